@@ -1,0 +1,130 @@
+#include "Paths.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+QString& HomeOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString EnvFolder(const char* name, const char* fallbackUnderHome)
+{
+    QString v = qEnvironmentVariable(name);
+    if (v.isEmpty())
+        v = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
+    return v;
+}
+}
+
+QString Paths::FromStored(const QString& stored)
+{
+    QString p = stored;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+QString Paths::Resolve(const QString& path)
+{
+    QString p = FromStored(path);
+    if (p.isEmpty() || QFileInfo::exists(p))
+        return p;
+    const bool absolute = p.startsWith(QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString candidate = current.isEmpty() ? part : (current.endsWith('/') ? current + part : current + '/' + part);
+        if (!QFileInfo::exists(candidate) && part != QLatin1String(".") && part != QLatin1String("..")) {
+            QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            bool found = false;
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    candidate = current.isEmpty() ? e : (current.endsWith('/') ? current + e : current + '/' + e);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                QStringList rest = parts.mid(i);
+                QString tail = rest.join(QLatin1Char('/'));
+                return current.isEmpty() ? tail : (current.endsWith('/') ? current + tail : current + '/' + tail);
+            }
+        }
+        current = candidate;
+    }
+    return current;
+}
+
+QString Paths::Join(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    QString f = FromStored(folder);
+    QString n = FromStored(name);
+    while (n.startsWith(QLatin1Char('/')))
+        n.remove(0, 1);
+    return f.endsWith(QLatin1Char('/')) ? f + n : f + QLatin1Char('/') + n;
+}
+
+bool Paths::MakeFolder(const QString& folder)
+{
+    QString p = FromStored(folder);
+    return QDir().mkpath(p) && QFileInfo(p).isDir();
+}
+
+bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
+{
+    QSaveFile file(FromStored(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok = false;
+    try {
+        ok = writer(file);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Paths::WriteAtomically(const QString& path, const QByteArray& contents)
+{
+    return WriteAtomically(path, [&](QIODevice& d) { return d.write(contents) == contents.size(); });
+}
+
+QString Paths::ProgramFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+QString Paths::ProgramHome()
+{
+    if (!HomeOverride().isEmpty())
+        return HomeOverride();
+    const QString program = ProgramFolder();
+    QFileInfo info(program);
+    if (info.isDir() && info.isWritable())
+        return program;
+    QString home = EnvFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Vitrel2");
+    QDir().mkpath(home);
+    return home;
+}
+
+QString Paths::DebugLogFolder()
+{
+    return EnvFolder("XDG_STATE_HOME", ".local/state") + QStringLiteral("/Vitrel2");
+}
+
+void Paths::SetProgramHomeForTests(const QString& folder) { HomeOverride() = folder; }

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+// Paths as the project stores them (backslashes, any letter case) mapped onto this file system.
+class Paths {
+public:
+    // Backslashes read as separators; a drive letter prefix ("C:") is kept as it stands.
+    static QString FromStored(const QString& stored);
+    // The existing file or folder whose name matches each component without regard to case; where
+    // nothing matches, the rest of the path is kept as given (so it can be created).
+    static QString Resolve(const QString& path);
+    // Folder + name, with one separator between.
+    static QString Join(const QString& folder, const QString& name);
+    // Makes the folder and its parents; true when it exists afterwards.
+    static bool MakeFolder(const QString& folder);
+    // Writes the file through a temporary file in the same folder that is renamed over the old one
+    // only when the writer returns true and every byte went to disk; otherwise the old file stays.
+    static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
+    static bool WriteAtomically(const QString& path, const QByteArray& contents);
+
+    // The folder of the program file.
+    static QString ProgramFolder();
+    // "Beside the program": the program's folder when it is writable, otherwise
+    // $XDG_DATA_HOME/Vitrel2 (default ~/.local/share/Vitrel2), made when missing.
+    static QString ProgramHome();
+    // The fixed folder of the debug log: $XDG_STATE_HOME/Vitrel2 (default ~/.local/state/Vitrel2).
+    static QString DebugLogFolder();
+    // Tests point the home folder somewhere of their own; an empty path restores the rule above.
+    static void SetProgramHomeForTests(const QString& folder);
+};

@@ -1,0 +1,68 @@
+#include "Prompt.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+Prompt::Answerer& CurrentAnswerer()
+{
+    static Prompt::Answerer answerer;
+    return answerer;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+}
+
+Prompt::Answerer Prompt::SetAnswerer(Answerer answerer)
+{
+    Answerer old = std::move(CurrentAnswerer());
+    CurrentAnswerer() = std::move(answerer);
+    return old;
+}
+
+int Prompt::Show(const QString& text, unsigned style, const QString& caption, QWidget* parent)
+{
+    Request request{text, caption.isEmpty() ? QStringLiteral("Vitrel2") : caption, style};
+    if (CurrentAnswerer())
+        return CurrentAnswerer()(request);
+
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setText(text);
+    switch (style & 0xF0) {
+    case IconError: box.setIcon(QMessageBox::Critical); break;
+    case IconQuestion: box.setIcon(QMessageBox::Question); break;
+    case IconWarning: box.setIcon(QMessageBox::Warning); break;
+    case IconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::vector<ButtonSpec> buttons;
+    switch (style & 0x0F) {
+    case OkCancel: buttons = {{QMessageBox::Ok, AnswerOk}, {QMessageBox::Cancel, AnswerCancel}}; break;
+    case AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, AnswerAbort}, {QMessageBox::Retry, AnswerRetry}, {QMessageBox::Ignore, AnswerIgnore}};
+        break;
+    case YesNoCancel:
+        buttons = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}, {QMessageBox::Cancel, AnswerCancel}};
+        break;
+    case YesNo: buttons = {{QMessageBox::Yes, AnswerYes}, {QMessageBox::No, AnswerNo}}; break;
+    case RetryCancel: buttons = {{QMessageBox::Retry, AnswerRetry}, {QMessageBox::Cancel, AnswerCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, AnswerOk}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto& b : buttons)
+        set |= b.button;
+    box.setStandardButtons(set);
+    box.setDefaultButton(buttons.front().button);
+    if (set & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& b : buttons)
+        if (b.button == clicked)
+            return b.answer;
+    return (set & QMessageBox::Cancel) ? AnswerCancel : (set & QMessageBox::No) ? AnswerNo : AnswerOk;
+}

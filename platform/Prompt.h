@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program goes through here, so that tests can answer it. The style and
+// answer numbers are those the program's code has always used for message boxes.
+class Prompt {
+public:
+    enum Style : unsigned {
+        Ok = 0x0,
+        OkCancel = 0x1,
+        AbortRetryIgnore = 0x2,
+        YesNoCancel = 0x3,
+        YesNo = 0x4,
+        RetryCancel = 0x5,
+        IconError = 0x10,
+        IconQuestion = 0x20,
+        IconWarning = 0x30,
+        IconInformation = 0x40,
+    };
+    enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5,
+                  AnswerYes = 6, AnswerNo = 7 };
+
+    struct Request {
+        QString text;
+        QString caption;
+        unsigned style = 0;
+    };
+    using Answerer = std::function<int(const Request&)>;
+
+    // Shows the box (modal, Polish buttons) and returns the answer. With no caption the program's
+    // name is used.
+    static int Show(const QString& text, unsigned style = Ok | IconWarning, const QString& caption = QString(),
+                    QWidget* parent = nullptr);
+    // Tests install an answerer; an empty function restores the real boxes. Returns the previous one.
+    static Answerer SetAnswerer(Answerer answerer);
+};
