@@ -1,4 +1,5 @@
 #include "platform/PasswordHash.h"
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,0 +1,248 @@
+#include "app/TpLogIn.h"
+#include "app/Tav_Login.h"
+#include "platform/Archive.h"
+#include "platform/PasswordHash.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
+#include <QIODevice>
+#include <memory>
+
+const QString TpLogIn::kSettingsSection = QStringLiteral("Dostep");
+const QString TpLogIn::kAdminNameKey = QStringLiteral("AdministratorNazwa");
+const QString TpLogIn::kAdminPasswordKey = QStringLiteral("AdministratorHaslo");
+const QString TpLogIn::kRefusedText =
+    QStringLiteral("Nie masz uprawnień do wykonania polecenia.\nOtwórz dostęp. Sprwdź w Menu Pliki");
+
+namespace {
+constexpr int kRecordVersion = 10;
+// Name line, password line and two int32: the smallest user record.
+constexpr qint64 kMinUserRecord = 1 + 1 + 4 + 4;
+
+TpLogIn::Dialog& LoginDialog()
+{
+    static TpLogIn::Dialog dialog;
+    return dialog;
+}
+
+TpLogIn::Dialog& UserListDialog()
+{
+    static TpLogIn::Dialog dialog;
+    return dialog;
+}
+
+// The administrator password of the setting in stored form, hashed once per program run.
+QString DefaultAdminPassword()
+{
+    static QString lastSetting;
+    static QString lastStored;
+    const QString setting = SettingsStore::GetString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey,
+                                                     QStringLiteral("KESTO"));
+    if (lastStored.isEmpty() || setting != lastSetting) {
+        lastSetting = setting;
+        lastStored = PasswordHash::ToStored(setting);
+    }
+    return lastStored;
+}
+
+int RunDialog(const TpLogIn::Dialog& dialog, TpLogIn& section)
+{
+    return dialog ? dialog(section) : -1;
+}
+}
+
+void TpLogIn::SetLoginDialog(Dialog dialog) { LoginDialog() = std::move(dialog); }
+void TpLogIn::SetUserListDialog(Dialog dialog) { UserListDialog() = std::move(dialog); }
+
+TpLogIn::TpLogIn()
+{
+    // The setting may hold the password in stored form already; a plain one is hashed here.
+    adminName_ = SettingsStore::GetString(kSettingsSection, kAdminNameKey, QStringLiteral("KESTO"))
+                     .left(Tav_Login::kMaxName);
+    adminPassword_ = DefaultAdminPassword();
+}
+
+TpLogIn::~TpLogIn() { users_.Clear(); }
+
+void TpLogIn::OpenAccess()
+{
+    if (users_.IsEmpty()) {
+        // Nobody to log in as: the users list lets the first users be defined. The session then
+        // counts as the administrator's, never as a logged-out level.
+        if (RunDialog(UserListDialog(), *this) != -1) {
+            loggedIn_ = 1;
+            level_ = 0;
+        }
+        return;
+    }
+    if (RunDialog(LoginDialog(), *this) == 1 && loggedIn_ && level_ == 0)
+        RunDialog(UserListDialog(), *this);
+}
+
+bool TpLogIn::Login(const QString& password, const QString& name)
+{
+    if (name == adminName_ && PasswordHash::Verify(password, adminPassword_)) {
+        loggedIn_ = 1;
+        level_ = 0;
+        userName_ = name;
+        return true;
+    }
+    for (Tav_Element* item : users_) {
+        auto* user = static_cast<Tav_Login*>(item);
+        if (user->Matches(password, name)) {
+            loggedIn_ = 1;
+            level_ = user->GetLevel();
+            userName_ = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TpLogIn::Logout(int quiet)
+{
+    if (!quiet && Prompt::Show(QStringLiteral("Zamknąć dostęp"), Prompt::YesNo | Prompt::IconQuestion) != Prompt::AnswerYes)
+        return;
+    level_ = -1;
+    loggedIn_ = 0;
+}
+
+bool TpLogIn::HasAccess(int requiredLevel) const
+{
+    if (accessControl_ == 0 || users_.IsEmpty())
+        return true;
+    if (!loggedIn_)
+        return false;
+    return level_ <= requiredLevel;
+}
+
+bool TpLogIn::CheckAccess(int requiredLevel) const
+{
+    if (HasAccess(requiredLevel))
+        return true;
+    Prompt::Show(kRefusedText, Prompt::Ok);
+    return false;
+}
+
+bool TpLogIn::HasAdminUser() const
+{
+    for (Tav_Element* item : users_)
+        if (static_cast<Tav_Login*>(item)->GetLevel() == 0)
+            return true;
+    return false;
+}
+
+bool TpLogIn::CanChangeSettings() const
+{
+    return HasAccess(0);
+}
+
+bool TpLogIn::MayChangeSettings() const
+{
+    return CheckAccess(0);
+}
+
+bool TpLogIn::SetAccessControl(int on)
+{
+    if (!CanChangeSettings())
+        return false;
+    accessControl_ = on;
+    return true;
+}
+
+bool TpLogIn::SetAdminName(const QString& name)
+{
+    if (!CanChangeSettings())
+        return false;
+    adminName_ = name.left(Tav_Login::kMaxName);
+    return true;
+}
+
+bool TpLogIn::SetAdminPassword(const QString& password)
+{
+    if (!CanChangeSettings())
+        return false;
+    if (password != adminPassword_)
+        adminPassword_ = PasswordHash::Make(password.left(Tav_Login::kMaxPassword));
+    return true;
+}
+
+bool TpLogIn::Owns(const Tav_Login* user) const
+{
+    for (Tav_Element* item : users_)
+        if (item == user)
+            return true;
+    return false;
+}
+
+bool TpLogIn::AddUser(Tav_Login* user)
+{
+    std::unique_ptr<Tav_Login> owned(user);
+    if (!user || !CanChangeSettings())
+        return false;
+    users_.AddTail(owned.release());
+    return true;
+}
+
+bool TpLogIn::DeleteUser(Tav_Login* user)
+{
+    if (!CanChangeSettings() || !Owns(user))
+        return false;
+    users_.Delete(user);
+    return true;
+}
+
+bool TpLogIn::ChangeUser(Tav_Login* user, const QString& password, const QString& name, int level)
+{
+    if (!CanChangeSettings() || !Owns(user))
+        return false;
+    user->Set(password, name, level);
+    return true;
+}
+
+void TpLogIn::Reset()
+{
+    journal_ = 0;
+    level_ = 0;
+    loggedIn_ = 0;
+    userName_.clear();
+    users_.DeleteAll();
+}
+
+void TpLogIn::Load(Archive& ar)
+{
+    users_.DeleteAll();
+    level_ = 0;
+    loggedIn_ = 0;
+
+    journal_ = ar.ReadInt32();
+    const int32_t count = ar.ReadInt32();
+    QIODevice* device = ar.Device();
+    // A damaged count must not create users beyond the end of the data.
+    if (count < 0 || (!device->isSequential() && count > (device->size() - device->pos()) / kMinUserRecord))
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba użytkowników"));
+    if (count == 0)
+        loggedIn_ = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        auto user = std::make_unique<Tav_Login>();
+        user->Load(ar);
+        users_.AddTail(user.release());
+    }
+    const int32_t version = ar.ReadInt32();
+    if (version != 0) {
+        accessControl_ = ar.ReadInt32();
+        adminName_ = ar.ReadLine();
+        adminPassword_ = PasswordHash::ToStored(ar.ReadLine());
+    }
+}
+
+void TpLogIn::Save(Archive& ar) const
+{
+    ar.WriteInt32(journal_);
+    ar.WriteInt32(users_.Count());
+    for (Tav_Element* item : users_)
+        static_cast<const Tav_Login*>(item)->Save(ar);
+    ar.WriteInt32(kRecordVersion);
+    ar.WriteInt32(accessControl_);
+    ar.WriteLine(adminName_);
+    ar.WriteLine(adminPassword_);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "app/ElementList.h"
+#include <QString>
+#include <functional>
+
+class Archive;
+class Tav_Login;
+
+// The project's users and access levels: users, the built-in administrator account, the
+// access-control and journal options, and who is logged in at which level. A lower level has more
+// rights; 0 is the administrator level.
+class TpLogIn {
+public:
+    // The dialogs that open access (log-in, users list) are set up by the window code; a test
+    // installs its own. The result is the dialog's end code (1 = OK), or -1 when it could not open.
+    using Dialog = std::function<int(TpLogIn&)>;
+    static void SetLoginDialog(Dialog dialog);
+    static void SetUserListDialog(Dialog dialog);
+
+    // Settings of the program that give a new section its administrator account.
+    static const QString kSettingsSection;
+    static const QString kAdminNameKey;
+    static const QString kAdminPasswordKey;
+    static const QString kRefusedText;
+
+    TpLogIn();
+    virtual ~TpLogIn();
+    TpLogIn(const TpLogIn&) = delete;
+    TpLogIn& operator=(const TpLogIn&) = delete;
+
+    void OpenAccess();
+    bool Login(const QString& password, const QString& name);
+    void Logout(int quiet);
+    bool HasAccess(int requiredLevel) const;
+    // HasAccess that tells the operator when it refuses.
+    bool CheckAccess(int requiredLevel) const;
+    int IsLoggedIn() const { return loggedIn_; }
+    int GetLevel() const { return level_; }
+    int IsJournalOn() const { return journal_; }
+    QString GetCurrentUser() const { return userName_; }
+    bool HasNoUsers() const { return users_.IsEmpty(); }
+    bool HasAdminUser() const;
+
+    // Access settings (access-control flag, administrator account, users) may be changed only at
+    // level 0 while access control is on and users exist. MayChangeSettings shows the refusal.
+    bool CanChangeSettings() const;
+    bool MayChangeSettings() const;
+
+    int GetAccessControl() const { return accessControl_; }
+    bool SetAccessControl(int on);
+    void SetJournalOn(int on) { journal_ = on; }
+    const QString& GetAdminName() const { return adminName_; }
+    bool SetAdminName(const QString& name);
+    // As Tav_Login::Set: the current stored form keeps the password, other text is a new password.
+    bool SetAdminPassword(const QString& password);
+    QString GetAdminPassword() const { return adminPassword_; }
+
+    // The users in list order (Tav_Login items). Read freely; change through the operations below.
+    const ElementList& GetUsers() const { return users_; }
+    // Takes the user over (deleted again when refused).
+    bool AddUser(Tav_Login* user);
+    bool DeleteUser(Tav_Login* user);
+    bool ChangeUser(Tav_Login* user, const QString& password, const QString& name, int level);
+
+    void Reset();
+    void Load(Archive& ar);
+    void Save(Archive& ar) const;
+
+private:
+    QString adminName_;
+    QString adminPassword_;
+    int accessControl_ = 0;
+    QString userName_;
+    int journal_ = 0;
+    int level_ = 0;
+    int loggedIn_ = 0;
+    ElementList users_;
+
+    bool Owns(const Tav_Login* user) const;
+};

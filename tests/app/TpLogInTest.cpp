@@ -1,0 +1,421 @@
+#include "app/Tav_Login.h"
+#include "app/TpLogIn.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include "platform/PasswordHash.h"
+#include "platform/SettingsStore.h"
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hand-made record bytes: little-endian int32 and LF-ended cp1250 lines.
+struct Bytes {
+    QByteArray data;
+    Bytes& I32(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            data.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& Line(const QByteArray& text)
+    {
+        data.append(text).append('\n');
+        return *this;
+    }
+};
+
+void LoadFrom(TpLogIn& section, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    section.Load(ar);
+}
+
+QByteArray SaveOf(const TpLogIn& section)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    section.Save(ar);
+    return buffer.data();
+}
+
+void AddUser(TpLogIn& section, const QString& name, const QString& password, int level)
+{
+    auto* user = new Tav_Login;
+    user->Set(password, name, level);
+    ASSERT_TRUE(section.AddUser(user));
+}
+
+// An old project's users record: plain passwords, version 10 with the administrator fields.
+QByteArray PlainRecord()
+{
+    return Bytes()
+        .I32(1)   // journal on
+        .I32(2)
+        .Line("Jan").Line("abc").I32(5).I32(0)
+        .Line("\xA3ucja").Line("x\xB9").I32(0).I32(77)   // "Łucja", "xą"; reserved ignored
+        .I32(10)
+        .I32(1)
+        .Line("Szef").Line("tajne")
+        .data;
+}
+
+struct DialogHooks {
+    int loginRuns = 0;
+    int listRuns = 0;
+    DialogHooks(std::function<int(TpLogIn&)> login, std::function<int(TpLogIn&)> list)
+    {
+        TpLogIn::SetLoginDialog([this, login](TpLogIn& s) { ++loginRuns; return login(s); });
+        TpLogIn::SetUserListDialog([this, list](TpLogIn& s) { ++listRuns; return list(s); });
+    }
+    ~DialogHooks()
+    {
+        TpLogIn::SetLoginDialog(nullptr);
+        TpLogIn::SetUserListDialog(nullptr);
+    }
+};
+
+TEST(TpLogInTest, AccessRule)
+{
+    struct Case {
+        int accessControl;
+        bool users;
+        const char* login;   // nullptr: nobody logged in; else the user to log in as
+        int required;
+        bool granted;
+    };
+    const Case cases[] = {
+        {0, true, nullptr, 0, true},       // control off: everything granted
+        {1, false, nullptr, 0, true},      // no users: everything granted
+        {1, true, nullptr, 100, false},    // users, nobody logged in
+        {1, true, "op5", 5, true},
+        {1, true, "op5", 100, true},
+        {1, true, "op5", 4, false},
+        {1, true, "admin", 0, true},
+        {1, true, "KESTO", 0, true},       // the built-in administrator account
+        {1, true, "op5", -1, false},
+    };
+    for (const Case& c : cases) {
+        TpLogIn section;
+        if (c.users) {
+            AddUser(section, "op5", "p5", 5);
+            AddUser(section, "admin", "pa", 0);
+        }
+        ASSERT_TRUE(section.SetAccessControl(c.accessControl));
+        if (c.login) {
+            const QString name = QString::fromLatin1(c.login);
+            const QString password = name == "op5" ? "p5" : name == "admin" ? "pa" : "KESTO";
+            ASSERT_TRUE(section.Login(password, name));
+        }
+        EXPECT_EQ(section.HasAccess(c.required), c.granted)
+            << "control " << c.accessControl << " users " << c.users << " login " << (c.login ? c.login : "-")
+            << " required " << c.required;
+    }
+}
+
+TEST(TpLogInTest, CheckAccessShowsTheRefusal)
+{
+    TpLogIn section;
+    AddUser(section, "op", "p", 5);
+    section.SetAccessControl(1);
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(section.CheckAccess(3));
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_EQ(prompt.Texts()[0], TpLogIn::kRefusedText);
+    ASSERT_TRUE(section.Login("p", "op"));
+    EXPECT_TRUE(section.CheckAccess(5));
+    EXPECT_EQ(prompt.Texts().size(), 1);
+}
+
+TEST(TpLogInTest, LoginMatchesExactlyAndAdministratorWins)
+{
+    TpLogIn section;
+    AddUser(section, "Jan", "tajne", 7);
+    AddUser(section, "KESTO", "KESTO", 9);   // same name and password as the administrator
+    AddUser(section, "Jan", "inne", 3);      // same name, other password: the first match counts
+
+    EXPECT_TRUE(section.Login("KESTO", "KESTO"));
+    EXPECT_EQ(section.GetLevel(), 0);
+
+    EXPECT_TRUE(section.Login("inne", "Jan"));
+    EXPECT_EQ(section.GetLevel(), 3);
+    EXPECT_TRUE(section.Login("tajne", "Jan"));
+    EXPECT_EQ(section.GetLevel(), 7);
+    EXPECT_EQ(section.GetCurrentUser(), "Jan");
+
+    // Failures change nothing: the operator already logged in stays so.
+    EXPECT_FALSE(section.Login("tajne", "jan"));
+    EXPECT_FALSE(section.Login("TAJNE", "Jan"));
+    EXPECT_FALSE(section.Login("", ""));
+    EXPECT_EQ(section.IsLoggedIn(), 1);
+    EXPECT_EQ(section.GetLevel(), 7);
+    EXPECT_EQ(section.GetCurrentUser(), "Jan");
+}
+
+TEST(TpLogInTest, LogoutAsksUnlessQuietAndKeepsTheName)
+{
+    TpLogIn section;
+    AddUser(section, "Ola", "p", 2);
+    section.SetAccessControl(1);
+    ASSERT_TRUE(section.Login("p", "Ola"));
+    {
+        ScriptedPrompt prompt;
+        prompt.Queue(Prompt::AnswerNo);
+        section.Logout(0);
+        ASSERT_EQ(prompt.Requests().size(), 1u);
+        EXPECT_EQ(prompt.Requests()[0].text, "Zamknąć dostęp");
+        EXPECT_EQ(prompt.Requests()[0].style, unsigned(Prompt::YesNo | Prompt::IconQuestion));
+        EXPECT_EQ(section.IsLoggedIn(), 1);
+        EXPECT_EQ(section.GetLevel(), 2);
+
+        prompt.Queue(Prompt::AnswerYes);
+        section.Logout(0);
+    }
+    EXPECT_EQ(section.IsLoggedIn(), 0);
+    EXPECT_EQ(section.GetLevel(), -1);
+    EXPECT_FALSE(section.HasAccess(100));
+    EXPECT_EQ(section.GetCurrentUser(), "Ola");
+
+    ASSERT_TRUE(section.Login("p", "Ola"));
+    section.Logout(1);   // no question
+    EXPECT_EQ(section.IsLoggedIn(), 0);
+}
+
+TEST(TpLogInTest, OpenAccessWithoutUsersLogsInAtAdministratorLevel)
+{
+    TpLogIn section;
+    section.Logout(1);   // level -1 from an earlier log-out must not survive
+    DialogHooks hooks([](TpLogIn&) { return 1; }, [](TpLogIn&) { return 2; });   // list closed with Cancel
+    section.OpenAccess();
+    EXPECT_EQ(hooks.listRuns, 1);
+    EXPECT_EQ(hooks.loginRuns, 0);
+    EXPECT_EQ(section.IsLoggedIn(), 1);
+    EXPECT_EQ(section.GetLevel(), 0);
+}
+
+TEST(TpLogInTest, OpenAccessListThatCannotOpenLeavesAccessClosed)
+{
+    TpLogIn section;
+    section.Logout(1);
+    DialogHooks hooks([](TpLogIn&) { return 1; }, [](TpLogIn&) { return -1; });
+    section.OpenAccess();
+    EXPECT_EQ(section.IsLoggedIn(), 0);
+    EXPECT_EQ(section.GetLevel(), -1);
+}
+
+TEST(TpLogInTest, OpenAccessWithUsersShowsTheListOnlyToLevelZero)
+{
+    struct Case {
+        QString name, password;
+        int loginResult;
+        int listRuns;
+    };
+    const Case cases[] = {
+        {"boss", "b", 1, 1},
+        {"KESTO", "KESTO", 1, 1},
+        {"op", "o", 1, 0},
+        {"boss", "b", 2, 0},   // the dialog was cancelled after a log-in
+    };
+    for (const Case& c : cases) {
+        TpLogIn section;
+        AddUser(section, "boss", "b", 0);
+        AddUser(section, "op", "o", 4);
+        DialogHooks hooks(
+            [&](TpLogIn& s) {
+                s.Login(c.password, c.name);
+                return c.loginResult;
+            },
+            [](TpLogIn&) { return 1; });
+        section.OpenAccess();
+        EXPECT_EQ(hooks.loginRuns, 1);
+        EXPECT_EQ(hooks.listRuns, c.listRuns) << c.name.toStdString();
+    }
+}
+
+TEST(TpLogInTest, AccessSettingsNeedLevelZeroWhileControlIsOn)
+{
+    TpLogIn section;
+    AddUser(section, "boss", "b", 0);
+    AddUser(section, "op", "o", 4);
+    ASSERT_TRUE(section.SetAccessControl(1));
+
+    auto* spare = new Tav_Login;
+    auto* first = static_cast<Tav_Login*>(section.GetUsers().Head());
+    const QString storedAdmin = section.GetAdminPassword();
+    // Nobody logged in, then a level-4 operator: every change refused.
+    for (const char* who : {"", "op"}) {
+        if (*who)
+            ASSERT_TRUE(section.Login("o", who));
+        EXPECT_FALSE(section.CanChangeSettings());
+        EXPECT_FALSE(section.SetAccessControl(0));
+        EXPECT_FALSE(section.SetAdminName("X"));
+        EXPECT_FALSE(section.SetAdminPassword("nowe"));
+        EXPECT_FALSE(section.AddUser(new Tav_Login));
+        EXPECT_FALSE(section.DeleteUser(first));
+        EXPECT_FALSE(section.ChangeUser(first, "z", "boss", 9));
+        ScriptedPrompt prompt;
+        EXPECT_FALSE(section.MayChangeSettings());
+        EXPECT_TRUE(prompt.Saw("Nie masz uprawnień"));
+    }
+    EXPECT_EQ(section.GetAccessControl(), 1);
+    EXPECT_EQ(section.GetAdminName(), "KESTO");
+    EXPECT_EQ(section.GetAdminPassword(), storedAdmin);
+    EXPECT_EQ(section.GetUsers().Count(), 2);
+    EXPECT_EQ(first->GetLevel(), 0);
+
+    ASSERT_TRUE(section.Login("b", "boss"));
+    EXPECT_TRUE(section.MayChangeSettings());
+    EXPECT_TRUE(section.AddUser(spare));
+    EXPECT_TRUE(section.ChangeUser(spare, "s", "nowy", 3));
+    EXPECT_TRUE(section.DeleteUser(spare));
+    EXPECT_FALSE(section.DeleteUser(spare));   // gone already
+    EXPECT_TRUE(section.SetAdminPassword("nowe"));
+    EXPECT_TRUE(section.SetAccessControl(0));
+    // Control off: anybody may change the settings.
+    section.Logout(1);
+    EXPECT_TRUE(section.SetAdminName("Admin"));
+    EXPECT_TRUE(section.Login("nowe", "Admin"));
+}
+
+TEST(TpLogInTest, PasswordHandOverKeepsTheStoredFormAndCutsEntries)
+{
+    Tav_Login user;
+    user.Set("haslo", "Ewa", 4);
+    QString stored, name;
+    int level = 0;
+    user.Get(stored, name, level);
+    EXPECT_TRUE(PasswordHash::IsStored(stored));
+    EXPECT_EQ(name, "Ewa");
+    EXPECT_EQ(level, 4);
+
+    // The dialog hands back the stored form untouched: the password stays.
+    user.Set(stored, "Ewa", 6);
+    EXPECT_EQ(user.GetStoredPassword(), stored);
+    EXPECT_TRUE(user.Matches("haslo", "Ewa"));
+    // A stored form of another password is just text typed in the field: it is a new password.
+    const QString foreign = PasswordHash::Make("inne");
+    user.Set(foreign, "Ewa", 6);
+    EXPECT_NE(user.GetStoredPassword(), foreign);
+    EXPECT_TRUE(user.Matches(foreign.left(Tav_Login::kMaxPassword), "Ewa"));
+
+    user.Set("0123456789ABC", "abcdefghijklmnopqrstuvwxyz", 1);
+    EXPECT_EQ(user.GetName(), "abcdefghijklmnopqrst");
+    EXPECT_TRUE(user.Matches("0123456789", "abcdefghijklmnopqrst"));
+    QString text;
+    user.GetText(text);
+    EXPECT_EQ(text, "abcdefghijklmnopqrst (1)");
+
+    TpLogIn section;
+    const QString admin = section.GetAdminPassword();
+    ASSERT_TRUE(section.SetAdminPassword(admin));
+    EXPECT_EQ(section.GetAdminPassword(), admin);
+    EXPECT_TRUE(section.Login("KESTO", "KESTO"));
+}
+
+TEST(TpLogInTest, AdministratorAccountComesFromTheSettings)
+{
+    {
+        TpLogIn section;
+        EXPECT_EQ(section.GetAdminName(), "KESTO");
+        EXPECT_TRUE(PasswordHash::Verify("KESTO", section.GetAdminPassword()));
+    }
+    SettingsStore::WriteString(TpLogIn::kSettingsSection, TpLogIn::kAdminNameKey, "Mistrz");
+    SettingsStore::WriteString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey, PasswordHash::Make("m1"));
+    {
+        TpLogIn section;
+        EXPECT_TRUE(section.Login("m1", "Mistrz"));
+        EXPECT_FALSE(section.Login("KESTO", "KESTO"));
+    }
+    SettingsStore::WriteString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey, "plain");
+    {
+        TpLogIn section;
+        EXPECT_TRUE(PasswordHash::IsStored(section.GetAdminPassword()));
+        EXPECT_TRUE(section.Login("plain", "Mistrz"));
+    }
+    SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminNameKey);
+    SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey);
+}
+
+TEST(TpLogInTest, PlainPasswordsOfOldFilesAreHashedWhenRead)
+{
+    TpLogIn section;
+    LoadFrom(section, PlainRecord());
+    EXPECT_EQ(section.IsJournalOn(), 1);
+    EXPECT_EQ(section.GetUsers().Count(), 2);
+    EXPECT_EQ(section.IsLoggedIn(), 0);
+    EXPECT_EQ(section.GetAccessControl(), 1);
+    EXPECT_EQ(section.GetAdminName(), "Szef");
+    for (Tav_Element* item : section.GetUsers())
+        EXPECT_TRUE(PasswordHash::IsStored(static_cast<Tav_Login*>(item)->GetStoredPassword()));
+    EXPECT_TRUE(PasswordHash::IsStored(section.GetAdminPassword()));
+
+    const QByteArray saved = SaveOf(section);
+    for (const char* plain : {"\nabc\n", "\nx\xB9\n", "\ntajne\n"})
+        EXPECT_FALSE(saved.contains(plain)) << plain;
+
+    // Read back: the same users log in with the same passwords; the bytes repeat.
+    TpLogIn again;
+    LoadFrom(again, saved);
+    EXPECT_EQ(SaveOf(again), saved);
+    EXPECT_TRUE(again.Login("abc", "Jan"));
+    EXPECT_EQ(again.GetLevel(), 5);
+    EXPECT_TRUE(again.Login(QStringLiteral("xą"), QStringLiteral("Łucja")));
+    EXPECT_EQ(again.GetLevel(), 0);
+    EXPECT_TRUE(again.Login("tajne", "Szef"));
+    EXPECT_FALSE(again.Login("KESTO", "KESTO"));
+}
+
+TEST(TpLogInTest, RecordWithoutUsersOrAdministratorFields)
+{
+    TpLogIn section;
+    ASSERT_TRUE(section.SetAccessControl(1));
+    ASSERT_TRUE(section.SetAdminName("Stary"));
+    AddUser(section, "ktos", "k", 3);
+    ASSERT_TRUE(section.Login("k", "ktos"));
+
+    // Version 0: the administrator account and the access-control flag stay as they were.
+    LoadFrom(section, Bytes().I32(0).I32(0).I32(0).data);
+    EXPECT_TRUE(section.HasNoUsers());
+    EXPECT_EQ(section.IsLoggedIn(), 1);   // a project without users counts as opened
+    EXPECT_EQ(section.GetLevel(), 0);
+    EXPECT_EQ(section.GetAccessControl(), 1);
+    EXPECT_EQ(section.GetAdminName(), "Stary");
+    EXPECT_EQ(section.GetCurrentUser(), "ktos");
+}
+
+TEST(TpLogInTest, ResetKeepsTheAccountAndControlFlag)
+{
+    TpLogIn section;
+    LoadFrom(section, PlainRecord());
+    ASSERT_TRUE(section.Login("abc", "Jan"));
+    section.Reset();
+    EXPECT_TRUE(section.HasNoUsers());
+    EXPECT_EQ(section.IsJournalOn(), 0);
+    EXPECT_EQ(section.IsLoggedIn(), 0);
+    EXPECT_EQ(section.GetLevel(), 0);
+    EXPECT_EQ(section.GetCurrentUser(), "");
+    EXPECT_EQ(section.GetAccessControl(), 1);
+    EXPECT_EQ(section.GetAdminName(), "Szef");
+}
+
+TEST(TpLogInTest, DamagedRecordsEndInTheFileErrorPath)
+{
+    const QByteArray good = PlainRecord();
+    std::vector<std::pair<std::string, QByteArray>> damaged;
+    for (int cut : {0, 3, 8, 12, 20, 30, int(good.size()) - 11, int(good.size()) - 7})
+        damaged.push_back({"cut at " + std::to_string(cut), good.left(cut)});
+    damaged.push_back({"negative count", Bytes().I32(0).I32(-1).I32(0).data});
+    damaged.push_back({"huge count", Bytes().I32(0).I32(0x7FFFFFFF).Line("a").Line("b").I32(0).I32(0).data});
+    damaged.push_back({"count beyond data", Bytes().I32(0).I32(3).Line("a").Line("b").I32(0).I32(0).I32(0).data});
+    for (const auto& [what, bytes] : damaged) {
+        TpLogIn section;
+        EXPECT_THROW(LoadFrom(section, bytes), FileError) << what;
+        EXPECT_LE(section.GetUsers().Count(), 2) << what;
+    }
+}
+
+} // namespace
