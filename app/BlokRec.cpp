@@ -1,0 +1,73 @@
+#include "app/BlokRec.h"
+#include "platform/Archive.h"
+#include <QDateTime>
+
+BlokRec::BlokRec() : lastPoll(QDateTime::currentSecsSinceEpoch())
+{
+}
+
+BlokRec::BlokRec(const BlokRec& other) : BlokRec()
+{
+    *this = other;
+}
+
+BlokRec& BlokRec::operator=(const BlokRec& other)
+{
+    if (this == &other)
+        return *this;
+    AssignTemplate(other);
+    errorCount = other.errorCount.load();
+    replyWait = other.replyWait;
+    pollPeriod = other.pollPeriod;
+    lastPoll = other.lastPoll.load();
+    okCount = other.okCount.load();
+    failCount = other.failCount.load();
+    unsignedValues = other.unsignedValues;
+    return *this;
+}
+
+void BlokRec::AssignTemplate(const BlokRec& other)
+{
+    if (this == &other)
+        return;
+    name = other.name;
+    channel = other.channel;
+    type = other.type;
+    start = other.start;
+    count = other.count;
+    errorCount = 0;
+    replyWait = 0;
+    lock.FreeBuffer();
+    lock.spare = -1;
+}
+
+void BlokRec::Load(Archive& ar, int version)
+{
+    QString n = ar.ReadLine();
+    uint8_t c = ar.ReadUInt8();
+    uint8_t t = ar.ReadUInt8();
+    uint16_t s = ar.ReadUInt16();
+    uint8_t k = ar.ReadUInt8();
+    int32_t period = version >= 5 ? ar.ReadInt32() : 2;
+    int32_t uns = version >= 6 ? ar.ReadInt32() : 0;
+    if (t >= kTypes)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("blok: ") + n);
+    name = n;
+    channel = c;
+    type = t;
+    start = s;
+    count = k;
+    pollPeriod = period;
+    unsignedValues = uns;
+}
+
+void BlokRec::Save(Archive& ar) const
+{
+    ar.WriteLine(name);
+    ar.WriteUInt8(channel);
+    ar.WriteUInt8(type);
+    ar.WriteUInt16(start);
+    ar.WriteUInt8(count);
+    ar.WriteInt32(pollPeriod);
+    ar.WriteInt32(unsignedValues);
+}

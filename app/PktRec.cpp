@@ -1,0 +1,40 @@
+#include "app/PktRec.h"
+#include "app/Adres.h"
+#include "platform/Archive.h"
+
+int PktRec::Group() const
+{
+    int g = GRUPA_PKT_BAZA - block;
+    return g >= 0 && g < MAX_GRUPA ? g : -1;
+}
+
+void PktRec::Load(Archive& ar)
+{
+    QString n = ar.ReadLine();
+    int16_t b = ar.ReadInt16();
+    int16_t r = ar.ReadInt16();
+    int16_t u = ar.ReadInt16();
+    int16_t f = ar.ReadInt16();
+    int16_t mx = ar.ReadInt16();
+    int16_t mn = ar.ReadInt16();
+    if (b >= MAX_BLOK || u >= MAX_JEDN || f < 0)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("punkt: ") + n);
+    name = n;
+    block = b;
+    reg = r;
+    unit = u;
+    format = f;
+    max = mx;
+    min = mn;
+}
+
+void PktRec::Save(Archive& ar) const
+{
+    ar.WriteLine(name);
+    ar.WriteInt16(block);
+    ar.WriteInt16(reg);
+    ar.WriteInt16(unit);
+    ar.WriteInt16(format);
+    ar.WriteInt16(max);
+    ar.WriteInt16(min);
+}

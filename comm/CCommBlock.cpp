@@ -1,0 +1,60 @@
+#include "comm/CCommBlock.h"
+#include "app/Adres.h"
+#include <chrono>
+
+CCommBlock::~CCommBlock()
+{
+    queue_.Clear();
+}
+
+bool CCommBlock::Lock(int timeoutMs)
+{
+    return lock_.try_acquire_for(std::chrono::milliseconds(timeoutMs));
+}
+
+int CCommBlock::Add(Tav_Element* item)
+{
+    if (!Lock(kQueueWaitMs)) {
+        delete item;
+        return 0;
+    }
+    queue_.AddTail(item);
+    Unlock();
+    return 1;
+}
+
+Tav_Element* CCommBlock::GetFirst()
+{
+    if (!Lock(kQueueWaitMs))
+        return nullptr;
+    Tav_Element* item = queue_.Head();
+    Unlock();
+    return item;
+}
+
+int CCommBlock::Remove(Tav_Element* item)
+{
+    if (!Lock(kQueueWaitMs))
+        return 0;
+    int result = queue_.Delete(item) == 0 ? 1 : 0;
+    Unlock();
+    return result;
+}
+
+void CCommBlock::AllocBuffer(int count)
+{
+    buffer_.reset();
+    bufferSize_ = 0;
+    if (count <= 0)
+        return;
+    buffer_ = std::make_unique<int32_t[]>(count);
+    for (int i = 0; i < count; ++i)
+        buffer_[i] = BRAK_WARTOSCI;
+    bufferSize_ = count;
+}
+
+void CCommBlock::FreeBuffer()
+{
+    buffer_.reset();
+    bufferSize_ = 0;
+}

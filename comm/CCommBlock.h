@@ -1,0 +1,45 @@
+#pragma once
+#include "app/ElementList.h"
+#include <cstdint>
+#include <memory>
+#include <semaphore>
+
+// A queue with a lock and a buffer. The document holds one as its device write queue (Tav_Idx
+// items: first = point address, second = value); every block embeds one whose buffer holds the
+// block's register values.
+class CCommBlock {
+public:
+    static constexpr int kQueueWaitMs = 2000;
+
+    CCommBlock() = default;
+    CCommBlock(const CCommBlock&) = delete;
+    CCommBlock& operator=(const CCommBlock&) = delete;
+    virtual ~CCommBlock();
+
+    // Waits for the lock and appends the item; on a time-out the item is destroyed. 1 when queued.
+    int Add(Tav_Element* item);
+    // The head item without removing it; null when empty or on a time-out.
+    Tav_Element* GetFirst();
+    // Unlinks and destroys the item; on a time-out the item stays. 1 when removed.
+    int Remove(Tav_Element* item);
+
+    bool Lock(int timeoutMs);
+    void Unlock() { lock_.release(); }
+
+    // Register values of a block; allocated in run time only. Guard with Lock/Unlock.
+    int32_t* GetBuffer() const { return buffer_.get(); }
+    int GetBufferSize() const { return bufferSize_; }
+    // A buffer of count values, each BRAK_WARTOSCI.
+    void AllocBuffer(int count);
+    void FreeBuffer();
+
+    ElementList& Queue() { return queue_; }
+
+    int32_t spare = -1;   // no operation reads it
+
+private:
+    ElementList queue_;
+    std::binary_semaphore lock_{1};
+    std::unique_ptr<int32_t[]> buffer_;
+    int bufferSize_ = 0;
+};
