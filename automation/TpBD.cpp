@@ -1,0 +1,49 @@
+#include "automation/TpBD.h"
+
+TpBD::TpBD() : file_(QStringLiteral("BAZA"), QStringLiteral("bd.arc")) {}
+
+TpBD::~TpBD()
+{
+    delete databases_;
+}
+
+void TpBD::Reset()
+{
+    if (databases_)
+        databases_->Clear();
+    file_.Reset();
+}
+
+void TpBD::Load(const QString& projectPath)
+{
+    file_.SetProjectPath(projectPath);
+    if (databases_)
+        databases_->Clear();
+    file_.Reset();
+    file_.Read();
+}
+
+void TpBD::SetPath(const QString& projectPath)
+{
+    file_.SetProjectPath(projectPath);
+}
+
+int TpBD::Save()
+{
+    return file_.Save();
+}
+
+QString TpBD::GetItemName(int id) const
+{
+    (void)id;
+    return QStringLiteral("??Baza??");
+}
+
+ElementList* TpBD::GetDatabases()
+{
+    if (!databases_)
+        databases_ = new ElementList;
+    return databases_;
+}
+
+void TpBD::RefreshAll() {}

@@ -1,0 +1,42 @@
+#pragma once
+#include "app/ElementList.h"
+#include "history/RawSectionFile.h"
+#include <QString>
+
+class CVitrel2Doc;
+
+// Stand-in for the scripts section until the script interpreter lands: it has the operations the
+// document and the actions call by name; its file "programy.arc" in "PROGRAMY" is kept as read and
+// written back unchanged. It holds no scripts, so it runs nothing, and it leaves "punkty.war"
+// (the retained values) untouched.
+class TpProg {
+public:
+    TpProg();
+    virtual ~TpProg();
+    TpProg(const TpProg&) = delete;
+    TpProg& operator=(const TpProg&) = delete;
+
+    void Reset();
+    // folder := the project's folder + "PROGRAMY"; reads "programy.arc" when it can be opened.
+    void Load(const QString& projectPath);
+    void SetPath(const QString& projectPath);
+    int Save();
+
+    // Runs the scripts of this tick (stand-in: none).
+    void Tick(CVitrel2Doc* doc);
+    // Retained values at run-time start and stop (stand-in: the file is left as it is).
+    void LoadValues(CVitrel2Doc* doc);
+    void SaveValues(CVitrel2Doc* doc);
+    // Runs the script at that 0-based position once; nothing when there is no such script.
+    void RunScript(int index, CVitrel2Doc* doc);
+    // 1 and the name when a script has that index; else 0 and the text unchanged.
+    int GetScriptName(int index, QString& text) const;
+
+    // The scripts, null until created.
+    ElementList* GetScripts() const { return scripts_; }
+    QString GetDir() const { return file_.Folder(); }
+
+private:
+    ElementList* scripts_ = nullptr;
+    RawSectionFile file_;
+};

@@ -1,0 +1,116 @@
+#pragma once
+#include "app/ElementList.h"
+#include <QString>
+#include <cstdint>
+
+class Archive;
+class CVitrel2Doc;
+class Tav_Link;
+
+// The network section: the network and modem settings, the connection definitions (Tav_Link) and
+// the controller-archive definitions (TagSterArch), kept in the project file, and the run-time
+// service of computer links, modems and remote archives.
+//
+// The run-time parts (the computer-link manager, the modem state machine, remote polling, Modbus
+// TCP) come with later work: StartNetwork, StopNetwork, Cycle and ClosePort are stand-ins that the
+// document can already call.
+class TpNet {
+public:
+    static constexpr int32_t kRecordVersion = 26;
+    static constexpr int32_t kDefaultLossDelay = 1500;
+
+    TpNet();
+    virtual ~TpNet();
+    TpNet(const TpNet&) = delete;
+    TpNet& operator=(const TpNet&) = delete;
+
+    // The section record in the project file (written as version 26, read with version gates: a
+    // field an older record does not hold keeps its value). 0 when the record cannot be read or
+    // written; a negative count is a damaged record.
+    int Read(Archive& ar);
+    int Write(Archive& ar);
+    // New project: settings back to a new project's (modem initialisation "ATV1Q0E0"), both
+    // definition lists emptied; answer calls, the extra reply time and the reserved words stay.
+    void Reset();
+
+    // The connection definitions and the controller archives, created on first use.
+    ElementList* GetLinks();
+    ElementList* GetControllerArchives();
+
+    void GetNetFlags(int32_t& tcpIp, int32_t& modem) const;
+    void SetNetFlags(int32_t tcpIp, int32_t modem);
+    const QString& GetServerAddress() const { return serverAddress_; }
+    void SetServerAddress(const QString& address) { serverAddress_ = address; }
+    void GetLossParams(int32_t& detection, int32_t& delay) const;
+    int32_t GetLossDelay() const { return lossDelay_; }
+    int32_t GetLossDetection() const { return lossDetection_; }
+    void SetLossParams(int32_t detection, int32_t delay);
+    void GetModemParams(int32_t& toneDialling, int32_t& modemPort, QString& initString, int32_t& answerCalls,
+                        int32_t& extraReplyTime) const;
+    void SetModemParams(int32_t toneDialling, int32_t modemPort, const QString& initString, int32_t answerCalls,
+                        int32_t extraReplyTime);
+    int32_t GetNextLinkId() const { return nextLinkId_; }
+    void SetNextLinkId(int32_t id) { nextLinkId_ = id; }
+    int32_t GetArchiveFromControllers() const { return archiveFromControllers_; }
+    void SetArchiveFromControllers(int32_t flag) { archiveFromControllers_ = flag; }
+    void GetReserved(int32_t& word1, int32_t& word2, int32_t& word3) const;
+
+    // 1 when a connection definition to a device exists.
+    int HasDeviceLink() const;
+    // 1 when archive from controllers is on or a controller archive is defined.
+    int HasArchiveDownload() const;
+    // The link to that id, or null.
+    Tav_Link* FindLink(int32_t id) const;
+    // Data messages handled since the section was made.
+    int32_t GetMessageCount() const { return handledMessages_; }
+    int64_t GetArchiveFetchTime() const { return archiveFetchTime_; }
+    void SetArchiveFetchTime(int64_t time) { archiveFetchTime_ = time; }
+    int32_t IsModemConnected() const { return modemConnected_; }
+
+    // Run-time start and stop, and the per-tick service (stand-ins; see the class comment).
+    int StartNetwork(CVitrel2Doc* doc);
+    int StopNetwork();
+    void Cycle(CVitrel2Doc* doc);
+    void ClosePort();
+
+private:
+    ElementList* links_ = nullptr;
+    int32_t nextLinkId_ = 0;
+    int32_t modemOn_ = 0;
+    int32_t tcpIpOn_ = 0;
+    QString serverAddress_;
+    int32_t reserved3_ = 1;
+    int32_t reserved1_ = 0;
+    int32_t reserved2_ = 502;
+    int32_t extraReplyTime_ = 0;
+    int32_t connectionError_ = 0;
+    int32_t archiveIndex_ = 0;
+    int32_t downloadStep_ = 0;
+    int32_t downloading_ = 0;
+    int32_t downloadSought_ = 0;
+    ElementList* controllerArchives_ = nullptr;
+    int32_t answerCalls_ = 0;
+    int32_t remotePollTick_ = 0;
+    int32_t leasedLine_ = 0;
+    int32_t noModemInit_ = 0;
+    int32_t lossDelay_ = kDefaultLossDelay;
+    int32_t lossDetection_ = 0;
+    int32_t carrierCountdown_ = 0;
+    QString initString_;
+    int32_t toneDialling_ = 1;
+    int32_t modemPort_ = -1;
+    int32_t archiveFromControllers_ = 0;
+    int32_t writeRetries_ = 0;
+    ElementList modemWrites_;
+    int32_t writePoint_ = -1;
+    int32_t currentBlock_ = 0;
+    int32_t modemConnected_ = 0;
+    QString receivedText_;
+    int32_t countdown_ = 0;
+    int32_t modemState_ = 0;
+    Tav_Link* currentLink_ = nullptr;
+    int32_t handledMessages_ = 0;
+    int32_t modbusTcpTick_ = 0;
+    int64_t lastRemoteSend_ = 0;
+    int64_t archiveFetchTime_ = 0;
+};

@@ -1,0 +1,82 @@
+#pragma once
+#include "app/ElementList.h"
+#include "app/Tav_Element.h"
+#include <QString>
+#include <cstdint>
+
+class Archive;
+class CVitrel2Doc;
+
+// A controller-archive definition: the coils and registers through which a controller hands over
+// the records of its own archive, and the points whose registers hold a record's values. The
+// network section keeps the definitions in its record of the project file. Every point is an
+// address of the points database, -1 for none.
+class TagSterArch : public Tav_Element {
+public:
+    static constexpr int32_t kRecordVersion = 4;
+
+    TagSterArch();
+    ~TagSterArch() override;
+    TagSterArch(const TagSterArch&) = delete;
+    TagSterArch& operator=(const TagSterArch&) = delete;
+
+    int GetId() override { return id_; }
+    // Every setting and a rebuilt archived-point list (both values of each item); the run-time
+    // state stays.
+    void CopyFrom(const Tav_Element& other) override;
+    Tav_Element* NewInstance() override { return new TagSterArch; }
+    void SetId(int id) override { id_ = id; }
+    void GetDescription(QString& text) override { text = name_; }
+    void SetName(const QString& name) { name_ = name; }
+    const QString& GetName() const { return name_; }
+
+    void GetPoints(int32_t& accessRequest, int32_t& accessState, int32_t& indexReg, int32_t& dateReg,
+                   int32_t& timeReg, int32_t& dataFlag) const;
+    void SetPoints(int32_t accessRequest, int32_t accessState, int32_t indexReg, int32_t dateReg, int32_t timeReg,
+                   int32_t dataFlag);
+    void GetMinutes(int32_t& flag, int32_t& reg) const;
+    void SetMinutes(int32_t flag, int32_t reg);
+    void GetClearing(int32_t& flag, int32_t& coil) const;
+    void SetClearing(int32_t flag, int32_t coil);
+    int32_t GetAutoDownload() const { return autoDownload_; }
+    void SetAutoDownload(int32_t flag) { autoDownload_ = flag; }
+    int32_t GetMinimalDelays() const { return minimalDelays_; }
+    void SetMinimalDelays(int32_t flag) { minimalDelays_ = flag; }
+    int32_t GetRecordsWanted() const { return recordsWanted_; }
+    void SetRecordsWanted(int32_t count) { recordsWanted_ = count; }
+    int32_t GetStartWord() const { return startWord_; }
+    void SetStartWord(int32_t word) { startWord_ = word; }
+    // The archived points (Tav_Idx: point address, dialog key), created empty on first use.
+    ElementList* GetPointList();
+
+    // The record, written as version 4; versions 0 to 4 are read, and a field an older version
+    // does not carry keeps its value. The archive's FileError passes to the caller; a negative
+    // point count is a damaged record.
+    int Save(Archive& ar);
+    int Load(Archive& ar);
+
+private:
+    int32_t minimalDelays_ = 0;
+    int32_t autoDownload_ = 1;
+    int32_t dataFlagCoil_ = -1;
+    int32_t timeReg_ = -1;
+    int32_t dateReg_ = -1;
+    int32_t indexReg_ = -1;
+    int32_t accessStateCoil_ = -1;
+    int32_t accessRequestCoil_ = -1;
+    QString name_;
+    int32_t id_ = -1;
+    int32_t minutesFlag_ = 0;
+    int32_t minutesReg_ = -1;
+    int32_t clearFlag_ = 0;
+    int32_t clearCoil_ = -1;
+    ElementList* points_ = nullptr;
+
+    // Run-time state: not stored, not copied.
+    int32_t recordsWanted_ = 0;
+    int32_t startWord_ = 0;
+    int32_t recordCount_ = 0;
+    int32_t currentIndex_ = 0;
+    int32_t failures_ = 0;
+    int32_t minutesValue_ = -1;
+};

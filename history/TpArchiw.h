@@ -1,0 +1,38 @@
+#pragma once
+#include "app/ElementList.h"
+#include "history/RawSectionFile.h"
+#include <QString>
+#include <cstdint>
+
+class CVitrel2Doc;
+
+// Stand-in for the archive section until the archives land: it has the operations the document
+// calls by name; its registry "archiwum.arc" in "ARCHIWUM" is kept as read and written back
+// unchanged, and it holds no archive records, so it records nothing.
+class TpArchiw {
+public:
+    TpArchiw();
+    virtual ~TpArchiw();
+    TpArchiw(const TpArchiw&) = delete;
+    TpArchiw& operator=(const TpArchiw&) = delete;
+
+    void Reset();
+    // folder := the project's folder + "ARCHIWUM"; reads "archiwum.arc" when it can be opened.
+    void Load(const QString& projectPath);
+    void SetPath(const QString& projectPath);
+    int Save();
+    // Once-a-second work with the project clock's time (stand-in: nothing to record).
+    void Tick(int64_t time);
+    // Prepares the records for run time (stand-in: no records).
+    void OnRunStart(CVitrel2Doc* doc);
+
+    // The archive records, null until created.
+    ElementList* GetRecords() const { return records_; }
+    bool HasRecords() const { return records_ != nullptr && records_->Count() > 0; }
+    // The archive folder.
+    void GetDir(QString& text) const { text = file_.Folder(); }
+
+private:
+    ElementList* records_ = nullptr;
+    RawSectionFile file_;
+};

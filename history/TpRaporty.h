@@ -1,0 +1,36 @@
+#pragma once
+#include "app/ElementList.h"
+#include "history/RawSectionFile.h"
+#include <QString>
+
+// Stand-in for the report section until the reports land: it has the operations the document
+// calls by name; its file "raporty.arc" in "RAPORTY" is kept as read and written back unchanged,
+// and it holds no reports, so it generates nothing.
+class TpRaporty {
+public:
+    TpRaporty();
+    virtual ~TpRaporty();
+    TpRaporty(const TpRaporty&) = delete;
+    TpRaporty& operator=(const TpRaporty&) = delete;
+
+    void Reset();
+    // folder := the project's folder + "RAPORTY"; reads "raporty.arc" when it can be opened.
+    void Load(const QString& projectPath);
+    void SetPath(const QString& projectPath);
+    int Save();
+    // Once-a-second work (stand-in: no reports to generate).
+    void Tick();
+
+    // The reports, null until created.
+    ElementList* GetReports() const { return reports_; }
+    bool HasReports() const { return reports_ != nullptr && reports_->Count() > 0; }
+    // 1 when a report is generated in run time (stand-in: there is none).
+    int HasRunTimeReports() const { return 0; }
+    // The name of the report with that id; the text stays as it was when none has it.
+    void GetReportName(int id, QString& text) const { (void)id; (void)text; }
+    QString GetDir() const { return file_.Folder(); }
+
+private:
+    ElementList* reports_ = nullptr;
+    RawSectionFile file_;
+};
