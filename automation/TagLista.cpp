@@ -1,0 +1,84 @@
+#include "automation/TagLista.h"
+#include "automation/Tav_String.h"
+#include "platform/Archive.h"
+
+TagLista::TagLista() = default;
+
+TagLista::TagLista(const TagLista& other) : Tav_Element(other)
+{
+    id_ = other.id_;
+    name_ = other.name_;
+    CopyEntries(other);
+}
+
+TagLista::~TagLista()
+{
+    delete entries_;
+}
+
+void TagLista::CopyFrom(const Tav_Element& other)
+{
+    const auto* src = dynamic_cast<const TagLista*>(&other);
+    if (!src || src == this)
+        return;
+    id_ = src->id_;
+    name_ = src->name_;
+    CopyEntries(*src);
+}
+
+void TagLista::CopyEntries(const TagLista& other)
+{
+    if (entries_)
+        entries_->Clear();
+    if (!other.entries_)
+        return;
+    ElementList* list = GetOrCreateEntries();
+    for (Tav_Element* item : *other.entries_) {
+        auto* entry = new Tav_String;
+        entry->CopyFrom(*item);
+        list->AddTail(entry);
+    }
+}
+
+ElementList* TagLista::GetOrCreateEntries()
+{
+    if (!entries_)
+        entries_ = new ElementList;
+    return entries_;
+}
+
+int TagLista::Save(Archive& ar)
+{
+    ar.WriteLine(name_);
+    ar.WriteInt32(id_);
+    ar.WriteInt32(entries_ ? entries_->Count() : 0);
+    if (entries_) {
+        for (Tav_Element* item : *entries_) {
+            if (!static_cast<Tav_String*>(item)->Save(ar))
+                return 0;
+        }
+    }
+    ar.WriteInt32(0);
+    return 1;
+}
+
+int TagLista::Load(Archive& ar)
+{
+    name_ = ar.ReadLine();
+    id_ = ar.ReadInt32();
+    const int32_t count = ar.ReadInt32();
+    if (count < 0)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba elementów listy"));
+    ElementList* list = GetOrCreateEntries();
+    list->Clear();
+    for (int32_t i = 0; i < count; ++i) {
+        auto* entry = new Tav_String;
+        if (!entry->Load(ar)) {
+            delete entry;
+            return 0;
+        }
+        list->AddTail(entry);
+    }
+    ar.ReadInt32();   // reserved
+    return 1;
+}
