@@ -1,0 +1,320 @@
+#include "ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include "screens/TagAkcja.h"
+#include "screens/Tav_Akcja.h"
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+// Hand-made little-endian record bytes.
+QByteArray I16(int16_t v)
+{
+    QByteArray b(2, 0);
+    b[0] = char(v & 0xFF);
+    b[1] = char((uint16_t(v) >> 8) & 0xFF);
+    return b;
+}
+QByteArray I32(int32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray Line(const char* latinText) { return QByteArray(latinText) + '\n'; }
+
+QByteArray ActionBytes(int32_t kind, int32_t point, int32_t argument, const char* text)
+{
+    return I32(kind) + I32(point) + I32(argument) + Line(text) + I32(0);
+}
+
+// A current record: rect, trigger, level, actions, condition, hint, Tab key flag.
+QByteArray CurrentRecord(bool typeCode)
+{
+    QByteArray b;
+    if (typeCode)
+        b += I16(6);
+    b += I32(10) + I32(20) + I32(110) + I32(70);     // rectangle
+    b += I32(1) + I32(50);                           // double click, level 50
+    b += I32(2) + ActionBytes(7, 12, 15, "Zadana") + ActionBytes(0, 3, 0, "");
+    b += I32(1) + I32(40) + I32(1) + I32(4) + I32(1) + I32(5) + I32(9);   // condition
+    b += I32(1) + Line("Pompa P1") + I32(1) + I32(0);                     // hint, Tab key
+    return b;
+}
+
+struct Loaded {
+    int result;
+    bool atEnd;
+};
+
+Loaded LoadFrom(Tav_Akcja& area, QByteArray bytes, int32_t version)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    area.SetFileVersion(version);
+    int r = area.Load(ar);
+    return {r, buffer.atEnd()};
+}
+
+QByteArray SaveOf(Tav_Akcja& area)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    EXPECT_EQ(area.Save(ar), 1);
+    return buffer.data();
+}
+
+struct ActionFields {
+    int32_t point, kind, argument;
+    QString text;
+};
+
+std::vector<ActionFields> ActionsOf(const Tav_Akcja& area)
+{
+    std::vector<ActionFields> out;
+    if (!area.GetActions())
+        return out;
+    for (Tav_Element* item : *area.GetActions()) {
+        ActionFields f;
+        static_cast<TagAkcja*>(item)->Get(f.point, f.kind, f.argument, f.text);
+        out.push_back(f);
+    }
+    return out;
+}
+
+Tav_Akcja* AreaWithOneAction(int32_t trigger)
+{
+    auto* area = new Tav_Akcja;
+    area->SetRect(0, 0, 50, 50);
+    area->SyncTrackRect();
+    area->SetTrigger(trigger);
+    ElementList actions;
+    actions.AddTail(new TagAkcja(5, AKCJA_ZERUJ, 0, QString()));
+    area->SetActions(&actions);
+    return area;
+}
+}
+
+TEST(Tav_Akcja, CurrentAndStandAloneRecordsRoundTripByteForByte)
+{
+    for (bool standAlone : {false, true}) {
+        SCOPED_TRACE(standAlone ? "stand-alone" : "screen file");
+        Tav_Akcja area;
+        const QByteArray record = CurrentRecord(standAlone);
+        Loaded l = LoadFrom(area, record, standAlone ? Tav_Akcja::WERSJA_OSOBNA : 2);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_TRUE(l.atEnd);
+
+        int32_t left, top, right, bottom;
+        area.GetRect(left, top, right, bottom);
+        EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{10, 20, 110, 70}));
+        EXPECT_EQ(area.GetTrigger(), KLIK_PODWOJNY);
+        EXPECT_EQ(area.GetLevel(), 50);
+        int32_t point, op1, op2, combine, v1, v2;
+        area.GetCondition(point, op1, op2, combine, v1, v2);
+        EXPECT_EQ((std::vector<int32_t>{point, op1, op2, combine, v1, v2}), (std::vector<int32_t>{40, 1, 4, 1, 5, 9}));
+        EXPECT_EQ(area.GetHintText(), QStringLiteral("Pompa P1"));
+        EXPECT_EQ(area.GetTabKey(), 1);
+        auto actions = ActionsOf(area);
+        ASSERT_EQ(actions.size(), 2u);
+        EXPECT_EQ(actions[0].kind, AKCJA_USTAW);
+        EXPECT_EQ(actions[0].point, 12);
+        EXPECT_EQ(actions[0].argument, 15);
+        EXPECT_EQ(actions[0].text, QStringLiteral("Zadana"));
+        EXPECT_EQ(actions[1].kind, AKCJA_PLANSZA);
+
+        // Save always writes the type code and the newest layout.
+        EXPECT_EQ(SaveOf(area), CurrentRecord(true));
+    }
+}
+
+TEST(Tav_Akcja, OldestLayoutHasShortFieldsAndAnArgumentOnlyForSetValue)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int32_t kind, point, argument;
+    };
+    const Case cases[] = {
+        // 65537 keeps its low 16 bits: 1.
+        {"set value", I16(30) + I16(40) + I16(5) + I16(-2) + I16(7) + I16(12) + I32(65537), 7, 12, 1},
+        {"negative argument", I16(0) + I16(0) + I16(1) + I16(1) + I16(7) + I16(3) + I32(0x0001FFFE), 7, 3, -2},
+        {"reset has no argument word", I16(0) + I16(0) + I16(1) + I16(1) + I16(1) + I16(-1), 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tav_Akcja area;
+        Loaded l = LoadFrom(area, c.bytes, 0);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_TRUE(l.atEnd);
+        auto actions = ActionsOf(area);
+        ASSERT_EQ(actions.size(), 1u);
+        EXPECT_EQ(actions[0].kind, c.kind);
+        EXPECT_EQ(actions[0].point, c.point);
+        EXPECT_EQ(actions[0].argument, c.argument);
+        EXPECT_TRUE(actions[0].text.isEmpty());
+        EXPECT_EQ(area.GetTrigger(), KLIK_ZWOLNIENIE);
+        EXPECT_EQ(area.GetLevel(), 100);
+    }
+    // The rectangle is sign-extended and normalised.
+    Tav_Akcja area;
+    LoadFrom(area, I16(30) + I16(40) + I16(5) + I16(-2) + I16(7) + I16(12) + I32(65537), 0);
+    int32_t left, top, right, bottom;
+    area.GetRect(left, top, right, bottom);
+    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{5, -2, 30, 40}));
+}
+
+TEST(Tav_Akcja, VersionOneLayoutCarriesOneActionWithText)
+{
+    Tav_Akcja area;
+    Loaded l = LoadFrom(area, I32(1) + I32(2) + I32(3) + I32(4) + I32(9) + I32(100) + I32(7) + Line("Lista"), 1);
+    ASSERT_EQ(l.result, 1);
+    EXPECT_TRUE(l.atEnd);
+    auto actions = ActionsOf(area);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].kind, AKCJA_Z_LISTY);
+    EXPECT_EQ(actions[0].point, 100);
+    EXPECT_EQ(actions[0].argument, 7);
+    EXPECT_EQ(actions[0].text, QStringLiteral("Lista"));
+}
+
+TEST(Tav_Akcja, RecordEndingAtConditionFlagZeroHasNoActionsNoConditionAndKeepsItsRectangle)
+{
+    Tav_Akcja area;
+    const QByteArray bytes = I32(100) + I32(80) + I32(10) + I32(20) + I32(0) + I32(100) + I32(0) + I32(0);
+    Loaded l = LoadFrom(area, bytes, 2);
+    ASSERT_EQ(l.result, 1);
+    EXPECT_TRUE(l.atEnd);
+    ASSERT_NE(area.GetActions(), nullptr);
+    EXPECT_EQ(area.GetActions()->Count(), 0);
+    EXPECT_EQ(area.ConditionHolds(), 0);
+    int32_t point, op1, op2, combine, v1, v2;
+    area.GetCondition(point, op1, op2, combine, v1, v2);
+    EXPECT_EQ(point, -1);
+    int32_t left, top, right, bottom;
+    area.GetRect(left, top, right, bottom);
+    EXPECT_EQ(left, 100);   // normalised only by the next drawing
+    area.Draw(nullptr, 2);
+    area.GetRect(left, top, right, bottom);
+    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{10, 20, 100, 80}));
+}
+
+TEST(Tav_Akcja, HintFlagZeroLeavesHintAndTabKeyAbsent)
+{
+    Tav_Akcja area;
+    QByteArray bytes = I32(0) + I32(0) + I32(5) + I32(5) + I32(0) + I32(100) + I32(0);
+    bytes += I32(1) + I32(-1) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0);
+    Loaded l = LoadFrom(area, bytes, 2);
+    ASSERT_EQ(l.result, 1);
+    EXPECT_TRUE(l.atEnd);
+    EXPECT_TRUE(area.GetHintText().isEmpty());
+}
+
+TEST(Tav_Akcja, DamagedRecordShowsTheReadErrorAndKeepsWhatWasRead)
+{
+    const QByteArray full = CurrentRecord(true);
+    // Cut inside the rectangle, inside the first action's text, in the condition and in the hint.
+    for (int cut : {5, 40, 90, int(full.size()) - 6}) {
+        SCOPED_TRACE(cut);
+        ScriptedPrompt prompt;
+        Tav_Akcja area;
+        Loaded l = LoadFrom(area, full.left(cut), Tav_Akcja::WERSJA_OSOBNA);
+        EXPECT_EQ(l.result, 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd w odczycie akcji")});
+        ASSERT_NE(area.GetActions(), nullptr);
+    }
+    ScriptedPrompt prompt;
+    Tav_Akcja area;
+    QByteArray negativeCount = I16(6) + I32(0) + I32(0) + I32(1) + I32(1) + I32(0) + I32(100) + I32(-5);
+    EXPECT_EQ(LoadFrom(area, negativeCount, Tav_Akcja::WERSJA_OSOBNA).result, 0);
+    EXPECT_TRUE(prompt.Saw(QStringLiteral("Błąd w odczycie akcji")));
+}
+
+TEST(Tav_Akcja, LoadReplacesTheActionsItHeld)
+{
+    std::unique_ptr<Tav_Akcja> area(AreaWithOneAction(0));
+    LoadFrom(*area, CurrentRecord(true), Tav_Akcja::WERSJA_OSOBNA);
+    EXPECT_EQ(area->GetActions()->Count(), 2);
+}
+
+TEST(Tav_Akcja, CopyIsDeepAndClearsTheSelectionLock)
+{
+    Tav_Akcja area;
+    LoadFrom(area, CurrentRecord(true), Tav_Akcja::WERSJA_OSOBNA);
+    area.DisableSelect();
+    Tav_Akcja copy(area);
+    EXPECT_EQ(copy.IsSelectDisabled(), 0);
+    EXPECT_EQ(copy.GetTypeCode(), 6);
+    ASSERT_NE(copy.GetActions(), area.GetActions());
+    EXPECT_EQ(copy.GetActions()->Count(), 2);
+    EXPECT_NE(copy.GetActions()->Head(), area.GetActions()->Head());
+    copy.EnableSelect();
+    EXPECT_EQ(SaveOf(copy), SaveOf(area));
+
+    Tav_Akcja empty;
+    Tav_Akcja emptyCopy(empty);
+    EXPECT_EQ(emptyCopy.GetActions(), nullptr);
+}
+
+TEST(Tav_Akcja, HitTestAndHotness)
+{
+    std::unique_ptr<Tav_Akcja> area(AreaWithOneAction(0));
+    EXPECT_TRUE(area->HitTest(0, 0));
+    EXPECT_TRUE(area->HitTest(49, 49));
+    EXPECT_FALSE(area->HitTest(50, 10));   // right and bottom are outside
+    EXPECT_TRUE(area->IsHot(10, 10));
+    area->DisableSelect();
+    EXPECT_FALSE(area->HitTest(10, 10));
+    EXPECT_FALSE(area->IsHot(10, 10));
+    EXPECT_EQ(area->OnClick(10, 10, 0), 0);
+
+    Tav_Akcja empty;
+    empty.SetRect(0, 0, 50, 50);
+    empty.SyncTrackRect();
+    EXPECT_FALSE(empty.IsHot(10, 10));   // no actions: never the hand cursor
+    QString hint = QStringLiteral("old");
+    EXPECT_EQ(empty.GetHint(hint), 1);
+    EXPECT_TRUE(hint.isEmpty());
+}
+
+TEST(Tav_Akcja, UsesPointLooksAtConditionAndActionAddresses)
+{
+    Tav_Akcja area;
+    ElementList actions;
+    actions.AddTail(new TagAkcja(7, AKCJA_PLANSZA, 0, QString()));   // a screen number, no address
+    actions.AddTail(new TagAkcja(2, AKCJA_SKRYPT, 0, QString()));    // a script index, no address
+    actions.AddTail(new TagAkcja(33, AKCJA_USTAW, 4, QString()));
+    area.SetActions(&actions);
+    area.SetCondition(44, 1, 0, 0, 0, 0);
+    EXPECT_EQ(area.UsesPoint(33), 1);
+    EXPECT_EQ(area.UsesPoint(44), 1);
+    EXPECT_EQ(area.UsesPoint(7), 0);
+    EXPECT_EQ(area.UsesPoint(2), 0);
+    // SetActions copied: the given list still owns its own items.
+    EXPECT_EQ(actions.Count(), 3);
+    EXPECT_NE(area.GetActions()->Head(), actions.Head());
+}
+
+TEST(TagAkcja, DefaultsCopyAndNames)
+{
+    TagAkcja never;
+    EXPECT_EQ(never.GetKind(), -1);
+    EXPECT_EQ(never.GetPoint(), -1);
+    EXPECT_EQ(never.GetArgument(), 0);
+    EXPECT_EQ(never.Execute(0, 0, 0, 0, 1, 1), 1);   // does nothing; the list goes on
+
+    TagAkcja action(12, AKCJA_USTAW, 15, QStringLiteral("Zadana"));
+    action.SetDialogKey(99);
+    TagAkcja copy(action);
+    EXPECT_EQ(copy.GetDialogKey(), 0);
+    EXPECT_EQ(copy.GetText(), QStringLiteral("Zadana"));
+
+    EXPECT_EQ(TagAkcja::DescriptionName(AKCJA_USTAW), QStringLiteral("ustaw = "));
+    EXPECT_EQ(TagAkcja::DescriptionName(AKCJA_Z_LISTY), QStringLiteral("z listy: "));
+    EXPECT_EQ(TagAkcja::DialogName(AKCJA_PLANSZA), QStringLiteral("zmiana obrazu"));
+    EXPECT_EQ(TagAkcja::DialogName(AKCJA_MINUS_1), QStringLiteral("- 1"));
+    EXPECT_TRUE(TagAkcja::DescriptionName(10).isEmpty());
+    EXPECT_TRUE(TagAkcja::DescriptionName(-1).isEmpty());
+}
