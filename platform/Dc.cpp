@@ -1,0 +1,1280 @@
+#include "Dc.h"
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+QString Hex(COLORREF c)
+{
+    return QStringLiteral("0x") + QString::number(c & 0xFFFFFF, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+}
+
+QString Ints(std::initializer_list<int> values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+QString Points(const CPoint* points, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString::number(points[i].x) << QString::number(points[i].y);
+    return parts.join(QLatin1Char(','));
+}
+
+QString Quoted(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// Dash patterns of one-pixel styled pens, in pixels: on, off, on, off...
+const std::vector<int>& DashPattern(int style)
+{
+    static const std::vector<int> none;
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case DcPen::PS_DASH: return dash;
+    case DcPen::PS_DOT: return dot;
+    case DcPen::PS_DASHDOT: return dashDot;
+    case DcPen::PS_DASHDOTDOT: return dashDotDot;
+    default: return none;
+    }
+}
+
+bool PatternOn(const std::vector<int>& pattern, int index)
+{
+    if (pattern.empty())
+        return true;
+    int period = 0;
+    for (int v : pattern)
+        period += v;
+    int at = index % period;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (at < pattern[i])
+            return i % 2 == 0;
+        at -= pattern[i];
+    }
+    return true;
+}
+
+// The pixels of a one-pixel line from (x0, y0) towards (x1, y1), the end pixel left out: along the
+// longer axis one pixel per step, the other coordinate rounded to the nearest pixel (halves away
+// from the start).
+void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out)
+{
+    const int64_t dx = int64_t(x1) - x0;
+    const int64_t dy = int64_t(y1) - y0;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const int sx = dx < 0 ? -1 : 1;
+    const int sy = dy < 0 ? -1 : 1;
+    if (adx >= ady) {
+        for (int64_t i = 0; i < adx; ++i) {
+            int64_t minor = adx == 0 ? 0 : (2 * i * ady + adx) / (2 * adx);
+            out.emplace_back(int(x0 + sx * i), int(y0 + sy * minor));
+        }
+    } else {
+        for (int64_t i = 0; i < ady; ++i) {
+            int64_t minor = (2 * i * adx + ady) / (2 * ady);
+            out.emplace_back(int(x0 + sx * minor), int(y0 + sy * i));
+        }
+    }
+}
+
+// Radial point -> angle in degrees (counter-clockwise from the positive x axis, screen y down) on
+// the ellipse normalised to a circle, which is the parametric angle QPainterPath::arcTo takes.
+double RadialAngle(double cx, double cy, double halfW, double halfH, double x, double y)
+{
+    double nx = halfW > 0 ? (x - cx) / halfW : (x - cx);
+    double ny = halfH > 0 ? (cy - y) / halfH : (cy - y);
+    if (nx == 0 && ny == 0)
+        return 0;
+    return std::atan2(ny, nx) * 180.0 / M_PI;
+}
+
+QImage HatchTile(int hatch, const QColor& line, const QColor& gap)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool horizontal = y == 7;
+            bool vertical = x == 7;
+            bool fdiag = ((x - y) & 7) == 0;
+            bool bdiag = ((x + y) & 7) == 7;
+            bool on = false;
+            switch (hatch) {
+            case DcBrush::HS_HORIZONTAL: on = horizontal; break;
+            case DcBrush::HS_VERTICAL: on = vertical; break;
+            case DcBrush::HS_FDIAGONAL: on = fdiag; break;
+            case DcBrush::HS_BDIAGONAL: on = bdiag; break;
+            case DcBrush::HS_CROSS: on = horizontal || vertical; break;
+            case DcBrush::HS_DIAGCROSS: on = fdiag || bdiag; break;
+            default: on = horizontal; break;
+            }
+            tile.setPixel(x, y, on ? line.rgba() : gap.rgba());
+        }
+    }
+    return tile;
+}
+
+// LOGFONT-style record -> QFont at the pixel size that gives the record's height on a device of
+// the given resolution. Kept across contexts: a screen draws the same few fonts again and again.
+struct FontKey {
+    std::array<uint8_t, LogFont::Size> bytes;
+    int dpiX;
+    int dpiY;
+    bool operator<(const FontKey& o) const
+    {
+        return std::tie(bytes, dpiX, dpiY) < std::tie(o.bytes, o.dpiX, o.dpiY);
+    }
+};
+
+constexpr int DefaultCellHeight = 13;
+
+QFont MakeFont(const LogFont& lf, QPaintDevice* device)
+{
+    static std::map<FontKey, QFont> cache;
+    FontKey key{lf.Raw(), device->logicalDpiX(), device->logicalDpiY()};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+
+    QFont font;
+    QString face = lf.FaceName();
+    font.setFamily(face.isEmpty() ? QStringLiteral("MS Sans Serif") : face);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    int weight = lf.Weight();
+    font.setWeight(QFont::Weight(weight <= 0 ? 400 : std::clamp(weight, 1, 1000)));
+    font.setItalic(lf.Italic() != 0);
+    font.setUnderline(lf.Underline() != 0);
+    font.setStrikeOut(lf.StrikeOut() != 0);
+
+    int height = lf.Height();
+    if (height == 0)
+        height = DefaultCellHeight;
+    if (height < 0) {
+        // Em height.
+        font.setPixelSize(int(std::min<int64_t>(-int64_t(height), 32767)));
+    } else {
+        // Cell height: the largest em size whose ascent + descent does not exceed it.
+        const int reference = 1000;
+        font.setPixelSize(reference);
+        QFontMetricsF ref(font, device);
+        double cell = ref.ascent() + ref.descent();
+        int em = cell > 0 ? int(std::lround(height * reference / cell)) : height;
+        em = std::clamp(em, 1, 32767);
+        font.setPixelSize(em);
+        while (em > 1 && QFontMetrics(font, device).height() > height) {
+            --em;
+            font.setPixelSize(em);
+        }
+        while (em < 32767) {
+            QFont bigger = font;
+            bigger.setPixelSize(em + 1);
+            if (QFontMetrics(bigger, device).height() > height)
+                break;
+            ++em;
+            font = bigger;
+        }
+    }
+    if (lf.Width() != 0) {
+        int natural = QFontMetrics(font, device).averageCharWidth();
+        int w = lf.Width() < 0 ? -lf.Width() : lf.Width();
+        if (natural > 0)
+            font.setStretch(std::clamp(int(std::lround(w * 100.0 / natural)), 1, 4000));
+    }
+    if (cache.size() > 256)
+        cache.clear();
+    cache.emplace(key, font);
+    return font;
+}
+
+}
+
+// ---------------------------------------------------------------- pens and brushes
+
+DcPen DcPen::Create(int style, int width, COLORREF color)
+{
+    DcPen pen;
+    pen.style = (style >= PS_SOLID && style <= PS_INSIDEFRAME) ? style : PS_SOLID;
+    pen.width = width < 0 ? 0 : width;
+    pen.color = color & 0xFFFFFF;
+    if (pen.width > 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT)
+        pen.style = PS_SOLID;
+    return pen;
+}
+
+DcPen DcPen::Ext(int flags, int width, COLORREF color)
+{
+    DcPen pen = Create(flags & 0xF, (flags & PS_GEOMETRIC) ? width : 1, color);
+    if (flags & PS_GEOMETRIC) {
+        switch (flags & 0xF00) {
+        case PS_ENDCAP_SQUARE: pen.cap = CapSquare; break;
+        case PS_ENDCAP_FLAT: pen.cap = CapFlat; break;
+        default: pen.cap = CapRound; break;
+        }
+        switch (flags & 0xF000) {
+        case PS_JOIN_BEVEL: pen.join = JoinBevel; break;
+        case PS_JOIN_MITER: pen.join = JoinMiter; break;
+        default: pen.join = JoinRound; break;
+        }
+    }
+    return pen;
+}
+
+QString DcPen::Describe() const
+{
+    static const char* const names[] = {"solid", "dash", "dot", "dashdot", "dashdotdot", "null", "insideframe"};
+    QString s = QString::fromLatin1(names[std::clamp(style, 0, 6)]);
+    if (style == PS_NULL)
+        return s;
+    s += QLatin1Char(',') + QString::number(width) + QLatin1Char(',') + Hex(color);
+    if (cap == CapFlat)
+        s += QStringLiteral(",flat");
+    else if (cap == CapSquare)
+        s += QStringLiteral(",square");
+    if (join == JoinBevel)
+        s += QStringLiteral(",bevel");
+    else if (join == JoinMiter)
+        s += QStringLiteral(",miter");
+    return s;
+}
+
+QString DcBrush::Describe() const
+{
+    switch (style) {
+    case BS_NULL: return QStringLiteral("null");
+    case BS_HATCHED: return QStringLiteral("hatch") + QString::number(hatch) + QLatin1Char(',') + Hex(color);
+    default: return QStringLiteral("solid,") + Hex(color);
+    }
+}
+
+// ---------------------------------------------------------------- construction
+
+Dc::Dc(QPaintDevice* device, bool printing)
+{
+    painter_ = new QPainter;
+    ownsPainter_ = true;
+    Begin(device, printing);
+}
+
+Dc::Dc(QPainter* painter, bool printing)
+{
+    painter_ = painter;
+    ownsPainter_ = false;
+    if (painter_->isActive()) {
+        painter_->save();
+        baseClipped_ = painter_->hasClipping();
+        if (baseClipped_)
+            baseClip_ = painter_->clipRegion();
+        QPaintDevice* device = painter_->device();
+        printing_ = printing || (device && device->devType() == QInternal::Printer);
+        raster_ = painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster;
+        if (device && device->devType() == QInternal::Image && painter_->transform().isIdentity())
+            image_ = static_cast<QImage*>(device);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+}
+
+Dc::Dc()
+{
+    ownImage_ = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+    ownImage_->fill(Qt::white);
+    painter_ = new QPainter;
+    ownsPainter_ = true;
+    Begin(ownImage_.get(), false);
+}
+
+void Dc::Begin(QPaintDevice* device, bool printing)
+{
+    if (!device || !painter_->begin(device))
+        return;
+    printing_ = printing || device->devType() == QInternal::Printer;
+    raster_ = painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster;
+    if (device->devType() == QInternal::Image)
+        image_ = static_cast<QImage*>(device);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+Dc::~Dc()
+{
+    if (ownsPainter_) {
+        if (painter_->isActive())
+            painter_->end();
+        delete painter_;
+    } else if (painter_->isActive()) {
+        painter_->restore();
+    }
+}
+
+bool Dc::Active() const { return painter_ && painter_->isActive(); }
+
+void Dc::Record(const QString& entry)
+{
+    if (log_)
+        log_->append(entry);
+}
+
+int Dc::LogPixelsX() const { return Active() ? painter_->device()->logicalDpiX() : 96; }
+int Dc::LogPixelsY() const { return Active() ? painter_->device()->logicalDpiY() : 96; }
+
+CSize Dc::DeviceSize() const
+{
+    if (!Active())
+        return {};
+    return {painter_->device()->width(), painter_->device()->height()};
+}
+
+// ---------------------------------------------------------------- state
+
+DcPen Dc::SelectPen(const DcPen& pen)
+{
+    Record(QStringLiteral("SelectPen(") + pen.Describe() + QLatin1Char(')'));
+    return std::exchange(state_.pen, pen);
+}
+
+DcBrush Dc::SelectBrush(const DcBrush& brush)
+{
+    Record(QStringLiteral("SelectBrush(") + brush.Describe() + QLatin1Char(')'));
+    return std::exchange(state_.brush, brush);
+}
+
+LogFont Dc::SelectFont(const LogFont& font)
+{
+    Record(QStringLiteral("SelectFont(") +
+           Ints({font.Height(), font.Width(), font.Weight(), font.Italic(), font.Underline()}) +
+           QLatin1Char(',') + font.FaceName() + QLatin1Char(')'));
+    return std::exchange(state_.font, font);
+}
+
+COLORREF Dc::SetTextColor(COLORREF color)
+{
+    Record(QStringLiteral("SetTextColor(") + Hex(color) + QLatin1Char(')'));
+    return std::exchange(state_.textColor, color & 0xFFFFFF);
+}
+
+COLORREF Dc::SetBkColor(COLORREF color)
+{
+    Record(QStringLiteral("SetBkColor(") + Hex(color) + QLatin1Char(')'));
+    return std::exchange(state_.bkColor, color & 0xFFFFFF);
+}
+
+int Dc::SetBkMode(int mode)
+{
+    Record(QStringLiteral("SetBkMode(%1)").arg(mode));
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return std::exchange(state_.bkMode, mode);
+}
+
+unsigned Dc::SetTextAlign(unsigned flags)
+{
+    Record(QStringLiteral("SetTextAlign(%1)").arg(flags));
+    return std::exchange(state_.textAlign, flags);
+}
+
+int Dc::SetROP2(int mode)
+{
+    Record(QStringLiteral("SetROP2(%1)").arg(mode));
+    if (mode < R2_BLACK || mode > R2_WHITE)
+        return 0;
+    return std::exchange(state_.rop2, mode);
+}
+
+int Dc::SetPolyFillMode(int mode)
+{
+    Record(QStringLiteral("SetPolyFillMode(%1)").arg(mode));
+    if (mode != ALTERNATE && mode != WINDING)
+        return 0;
+    return std::exchange(state_.polyFillMode, mode);
+}
+
+int Dc::SaveDC()
+{
+    Record(QStringLiteral("SaveDC()"));
+    saved_.push_back(state_);
+    return int(saved_.size());
+}
+
+bool Dc::RestoreDC(int level)
+{
+    Record(QStringLiteral("RestoreDC(%1)").arg(level));
+    int count = int(saved_.size());
+    if (level < 0)
+        level = count + 1 + level;
+    if (level < 1 || level > count)
+        return false;
+    state_ = saved_[size_t(level - 1)];
+    saved_.resize(size_t(level - 1));
+    ApplyClip();
+    return true;
+}
+
+void Dc::ApplyClip()
+{
+    if (!Active())
+        return;
+    if (!state_.clipped) {
+        if (baseClipped_)
+            painter_->setClipRegion(baseClip_);
+        else
+            painter_->setClipping(false);
+        return;
+    }
+    painter_->setClipRegion(baseClipped_ ? state_.clip.intersected(baseClip_) : state_.clip);
+}
+
+void Dc::IntersectClipRect(const CRect& rect)
+{
+    Record(QStringLiteral("IntersectClipRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(')'));
+    QRegion r(rect.NormalizedRect().ToQRect());
+    state_.clip = state_.clipped ? state_.clip.intersected(r) : r;
+    state_.clipped = true;
+    ApplyClip();
+}
+
+void Dc::SelectClipRect(const CRect* rect)
+{
+    if (!rect) {
+        Record(QStringLiteral("SelectClipRect()"));
+        state_.clipped = false;
+        state_.clip = QRegion();
+    } else {
+        Record(QStringLiteral("SelectClipRect(") + Ints({rect->left, rect->top, rect->right, rect->bottom}) + QLatin1Char(')'));
+        state_.clipped = true;
+        state_.clip = QRegion(rect->NormalizedRect().ToQRect());
+    }
+    ApplyClip();
+}
+
+// ---------------------------------------------------------------- drawing helpers
+
+bool Dc::ApplyRop(QColor& color)
+{
+    int rop = state_.rop2;
+    if (rop == R2_NOP)
+        return false;
+    if (!raster_) {
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return true;
+    }
+    switch (rop) {
+    case R2_BLACK: color = Qt::black; painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case R2_WHITE: color = Qt::white; painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case R2_XORPEN: painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case R2_NOTXORPEN: painter_->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
+    case R2_NOT: painter_->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    default: painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    }
+    return true;
+}
+
+void Dc::ResetRop()
+{
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+QBrush Dc::MakeBrush(const DcBrush& brush) const
+{
+    switch (brush.style) {
+    case DcBrush::BS_NULL: return QBrush(Qt::NoBrush);
+    case DcBrush::BS_HATCHED: {
+        QColor gap = state_.bkMode == OPAQUE ? ToQColor(state_.bkColor) : QColor(0, 0, 0, 0);
+        return QBrush(HatchTile(brush.hatch, ToQColor(brush.color), gap));
+    }
+    default: return QBrush(ToQColor(brush.color));
+    }
+}
+
+void Dc::FillQtPath(const QPainterPath& path, const DcBrush& brush)
+{
+    if (brush.IsNull() || !Active())
+        return;
+    QColor color = ToQColor(brush.color);
+    if (!ApplyRop(color))
+        return;
+    DcBrush b = brush;
+    b.color = FromQColor(color);
+    painter_->fillPath(path, MakeBrush(b));
+    ResetRop();
+}
+
+bool Dc::ThinPen() const { return state_.pen.width <= 1; }
+
+void Dc::StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast)
+{
+    if (!Active() || state_.pen.IsNull() || count < 2)
+        return;
+    std::vector<QPoint> pixels;
+    for (int i = 0; i + 1 < count; ++i)
+        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels);
+    if (closed)
+        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels);
+    else if (!skipLast)
+        pixels.emplace_back(points[count - 1].x, points[count - 1].y);
+
+    const std::vector<int>& pattern = DashPattern(state_.pen.style);
+    QColor on = ToQColor(state_.pen.color);
+    QColor off = ToQColor(state_.bkColor);
+    bool drawGaps = !pattern.empty() && state_.bkMode == OPAQUE;
+    if (!ApplyRop(on))
+        return;
+    if (state_.rop2 == R2_BLACK || state_.rop2 == R2_WHITE)
+        off = on;
+    // A closed or back-tracking outline must not mix a pixel twice.
+    bool dedupe = state_.rop2 != R2_COPYPEN && raster_;
+    std::vector<std::pair<QPoint, bool>> styled;
+    styled.reserve(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        bool isOn = PatternOn(pattern, int(i));
+        if (isOn || drawGaps)
+            styled.emplace_back(pixels[i], isOn);
+    }
+    if (dedupe) {
+        std::stable_sort(styled.begin(), styled.end(), [](const auto& a, const auto& b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        styled.erase(std::unique(styled.begin(), styled.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     styled.end());
+    }
+    // Runs of neighbouring pixels in one row become one rectangle.
+    size_t i = 0;
+    while (i < styled.size()) {
+        const QPoint first = styled[i].first;
+        int x0 = first.x(), x1 = first.x();
+        size_t j = i + 1;
+        while (j < styled.size() && styled[j].first.y() == first.y() && styled[j].second == styled[i].second &&
+               std::abs(styled[j].first.x() - styled[j - 1].first.x()) == 1 &&
+               (j == i + 1 || styled[j].first.x() - styled[j - 1].first.x() ==
+                                  styled[j - 1].first.x() - styled[j - 2].first.x())) {
+            x0 = std::min(x0, styled[j].first.x());
+            x1 = std::max(x1, styled[j].first.x());
+            ++j;
+        }
+        painter_->fillRect(QRect(x0, first.y(), x1 - x0 + 1, 1), styled[i].second ? on : off);
+        i = j;
+    }
+    ResetRop();
+}
+
+void Dc::StrokeCentred(const QPainterPath& path)
+{
+    const DcPen& p = state_.pen;
+    if (!Active() || p.IsNull())
+        return;
+    QColor color = ToQColor(p.color);
+    if (!ApplyRop(color))
+        return;
+    QPainterPath shifted = path.translated(0.5, 0.5);
+    painter_->setBrush(Qt::NoBrush);
+    if (p.width <= 1) {
+        const std::vector<int>& pattern = DashPattern(p.style);
+        QPen pen(color, 1);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+        if (!pattern.empty()) {
+            if (state_.bkMode == OPAQUE) {
+                QPen gaps(state_.rop2 == R2_BLACK || state_.rop2 == R2_WHITE ? color : ToQColor(state_.bkColor), 1);
+                gaps.setCosmetic(true);
+                QList<qreal> dashes;
+                for (int v : pattern)
+                    dashes << v;
+                gaps.setDashPattern(dashes);
+                gaps.setDashOffset(pattern[0]);
+                gaps.setCapStyle(Qt::FlatCap);
+                painter_->setPen(gaps);
+                painter_->drawPath(shifted);
+            }
+            QList<qreal> dashes;
+            for (int v : pattern)
+                dashes << v;
+            pen.setDashPattern(dashes);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+        painter_->setPen(pen);
+        painter_->drawPath(shifted);
+    } else {
+        QPen pen(color, p.width);
+        pen.setCapStyle(p.cap == DcPen::CapFlat ? Qt::FlatCap : p.cap == DcPen::CapSquare ? Qt::SquareCap : Qt::RoundCap);
+        pen.setJoinStyle(p.join == DcPen::JoinBevel ? Qt::BevelJoin : p.join == DcPen::JoinMiter ? Qt::MiterJoin : Qt::RoundJoin);
+        painter_->setPen(pen);
+        painter_->drawPath(shifted);
+    }
+    painter_->setPen(Qt::NoPen);
+    ResetRop();
+}
+
+// ---------------------------------------------------------------- lines
+
+CPoint Dc::MoveTo(int x, int y)
+{
+    Record(QStringLiteral("MoveTo(") + Ints({x, y}) + QLatin1Char(')'));
+    if (inPath_)
+        path_.moveTo(x, y);
+    return std::exchange(state_.position, CPoint(x, y));
+}
+
+void Dc::LineTo(int x, int y)
+{
+    Record(QStringLiteral("LineTo(") + Ints({x, y}) + QLatin1Char(')'));
+    CPoint from = state_.position;
+    state_.position = CPoint(x, y);
+    if (inPath_) {
+        if (path_.elementCount() == 0)
+            path_.moveTo(from.x, from.y);
+        path_.lineTo(x, y);
+        return;
+    }
+    CPoint pts[2] = {from, CPoint(x, y)};
+    if (ThinPen()) {
+        StrokeThinPolyline(pts, 2, false, true);
+    } else {
+        QPainterPath p;
+        p.moveTo(from.x, from.y);
+        p.lineTo(x, y);
+        StrokeCentred(p);
+    }
+}
+
+void Dc::Polyline(const CPoint* points, int count)
+{
+    Record(QStringLiteral("Polyline(") + Points(points, count) + QLatin1Char(')'));
+    if (count < 2)
+        return;
+    if (inPath_) {
+        path_.moveTo(points[0].x, points[0].y);
+        for (int i = 1; i < count; ++i)
+            path_.lineTo(points[i].x, points[i].y);
+        return;
+    }
+    if (ThinPen()) {
+        StrokeThinPolyline(points, count, false, true);
+    } else {
+        QPainterPath p;
+        p.moveTo(points[0].x, points[0].y);
+        for (int i = 1; i < count; ++i)
+            p.lineTo(points[i].x, points[i].y);
+        StrokeCentred(p);
+    }
+}
+
+// kind: 0 arc, 1 arc-to (line from the current point first), 2 chord, 3 pie. The ellipse runs
+// through the pixels l..r-1 and t..b-1 (drawn on pixel centres); the radials are taken from the
+// centre of the box as given, so points on its middle lines give exact halves and quarters.
+void Dc::AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
+                      CPoint* endPoint) const
+{
+    QRectF box(QPointF(l, t), QPointF(r - 1, b - 1));
+    box = box.normalized();
+    double cx = (double(l) + r) / 2.0;
+    double cy = (double(t) + b) / 2.0;
+    double hw = std::abs(double(r) - l) / 2.0;
+    double hh = std::abs(double(b) - t) / 2.0;
+    double a1 = RadialAngle(cx, cy, hw, hh, x1, y1);
+    double a2 = RadialAngle(cx, cy, hw, hh, x2, y2);
+    double sweep = a2 - a1;
+    while (sweep <= 1e-9)
+        sweep += 360.0;
+    while (sweep > 360.0)
+        sweep -= 360.0;
+    if (kind == 3) {
+        path.moveTo(box.center());
+        path.arcTo(box, a1, sweep);
+        path.closeSubpath();
+    } else {
+        if (kind == 1)
+            path.arcTo(box, a1, 0);   // straight line from the current point to the arc's start
+        else
+            path.arcMoveTo(box, a1);
+        path.arcTo(box, a1, sweep);
+        if (kind == 2)
+            path.closeSubpath();
+    }
+    if (endPoint) {
+        QPainterPath end;
+        end.arcMoveTo(box, a1 + sweep);
+        QPointF e = end.currentPosition();
+        *endPoint = CPoint(int(std::lround(e.x())), int(std::lround(e.y())));
+    }
+}
+
+void Dc::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
+{
+    static const char* const names[] = {"Arc(", "ArcTo(", "Chord(", "Pie("};
+    Record(QLatin1String(names[kind]) + Ints({l, t, r, b, x1, y1, x2, y2}) + QLatin1Char(')'));
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    if (inPath_) {
+        if (kind == 1 && path_.elementCount() == 0)
+            path_.moveTo(state_.position.x, state_.position.y);
+        CPoint end;
+        AddArcToPath(path_, kind, l, t, r, b, x1, y1, x2, y2, &end);
+        if (kind == 1)
+            state_.position = end;
+        return;
+    }
+    if (r - l < 1 || b - t < 1) {
+        return;
+    }
+    QPainterPath outline;
+    CPoint end;
+    if (kind == 1)
+        outline.moveTo(state_.position.x, state_.position.y);
+    AddArcToPath(outline, kind, l, t, r, b, x1, y1, x2, y2, &end);
+    if (kind == 1)
+        state_.position = end;
+    if (kind >= 2) {
+        // With a null pen the fill alone is one pixel smaller, as for the other shapes.
+        ShapeOutline(outline, state_.pen.IsNull() ? outline : outline.translated(0.5, 0.5));
+    } else {
+        StrokeCentred(outline);
+    }
+}
+
+void Dc::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { ArcShape(0, l, t, r, b, x1, y1, x2, y2); }
+void Dc::Arc(const CRect& box, const CPoint& s, const CPoint& e) { Arc(box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y); }
+void Dc::ArcTo(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { ArcShape(1, l, t, r, b, x1, y1, x2, y2); }
+void Dc::ArcTo(const CRect& box, const CPoint& s, const CPoint& e) { ArcTo(box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y); }
+void Dc::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { ArcShape(2, l, t, r, b, x1, y1, x2, y2); }
+void Dc::Chord(const CRect& box, const CPoint& s, const CPoint& e) { Chord(box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y); }
+void Dc::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) { ArcShape(3, l, t, r, b, x1, y1, x2, y2); }
+void Dc::Pie(const CRect& box, const CPoint& s, const CPoint& e) { Pie(box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y); }
+
+// ---------------------------------------------------------------- filled shapes
+
+// Fills (fill: painter coordinates) with the brush, then strokes the outline (on pixel centres)
+// with the pen.
+void Dc::ShapeOutline(const QPainterPath& centredOutline, const QPainterPath& fill)
+{
+    FillQtPath(fill, state_.brush);
+    StrokeCentred(centredOutline);
+}
+
+void Dc::Rectangle(int l, int t, int r, int b)
+{
+    Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    if (inPath_) {
+        path_.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+        return;
+    }
+    if (!Active() || r - l < 1 || b - t < 1)
+        return;
+    const DcPen& pen = state_.pen;
+    if (pen.IsNull()) {
+        if (r - l > 1 && b - t > 1) {
+            QPainterPath p;
+            p.addRect(QRectF(l, t, r - l - 1, b - t - 1));
+            FillQtPath(p, state_.brush);
+        }
+        return;
+    }
+    if (pen.width <= 1) {
+        if (r - l > 2 && b - t > 2) {
+            QPainterPath p;
+            p.addRect(QRectF(l + 1, t + 1, r - l - 2, b - t - 2));
+            FillQtPath(p, state_.brush);
+        }
+        CPoint pts[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
+        StrokeThinPolyline(pts, 4, true, false);
+        return;
+    }
+    QPainterPath outline;
+    if (pen.style == DcPen::PS_INSIDEFRAME) {
+        double d = pen.width / 2.0;
+        QRectF q(l + d, t + d, r - l - 2 * d, b - t - 2 * d);
+        outline.addRect(q.translated(-0.5, -0.5));
+    } else {
+        outline.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+    }
+    QPainterPath fill;
+    fill.addRect(QRectF(l, t, r - l, b - t));
+    ShapeOutline(outline, fill);
+}
+
+void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
+{
+    Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    w = std::abs(w);
+    h = std::abs(h);
+    if (inPath_) {
+        path_.addRoundedRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)), w / 2.0, h / 2.0);
+        return;
+    }
+    if (!Active() || r - l < 1 || b - t < 1)
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)), w / 2.0, h / 2.0);
+    if (state_.pen.IsNull()) {
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
+        FillQtPath(fill, state_.brush);
+        return;
+    }
+    ShapeOutline(outline, outline.translated(0.5, 0.5));
+}
+
+void Dc::Ellipse(int l, int t, int r, int b)
+{
+    Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+    if (inPath_) {
+        path_.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+        return;
+    }
+    if (!Active() || r - l < 1 || b - t < 1)
+        return;
+    if (state_.pen.IsNull()) {
+        QPainterPath fill;
+        fill.addEllipse(QRectF(l, t, r - l - 1, b - t - 1));
+        FillQtPath(fill, state_.brush);
+        return;
+    }
+    QPainterPath outline;
+    outline.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+    ShapeOutline(outline, outline.translated(0.5, 0.5));
+}
+
+void Dc::Polygon(const CPoint* points, int count)
+{
+    Record(QStringLiteral("Polygon(") + Points(points, count) + QLatin1Char(')'));
+    if (count < 2)
+        return;
+    QPainterPath p;
+    p.moveTo(points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i)
+        p.lineTo(points[i].x, points[i].y);
+    p.closeSubpath();
+    if (inPath_) {
+        path_.addPath(p);
+        return;
+    }
+    if (!Active())
+        return;
+    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillQtPath(p, state_.brush);
+    if (ThinPen())
+        StrokeThinPolyline(points, count, true, false);
+    else
+        StrokeCentred(p);
+}
+
+void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
+{
+    QStringList parts;
+    int at = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        parts << Points(points + at, counts[i]);
+        at += std::max(counts[i], 0);
+    }
+    Record(QStringLiteral("PolyPolygon(") + parts.join(QLatin1Char('|')) + QLatin1Char(')'));
+    QPainterPath all;
+    at = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        int n = counts[i];
+        if (n >= 2) {
+            all.moveTo(points[at].x, points[at].y);
+            for (int k = 1; k < n; ++k)
+                all.lineTo(points[at + k].x, points[at + k].y);
+            all.closeSubpath();
+        }
+        at += std::max(n, 0);
+    }
+    if (inPath_) {
+        path_.addPath(all);
+        return;
+    }
+    if (!Active())
+        return;
+    all.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillQtPath(all, state_.brush);
+    at = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        int n = counts[i];
+        if (n >= 2) {
+            if (ThinPen()) {
+                StrokeThinPolyline(points + at, n, true, false);
+            } else {
+                QPainterPath one;
+                one.moveTo(points[at].x, points[at].y);
+                for (int k = 1; k < n; ++k)
+                    one.lineTo(points[at + k].x, points[at + k].y);
+                one.closeSubpath();
+                StrokeCentred(one);
+            }
+        }
+        at += std::max(n, 0);
+    }
+}
+
+void Dc::FillColor(const QRect& rect, COLORREF color)
+{
+    if (!Active() || rect.isEmpty())
+        return;
+    painter_->fillRect(rect, ToQColor(color));
+}
+
+void Dc::FillRect(const CRect& rect, const DcBrush& brush)
+{
+    Record(QStringLiteral("FillRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(',') +
+           brush.Describe() + QLatin1Char(')'));
+    if (!Active() || rect.IsRectEmpty() || brush.IsNull())
+        return;
+    painter_->fillRect(rect.ToQRect(), MakeBrush(brush));
+}
+
+void Dc::FillSolidRect(const CRect& rect, COLORREF color)
+{
+    Record(QStringLiteral("FillSolidRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(',') +
+           Hex(color) + QLatin1Char(')'));
+    if (rect.IsRectEmpty())
+        return;
+    FillColor(rect.ToQRect(), color);
+}
+
+// ---------------------------------------------------------------- paths
+
+void Dc::BeginPath()
+{
+    Record(QStringLiteral("BeginPath()"));
+    path_ = QPainterPath();
+    inPath_ = true;
+    havePath_ = false;
+}
+
+void Dc::EndPath()
+{
+    Record(QStringLiteral("EndPath()"));
+    if (!inPath_)
+        return;
+    inPath_ = false;
+    havePath_ = true;
+}
+
+void Dc::CloseFigure()
+{
+    Record(QStringLiteral("CloseFigure()"));
+    if (inPath_)
+        path_.closeSubpath();
+}
+
+void Dc::AbortPath()
+{
+    Record(QStringLiteral("AbortPath()"));
+    inPath_ = false;
+    havePath_ = false;
+    path_ = QPainterPath();
+}
+
+void Dc::FillPath()
+{
+    Record(QStringLiteral("FillPath()"));
+    if (!havePath_)
+        return;
+    QPainterPath p = path_;
+    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillQtPath(p, state_.brush);
+    havePath_ = false;
+    path_ = QPainterPath();
+}
+
+void Dc::StrokePath()
+{
+    Record(QStringLiteral("StrokePath()"));
+    if (!havePath_)
+        return;
+    StrokeCentred(path_);
+    havePath_ = false;
+    path_ = QPainterPath();
+}
+
+void Dc::StrokeAndFillPath()
+{
+    Record(QStringLiteral("StrokeAndFillPath()"));
+    if (!havePath_)
+        return;
+    QPainterPath p = path_;
+    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillQtPath(p, state_.brush);
+    StrokeCentred(path_);
+    havePath_ = false;
+    path_ = QPainterPath();
+}
+
+// ---------------------------------------------------------------- text
+
+QFont Dc::CurrentQFont()
+{
+    return MakeFont(state_.font, painter_->device());
+}
+
+void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
+{
+    if (!Active())
+        return;
+    QFont font = CurrentQFont();
+    QFontMetrics fm(font, painter_->device());
+    const int width = fm.horizontalAdvance(text);
+    const int height = fm.height();
+    const int ascent = fm.ascent();
+    const unsigned align = state_.textAlign;
+    int px = x, py = y;
+    if (align & TA_UPDATECP) {
+        px = state_.position.x;
+        py = state_.position.y;
+    }
+    int left = 0;
+    switch (align & TA_CENTER) {
+    case TA_RIGHT: left = -width; break;
+    case TA_CENTER: left = -(width / 2); break;
+    default: left = 0; break;
+    }
+    int top = 0;
+    switch (align & TA_BASELINE) {
+    case TA_BASELINE: top = -ascent; break;
+    case TA_BOTTOM: top = -height; break;
+    default: top = 0; break;
+    }
+    if (align & TA_UPDATECP) {
+        if ((align & TA_CENTER) == TA_LEFT)
+            state_.position.x = px + width;
+        else if ((align & TA_CENTER) == TA_RIGHT)
+            state_.position.x = px - width;
+    }
+
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (clip)
+        painter_->setClipRect(clip->NormalizedRect().ToQRect(), Qt::IntersectClip);
+    painter_->translate(px, py);
+    if (int esc = state_.font.Escapement(); esc != 0)
+        painter_->rotate(-esc / 10.0);
+    if (state_.bkMode == OPAQUE)
+        painter_->fillRect(QRect(left, top, width, height), ToQColor(state_.bkColor));
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(state_.textColor));
+    painter_->drawText(QPoint(left, top + ascent), text);
+    painter_->restore();
+}
+
+void Dc::TextOut(int x, int y, const QString& text)
+{
+    Record(QStringLiteral("TextOut(") + Ints({x, y}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
+    DrawTextAt(x, y, text, nullptr);
+}
+
+void Dc::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const QString& text)
+{
+    if (rect)
+        Record(QStringLiteral("ExtTextOut(") + Ints({x, y, int(options), rect->left, rect->top, rect->right, rect->bottom}) +
+               QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
+    else
+        Record(QStringLiteral("ExtTextOut(") + Ints({x, y, int(options)}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
+    if (!Active())
+        return;
+    if (rect && (options & ETO_OPAQUE)) {
+        CRect r = rect->NormalizedRect();
+        FillColor(r.ToQRect(), state_.bkColor);
+    }
+    DrawTextAt(x, y, text, rect && (options & ETO_CLIPPED) ? rect : nullptr);
+}
+
+CSize Dc::GetTextExtent(const QString& text)
+{
+    if (!Active())
+        return {};
+    QFontMetrics fm(CurrentQFont(), painter_->device());
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+DcTextMetrics Dc::GetTextMetrics()
+{
+    DcTextMetrics tm;
+    if (!Active())
+        return tm;
+    QFont font = CurrentQFont();
+    QFontMetrics fm(font, painter_->device());
+    tm.tmHeight = fm.height();
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmInternalLeading = std::max(0, fm.height() - font.pixelSize());
+    tm.tmExternalLeading = std::max(0, fm.leading());
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+    return tm;
+}
+
+// ---------------------------------------------------------------- edges
+
+void Dc::DrawBorder(CRect& rect, unsigned sides, COLORREF lightColor, COLORREF darkColor)
+{
+    const CRect r = rect;
+    if (r.IsRectEmpty())
+        return;
+    // Light: top row and left column; dark: right column and bottom row with their corners.
+    if (sides & BF_TOP)
+        FillColor(QRect(r.left, r.top, r.Width() - ((sides & BF_RIGHT) ? 1 : 0), 1), lightColor);
+    if (sides & BF_LEFT)
+        FillColor(QRect(r.left, r.top, 1, r.Height() - ((sides & BF_BOTTOM) ? 1 : 0)), lightColor);
+    if (sides & BF_RIGHT)
+        FillColor(QRect(r.right - 1, r.top, 1, r.Height()), darkColor);
+    if (sides & BF_BOTTOM)
+        FillColor(QRect(r.left, r.bottom - 1, r.Width(), 1), darkColor);
+    if (sides & BF_LEFT)
+        ++rect.left;
+    if (sides & BF_TOP)
+        ++rect.top;
+    if (sides & BF_RIGHT)
+        --rect.right;
+    if (sides & BF_BOTTOM)
+        --rect.bottom;
+}
+
+bool Dc::DrawEdge(CRect& rect, unsigned edge, unsigned flags)
+{
+    Record(QStringLiteral("DrawEdge(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(edge), int(flags)}) +
+           QLatin1Char(')'));
+    unsigned outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
+    unsigned inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
+    if (outer == (BDR_RAISEDOUTER | BDR_SUNKENOUTER) || inner == (BDR_RAISEDINNER | BDR_SUNKENINNER))
+        return false;
+    if (!outer && !inner)
+        return false;
+    CRect r = rect.NormalizedRect();
+    unsigned sides = flags & BF_RECT;
+    if (Active()) {
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (outer == BDR_RAISEDOUTER)
+            DrawBorder(r, sides, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+        else if (outer == BDR_SUNKENOUTER)
+            DrawBorder(r, sides, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+        if (inner == BDR_RAISEDINNER)
+            DrawBorder(r, sides, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+        else if (inner == BDR_SUNKENINNER)
+            DrawBorder(r, sides, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+        if ((flags & BF_MIDDLE) && !r.IsRectEmpty())
+            FillColor(r.ToQRect(), COLOR_3DFACE);
+    } else {
+        CRect ignore = r;
+        if (outer)
+            DrawBorder(ignore, sides, 0, 0);
+        if (inner)
+            DrawBorder(ignore, sides, 0, 0);
+        r = ignore;
+    }
+    if (flags & BF_ADJUST)
+        rect = r;
+    return true;
+}
+
+bool Dc::DrawFrameControl(CRect& rect, unsigned type, unsigned state)
+{
+    Record(QStringLiteral("DrawFrameControl(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(type), int(state)}) +
+           QLatin1Char(')'));
+    if (type != DFC_BUTTON || (state & 0xFF) != DFCS_BUTTONPUSH)
+        return false;
+    QStringList* log = std::exchange(log_, nullptr);
+    CRect r = rect;
+    bool ok = DrawEdge(r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    log_ = log;
+    return ok;
+}
+
+// ---------------------------------------------------------------- pictures and pixels
+
+void Dc::DrawImage(const CRect& dest, const QImage& image)
+{
+    Record(QStringLiteral("DrawImage(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+           QStringLiteral(",%1x%2)").arg(image.width()).arg(image.height()));
+    if (!Active() || image.isNull() || dest.IsRectEmpty())
+        return;
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->drawImage(QRectF(dest.ToQRect()), image, QRectF(image.rect()));
+}
+
+void Dc::DrawImage(const CRect& dest, const QImage& image, const CRect& src)
+{
+    Record(QStringLiteral("DrawImage(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+           QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) +
+           Ints({src.left, src.top, src.right, src.bottom}) + QLatin1Char(')'));
+    if (!Active() || image.isNull() || dest.IsRectEmpty() || src.IsRectEmpty())
+        return;
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->drawImage(QRectF(dest.ToQRect()), image, QRectF(src.ToQRect()));
+}
+
+void Dc::DrawImageKeyed(const CRect& dest, const QImage& image, COLORREF key)
+{
+    Record(QStringLiteral("DrawImageKeyed(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+           QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) + Hex(key) + QLatin1Char(')'));
+    if (!Active() || image.isNull() || dest.IsRectEmpty())
+        return;
+    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb k = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
+    for (int y = 0; y < keyed.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == k)
+                line[x] = 0;
+    }
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->drawImage(QRectF(dest.ToQRect()), keyed, QRectF(keyed.rect()));
+}
+
+COLORREF Dc::SetPixel(int x, int y, COLORREF color)
+{
+    Record(QStringLiteral("SetPixel(") + Ints({x, y}) + QLatin1Char(',') + Hex(color) + QLatin1Char(')'));
+    if (!Active())
+        return CLR_INVALID;
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->fillRect(QRect(x, y, 1, 1), ToQColor(color));
+    return color & 0xFFFFFF;
+}
+
+COLORREF Dc::GetPixel(int x, int y) const
+{
+    if (!Active() || !image_ || !image_->valid(x, y))
+        return CLR_INVALID;
+    if (state_.clipped && !state_.clip.contains(QPoint(x, y)))
+        return CLR_INVALID;
+    if (baseClipped_ && !baseClip_.contains(QPoint(x, y)))
+        return CLR_INVALID;
+    return FromQColor(QColor::fromRgb(image_->pixel(x, y)));
+}
