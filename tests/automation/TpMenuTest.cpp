@@ -1,0 +1,206 @@
+#include "ScriptedPrompt.h"
+#include "automation/TagMenu.h"
+#include "automation/TpMenu.h"
+#include "platform/Archive.h"
+#include "screens/TagAkcja.h"
+#include <QAction>
+#include <QBuffer>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray I16(int16_t v)
+{
+    QByteArray b(2, 0);
+    b[0] = char(v & 0xFF);
+    b[1] = char((uint16_t(v) >> 8) & 0xFF);
+    return b;
+}
+QByteArray I32(int32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
+
+// A stand-alone action record with one "set to 1" action, a condition and a hint.
+QByteArray ActionRecord(int32_t trigger)
+{
+    QByteArray b = I16(6) + I32(0) + I32(0) + I32(0) + I32(0) + I32(trigger) + I32(101);
+    b += I32(1) + I32(2) + I32(17) + I32(0) + Line("Start") + I32(0);
+    b += I32(1) + I32(17) + I32(5) + I32(0) + I32(0) + I32(0) + I32(0);
+    b += I32(1) + Line("Uruchom") + I32(0) + I32(0);
+    return b;
+}
+
+QByteArray ItemRecord(const QByteArray& name, int32_t id, int32_t trigger = 0)
+{
+    return Line(name) + I32(id) + ActionRecord(trigger) + I32(0);
+}
+
+QByteArray SectionRecord()
+{
+    return I32(12) + I32(2) + ItemRecord("Pompy", 0, 0) + ItemRecord("Zawory \xB3\xF3" "d\x9F", 1, 1) + I32(0);
+}
+
+int ReadInto(TpMenu& section, QByteArray bytes, bool* atEnd = nullptr)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    int r = section.Read(ar);
+    if (atEnd)
+        *atEnd = buffer.atEnd();
+    return r;
+}
+
+QByteArray WriteOf(TpMenu& section)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    EXPECT_EQ(section.Write(ar), 1);
+    return buffer.data();
+}
+
+TagMenu Named(const QString& name)
+{
+    TagMenu item;
+    item.SetName(name);
+    return item;
+}
+}
+
+TEST(TpMenu, RecordReadsItemsWithTheirActionsAndWritesBackTheSameBytes)
+{
+    TpMenu section;
+    bool atEnd = false;
+    ASSERT_EQ(ReadInto(section, SectionRecord(), &atEnd), 1);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(section.GetNextId(), 12);
+    ASSERT_EQ(section.GetItems()->Count(), 2);
+
+    auto* second = static_cast<TagMenu*>(section.GetItems()->Tail());
+    EXPECT_EQ(second->GetName(), QStringLiteral("Zawory łódź"));
+    EXPECT_EQ(second->GetId(), 1);
+    const Tav_Akcja& action = second->GetAction();
+    EXPECT_EQ(action.GetTrigger(), KLIK_PODWOJNY);
+    EXPECT_EQ(action.GetLevel(), 101);
+    EXPECT_EQ(action.GetHintText(), QStringLiteral("Uruchom"));
+    ASSERT_EQ(action.GetActions()->Count(), 1);
+    EXPECT_EQ(static_cast<TagAkcja*>(action.GetActions()->Head())->GetText(), QStringLiteral("Start"));
+
+    EXPECT_EQ(WriteOf(section), SectionRecord());
+}
+
+TEST(TpMenu, ReadReplacesItemsAndNextIdWhileClearKeepsTheNextId)
+{
+    TpMenu section;
+    section.SetNextId(40);
+    section.AddItem(Named(QStringLiteral("stara")));
+    section.Clear();
+    EXPECT_EQ(section.GetItems()->Count(), 0);
+    EXPECT_EQ(section.GetNextId(), 40);
+
+    section.AddItem(Named(QStringLiteral("stara")));
+    ASSERT_EQ(ReadInto(section, SectionRecord()), 1);
+    EXPECT_EQ(section.GetItems()->Count(), 2);
+    EXPECT_EQ(section.GetNextId(), 12);
+}
+
+TEST(TpMenu, EmptySectionWritesCountZero)
+{
+    TpMenu section;
+    EXPECT_EQ(WriteOf(section), I32(-1) + I32(0) + I32(0));
+}
+
+TEST(TpMenu, DamagedRecordGivesZeroWithoutCrashing)
+{
+    const QByteArray full = SectionRecord();
+    const int firstItem = 8 + int(ItemRecord("Pompy", 0).size());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int itemsKept;
+        bool actionMessage;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), 0, false},
+        {"cut in the first item's name", full.left(10), 0, false},
+        {"cut in the first item's action", full.left(40), 0, true},
+        {"cut in the second item's action", full.left(firstItem + 60), 1, true},
+        {"cut before the reserved word", full.left(full.size() - 4), 2, false},
+        {"negative item count", I32(0) + I32(-2), 0, false},
+        {"negative action count", I32(0) + I32(1) + Line("X") + I32(0) + I16(6) + QByteArray(16, 0) + I32(0) +
+                                      I32(100) + I32(-1),
+         0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        TpMenu section;
+        EXPECT_EQ(ReadInto(section, c.bytes), 0);
+        EXPECT_EQ(section.GetOrCreateItems()->Count(), c.itemsKept);
+        EXPECT_EQ(prompt.Saw(QStringLiteral("Błąd w odczycie akcji")), c.actionMessage);
+    }
+}
+
+TEST(TpMenu, OnlyTheFirstSixteenItemsReachTheMenuBar)
+{
+    TpMenu section;
+    for (int i = 0; i < 20; ++i)
+        section.AddItem(Named(QStringLiteral("pozycja %1").arg(i)));
+    QMenuBar bar;
+    bar.addAction(QStringLiteral("&Edytor"));
+    section.AppendToMenu(&bar, TpMenu::kFirstCommandId);
+    const QList<QAction*> actions = bar.actions();
+    ASSERT_EQ(actions.size(), 17);
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("pozycja 0"));
+    EXPECT_EQ(actions[1]->data().toInt(), 33500);
+    EXPECT_EQ(actions[16]->text(), QStringLiteral("pozycja 15"));
+    EXPECT_EQ(actions[16]->data().toInt(), 33515);
+    // The other four stay in the project.
+    EXPECT_EQ(section.GetItems()->Count(), 20);
+
+    TpMenu none;
+    QMenuBar empty;
+    none.AppendToMenu(&empty, TpMenu::kFirstCommandId);
+    EXPECT_TRUE(empty.actions().isEmpty());
+}
+
+TEST(TagMenu, DefaultsAndCopy)
+{
+    TagMenu item;
+    QString text;
+    item.GetDescription(text);
+    EXPECT_EQ(text, QStringLiteral("akcja menu"));
+    EXPECT_EQ(item.GetId(), -1);
+    EXPECT_EQ(item.GetAction().GetActions(), nullptr);
+
+    ElementList actions;
+    actions.AddTail(new TagAkcja(4, AKCJA_ZERUJ, 0, QStringLiteral("Stop")));
+    item.GetAction().SetActions(&actions);
+    item.SetId(3);
+    TagMenu copy(item);
+    EXPECT_EQ(copy.GetId(), 3);
+    ASSERT_NE(copy.GetAction().GetActions(), nullptr);
+    EXPECT_NE(copy.GetAction().GetActions()->Head(), item.GetAction().GetActions()->Head());
+}
+
+TEST(TagMenu, RunUsesTheActionsOwnAreaAndNeedsActions)
+{
+    TpMenu section;
+    section.AddItem(Named(QStringLiteral("bez akcji")));
+    // No item at these positions, and an item without actions: nothing happens.
+    section.RunItem(-1);
+    section.RunItem(1);
+    section.RunItem(0);
+
+    TagMenu item;
+    EXPECT_EQ(item.Run(), 0);
+    int32_t l, t, r, b;
+    item.GetAction().GetDisplayRect(l, t, r, b);
+    EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{0, 0, 100, 100}));
+}
