@@ -1,0 +1,277 @@
+#include "comm/Tav_Link.h"
+#include "comm/TpNet.h"
+#include "history/TagSterArch.h"
+#include "platform/Archive.h"
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray I32(int32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
+
+QByteArray LinkRecord(const QByteArray& name, int32_t kind, int32_t id)
+{
+    return Line(name) + Line("0225551234") + I32(1) + I32(0) + I32(1) + I32(0) + I32(1) + I32(0) + I32(1) +
+           I32(-1) + I32(kind) + I32(id) + I32(0);
+}
+
+QByteArray ControllerArchiveRecord()
+{
+    return I32(4) + Line("archiwum sterownika 1") + I32(0) + I32(1) + I32(2) + I32(3) + I32(4) + I32(5) + I32(6) +
+           I32(1) + I32(0) + I32(0) + I32(-1) + I32(0) + I32(-1) + I32(2) + I32(10) + I32(11);
+}
+
+// A network record of version v holding the fields of that version.
+QByteArray NetRecord(int32_t v)
+{
+    QByteArray b = I32(v);
+    if (v >= 10)
+        b += I32(1) + I32(1) + Line("127.0.0.1");
+    if (v >= 20)
+        b += I32(5) + I32(3) + I32(1) + I32(0) + I32(2) + LinkRecord("Stacja", 0, 3) + LinkRecord("Serwer", 1, 4);
+    if (v >= 21)
+        b += Line("ATZ");
+    if (v >= 22)
+        b += I32(900) + I32(1);
+    if (v >= 23)
+        b += I32(1);
+    if (v >= 24)
+        b += I32(1) + ControllerArchiveRecord();
+    if (v >= 25)
+        b += I32(7);
+    if (v >= 26)
+        b += I32(11) + I32(12) + I32(13);
+    return b;
+}
+
+int ReadInto(TpNet& net, QByteArray bytes, bool* atEnd = nullptr)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    int r = net.Read(ar);
+    if (atEnd)
+        *atEnd = buffer.atEnd();
+    return r;
+}
+
+QByteArray WriteOf(TpNet& net)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    EXPECT_EQ(net.Write(ar), 1);
+    return buffer.data();
+}
+
+// Every stored setting, in one comparable line.
+struct Settings {
+    int32_t tcpIp, modem, archiveFromControllers, nextLinkId, links, toneDialling, modemPort, lossDetection, lossDelay,
+        answerCalls, extraReply, archives, r1, r2, r3;
+    QString server, init;
+    bool operator==(const Settings&) const = default;
+};
+
+Settings SettingsOf(TpNet& net)
+{
+    Settings s{};
+    net.GetNetFlags(s.tcpIp, s.modem);
+    s.archiveFromControllers = net.GetArchiveFromControllers();
+    s.nextLinkId = net.GetNextLinkId();
+    s.links = net.GetLinks()->Count();
+    net.GetModemParams(s.toneDialling, s.modemPort, s.init, s.answerCalls, s.extraReply);
+    net.GetLossParams(s.lossDetection, s.lossDelay);
+    s.archives = net.GetControllerArchives()->Count();
+    net.GetReserved(s.r1, s.r2, s.r3);
+    s.server = net.GetServerAddress();
+    return s;
+}
+
+void PrintTo(const Settings& s, std::ostream* os)
+{
+    *os << s.tcpIp << ',' << s.modem << ',' << s.archiveFromControllers << ',' << s.nextLinkId << ',' << s.links << ','
+        << s.toneDialling << ',' << s.modemPort << ',' << s.lossDetection << ',' << s.lossDelay << ',' << s.answerCalls
+        << ',' << s.extraReply << ',' << s.archives << ',' << s.r1 << ',' << s.r2 << ',' << s.r3 << ','
+        << s.server.toStdString() << ',' << s.init.toStdString();
+}
+
+// Settings that no fixture holds, so that a field left unread shows.
+void Preset(TpNet& net)
+{
+    net.SetNetFlags(0, 0);
+    net.SetServerAddress(QStringLiteral("stary"));
+    net.SetArchiveFromControllers(0);
+    net.SetNextLinkId(99);
+    net.SetModemParams(1, 8, QStringLiteral("ATQ0"), 0, 0);
+    net.SetLossParams(0, 1500);
+    net.GetLinks()->AddTail(new Tav_Link);
+}
+}
+
+TEST(TpNet, NewestRecordReadsEveryFieldAndWritesBackTheSameBytes)
+{
+    TpNet net;
+    bool atEnd = false;
+    ASSERT_EQ(ReadInto(net, NetRecord(26), &atEnd), 1);
+    EXPECT_TRUE(atEnd);
+    Settings expected{1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 7, 1, 11, 12, 13, QStringLiteral("127.0.0.1"), QStringLiteral("ATZ")};
+    EXPECT_EQ(SettingsOf(net), expected);
+    ASSERT_NE(net.FindLink(4), nullptr);
+    EXPECT_EQ(net.FindLink(4)->GetName(), QStringLiteral("Serwer"));
+    EXPECT_EQ(net.FindLink(4)->GetKind(), POL_SERWER);
+    EXPECT_EQ(WriteOf(net), NetRecord(26));
+}
+
+TEST(TpNet, OlderRecordsReadOnlyTheirFieldsAndTheRestKeepsItsValues)
+{
+    struct Case {
+        int32_t version;
+        Settings expected;
+    };
+    const QString old = QStringLiteral("stary");
+    const QString server = QStringLiteral("127.0.0.1");
+    // Presets: tcp 0, modem 0, archive 0, next id 99, 1 link, tone 1, port 8, detection 0, delay 1500,
+    // answer 0, extra 0, no archives, reserved 0/502/1, init "ATQ0".
+    const Case cases[] = {
+        {9, {0, 0, 0, 99, 1, 1, 8, 0, 1500, 0, 0, 0, 0, 502, 1, old, QStringLiteral("ATQ0")}},
+        {19, {1, 0, 1, 99, 1, 1, 8, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATQ0")}},
+        {20, {1, 1, 1, 5, 2, 0, 3, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATQ0")}},
+        {21, {1, 1, 1, 5, 2, 0, 3, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {22, {1, 1, 1, 5, 2, 0, 3, 1, 900, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {23, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {24, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 0, 1, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {25, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 7, 1, 0, 502, 1, server, QStringLiteral("ATZ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TpNet net;
+        Preset(net);
+        bool atEnd = false;
+        ASSERT_EQ(ReadInto(net, NetRecord(c.version), &atEnd), 1);
+        EXPECT_TRUE(atEnd);
+        EXPECT_EQ(SettingsOf(net), c.expected);
+    }
+}
+
+TEST(TpNet, ResetGivesANewProjectsSettingsButKeepsAnswerCallsExtraTimeAndReservedWords)
+{
+    TpNet fresh;
+    QString init;
+    int32_t tone, port, answer, extra;
+    fresh.GetModemParams(tone, port, init, answer, extra);
+    EXPECT_EQ(init, QStringLiteral("ATV1Q0E0&D1"));
+    EXPECT_EQ(port, -1);
+    EXPECT_EQ(fresh.GetLossDelay(), 1500);
+
+    TpNet net;
+    ASSERT_EQ(ReadInto(net, NetRecord(26)), 1);
+    net.SetArchiveFetchTime(1234);
+    net.Reset();
+    Settings expected{0, 0, 0, 0, 0, 1, -1, 0, 1500, 1, 7, 0, 11, 12, 13, QString(), QStringLiteral("ATV1Q0E0")};
+    EXPECT_EQ(SettingsOf(net), expected);
+    EXPECT_EQ(net.GetArchiveFetchTime(), 0);
+    EXPECT_EQ(net.HasDeviceLink(), 0);
+    EXPECT_EQ(net.HasArchiveDownload(), 0);
+}
+
+TEST(TpNet, DamagedRecordGivesZeroWithoutCrashing)
+{
+    const QByteArray full = NetRecord(26);
+    const QList<int> cuts = {0, 3, 10, 30, 60, 150, int(full.size()) - 30, int(full.size()) - 1};
+    for (int cut : cuts) {
+        SCOPED_TRACE(cut);
+        TpNet net;
+        EXPECT_EQ(ReadInto(net, full.left(cut)), 0);
+    }
+    const QByteArray prefix = I32(20) + I32(0) + I32(0) + Line("") + I32(0) + I32(1) + I32(0) + I32(1);
+    TpNet negativeLinks;
+    EXPECT_EQ(ReadInto(negativeLinks, prefix + I32(-1)), 0);
+    TpNet negativeArchives;
+    EXPECT_EQ(ReadInto(negativeArchives, I32(24) + I32(0) + I32(0) + Line("") + I32(0) + I32(1) + I32(0) + I32(1) +
+                                             I32(0) + Line("AT") + I32(1) + I32(0) + I32(0) + I32(-4)),
+              0);
+}
+
+TEST(TpNet, DeviceLinkAndArchiveDownloadTests)
+{
+    TpNet net;
+    EXPECT_EQ(net.HasDeviceLink(), 0);
+    auto* server = new Tav_Link;
+    server->SetKind(POL_SERWER);
+    net.GetLinks()->AddTail(server);
+    EXPECT_EQ(net.HasDeviceLink(), 0);
+    net.GetLinks()->AddTail(new Tav_Link);
+    EXPECT_EQ(net.HasDeviceLink(), 1);
+
+    EXPECT_EQ(net.HasArchiveDownload(), 0);
+    net.SetArchiveFromControllers(1);
+    EXPECT_EQ(net.HasArchiveDownload(), 1);
+    net.SetArchiveFromControllers(0);
+    net.GetControllerArchives()->AddTail(new TagSterArch);
+    EXPECT_EQ(net.HasArchiveDownload(), 1);
+}
+
+TEST(Tav_Link, OptionWordsKeepThreeOrders)
+{
+    // Record order: B (leased line / day), C (no initialisation / month), A (variable address / year).
+    QByteArray record = Line("Kot\xB3ownia") + Line("123") + I32(0) + I32(1) + I32(0) + I32(1) + I32(31) + I32(12) +
+                        I32(2007) + I32(44) + I32(1) + I32(6) + I32(9);
+    QBuffer in(&record);
+    in.open(QIODevice::ReadOnly);
+    Archive reader(&in, Archive::Load);
+    Tav_Link link;
+    ASSERT_EQ(link.Load(reader), 1);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(link.GetName(), QStringLiteral("Kotłownia"));
+
+    // GetOptions order: A, C, B.
+    int32_t a, c, b;
+    link.GetOptions(a, c, b);
+    EXPECT_EQ((std::vector<int32_t>{a, c, b}), (std::vector<int32_t>{2007, 12, 31}));
+    // Device meanings of the memory words.
+    EXPECT_EQ(link.IsVariableAddress(), 2007);
+    EXPECT_EQ(link.IsNoModemInit(), 12);
+    EXPECT_EQ(link.IsLeasedLine(), 31);
+    int32_t alarms, archives, reports, setControl;
+    link.GetServerOptions(alarms, archives, reports, setControl);
+    EXPECT_EQ((std::vector<int32_t>{alarms, archives, reports, setControl}), (std::vector<int32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(link.GetStatusPoint(), 44);
+    EXPECT_EQ(link.GetKind(), POL_SERWER);
+    EXPECT_EQ(link.GetId(), 6);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Archive writer(&out, Archive::Store);
+    ASSERT_EQ(link.Save(writer), 1);
+    EXPECT_EQ(out.data(), record);
+
+    // SetOptions takes A, C, B and the record puts them B, C, A.
+    link.SetOptions(1, 2, 3);
+    QBuffer out2;
+    out2.open(QIODevice::WriteOnly);
+    Archive writer2(&out2, Archive::Store);
+    link.Save(writer2);
+    const QByteArray words = out2.data().mid(int(Line("Kot\xB3ownia").size() + Line("123").size()) + 16, 12);
+    EXPECT_EQ(words, I32(3) + I32(2) + I32(1));
+}
+
+TEST(Tav_Link, NewDefinitionDefaults)
+{
+    Tav_Link link;
+    EXPECT_EQ(link.GetName(), QStringLiteral("Nowe połączenie"));
+    EXPECT_TRUE(link.GetPhone().isEmpty());
+    EXPECT_EQ(link.GetKind(), POL_URZADZENIE);
+    int32_t a, c, b;
+    link.GetOptions(a, c, b);
+    EXPECT_EQ((std::vector<int32_t>{a, c, b}), (std::vector<int32_t>{-1, -1, -1}));
+    EXPECT_EQ(link.GetStatusPoint(), -1);
+    int32_t alarms, archives, reports, setControl;
+    link.GetServerOptions(alarms, archives, reports, setControl);
+    EXPECT_EQ((std::vector<int32_t>{alarms, archives, reports, setControl}), (std::vector<int32_t>{1, 1, 1, 1}));
+}

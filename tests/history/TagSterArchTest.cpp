@@ -1,0 +1,184 @@
+#include "app/Tav_Idx.h"
+#include "history/TagSterArch.h"
+#include "platform/Archive.h"
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray I32(int32_t v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
+
+// A record of version v: the common head, the fields of that version, two archived points.
+QByteArray Record(int32_t v)
+{
+    QByteArray b = I32(v) + Line("Kocio\xB3") + I32(3) + I32(101) + I32(102) + I32(103) + I32(104) + I32(105) + I32(106);
+    if (v >= 1)
+        b += I32(0);        // automatic download off
+    if (v >= 2)
+        b += I32(1);        // minimal delays
+    if (v >= 3)
+        b += I32(1) + I32(107);
+    if (v >= 4)
+        b += I32(1) + I32(108);
+    b += I32(2) + I32(10) + I32(110);
+    return b;
+}
+
+int LoadFrom(TagSterArch& def, QByteArray bytes, bool* atEnd = nullptr)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    int r = def.Load(ar);
+    if (atEnd)
+        *atEnd = buffer.atEnd();
+    return r;
+}
+
+QByteArray SaveOf(TagSterArch& def)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    EXPECT_EQ(def.Save(ar), 1);
+    return buffer.data();
+}
+
+struct Versioned {
+    int32_t autoDownload, minimalDelays, minutesFlag, minutesReg, clearFlag, clearCoil;
+    bool operator==(const Versioned&) const = default;
+};
+
+Versioned VersionedOf(const TagSterArch& def)
+{
+    Versioned v{};
+    v.autoDownload = def.GetAutoDownload();
+    v.minimalDelays = def.GetMinimalDelays();
+    def.GetMinutes(v.minutesFlag, v.minutesReg);
+    def.GetClearing(v.clearFlag, v.clearCoil);
+    return v;
+}
+
+void PrintTo(const Versioned& v, std::ostream* os)
+{
+    *os << v.autoDownload << ',' << v.minimalDelays << ',' << v.minutesFlag << ',' << v.minutesReg << ','
+        << v.clearFlag << ',' << v.clearCoil;
+}
+
+std::vector<std::pair<int32_t, int32_t>> PointsOf(TagSterArch& def)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (Tav_Element* item : *def.GetPointList()) {
+        auto* idx = static_cast<Tav_Idx*>(item);
+        out.emplace_back(idx->GetFirst(), idx->GetSecond());
+    }
+    return out;
+}
+}
+
+TEST(TagSterArch, EveryVersionReadsItsFieldsAndIsWrittenBackAsVersionFour)
+{
+    struct Case {
+        int32_t version;
+        Versioned expected;   // on a new definition
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0, -1, 0, -1}},
+        {1, {0, 0, 0, -1, 0, -1}},
+        {2, {0, 1, 0, -1, 0, -1}},
+        {3, {0, 1, 1, 107, 0, -1}},
+        {4, {0, 1, 1, 107, 1, 108}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TagSterArch def;
+        bool atEnd = false;
+        ASSERT_EQ(LoadFrom(def, Record(c.version), &atEnd), 1);
+        EXPECT_TRUE(atEnd);
+        EXPECT_EQ(VersionedOf(def), c.expected);
+        EXPECT_EQ(def.GetName(), QStringLiteral("Kocioł"));
+        EXPECT_EQ(def.GetId(), 3);
+        int32_t request, state, index, date, time, flag;
+        def.GetPoints(request, state, index, date, time, flag);
+        EXPECT_EQ((std::vector<int32_t>{request, state, index, date, time, flag}),
+                  (std::vector<int32_t>{101, 102, 103, 104, 105, 106}));
+        EXPECT_EQ(PointsOf(def), (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {110, 0}}));
+
+        // Written as the newest version with what was read and the defaults of the rest.
+        TagSterArch rewritten;
+        QByteArray saved = SaveOf(def);
+        ASSERT_EQ(LoadFrom(rewritten, saved), 1);
+        EXPECT_EQ(saved.left(4), I32(4));
+        EXPECT_EQ(VersionedOf(rewritten), c.expected);
+        EXPECT_EQ(SaveOf(rewritten), saved);
+    }
+    TagSterArch def;
+    LoadFrom(def, Record(4));
+    EXPECT_EQ(SaveOf(def), Record(4));
+}
+
+TEST(TagSterArch, OlderRecordLeavesFieldsItDoesNotCarry)
+{
+    TagSterArch def;
+    def.SetMinutes(1, 55);
+    def.SetClearing(1, 66);
+    def.SetMinimalDelays(1);
+    ASSERT_EQ(LoadFrom(def, Record(1)), 1);
+    EXPECT_EQ(VersionedOf(def), (Versioned{0, 1, 1, 55, 1, 66}));
+}
+
+TEST(TagSterArch, LoadReplacesTheArchivedPointsWithKeyZero)
+{
+    TagSterArch def;
+    def.GetPointList()->AddTail(new Tav_Idx(7, 12345));
+    LoadFrom(def, Record(4));
+    EXPECT_EQ(PointsOf(def), (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {110, 0}}));
+}
+
+TEST(TagSterArch, DamagedRecordThrowsTheFileError)
+{
+    const QByteArray full = Record(4);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"cut in the name", full.left(7)},
+        {"cut in the point settings", full.left(20)},
+        {"cut in the archived points", full.left(full.size() - 2)},
+        {"negative point count", I32(0) + Line("x") + QByteArray(28, 0) + I32(-1)},
+        {"count beyond the record", I32(0) + Line("x") + QByteArray(28, 0) + I32(1000) + I32(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagSterArch def;
+        EXPECT_THROW(LoadFrom(def, c.bytes), FileError);
+    }
+}
+
+TEST(TagSterArch, CopyTakesEverySettingAndBothValuesOfEachPoint)
+{
+    TagSterArch source;
+    LoadFrom(source, Record(4));
+    source.GetPointList()->AddTail(new Tav_Idx(200, 9));
+    source.SetRecordsWanted(5);
+
+    TagSterArch copy;
+    copy.GetPointList()->AddTail(new Tav_Idx(1, 1));
+    copy.CopyFrom(source);
+    EXPECT_EQ(PointsOf(copy), (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {110, 0}, {200, 9}}));
+    EXPECT_EQ(copy.GetRecordsWanted(), 0);   // run-time state is not copied
+    EXPECT_EQ(SaveOf(copy), SaveOf(source));
+
+    TagSterArch fresh;
+    EXPECT_EQ(fresh.GetName(), QStringLiteral("archiwum sterownika 1"));
+    EXPECT_EQ(fresh.GetId(), -1);
+    EXPECT_EQ(VersionedOf(fresh), (Versioned{1, 0, 0, -1, 0, -1}));
+}
