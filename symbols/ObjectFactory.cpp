@@ -1,5 +1,9 @@
 #include "ObjectTable.h"
 #include "Obiekt.h"
+#include "TObj_R1.h"
+#include "TObj_R1T.h"
+#include "TObj_R1k.h"
+#include "TObj_R4.h"
 
 // One include and one case per symbol class. A case that still returns a plain Obiekt is a
 // stand-in (draws nothing, has no options) until its class is written.
@@ -9,9 +13,9 @@ Obiekt* ObjectTable::CreateObject(int objectType)
     switch (objectType) {
     case 0: return new Obiekt;   // stand-in for TObj_M1
     case 1: return new Obiekt;   // stand-in for TObj_M2
-    case 2: return new Obiekt;   // stand-in for TObj_R1
-    case 3: return new Obiekt;   // stand-in for TObj_R1k
-    case 4: return new Obiekt;   // stand-in for TObj_R1T
+    case 2: return new TObj_R1;
+    case 3: return new TObj_R1k;
+    case 4: return new TObj_R1T;
     case 5: return new Obiekt;   // stand-in for TObj_P1
     case 6: return new Obiekt;   // stand-in for TObj_Z1
     case 7: return new Obiekt;   // stand-in for TObj_K1
@@ -23,7 +27,7 @@ Obiekt* ObjectTable::CreateObject(int objectType)
     case 13: return new Obiekt;  // stand-in for TObj_Sw1
     case 14: return new Obiekt;  // stand-in for TObj_Sw2
     case 15: return new Obiekt;  // stand-in for TObj_Elip1
-    case 16: return new Obiekt;  // stand-in for TObj_R4
+    case 16: return new TObj_R4;
     case 17: return new Obiekt;  // stand-in for the triangle
     case 18: return new Obiekt;  // stand-in for TObj_Z2
     case 19: return new Obiekt;  // stand-in for TObj_Z2ne
