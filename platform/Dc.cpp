@@ -14,6 +14,11 @@
 
 namespace {
 
+// Pixel centres lie on integer coordinates here and at +0.5 in QPainter. The shift is a little
+// under a half, so that an edge running exactly through pixel centres keeps the pixels on its left
+// and top side and leaves those on its right and bottom side, the rule every picture was made with.
+constexpr double Shift = 0.5 - 1.0 / 64;
+
 QString Hex(COLORREF c)
 {
     return QStringLiteral("0x") + QString::number(c & 0xFFFFFF, 16).toUpper().rightJustified(6, QLatin1Char('0'));
@@ -590,7 +595,7 @@ void Dc::StrokeCentred(const QPainterPath& path)
     QColor color = ToQColor(p.color);
     if (!ApplyRop(color))
         return;
-    QPainterPath shifted = path.translated(0.5, 0.5);
+    QPainterPath shifted = path.translated(Shift, Shift);
     painter_->setBrush(Qt::NoBrush);
     if (p.width <= 1) {
         const std::vector<int>& pattern = DashPattern(p.style);
@@ -751,8 +756,7 @@ void Dc::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, 
     if (kind == 1)
         state_.position = end;
     if (kind >= 2) {
-        // With a null pen the fill alone is one pixel smaller, as for the other shapes.
-        ShapeOutline(outline, state_.pen.IsNull() ? outline : outline.translated(0.5, 0.5));
+        ShapeOutline(outline);
     } else {
         StrokeCentred(outline);
     }
@@ -769,12 +773,17 @@ void Dc::Pie(const CRect& box, const CPoint& s, const CPoint& e) { Pie(box.left,
 
 // ---------------------------------------------------------------- filled shapes
 
-// Fills (fill: painter coordinates) with the brush, then strokes the outline (on pixel centres)
-// with the pen.
-void Dc::ShapeOutline(const QPainterPath& centredOutline, const QPainterPath& fill)
+// Fills the inside of the outline (on pixel centres) with the brush, then strokes it with the
+// pen. With a null pen the shape is the same outline laid on pixel edges: one pixel smaller in
+// width and height, whole rows and columns at its extremes.
+void Dc::ShapeOutline(const QPainterPath& outline)
 {
-    FillQtPath(fill, state_.brush);
-    StrokeCentred(centredOutline);
+    if (state_.pen.IsNull()) {
+        FillQtPath(outline, state_.brush);
+        return;
+    }
+    FillQtPath(outline.translated(Shift, Shift), state_.brush);
+    StrokeCentred(outline);
 }
 
 void Dc::Rectangle(int l, int t, int r, int b)
@@ -791,35 +800,32 @@ void Dc::Rectangle(int l, int t, int r, int b)
     if (!Active() || r - l < 1 || b - t < 1)
         return;
     const DcPen& pen = state_.pen;
+    QPainterPath frame;
+    frame.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
     if (pen.IsNull()) {
-        if (r - l > 1 && b - t > 1) {
-            QPainterPath p;
-            p.addRect(QRectF(l, t, r - l - 1, b - t - 1));
-            FillQtPath(p, state_.brush);
-        }
+        ShapeOutline(frame);
         return;
     }
     if (pen.width <= 1) {
+        // The inside only: under a mixing mode no pixel may be drawn twice.
         if (r - l > 2 && b - t > 2) {
-            QPainterPath p;
-            p.addRect(QRectF(l + 1, t + 1, r - l - 2, b - t - 2));
-            FillQtPath(p, state_.brush);
+            QPainterPath inside;
+            inside.addRect(QRectF(l + 1, t + 1, r - l - 2, b - t - 2));
+            FillQtPath(inside, state_.brush);
         }
         CPoint pts[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
         StrokeThinPolyline(pts, 4, true, false);
         return;
     }
-    QPainterPath outline;
     if (pen.style == DcPen::PS_INSIDEFRAME) {
+        // The outer edge of the pen on the rectangle's edge.
         double d = pen.width / 2.0;
-        QRectF q(l + d, t + d, r - l - 2 * d, b - t - 2 * d);
-        outline.addRect(q.translated(-0.5, -0.5));
-    } else {
-        outline.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+        QPainterPath inside;
+        inside.addRect(QRectF(QPointF(l - 0.5 + d, t - 0.5 + d), QPointF(r - 0.5 - d, b - 0.5 - d)));
+        ShapeOutline(inside);
+        return;
     }
-    QPainterPath fill;
-    fill.addRect(QRectF(l, t, r - l, b - t));
-    ShapeOutline(outline, fill);
+    ShapeOutline(frame);
 }
 
 void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
@@ -839,13 +845,7 @@ void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
         return;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)), w / 2.0, h / 2.0);
-    if (state_.pen.IsNull()) {
-        QPainterPath fill;
-        fill.addRoundedRect(QRectF(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
-        FillQtPath(fill, state_.brush);
-        return;
-    }
-    ShapeOutline(outline, outline.translated(0.5, 0.5));
+    ShapeOutline(outline);
 }
 
 void Dc::Ellipse(int l, int t, int r, int b)
@@ -861,15 +861,9 @@ void Dc::Ellipse(int l, int t, int r, int b)
     }
     if (!Active() || r - l < 1 || b - t < 1)
         return;
-    if (state_.pen.IsNull()) {
-        QPainterPath fill;
-        fill.addEllipse(QRectF(l, t, r - l - 1, b - t - 1));
-        FillQtPath(fill, state_.brush);
-        return;
-    }
     QPainterPath outline;
     outline.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
-    ShapeOutline(outline, outline.translated(0.5, 0.5));
+    ShapeOutline(outline);
 }
 
 void Dc::Polygon(const CPoint* points, int count)
@@ -889,7 +883,7 @@ void Dc::Polygon(const CPoint* points, int count)
     if (!Active())
         return;
     p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(p, state_.brush);
+    FillQtPath(p.translated(Shift, Shift), state_.brush);
     if (ThinPen())
         StrokeThinPolyline(points, count, true, false);
     else
@@ -924,7 +918,7 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
     if (!Active())
         return;
     all.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(all, state_.brush);
+    FillQtPath(all.translated(Shift, Shift), state_.brush);
     at = 0;
     for (int i = 0; i < polygonCount; ++i) {
         int n = counts[i];
@@ -1010,7 +1004,7 @@ void Dc::FillPath()
         return;
     QPainterPath p = path_;
     p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(p, state_.brush);
+    FillQtPath(p.translated(Shift, Shift), state_.brush);
     havePath_ = false;
     path_ = QPainterPath();
 }
@@ -1032,7 +1026,7 @@ void Dc::StrokeAndFillPath()
         return;
     QPainterPath p = path_;
     p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(p, state_.brush);
+    FillQtPath(p.translated(Shift, Shift), state_.brush);
     StrokeCentred(path_);
     havePath_ = false;
     path_ = QPainterPath();

@@ -370,7 +370,7 @@ private:
     // One-pixel pens on straight segments: our own stepping, so every pixel is exact.
     void StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast);
     bool ThinPen() const;
-    void ShapeOutline(const QPainterPath& centredOutline, const QPainterPath& fill);
+    void ShapeOutline(const QPainterPath& outline);
     void ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     void AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
                       CPoint* endPoint) const;
