@@ -1,6 +1,24 @@
 #include "history/TagSterArch.h"
+#include "app/CVitrel2Doc.h"
 #include "app/Tav_Idx.h"
 #include "platform/Archive.h"
+
+namespace {
+// The channel of a point: through its block; none for a point, block or channel past its table's
+// count, an internal point or a block without a channel.
+const KanalRec* ChannelOfPoint(CVitrel2Doc* doc, int32_t address)
+{
+    if (!doc || !doc->HasTables() || address < 0 || address >= doc->GetPointCnt())
+        return nullptr;
+    const PktRec* point = doc->GetPoint(address);
+    if (!point || point->IsInternal() || point->block >= doc->GetBlockCnt())
+        return nullptr;
+    const BlokRec* block = doc->GetBlock(point->block);
+    if (!block || block->channel == BlokRec::kNoChannel || block->channel >= doc->GetChannelCnt())
+        return nullptr;
+    return doc->GetChannel(block->channel);
+}
+}
 
 TagSterArch::TagSterArch() : name_(QStringLiteral("archiwum sterownika 1")) {}
 
@@ -147,4 +165,23 @@ int TagSterArch::Load(Archive& ar)
     for (int32_t i = 0; i < count; ++i)
         list->AddTail(new Tav_Idx(ar.ReadInt32(), 0));
     return 1;
+}
+
+int TagSterArch::IsEnabledDirect(CVitrel2Doc* doc) const
+{
+    const KanalRec* channel = ChannelOfPoint(doc, indexReg_);
+    if (!channel || channel->IsNetwork() || channel->modem)
+        return 0;
+    return autoDownload_;
+}
+
+int TagSterArch::IsEnabledModem(CVitrel2Doc* doc) const
+{
+    return IsOnModemChannel(doc) ? autoDownload_ : 0;
+}
+
+int TagSterArch::IsOnModemChannel(CVitrel2Doc* doc) const
+{
+    const KanalRec* channel = ChannelOfPoint(doc, indexReg_);
+    return channel && !channel->IsNetwork() && channel->modem ? 1 : 0;
 }

@@ -49,6 +49,14 @@ public:
     // The archived points (Tav_Idx: point address, dialog key), created empty on first use.
     ElementList* GetPointList();
 
+    // Channel checks on the channel of the index register's point (none for a point, block or
+    // channel that does not exist, and none for a channel whose target is the network server):
+    // a directly polled channel gives the automatic-download flag to IsEnabledDirect, a modem
+    // channel gives it to IsEnabledModem; IsOnModemChannel is 1 for a modem channel.
+    int IsEnabledDirect(CVitrel2Doc* doc) const;
+    int IsEnabledModem(CVitrel2Doc* doc) const;
+    int IsOnModemChannel(CVitrel2Doc* doc) const;
+
     // The record, written as version 4; versions 0 to 4 are read, and a field an older version
     // does not carry keeps its value. The archive's FileError passes to the caller; a negative
     // point count is a damaged record.

@@ -1,3 +1,4 @@
+#include "app/CVitrel2Doc.h"
 #include "app/Tav_Idx.h"
 #include "history/TagSterArch.h"
 #include "platform/Archive.h"
@@ -181,4 +182,72 @@ TEST(TagSterArch, CopyTakesEverySettingAndBothValuesOfEachPoint)
     EXPECT_EQ(fresh.GetName(), QStringLiteral("archiwum sterownika 1"));
     EXPECT_EQ(fresh.GetId(), -1);
     EXPECT_EQ(VersionedOf(fresh), (Versioned{1, 0, 0, -1, 0, -1}));
+}
+
+namespace {
+// A project with channel 0 polled directly, channel 1 through a modem, channel 2 the network
+// server, and one block and one point on each; point 3 is internal, point 4 on a block without a
+// channel.
+struct ChannelProject {
+    CVitrel2Doc doc;
+    ChannelProject()
+    {
+        EXPECT_EQ(doc.AllocBaza(), 1);
+        doc.SetChannelCnt(3);
+        doc.SetBlockCnt(4);
+        doc.SetPointCnt(5);
+        for (int i = 0; i < 3; ++i) {
+            doc.GetChannel(i)->name = QStringLiteral("k%1").arg(i);
+            doc.GetBlock(i)->name = QStringLiteral("b%1").arg(i);
+            doc.GetBlock(i)->channel = uint8_t(i);
+            doc.GetPoint(i)->name = QStringLiteral("p%1").arg(i);
+            doc.GetPoint(i)->block = int16_t(i);
+        }
+        doc.GetChannel(1)->modem = 1;
+        doc.GetChannel(2)->target = KAN_SERWER_SIECIOWY;
+        doc.GetChannel(2)->modem = 1;
+        doc.GetPoint(3)->name = QStringLiteral("wew");
+        doc.GetPoint(3)->block = -1;
+        doc.GetBlock(3)->name = QStringLiteral("bez kanalu");
+        doc.GetBlock(3)->channel = BlokRec::kNoChannel;
+        doc.GetPoint(4)->name = QStringLiteral("p4");
+        doc.GetPoint(4)->block = 3;
+    }
+};
+}
+
+TEST(TagSterArch, ChannelChecksFollowTheIndexRegistersChannel)
+{
+    ChannelProject project;
+    struct Case {
+        int32_t indexPoint;
+        int direct, modem, onModem;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0},     // directly polled
+        {1, 0, 1, 1},     // modem channel
+        {2, 0, 0, 0},     // network server, even with the modem flag
+        {3, 0, 0, 0},     // internal point
+        {4, 0, 0, 0},     // block without a channel
+        {-1, 0, 0, 0},
+        {5, 0, 0, 0},     // past the point count
+        {MAX_PKT + 3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.indexPoint);
+        TagSterArch def;
+        def.SetPoints(-1, -1, c.indexPoint, -1, -1, -1);
+        EXPECT_EQ(def.IsEnabledDirect(&project.doc), c.direct);
+        EXPECT_EQ(def.IsEnabledModem(&project.doc), c.modem);
+        EXPECT_EQ(def.IsOnModemChannel(&project.doc), c.onModem);
+        // Automatic download off: only the plain channel test stays.
+        def.SetAutoDownload(0);
+        EXPECT_EQ(def.IsEnabledDirect(&project.doc), 0);
+        EXPECT_EQ(def.IsEnabledModem(&project.doc), 0);
+        EXPECT_EQ(def.IsOnModemChannel(&project.doc), c.onModem);
+    }
+    TagSterArch def;
+    def.SetPoints(-1, -1, 0, -1, -1, -1);
+    CVitrel2Doc withoutTables;
+    EXPECT_EQ(def.IsEnabledDirect(&withoutTables), 0);
 }
