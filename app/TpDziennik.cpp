@@ -1,0 +1,53 @@
+#include "app/TpDziennik.h"
+#include "app/CVitrel2Doc.h"
+#include "platform/AppendFile.h"
+#include "platform/Cp1250.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+
+void TpDziennik::SetPath(const QString& projectPath)
+{
+    const QString path = Paths::FromStored(projectPath);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    folder_ = slash < 0 ? QString() : path.left(slash);
+    if (slash == 0)
+        folder_ = QStringLiteral("/");
+}
+
+QString TpDziennik::FormatLine(const QString& text, int year, int month, int day, int hour, int minute, int second)
+{
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return two(day) + QLatin1Char('-') + two(month) + QLatin1Char('-') + QString::number(year) + QLatin1Char(' ')
+        + two(hour) + QLatin1Char(':') + two(minute) + QLatin1Char(':') + two(second) + QStringLiteral("   - ") + text
+        + QStringLiteral("\r\n");
+}
+
+void TpDziennik::Write(const QString& text, CVitrel2Doc* doc)
+{
+    if (folder_.isEmpty() || !doc || !doc->GetLogIn().IsJournalOn())
+        return;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    doc->GetYMD(year, month, day);
+    doc->GetHMS(hour, minute, second);
+    WriteLine(text, year, month, day, hour, minute, second);
+}
+
+bool TpDziennik::WriteLine(const QString& text, int year, int month, int day, int hour, int minute, int second)
+{
+    if (folder_.isEmpty())
+        return false;
+    const QString folder = Paths::Resolve(folder_);
+    if (!Paths::MakeFolder(folder)) {
+        // Shown once per folder: the journal is written from the cycle, again and again.
+        if (warnedFolder_ != folder_) {
+            warnedFolder_ = folder_;
+            Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_, Prompt::Ok);
+        }
+        return false;
+    }
+    const QString file = Paths::Resolve(Paths::Join(folder, QStringLiteral("dziennik.txt")));
+    if (!AppendFile::Append(file, Cp1250::Encode(FormatLine(text, year, month, day, hour, minute, second))))
+        return false;
+    warnedFolder_.clear();
+    return true;
+}

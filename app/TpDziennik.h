@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+class CVitrel2Doc;
+
+// The operator journal: "dziennik.txt" in the project folder, one time-stamped line per event
+// while the project's journal option is on. The file is opened and closed for every line.
+class TpDziennik {
+public:
+    virtual ~TpDziennik() = default;
+
+    // Project folder := the path up to its last separator (empty when it has none).
+    void SetPath(const QString& projectPath);
+    const QString& GetFolder() const { return folder_; }
+
+    // One line stamped with the project clock, when the document's journal option is on.
+    void Write(const QString& text, CVitrel2Doc* doc);
+    // The line as it goes to the file: "dd-mm-yyyy hh:mm:ss   - text" and CR LF.
+    static QString FormatLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
+    // Appends one line with the given stamp; false when nothing was written.
+    bool WriteLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
+
+private:
+    QString folder_;
+    // The folder whose "cannot create" message was shown; cleared by the next good line.
+    QString warnedFolder_;
+};

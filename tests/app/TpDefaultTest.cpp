@@ -1,0 +1,332 @@
+#include "app/TpDefault.h"
+#include "app/XDefaultChoosers.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include "screens/Tav_Akcja.h"
+#include <QBuffer>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Bytes {
+    QByteArray data;
+    Bytes& I16(int16_t v)
+    {
+        data.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+        return *this;
+    }
+    Bytes& I32(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            data.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& Raw(const QByteArray& b)
+    {
+        data.append(b);
+        return *this;
+    }
+    Bytes& Line(const QByteArray& text) { return Raw(text + '\n'); }
+};
+
+// A font record as files carry it, with bytes after the face name's NUL that must survive.
+QByteArray FontBytes()
+{
+    QByteArray b = Bytes().I32(-16).I32(0).I32(0).I32(0).I32(700).data;
+    b.append("\x01\x00\x00\xEE\x03\x02\x01\x22", 8);
+    QByteArray face("Times New Roman");
+    face.append('\0');
+    face.append("junk");
+    face.resize(32, '\0');
+    return b + face;
+}
+
+// The stand-alone action record with its type code, no actions, the given hint.
+QByteArray ActionBytes(const QByteArray& hint)
+{
+    return Bytes().I16(6).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100).I32(0)
+        .I32(1).I32(-1).I32(0).I32(0).I32(0).I32(0).I32(0)
+        .I32(1).Line(hint).I32(0).I32(0).data;
+}
+
+// The defaults record of the given version with fresh values in every field it carries.
+QByteArray Record(int version)
+{
+    Bytes b;
+    b.I32(0x0000FF).Raw(FontBytes()).I32(3).I32(0x00FF00).I32(0xFF0000).I32(version);
+    if (version != 0)
+        b.I32(1).I32(1).I32(8).I32(6).I32(1).I32(0x808080);
+    if (version > 10)
+        b.I32(7).I32(1).I32(33).I32(22).I32(11);
+    if (version > 11)
+        b.Line("Kot\xB3ownia");   // "Kotłownia"
+    if (version > 12)
+        b.I32(1);
+    if (version > 13)
+        b.Raw(ActionBytes("pomoc")).Raw(ActionBytes("koniec"));
+    return b.data;
+}
+
+void LoadFrom(TpDefault& d, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    d.Load(ar);
+}
+
+QByteArray SaveOf(TpDefault& d)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    d.Save(ar);
+    return buffer.data();
+}
+
+// A section whose every field differs from the record's values.
+void MakePrevious(TpDefault& d)
+{
+    d.title = "Poprzedni";
+    d.trendConfig = 0;
+    d.configLevel = 55;
+    d.reportConfig = 0;
+    d.reserved1 = d.reserved2 = d.reserved3 = 9;
+    d.gridVisible = 0;
+    d.snap = 0;
+    d.gridStepX = 10;
+    d.gridStepY = 10;
+    d.gridType = 0;
+    d.gridColour = 0x123456;
+    d.GetHelpAction()->SetHintText("stara");
+    d.GetCloseAction();
+}
+
+TEST(TpDefaultTest, InitialValues)
+{
+    TpDefault d;
+    EXPECT_EQ(d.GetFont().Height(), 12);
+    EXPECT_EQ(d.GetFont().CharSet(), 238);
+    EXPECT_EQ(d.GetFont().FaceName(), "Arial");
+    EXPECT_EQ(d.GetFont().Weight(), 0);
+    EXPECT_EQ(d.GetPenWidth(), 1);
+    EXPECT_EQ(d.configLevel, 100);
+    EXPECT_EQ(d.gridStepX, 10);
+    EXPECT_EQ(d.gridStepY, 10);
+    EXPECT_FALSE(d.HasHelpAction());
+    EXPECT_FALSE(d.HasCloseAction());
+}
+
+TEST(TpDefaultTest, FieldsAVersionDoesNotCarryKeepTheirValues)
+{
+    struct Case {
+        int version;
+        bool grid, options, title, trend, actions;
+    };
+    const Case cases[] = {
+        {0, false, false, false, false, false},
+        {10, true, false, false, false, false},
+        {11, true, true, false, false, false},
+        {12, true, true, true, false, false},
+        {13, true, true, true, true, false},
+        {14, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TpDefault d;
+        MakePrevious(d);
+        const QByteArray bytes = Record(c.version);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Archive ar(&buffer, Archive::Load);
+        d.Load(ar);
+        EXPECT_TRUE(buffer.atEnd());
+
+        // Always carried.
+        EXPECT_EQ(d.GetTextColor(), 0x0000FFu);
+        EXPECT_EQ(d.GetFont().ToBytes(), FontBytes());
+        EXPECT_EQ(d.GetPenWidth(), 3);
+        EXPECT_EQ(d.GetFillColor(), 0x00FF00u);
+        EXPECT_EQ(d.GetLineColor(), 0xFF0000u);
+
+        EXPECT_EQ(d.gridStepX, c.grid ? 8 : 10);
+        EXPECT_EQ(d.gridStepY, c.grid ? 6 : 10);
+        EXPECT_EQ(d.gridVisible, c.grid ? 1 : 0);
+        EXPECT_EQ(d.snap, c.grid ? 1 : 0);
+        EXPECT_EQ(d.gridType, c.grid ? 1 : 0);
+        EXPECT_EQ(d.gridColour, c.grid ? 0x808080u : 0x123456u);
+        EXPECT_EQ(d.configLevel, c.options ? 7 : 55);
+        EXPECT_EQ(d.reportConfig, c.options ? 1 : 0);
+        EXPECT_EQ(d.reserved3, c.options ? 33 : 9);
+        EXPECT_EQ(d.reserved2, c.options ? 22 : 9);
+        EXPECT_EQ(d.reserved1, c.options ? 11 : 9);
+        EXPECT_EQ(d.title, c.title ? QStringLiteral("Kotłownia") : QStringLiteral("Poprzedni"));
+        EXPECT_EQ(d.trendConfig, c.trend ? 1 : 0);
+        EXPECT_EQ(d.HasHelpAction(), c.actions);
+        EXPECT_EQ(d.HasCloseAction(), c.actions);
+        if (c.actions) {
+            EXPECT_EQ(d.GetHelpAction()->GetHintText(), "pomoc");
+            EXPECT_EQ(d.GetCloseAction()->GetHintText(), "koniec");
+        } else {
+            // Removed: made empty again when asked for.
+            EXPECT_EQ(d.GetHelpAction()->GetHintText(), "");
+        }
+    }
+}
+
+TEST(TpDefaultTest, WritesTheNewestLayoutByteForByte)
+{
+    TpDefault d;
+    LoadFrom(d, Record(14));
+    EXPECT_EQ(SaveOf(d), Record(14));
+}
+
+TEST(TpDefaultTest, ActionsNeverAskedForAreWrittenEmpty)
+{
+    TpDefault d;
+    LoadFrom(d, Record(10));
+    ASSERT_FALSE(d.HasHelpAction());
+    const QByteArray saved = SaveOf(d);
+    EXPECT_TRUE(saved.endsWith(ActionBytes("") + ActionBytes("")));
+    TpDefault again;
+    LoadFrom(again, saved);
+    ASSERT_TRUE(again.HasHelpAction());
+    EXPECT_EQ(again.GetHelpAction()->GetActions() ? again.GetHelpAction()->GetActions()->Count() : 0, 0);
+    EXPECT_EQ(SaveOf(again), saved);
+}
+
+TEST(TpDefaultTest, ResetDropsOnlyTheActions)
+{
+    TpDefault d;
+    LoadFrom(d, Record(14));
+    d.Reset();
+    EXPECT_FALSE(d.HasHelpAction());
+    EXPECT_FALSE(d.HasCloseAction());
+    EXPECT_EQ(d.title, "Kotłownia");
+    EXPECT_EQ(d.gridStepX, 8);
+    EXPECT_EQ(d.GetPenWidth(), 3);
+}
+
+TEST(TpDefaultTest, SetActionKeepsACopy)
+{
+    TpDefault d;
+    Tav_Akcja mine;
+    mine.SetHintText("F1");
+    d.SetHelpAction(&mine);
+    mine.SetHintText("changed");
+    EXPECT_EQ(d.GetHelpAction()->GetHintText(), "F1");
+    EXPECT_NE(d.GetHelpAction(), &mine);
+    d.SetCloseAction(nullptr);
+    EXPECT_FALSE(d.HasCloseAction());
+}
+
+TEST(TpDefaultTest, GridSnap)
+{
+    struct Case {
+        int snap, x, y;
+        bool expected;
+    };
+    const Case cases[] = {{1, 10, 10, true}, {0, 10, 10, false}, {1, 1, 10, false}, {1, 10, 1, false},
+                          {1, 2, 2, true}, {1, 0, 5, false}, {1, -4, 5, false}};
+    for (const Case& c : cases) {
+        TpDefault d;
+        d.snap = c.snap;
+        d.gridStepX = c.x;
+        d.gridStepY = c.y;
+        EXPECT_EQ(d.IsGridSnap(), c.expected) << c.snap << " " << c.x << " " << c.y;
+    }
+}
+
+TEST(TpDefaultTest, ChoosersStoreOnOkOnly)
+{
+    TpDefault d;
+    const LogFont before = d.GetFont();
+    for (bool ok : {false, true}) {
+        TpDefault::SetColourChooser([ok](COLORREF& c) { c = 0x00ABCDEF; return ok; });
+        TpDefault::SetPenChooser([ok](int& w) { w = 7; return ok; });
+        TpDefault::SetFontChooser([ok](LogFont& f, COLORREF& c) {
+            f.SetHeight(-20);
+            c = 0x0000AA;
+            return ok;
+        });
+        d.ChooseLineColor();
+        EXPECT_EQ(d.GetLineColor(), ok ? 0x00ABCDEFu : 0u);
+        d.ChooseFillColor();
+        EXPECT_EQ(d.GetFillColor(), ok ? 0x00ABCDEFu : 0u);
+        d.ChoosePen();
+        EXPECT_EQ(d.GetPenWidth(), ok ? 7 : 1);
+        d.ChooseFont();
+        EXPECT_EQ(d.GetFont().Height(), ok ? -20 : before.Height());
+        EXPECT_EQ(d.GetTextColor(), ok ? 0x0000AAu : 0u);
+    }
+    TpDefault::SetColourChooser(nullptr);
+    TpDefault::SetPenChooser(nullptr);
+    TpDefault::SetFontChooser(nullptr);
+}
+
+TEST(TpDefaultTest, FontDialogChangesOnlyWhatWasTouched)
+{
+    bool ok = false;
+    const LogFont original = LogFont::FromBytes(FontBytes(), &ok);
+    ASSERT_TRUE(ok);
+    {
+        XFontChooser dialog(original, 0x112233);
+        EXPECT_EQ(dialog.Font(), original);   // OK without changes: every byte stays
+        EXPECT_EQ(dialog.Colour(), 0x112233u);
+        EXPECT_TRUE(dialog.bold->isChecked());
+        EXPECT_TRUE(dialog.italic->isChecked());
+        EXPECT_EQ(dialog.size->value(), 12);   // 16 pixels at 96 per inch
+    }
+    {
+        XFontChooser dialog(original, 0);
+        dialog.size->setValue(9);
+        dialog.bold->setChecked(false);
+        dialog.underline->setChecked(true);
+        dialog.SetColour(0x0000FF);
+        const LogFont f = dialog.Font();
+        EXPECT_EQ(f.Height(), -12);
+        EXPECT_EQ(f.Weight(), 400);
+        EXPECT_EQ(f.Underline(), 1);
+        EXPECT_EQ(f.Italic(), 1);
+        EXPECT_EQ(f.CharSet(), 238);
+        EXPECT_EQ(f.FaceName(), "Times New Roman");
+        EXPECT_EQ(dialog.Colour(), 0x0000FFu);
+    }
+}
+
+TEST(TpDefaultTest, PenDialogOffersOneToTen)
+{
+    XPenWidthChooser dialog(4);
+    EXPECT_EQ(dialog.list->count(), 10);
+    EXPECT_EQ(dialog.Width(), 4);
+    dialog.list->setCurrentRow(9);
+    EXPECT_EQ(dialog.Width(), 10);
+    EXPECT_EQ(XPenWidthChooser(0).Width(), 1);
+    EXPECT_EQ(XPenWidthChooser(25).Width(), 10);
+}
+
+TEST(TpDefaultTest, DamagedRecordsEndInTheFileErrorPath)
+{
+    const QByteArray good = Record(14);
+    const int actionsAt = int(good.size() - ActionBytes("pomoc").size() - ActionBytes("koniec").size());
+    const QByteArray head = good.left(actionsAt);
+    for (int cut : {0, 2, 30, 63, 80, 100, 130, actionsAt, actionsAt + 20, int(good.size()) - 3}) {
+        SCOPED_TRACE(cut);
+        ScriptedPrompt prompt;   // a broken action says so
+        TpDefault d;
+        EXPECT_THROW(LoadFrom(d, good.left(cut)), FileError);
+    }
+    // An action record with a negative action count.
+    ScriptedPrompt prompt;
+    TpDefault d;
+    const QByteArray badAction = Bytes().I16(6).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100).I32(-5).data;
+    EXPECT_THROW(LoadFrom(d, head + badAction + ActionBytes("koniec")), FileError);
+    EXPECT_TRUE(prompt.Saw("Błąd w odczycie akcji"));
+}
+
+} // namespace
