@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/Archive.h"
+#include "platform/Cp1250.h"
+#include <QBuffer>
+#include <QByteArray>
+#include <cstdint>
+
+// Hand-made little-endian record bytes, written independently of Archive.
+struct ByteFixture {
+    QByteArray bytes;
+    ByteFixture& u8(int v) { bytes.append(char(uint8_t(v))); return *this; }
+    ByteFixture& i16(int v)
+    {
+        const uint16_t u = uint16_t(int16_t(v));
+        return u8(u & 0xff).u8(u >> 8);
+    }
+    ByteFixture& i32(int64_t v)
+    {
+        const uint32_t u = uint32_t(int32_t(v));
+        for (int i = 0; i < 4; ++i)
+            u8((u >> (8 * i)) & 0xff);
+        return *this;
+    }
+    ByteFixture& line(const QString& text)
+    {
+        bytes.append(Cp1250::Encode(text));
+        bytes.append('\n');
+        return *this;
+    }
+};
+
+// Reads a record from bytes; the reader is called with a loading Archive.
+template <typename Fn>
+void ReadFrom(const QByteArray& bytes, Fn fn)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    fn(ar);
+}
+
+template <typename Fn>
+QByteArray WriteWith(Fn fn)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    fn(ar);
+    return out;
+}
