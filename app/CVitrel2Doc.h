@@ -6,11 +6,30 @@
 #include "app/MTime.h"
 #include "app/PktRec.h"
 #include "app/TagBlokWew.h"
+#include "app/TpDefault.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "automation/TpBD.h"
+#include "automation/TpListy.h"
+#include "automation/TpMenu.h"
+#include "automation/TpProg.h"
+#include "comm/CCommBlock.h"
+#include "comm/SerialPolling.h"
+#include "comm/TpNet.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
+#include "screens/TpObrazy.h"
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+class Archive;
+class Dc;
+class SerialMaster;
 
 // The project document: owns the points database, the clock and the project sections, and
 // answers for the single address space through which every subsystem reads and writes values.
@@ -127,9 +146,37 @@ public:
     int GetWeekday() const { return clock_.GetWeekday(); }
     MTime::TimeParts* SplitTime(int64_t t) { return clock_.SplitTime(t); }
 
-    // ---- Device write routing (communication) ----
+    // ---- Serial polling, device writes and the block-to-point copy (CVitrel2Doc_Comm.cpp) ----
     // Sends the current value of a device point to its device; only in run time.
     void QueueWrite(Adres address);
+    CCommBlock& GetWriteQueue() { return writeQueue_; }
+    // Port slots of this run: the slot holding the COM number (registering it in the first free
+    // one), -1 when all 8 are taken; a slot's COM number, freeing it; the first slot in use or -1.
+    int AddPortSlot(int com);
+    int TakePortSlot(int slot);
+    int FirstPortSlot();
+    // 1 when no polling thread is still to end.
+    int AllPollThreadsStopped();
+    // Run-time start: waits for every thread of the previous run to end, then clears the slots, the
+    // thread entries, the stop flags and the write queue.
+    void ClearPortSlots();
+    // Run-time start: one polling thread per registered slot (when the project has blocks and
+    // channels); the number started.
+    int StartPollThreads();
+    // Run-time stop: tells every running thread to end and empties the write queue.
+    void RequestPollStop();
+    // Waits for the polling threads to end (they end within one exchange).
+    void JoinPollThreads();
+    // Stop, wait and empty the queue: before the tables go.
+    void EndSerialPolling();
+    // The loss-of-communication restart that the copy calls (set by the run-time code).
+    void SetLossRestart(std::function<void(int channel)> restart) { polling_.lossRestart = std::move(restart); }
+    static void PollThread(CVitrel2Doc* doc, int slot);
+    int PollBlock(int block, SerialMaster& master);
+    // 1 when written; 0 when the write failed or could not be made (the caller counts it).
+    int WritePoint(Adres address, int32_t value, SerialMaster* master);
+    // Per tick: remote polling, then the block-to-point copy.
+    void UpdateValues();
 
     // ---- Stand-ins until the users, screens, network and database sections land ----
     // The values the address space shows for them; the sections replace these with their own.
@@ -144,6 +191,90 @@ public:
         int32_t linkFrames = 0;                   // 18
     };
     SectionStandIns& StandIns() { return standIns_; }
+
+    // ---- Project document (CVitrel2Doc_Project.cpp) ----
+    static const QString kKindLine;
+    static const QString kVersionLines[3];   // versions 1, 2 and 3
+    static constexpr int32_t kSubVersion = 6;
+    static constexpr int32_t ZNACZNIK_BAZY = 16933;
+
+    TpObrazy& GetScreens() { return screens_; }
+    TpArchiw& GetArchives() { return archives_; }
+    TpRaporty& GetReports() { return reports_; }
+    TpAlarmy& GetAlarms() { return alarms_; }
+    TpNet& GetNet() { return net_; }
+    TpLogIn& GetLogIn() { return logIn_; }
+    TpDefault& GetDefaults() { return defaults_; }
+    TpProg& GetScripts() { return scripts_; }
+    TpListy& GetTextLists() { return textLists_; }
+    TpBD& GetDatabases() { return databases_; }
+    TpMenu& GetMenuItems() { return menuItems_; }
+    TpDziennik& GetJournal() { return journal_; }
+
+    int IsRunTime() const { return runTime_; }
+    ElementList* GetScreenElements() { return screens_.GetElements(); }
+    void AddElement(Tav_Element* element) { screens_.AddElement(element); }
+    void DrawScreen(Dc* dc, int hint) { screens_.DrawElements(dc, hint); }
+    void OpenScreen(int ignored, int n);
+    int32_t NewElementId() { return screens_.NewElementId(); }
+    // Every view updated with hint 5.
+    void RefreshAll();
+    // To the operator journal when its option is on.
+    void WriteJournal(const QString& text);
+    void ScaleForPrint(int& x, int& y) const;
+    void SetPrintScale(double scale, int marginX, int marginY);
+
+    // The open project: path name ("Nowy" for a project without a file), title, modified flag.
+    const QString& GetPathName() const { return pathName_; }
+    const QString& GetTitle() const { return title_; }
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // True while the project has never been written under its name (a new or default project).
+    bool IsUntitled() const { return untitled_; }
+
+    // New project; the first call on a document opens the last project (or the default one).
+    int OnNewDocument();
+    int OnOpenDocument(const QString& path);
+    // Save (empty name: save as) with the path name replaced on success when replace is set.
+    int DoSave(const QString& name, bool replace = true);
+    int OnSaveDocument(const QString& path);
+    // The Save command: save as for a project never saved.
+    int SaveProject();
+    // Only the project file and "punkty.h" over the current path.
+    int SaveProjectFile();
+    // Asked before the project is replaced or the program closes: 1 to go on.
+    int SaveModified();
+    int CanCloseFrame();
+
+    // The project file's records. ReadProject: 1 when read completely, 0 for a damaged file (what
+    // was read so far stays; the caller clears it). WriteProject throws FileError.
+    int ReadProject(Archive& ar);
+    void WriteProject(Archive& ar);
+    // "punkty.h" beside the project file; 1 when written, else its message and 0.
+    int WriteDefinitions(const QString& projectPath);
+    // The last-project file: one line with the path (best effort).
+    void WriteLastProject(const QString& path, bool crlf = true);
+    static QString LastProjectFile();
+    int NewDefaultProject(QString& path);
+
+    // The save-as dialog: given the proposed name, gives the chosen one (empty: cancelled).
+    using SaveAsDialog = std::function<QString(const QString& proposed)>;
+    static void SetSaveAsDialog(SaveAsDialog dialog);
+    // What the views do for the document; set by the window code.
+    struct ViewHooks {
+        std::function<void()> deselectAll;
+        std::function<void(int hint)> update;
+    };
+    void SetViewHooks(ViewHooks hooks) { views_ = std::move(hooks); }
+    // Each hand-off to a section is reported here as "section.Operation" (a log for tests).
+    static void SetHandOffLog(std::function<void(const QString&)> log);
+
+    // Run-time state the cycle keeps (the run-time start, stop and cycle come with later work).
+    int GetRefreshCountdown() const { return refreshCountdown_; }
+    void SetRefreshCountdown(int ticks) { refreshCountdown_ = ticks; }
+    int GetTickCounter() const { return tickCounter_; }
+    int IsDrawingToScreen() const { return drawingToScreen_; }
+    void SetDrawingToScreen(int flag) { drawingToScreen_ = flag; }
 
 private:
     std::unique_ptr<PktRec[]> points_;
@@ -164,6 +295,52 @@ private:
     std::atomic<int32_t> failedWrites_{0};
     bool blockRangeShown_ = false;
     SectionStandIns standIns_;
+
+    // ---- Project document ----
+    TpMenu menuItems_;
+    TpBD databases_;
+    TpListy textLists_;
+    TpDziennik journal_;
+    TpDefault defaults_;
+    TpLogIn logIn_;
+    TpProg scripts_;
+    TpAlarmy alarms_;
+    TpRaporty reports_;
+    TpNet net_;
+    TpObrazy screens_;
+    TpArchiw archives_;
+    QString pathName_;
+    QString title_;
+    bool modified_ = false;
+    bool untitled_ = true;
+    bool firstDocument_ = true;
+    int32_t runTime_ = 0;
+    int32_t tickCounter_ = 0;
+    int32_t refreshCountdown_ = 0;
+    int32_t drawingToScreen_ = 1;
+    int32_t saveAs_ = 0;
+    double printScale_ = 1.0;
+    int32_t printMarginX_ = 0;
+    int32_t printMarginY_ = 0;
+    ViewHooks views_;
+    // Serial polling: the device write queue and the thread tables (last, so they go first).
+    CCommBlock writeQueue_;
+    SerialPolling polling_;
+
+    void SetPathName(const QString& path, bool addToRecent);
+    // Run time is left before the tables are replaced (the run-time stop of later work).
+    void LeaveRunTime();
+    void ResetSections();
+    void EmptyProject();
+    // Open: the sections read their own files beside the project; after reading the project
+    // file they take the path again.
+    void LoadSections(const QString& path, bool withScripts);
+    void MoveSectionsTo(const QString& path);
+    void SaveSections();
+    void ResetValues();
+    bool ReadProjectFile(const QString& path);
+    // 1 written; 0 with the message shown. The old file stays on any failure.
+    int WriteProjectFile(const QString& path, const QString& openFailure, const QString& writeFailure);
 
     // Sections reset together with the tables (ClearBaza).
     void ResetBazaSections();

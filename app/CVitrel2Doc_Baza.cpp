@@ -13,6 +13,7 @@ CVitrel2Doc::~CVitrel2Doc()
 
 void CVitrel2Doc::ClearBaza()
 {
+    EndSerialPolling();   // no polling thread outlives the tables it reads
     points_.reset();
     channels_.reset();
     blocks_.reset();
@@ -26,9 +27,11 @@ void CVitrel2Doc::ClearBaza()
 
 void CVitrel2Doc::ResetBazaSections()
 {
-    // The network, users, text-list and menu sections are reset here too once they belong to the
-    // document.
+    net_.Reset();
+    logIn_.Reset();
+    textLists_.Reset();
     textPoints_.Reset();
+    menuItems_.Clear();
 }
 
 int CVitrel2Doc::AllocBaza()

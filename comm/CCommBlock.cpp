@@ -41,6 +41,51 @@ int CCommBlock::Remove(Tav_Element* item)
     return result;
 }
 
+Tav_Element* CCommBlock::TakeHeadIf(const std::function<HeadAction(Tav_Element*)>& test, int* dropped,
+                                    int timeoutMs)
+{
+    if (dropped)
+        *dropped = 0;
+    if (!Lock(timeoutMs))
+        return nullptr;
+    Tav_Element* taken = nullptr;
+    // Items nobody can take are dropped one after another, so they never hold up the queue.
+    while (Tav_Element* head = queue_.Head()) {
+        HeadAction action = test(head);
+        if (action == KeepHead)
+            break;
+        queue_.Detach(head);
+        if (action == TakeHead) {
+            taken = head;
+            break;
+        }
+        delete head;
+        if (dropped)
+            ++*dropped;
+    }
+    Unlock();
+    return taken;
+}
+
+int CCommBlock::DropAll(int timeoutMs)
+{
+    if (!Lock(timeoutMs))
+        return -1;
+    int n = queue_.Count();
+    queue_.Clear();
+    Unlock();
+    return n;
+}
+
+int CCommBlock::Count()
+{
+    if (!Lock(kQueueWaitMs))
+        return -1;
+    int n = queue_.Count();
+    Unlock();
+    return n;
+}
+
 void CCommBlock::AllocBuffer(int count)
 {
     buffer_.reset();

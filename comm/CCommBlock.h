@@ -1,6 +1,7 @@
 #pragma once
 #include "app/ElementList.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <semaphore>
 
@@ -22,6 +23,16 @@ public:
     Tav_Element* GetFirst();
     // Unlinks and destroys the item; on a time-out the item stays. 1 when removed.
     int Remove(Tav_Element* item);
+
+    // Under the lock: when the head item passes the test it is unlinked and handed to the caller
+    // (who then owns it); the test may also ask for the head to be dropped. Null otherwise, and when
+    // the lock could not be had.
+    enum HeadAction { KeepHead, TakeHead, DropHead };
+    Tav_Element* TakeHeadIf(const std::function<HeadAction(Tav_Element*)>& test, int* dropped = nullptr,
+                            int timeoutMs = kQueueWaitMs);
+    // Destroys every queued item; the count destroyed (-1 when the lock could not be had).
+    int DropAll(int timeoutMs = kQueueWaitMs);
+    int Count();
 
     bool Lock(int timeoutMs);
     void Unlock() { lock_.release(); }
