@@ -1,5 +1,12 @@
 #include "ObjectTable.h"
 #include "Obiekt.h"
+#include "TObj_FI1.h"
+#include "TObj_M1.h"
+#include "TObj_M2.h"
+#include "TObj_Pg.h"
+#include "TObj_Z2.h"
+#include "TObj_Z2ne.h"
+#include "TObj_Z2np.h"
 #include "TObj_R1.h"
 #include "TObj_R1T.h"
 #include "TObj_R1k.h"
@@ -11,8 +18,8 @@
 Obiekt* ObjectTable::CreateObject(int objectType)
 {
     switch (objectType) {
-    case 0: return new Obiekt;   // stand-in for TObj_M1
-    case 1: return new Obiekt;   // stand-in for TObj_M2
+    case 0: return new TObj_M1;
+    case 1: return new TObj_M2;
     case 2: return new TObj_R1;
     case 3: return new TObj_R1k;
     case 4: return new TObj_R1T;
@@ -29,11 +36,11 @@ Obiekt* ObjectTable::CreateObject(int objectType)
     case 15: return new Obiekt;  // stand-in for TObj_Elip1
     case 16: return new TObj_R4;
     case 17: return new Obiekt;  // stand-in for the triangle
-    case 18: return new Obiekt;  // stand-in for TObj_Z2
-    case 19: return new Obiekt;  // stand-in for TObj_Z2ne
-    case 20: return new Obiekt;  // stand-in for TObj_Z2np
-    case 21: return new Obiekt;  // stand-in for TObj_Pg
-    case 22: return new Obiekt;  // stand-in for TObj_FI1
+    case 18: return new TObj_Z2;
+    case 19: return new TObj_Z2ne;
+    case 20: return new TObj_Z2np;
+    case 21: return new TObj_Pg;
+    case 22: return new TObj_FI1;
     default: return nullptr;
     }
 }
