@@ -1,6 +1,7 @@
 #include "automation/TagLista.h"
 #include "automation/Tav_String.h"
 #include "platform/Archive.h"
+#include <memory>
 
 TagLista::TagLista() = default;
 
@@ -72,12 +73,10 @@ int TagLista::Load(Archive& ar)
     ElementList* list = GetOrCreateEntries();
     list->Clear();
     for (int32_t i = 0; i < count; ++i) {
-        auto* entry = new Tav_String;
-        if (!entry->Load(ar)) {
-            delete entry;
+        auto entry = std::make_unique<Tav_String>();
+        if (!entry->Load(ar))
             return 0;
-        }
-        list->AddTail(entry);
+        list->AddTail(entry.release());
     }
     ar.ReadInt32();   // reserved
     return 1;

@@ -162,8 +162,10 @@ int TagSterArch::Load(Archive& ar)
         throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba punktów archiwum sterownika"));
     ElementList* list = GetPointList();
     list->Clear();
-    for (int32_t i = 0; i < count; ++i)
-        list->AddTail(new Tav_Idx(ar.ReadInt32(), 0));
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t address = ar.ReadInt32();
+        list->AddTail(new Tav_Idx(address, 0));
+    }
     return 1;
 }
 
