@@ -32,6 +32,10 @@ public:
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const;
 
+    // Opens the script editor on that script at that statement; nothing when there is no such
+    // script.
+    void EditScript(int index, int statement) { (void)index; (void)statement; }
+
     // The scripts, null until created.
     ElementList* GetScripts() const { return scripts_; }
     QString GetDir() const { return file_.Folder(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CVitrel2Doc;
+class Tav_Rekord;
 
 // Stand-in for the archive section until the archives land: it has the operations the document
 // calls by name; its registry "archiwum.arc" in "ARCHIWUM" is kept as read and written back
@@ -29,6 +30,8 @@ public:
     // The archive records, null until created.
     ElementList* GetRecords() const { return records_; }
     bool HasRecords() const { return records_ != nullptr && records_->Count() > 0; }
+    // The archive record of that point, or null (stand-in: there are none).
+    Tav_Rekord* FindRecord(int32_t point) const { (void)point; return nullptr; }
     // The archive folder.
     void GetDir(QString& text) const { text = file_.Folder(); }
 

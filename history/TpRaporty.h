@@ -3,6 +3,8 @@
 #include "history/RawSectionFile.h"
 #include <QString>
 
+class Tav_Raport;
+
 // Stand-in for the report section until the reports land: it has the operations the document
 // calls by name; its file "raporty.arc" in "RAPORTY" is kept as read and written back unchanged,
 // and it holds no reports, so it generates nothing.
@@ -28,6 +30,10 @@ public:
     int HasRunTimeReports() const { return 0; }
     // The name of the report with that id; the text stays as it was when none has it.
     void GetReportName(int id, QString& text) const { (void)id; (void)text; }
+    // The report with exactly that name, or null (stand-in: there are none).
+    Tav_Raport* FindByName(const QString& name) const { (void)name; return nullptr; }
+    // Opens the report dialog on that report at that line; nothing when no report has the id.
+    void EditReport(int id, int line) { (void)id; (void)line; }
     QString GetDir() const { return file_.Folder(); }
 
 private:
