@@ -1,0 +1,134 @@
+#include "screens/TpObrazy.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QString FolderOf(const QString& projectPath)
+{
+    const QString path = Paths::FromStored(projectPath);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+bool MakeSectionFolder(const QString& folder)
+{
+    if (Paths::MakeFolder(folder))
+        return true;
+    Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder);
+    return false;
+}
+
+// Every file of the pattern in one folder copied into another, replacing what is there.
+void CopyFiles(const QString& from, const QString& to, const QString& pattern, const QString& failure)
+{
+    if (from.isEmpty() || !QFileInfo(from).isDir())
+        return;
+    const QStringList all = QDir(from).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& name : all) {
+        if (!name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
+            continue;
+        const QString target = Paths::Resolve(Paths::Join(to, name));
+        QFile::remove(target);
+        if (!QFile::copy(Paths::Join(from, name), target))
+            Prompt::Show(failure + name);
+    }
+}
+}
+
+TpObrazy::TpObrazy() = default;
+
+TpObrazy::~TpObrazy()
+{
+    if (elements_)
+        elements_->Clear();
+    delete elements_;
+}
+
+QString TpObrazy::Folder() const { return FolderOf(projectPath_); }
+
+QString TpObrazy::ScreenFile(int n) const
+{
+    return Paths::Resolve(Paths::Join(Folder(), QStringLiteral("OBRAZY/o%1.obr").arg(n)));
+}
+
+void TpObrazy::LoadScreenList(const QString& projectPath)
+{
+    projectPath_ = projectPath;
+    screenCount_ = 0;
+    if (!MakeSectionFolder(Paths::Resolve(Paths::Join(Folder(), QStringLiteral("BMP")))))
+        return;
+    while (QFileInfo(ScreenFile(screenCount_)).isFile())
+        ++screenCount_;
+}
+
+void TpObrazy::OpenScreen(int n, int printMode)
+{
+    if (printMode != 0 || !QFileInfo(ScreenFile(n)).isFile())
+        return;
+    fileNumber_ = n;
+    nextId_ = kFirstElementId;
+    GetElements()->DeleteAll();
+}
+
+int TpObrazy::SaveScreen()
+{
+    modified_ = 0;
+    return 1;
+}
+
+void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
+{
+    if (newProjectPath == projectPath_)
+        return;
+    const QString oldFolder = Folder();
+    const QString newFolder = FolderOf(newProjectPath);
+    const QString newBmp = Paths::Resolve(Paths::Join(newFolder, QStringLiteral("BMP")));
+    if (!MakeSectionFolder(newBmp))
+        return;
+    CopyFiles(Paths::Resolve(Paths::Join(oldFolder, QStringLiteral("BMP"))), newBmp, QStringLiteral("*.bmp"),
+              QStringLiteral("Błąd kopiowania bitmapy : "));
+    const QString newScreens = Paths::Resolve(Paths::Join(newFolder, QStringLiteral("OBRAZY")));
+    if (!MakeSectionFolder(newScreens))
+        return;
+    CopyFiles(Paths::Resolve(Paths::Join(oldFolder, QStringLiteral("OBRAZY"))), newScreens, QStringLiteral("*.obr"),
+              QStringLiteral("Błąd kopiowania obrazu : "));
+    projectPath_ = newProjectPath;
+}
+
+void TpObrazy::Reset()
+{
+    if (elements_)
+        elements_->DeleteAll();
+    modified_ = 0;
+    screenCount_ = 0;
+    fileNumber_ = 0;
+    nextId_ = kFirstElementId;
+}
+
+ElementList* TpObrazy::GetElements()
+{
+    if (!elements_)
+        elements_ = new ElementList;
+    return elements_;
+}
+
+void TpObrazy::AddElement(Tav_Element* element)
+{
+    GetElements()->AddTail(element);
+}
+
+void TpObrazy::DrawElements(Dc* dc, int hint)
+{
+    if (elements_)
+        elements_->DrawAll(dc, hint);
+}
+
+int32_t TpObrazy::NewElementId()
+{
+    if (nextId_ > kLastElementId)
+        return -1;
+    return nextId_++;
+}

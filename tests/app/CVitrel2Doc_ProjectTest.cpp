@@ -1,0 +1,707 @@
+#include "app/CVitrel2Doc.h"
+#include "app/RecentProjects.h"
+#include "app/Tav_Login.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include "platform/Cp1250.h"
+#include "platform/PasswordHash.h"
+#include "platform/Paths.h"
+#include "screens/Tav_Akcja.h"
+#include "screens/TagAkcja.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Bytes {
+    QByteArray data;
+    Bytes& U8(uint8_t v) { data.append(char(v)); return *this; }
+    Bytes& I16(int16_t v) { return U8(uint8_t(v & 0xFF)).U8(uint8_t((v >> 8) & 0xFF)); }
+    Bytes& I32(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            U8(uint8_t((uint32_t(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Bytes& Raw(const QByteArray& b) { data.append(b); return *this; }
+    Bytes& Line(const QString& text) { return Raw(Cp1250::Encode(text) + '\n'); }
+};
+
+// A project file built by hand, field by field, with knobs for every layout and every damage.
+struct Fixture {
+    QString kind = CVitrel2Doc::kKindLine;
+    int version = 3;              // 1 (1998), 2 (2000), 3 (2006); 0: an unknown line
+    int sub = 6;
+    int flags = 5;                // flag blocks present before a 0 ends the reading
+    bool end = true;              // the closing 0
+    int32_t marker = CVitrel2Doc::ZNACZNIK_BAZY;
+    int channels = 1, blocks = 1, points = 3, units = 2, groups = 2, textPoints = 2, users = 1;
+    int16_t pointBlock = 0, pointUnit = 1;
+    uint8_t blockType = 1;
+    int16_t channelBaud = 3;
+
+    int RecordVersion() const { return version == 1 ? 1 : version + sub; }
+
+    QByteArray Build() const
+    {
+        const int v = RecordVersion();
+        Bytes b;
+        b.Line(kind);
+        b.Line(version >= 1 && version <= 3 ? CVitrel2Doc::kVersionLines[version - 1] : QStringLiteral("Inna wersja"));
+        b.Line("Kotłownia.v2p");
+        if (version > 1)
+            b.I32(sub);
+        b.I16(int16_t(channels));
+        for (int i = 0; i < std::min(channels, 1); ++i) {
+            b.Line("K1").U8(2).U8(7).I16(channelBaud).U8(0).U8(1).U8(0).U8(1);
+            if (v > 1)
+                b.I32(0).I32(1).I32(4).I32(5).Line("10.0.0.1");
+            if (v > 2)
+                b.I32(250);
+            if (v > 3)
+                b.I32(1502).I32(1).I32(9);
+        }
+        b.I16(int16_t(blocks));
+        for (int i = 0; i < std::min(blocks, 1); ++i) {
+            b.Line("B1").U8(0).U8(blockType).I16(100).U8(10);
+            if (v >= 5)
+                b.I32(7);
+            if (v >= 6)
+                b.I32(1);
+        }
+        b.I32(marker);
+        b.I16(int16_t(points));
+        for (int i = 0; i < std::min(points, 3); ++i) {
+            if (i == 1)
+                b.Line("").I16(0).I16(0).I16(0).I16(0).I16(0).I16(0);   // a deleted point
+            else
+                b.Line(i == 0 ? "Temp" : "Ciśnienie").I16(i == 0 ? pointBlock : -1).I16(100).I16(pointUnit).I16(1)
+                    .I16(500).I16(-20);
+        }
+        b.I16(int16_t(units));
+        for (int i = 0; i < std::min(units, 2); ++i)
+            b.Line(i == 0 ? "kg" : "°C");
+        if (v < 2)
+            return b.data;
+        b.I32(0);   // network record of version 0: nothing after its version
+        const int32_t blocksPresent[5] = {flags > 0, flags > 1, flags > 2, flags > 3, flags > 4};
+        b.I32(blocksPresent[0]);
+        if (!blocksPresent[0])
+            return b.data;
+        // Defaults of version 10 (no title, no actions), then the users.
+        QByteArray font = Bytes().I32(-13).I32(0).I32(0).I32(0).I32(400).data;
+        font.append(QByteArray("\0\0\0\xEE\0\0\0\0", 8));
+        QByteArray face("Arial");
+        face.resize(32, '\0');
+        b.I32(0x0000FF).Raw(font + face).I32(2).I32(0x00FF00).I32(0xFF0000).I32(10);
+        b.I32(1).I32(1).I32(8).I32(8).I32(0).I32(0x808080);
+        b.I32(1).I32(users);
+        for (int i = 0; i < std::min(users, 1); ++i)
+            b.Line("Jan").Line("abc").I32(5).I32(0);
+        b.I32(10).I32(1).Line("Szef").Line("tajne");
+        b.I32(blocksPresent[1]);
+        if (!blocksPresent[1])
+            return b.data;
+        b.I32(3).I32(0).I32(0);   // text lists: next id, none, reserved
+        b.I32(blocksPresent[2]);
+        if (!blocksPresent[2])
+            return b.data;
+        b.I32(textPoints);
+        for (int i = 0; i < std::min(textPoints, 2); ++i)
+            b.Line(i == 0 ? "Komunikat" : "").I32(i == 0 ? 1 : 0).I32(-1).I32(0);
+        b.I32(0);
+        b.I32(blocksPresent[3]);
+        if (!blocksPresent[3])
+            return b.data;
+        b.I32(4).I32(0).I32(0);   // menu items: next id, none, reserved
+        b.I32(blocksPresent[4]);
+        if (!blocksPresent[4])
+            return b.data;
+        b.I32(groups);
+        for (int i = 0; i < std::min(groups, 2); ++i)
+            b.Line(i == 0 ? "Grupa A" : "Grupa B").I32(0);
+        if (end)
+            b.I32(0);
+        return b.data;
+    }
+};
+
+int Read(CVitrel2Doc& doc, const QByteArray& bytes)
+{
+    doc.ClearBaza();
+    doc.AllocBaza();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    return doc.ReadProject(ar);
+}
+
+QByteArray Write(CVitrel2Doc& doc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    doc.WriteProject(ar);
+    return buffer.data();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Collects the document's hand-offs to its sections.
+struct HandOffs {
+    QStringList calls;
+    HandOffs() { CVitrel2Doc::SetHandOffLog([this](const QString& c) { calls << c; }); }
+    ~HandOffs() { CVitrel2Doc::SetHandOffLog(nullptr); }
+};
+
+// Answers the save-as dialog.
+struct SaveAs {
+    QStringList proposed;
+    QString answer;
+    explicit SaveAs(QString a) : answer(std::move(a))
+    {
+        CVitrel2Doc::SetSaveAsDialog([this](const QString& p) { proposed << p; return answer; });
+    }
+    ~SaveAs() { CVitrel2Doc::SetSaveAsDialog(nullptr); }
+};
+
+// A document past its first new project, so later news are plain empty projects.
+void StartDocument(CVitrel2Doc& doc)
+{
+    QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    ASSERT_EQ(doc.OnNewDocument(), 1);   // the default project
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(CVitrel2Doc_ProjectTest, CurrentLayoutReadsEveryTable)
+{
+    CVitrel2Doc doc;
+    ASSERT_EQ(Read(doc, Fixture().Build()), 1);
+    EXPECT_EQ(doc.GetChannelCnt(), 1);
+    EXPECT_EQ(doc.GetChannel(0)->name, "K1");
+    EXPECT_EQ(doc.GetChannel(0)->unitAddress, 9);
+    EXPECT_EQ(doc.GetBlockCnt(), 1);
+    EXPECT_EQ(doc.GetBlock(0)->pollPeriod, 7);
+    EXPECT_EQ(doc.GetBlock(0)->unsignedValues, 1);
+    EXPECT_EQ(doc.GetPointCnt(), 3);
+    EXPECT_EQ(doc.GetPoint(0)->name, "Temp");
+    EXPECT_EQ(doc.GetPoint(1)->name, "");
+    EXPECT_EQ(doc.GetPoint(2)->name, "Ciśnienie");
+    EXPECT_EQ(doc.GetUnitCnt(), 2);
+    EXPECT_EQ(doc.GetUnits()->Get(1), "°C");
+    EXPECT_EQ(doc.GetDefaults().gridStepX, 8);
+    EXPECT_EQ(doc.GetDefaults().GetPenWidth(), 2);
+    EXPECT_EQ(doc.GetLogIn().GetUsers().Count(), 1);
+    EXPECT_EQ(doc.GetLogIn().GetAdminName(), "Szef");
+    EXPECT_EQ(doc.GetLogIn().IsJournalOn(), 1);
+    EXPECT_EQ(doc.GetTextLists().GetNextId(), 3);
+    EXPECT_EQ(doc.GetTextPoints().GetName(0), "Komunikat");
+    EXPECT_EQ(doc.GetTextPoints().IsUsed(1), 0);
+    EXPECT_EQ(doc.GetGroupCnt(), 2);
+    EXPECT_EQ(doc.GetGroup(1)->GetName(), "Grupa B");
+}
+
+TEST(CVitrel2Doc_ProjectTest, OldestLayoutEndsAfterTheUnits)
+{
+    Fixture f;
+    f.version = 1;
+    CVitrel2Doc doc;
+    ASSERT_EQ(Read(doc, f.Build()), 1);
+    const KanalRec fresh;
+    const KanalRec& k = *doc.GetChannel(0);
+    EXPECT_EQ(k.name, "K1");
+    EXPECT_EQ(k.baudCode, 3);
+    // Fields read only from version 2 on keep the constructor's values.
+    EXPECT_EQ(k.target, fresh.target);
+    EXPECT_EQ(k.modem, fresh.modem);
+    EXPECT_EQ(k.modemServerLink, fresh.modemServerLink);
+    EXPECT_EQ(k.modemLink, fresh.modemLink);
+    EXPECT_EQ(k.serverIp, fresh.serverIp);
+    EXPECT_EQ(k.replyTimeout, fresh.replyTimeout);
+    EXPECT_EQ(k.tcpPort, fresh.tcpPort);
+    EXPECT_EQ(k.unitAddress, fresh.unitAddress);
+    EXPECT_EQ(doc.GetBlock(0)->pollPeriod, 2);
+    EXPECT_EQ(doc.GetBlock(0)->unsignedValues, 0);
+    EXPECT_EQ(doc.GetPointCnt(), 3);
+    EXPECT_EQ(doc.GetUnitCnt(), 2);
+    EXPECT_TRUE(doc.GetLogIn().HasNoUsers());
+    EXPECT_EQ(doc.GetGroupCnt(), 0);
+}
+
+TEST(CVitrel2Doc_ProjectTest, SubVersionsGateTheChannelAndBlockFields)
+{
+    struct Case {
+        int version, sub;
+        bool replyTimeout, tcp, period, unsignedFlag;
+    };
+    const Case cases[] = {
+        {2, 0, false, false, false, false},   // v 2
+        {2, 1, true, false, false, false},    // v 3
+        {2, 2, true, true, false, false},     // v 4
+        {3, 2, true, true, true, false},      // v 5
+        {3, 3, true, true, true, true},       // v 6
+        {3, 6, true, true, true, true},       // v 9, written now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version * 10 + c.sub);
+        Fixture f;
+        f.version = c.version;
+        f.sub = c.sub;
+        CVitrel2Doc doc;
+        ASSERT_EQ(Read(doc, f.Build()), 1);
+        const KanalRec& k = *doc.GetChannel(0);
+        EXPECT_EQ(k.serverIp, "10.0.0.1");
+        EXPECT_EQ(k.replyTimeout, c.replyTimeout ? 250 : 0);
+        EXPECT_EQ(k.tcpPort, c.tcp ? 1502 : 502);
+        EXPECT_EQ(doc.GetBlock(0)->pollPeriod, c.period ? 7 : 2);
+        EXPECT_EQ(doc.GetBlock(0)->unsignedValues, c.unsignedFlag ? 1 : 0);
+        EXPECT_EQ(doc.GetGroupCnt(), 2);   // the rest of the file is read in every case
+    }
+}
+
+TEST(CVitrel2Doc_ProjectTest, AZeroFlagEndsTheReadingWithEmptySections)
+{
+    for (int flags = 0; flags <= 5; ++flags) {
+        SCOPED_TRACE(flags);
+        Fixture f;
+        f.flags = flags;
+        CVitrel2Doc doc;
+        // What an earlier project left behind must not survive the reading.
+        ASSERT_EQ(Read(doc, Fixture().Build()), 1);
+        ASSERT_EQ(Read(doc, f.Build()), 1);
+        EXPECT_EQ(doc.GetLogIn().GetUsers().Count(), flags > 0 ? 1 : 0);
+        EXPECT_EQ(doc.GetLogIn().IsJournalOn(), flags > 0 ? 1 : 0);
+        EXPECT_EQ(doc.GetTextLists().GetNextId(), flags > 1 ? 3 : 0);
+        EXPECT_EQ(doc.GetTextPoints().IsUsed(0), flags > 2 ? 1 : 0);
+        EXPECT_EQ(doc.GetGroupCnt(), flags > 4 ? 2 : 0);
+        EXPECT_EQ(doc.GetPointCnt(), 3);
+    }
+}
+
+TEST(CVitrel2Doc_ProjectTest, WrittenFileReadsBackAndWritesTheSameBytes)
+{
+    CVitrel2Doc first;
+    ASSERT_EQ(Read(first, Fixture().Build()), 1);
+    first.GetDefaults().title = "Kotłownia";
+    Tav_Akcja help;
+    help.SetHintText("Pomoc");
+    first.GetDefaults().SetHelpAction(&help);
+    const QByteArray written = Write(first);
+    EXPECT_TRUE(written.startsWith(Cp1250::Encode(CVitrel2Doc::kKindLine + "\n" + CVitrel2Doc::kVersionLines[2] + "\n")));
+    EXPECT_FALSE(written.contains("\nabc\n"));     // passwords only in stored form
+    EXPECT_FALSE(written.contains("\ntajne\n"));
+
+    CVitrel2Doc second;
+    ASSERT_EQ(Read(second, written), 1);
+    EXPECT_EQ(Write(second), written);
+    EXPECT_EQ(second.GetPointCnt(), first.GetPointCnt());
+    for (int i = 0; i < first.GetPointCnt(); ++i) {
+        EXPECT_EQ(second.GetPoint(i)->name, first.GetPoint(i)->name);
+        EXPECT_EQ(second.GetPoint(i)->max, first.GetPoint(i)->max);
+    }
+    EXPECT_EQ(second.GetChannel(0)->unitAddress, 9);
+    EXPECT_EQ(second.GetBlock(0)->pollPeriod, 7);
+    EXPECT_EQ(second.GetGroup(0)->GetName(), "Grupa A");
+    EXPECT_EQ(second.GetDefaults().title, "Kotłownia");
+    EXPECT_EQ(second.GetDefaults().GetHelpAction()->GetHintText(), "Pomoc");
+    EXPECT_TRUE(second.GetLogIn().Login("abc", "Jan"));
+    EXPECT_TRUE(second.GetLogIn().Login("tajne", "Szef"));
+}
+
+TEST(CVitrel2Doc_ProjectTest, DamagedFilesTakeTheErrorPath)
+{
+    std::vector<std::pair<std::string, Fixture>> cases;
+    const auto add = [&cases](std::string what, auto change) {
+        Fixture f;
+        change(f);
+        cases.push_back({std::move(what), f});
+    };
+    add("kind line one character off", [](Fixture& f) { f.kind.replace(0, 1, "W"); });
+    add("unknown version line", [](Fixture& f) { f.version = 0; });
+    add("wrong marker", [](Fixture& f) { f.marker = 16934; });
+    add("no closing word", [](Fixture& f) { f.end = false; });
+    add("negative channel count", [](Fixture& f) { f.channels = -1; });
+    add("33 channels", [](Fixture& f) { f.channels = 33; });
+    add("negative block count", [](Fixture& f) { f.blocks = -3; });
+    add("129 blocks", [](Fixture& f) { f.blocks = 129; });
+    add("negative point count", [](Fixture& f) { f.points = -1; });
+    add("2049 points", [](Fixture& f) { f.points = 2049; });
+    add("negative unit count", [](Fixture& f) { f.units = -1; });
+    add("33 units", [](Fixture& f) { f.units = 33; });
+    add("negative group count", [](Fixture& f) { f.groups = -1; });
+    add("129 groups", [](Fixture& f) { f.groups = 129; });
+    add("301 text points", [](Fixture& f) { f.textPoints = 301; });
+    add("negative users", [](Fixture& f) { f.users = -1; });
+    add("users past the data", [](Fixture& f) { f.users = 1000000; });
+    add("point of block 128", [](Fixture& f) { f.pointBlock = 128; });
+    add("point of unit 32", [](Fixture& f) { f.pointUnit = 32; });
+    add("block type past the table", [](Fixture& f) { f.blockType = 9; });
+    add("channel baud past the table", [](Fixture& f) { f.channelBaud = 5; });
+    add("negative sub-version", [](Fixture& f) { f.sub = -4; });
+
+    for (const auto& [what, f] : cases) {
+        CVitrel2Doc doc;
+        EXPECT_EQ(Read(doc, f.Build()), 0) << what;
+        EXPECT_LE(doc.GetPointCnt(), MAX_PKT) << what;
+    }
+
+    // Cut anywhere before the closing word.
+    const QByteArray whole = Fixture().Build();
+    for (int cut = 0; cut < whole.size(); cut += 3) {
+        CVitrel2Doc doc;
+        EXPECT_EQ(Read(doc, whole.left(cut)), 0) << "cut at " << cut;
+    }
+}
+
+// ---- Definitions export -------------------------------------------------------------------
+
+TEST(CVitrel2Doc_ProjectTest, DefinitionsExport)
+{
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    ASSERT_EQ(Read(doc, Fixture().Build()), 1);
+    doc.GetTextPoints().Add();   // slot 1 comes back into use as "tekst_1"
+    ASSERT_EQ(doc.WriteDefinitions(dir.filePath("p.v2p")), 1);
+    const QByteArray expected = Cp1250::Encode(
+        "#define Temp 0\n"
+        "#define  1\n"
+        "#define Ciśnienie 2\n"
+        "\n// Kanały\n"
+        "#define K1 20000\n"
+        "\n// Bloki\n"
+        "#define B1 21000\n"
+        "\n// Punkty tekstowe\n"
+        "#define Komunikat\t0\n"
+        "#define tekst_1\t1\n");
+    EXPECT_EQ(ReadAll(dir.filePath("punkty.h")), expected);
+}
+
+TEST(CVitrel2Doc_ProjectTest, DefinitionsExportThatCannotBeWrittenSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("punkty.h"));   // a folder where the file should go
+    CVitrel2Doc doc;
+    doc.AllocBaza();
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.WriteDefinitions(dir.filePath("p.v2p")), 0);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy otwieraniu pliku opisu punktów!!!"});
+}
+
+// ---- New, open, save -------------------------------------------------------------------------
+
+TEST(CVitrel2Doc_ProjectTest, FirstDocumentOpensTheLastProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Kotłownia/k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    ASSERT_TRUE(WriteFile(Paths::Resolve(CVitrel2Doc::LastProjectFile()), Cp1250::Encode(project) + "\r\n"));
+
+    CVitrel2Doc doc;
+    HandOffs log;
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_EQ(doc.GetPathName(), project);
+    EXPECT_FALSE(doc.IsUntitled());
+    EXPECT_EQ(doc.GetPointCnt(), 3);
+    EXPECT_EQ(doc.GetRefreshCountdown(), 5);
+    EXPECT_EQ(doc.GetValue(0), BRAK_WARTOSCI);
+    EXPECT_EQ(RecentProjects::List().value(0), project);
+    const QStringList afterRead = log.calls.mid(log.calls.indexOf("defaults.Reset") + 1);
+    EXPECT_EQ(afterRead, (QStringList{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
+                                      "journal.SetPath", "databases.Load", "screens.OpenScreen", "scripts.Load"}));
+    EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("Kotłownia"));
+
+    // A later new project is an empty one called "Nowy".
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.GetPathName(), "Nowy");
+    EXPECT_EQ(doc.GetPointCnt(), 0);
+    EXPECT_EQ(doc.GetJournal().GetFolder(), "");
+}
+
+TEST(CVitrel2Doc_ProjectTest, FirstDocumentFallsBackToTheDefaultProject)
+{
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath("zly.v2p");
+    ASSERT_TRUE(WriteFile(damaged, Fixture().Build().left(100)));
+    const QString lastFile = Paths::Resolve(CVitrel2Doc::LastProjectFile());
+    const QString defaultPath = Paths::Join(Paths::ProgramHome(), "Nowy/Nowy.v2p");
+    const std::pair<std::string, QByteArray> cases[] = {
+        {"no last-project file", QByteArray()},
+        {"empty last-project file", QByteArray("")},
+        {"missing project", Cp1250::Encode(dir.filePath("brak.v2p")) + "\n"},
+        {"damaged project", Cp1250::Encode(damaged) + "\n"},
+    };
+    for (const auto& [what, contents] : cases) {
+        QFile::remove(lastFile);
+        if (!contents.isNull())
+            ASSERT_TRUE(WriteFile(lastFile, contents));
+        CVitrel2Doc doc;
+        ASSERT_EQ(doc.OnNewDocument(), 1) << what;
+        EXPECT_EQ(doc.GetPathName(), defaultPath) << what;
+        EXPECT_TRUE(doc.IsUntitled()) << what;
+        EXPECT_EQ(doc.GetPointCnt(), 0) << what;
+        EXPECT_TRUE(QFileInfo(Paths::Join(Paths::ProgramHome(), "Nowy")).isDir());
+        EXPECT_FALSE(QFile::exists(defaultPath)) << what;   // nothing written until saved
+        EXPECT_NE(RecentProjects::List().value(0), defaultPath);
+    }
+    QFile::remove(lastFile);
+}
+
+TEST(CVitrel2Doc_ProjectTest, NoDefaultProjectFolderMeansNoStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFile(dir.filePath("dom"), "plik, nie katalog"));
+    Paths::SetProgramHomeForTests(dir.filePath("dom"));
+    CVitrel2Doc doc;
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.OnNewDocument(), 0);
+    EXPECT_TRUE(prompt.Saw("Nie mogę utworzyć katalogu: "));
+    Paths::SetProgramHomeForTests(QString());
+}
+
+TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
+{
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    doc.SetModifiedFlag();
+    HandOffs log;
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_EQ(log.calls, (QStringList{"screens.Reset", "archives.Reset", "reports.Reset", "alarms.Reset",
+                                      "network.Reset", "databases.Reset", "scripts.Reset", "defaults.Reset"}));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.IsRunTime(), 0);
+}
+
+TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverBeforeAndAfterReading)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    int deselected = 0;
+    doc.SetViewHooks({[&] { ++deselected; }, nullptr});
+    HandOffs log;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QStringList handOff{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
+                              "scripts.Load", "journal.SetPath", "databases.Load"};
+    EXPECT_EQ(log.calls, handOff + handOff + QStringList{"screens.OpenScreen"});
+    EXPECT_EQ(deselected, 1);
+    EXPECT_EQ(doc.GetPointCnt(), 3);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(project) + "\n");
+    EXPECT_EQ(RecentProjects::List().value(0), project);
+}
+
+TEST(CVitrel2Doc_ProjectTest, FailedOpenLeavesAnEmptyNewProject)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("dobry.v2p");
+    const QString bad = dir.filePath("zly.v2p");
+    ASSERT_TRUE(WriteFile(good, Fixture().Build()));
+    Fixture damaged;
+    damaged.groups = 500;
+    ASSERT_TRUE(WriteFile(bad, damaged.Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(good), 1);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.OnOpenDocument(bad), 0);
+    EXPECT_TRUE(prompt.Saw(bad));
+    EXPECT_EQ(doc.GetPathName(), "Nowy");
+    EXPECT_EQ(doc.GetPointCnt(), 0);
+    EXPECT_EQ(doc.GetGroupCnt(), 0);
+    EXPECT_TRUE(doc.GetLogIn().HasNoUsers());
+    EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(good) + "\n");
+}
+
+TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.SetModifiedFlag();
+    HandOffs log;
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(log.calls, (QStringList{"document.WriteProject", "document.WriteDefinitions", "archives.Save",
+                                      "reports.Save", "alarms.Save", "scripts.Save", "screens.SaveScreen",
+                                      "databases.Save", "document.WriteLastProject"}));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(project) + "\r\n");
+    EXPECT_TRUE(QFile::exists(dir.filePath("punkty.h")));
+    CVitrel2Doc again;
+    ASSERT_EQ(Read(again, ReadAll(project)), 1);
+    EXPECT_EQ(Write(again), ReadAll(project).replace(Cp1250::Encode("\nk.v2p\n"), Cp1250::Encode("\n\n")));
+}
+
+TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
+{
+    QTemporaryDir dir;
+    const QString oldProject = dir.filePath("stary/k.v2p");
+    ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/Alarmy/alarmy.arc"), "ALARMY-DANE"));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), "PLANSZA"));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/BMP/tlo.bmp"), "BM"));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(oldProject), 1);
+
+    const QString newProject = dir.filePath("nowy/kopia.v2p");
+    QDir().mkpath(dir.filePath("nowy"));
+    SaveAs dialog(dir.filePath("nowy/kopia.txt"));   // the extension becomes ".v2p"
+    HandOffs log;
+    ASSERT_EQ(doc.DoSave(QString()), 1);
+    EXPECT_EQ(dialog.proposed, QStringList{oldProject});
+    EXPECT_EQ(log.calls.mid(0, 8),
+              (QStringList{"screens.CopyOnSaveAs", "archives.SetPath", "reports.SetPath", "alarms.SetPath",
+                           "scripts.SetPath", "journal.SetPath", "databases.SetPath", "document.WriteProject"}));
+    EXPECT_EQ(doc.GetPathName(), newProject);
+    EXPECT_EQ(doc.GetTitle(), "kopia.v2p");
+    EXPECT_TRUE(QFile::exists(newProject));
+    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/ALARMY/alarmy.arc"))), "ALARMY-DANE");
+    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/OBRAZY/o0.obr"))), "PLANSZA");
+    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/BMP/tlo.bmp"))), "BM");
+    EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("nowy"));
+    EXPECT_EQ(RecentProjects::List().value(0), newProject);
+
+    // A later plain save moves nothing.
+    log.calls.clear();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_FALSE(log.calls.contains("archives.SetPath"));
+    EXPECT_EQ(dialog.proposed.size(), 1);
+}
+
+TEST(CVitrel2Doc_ProjectTest, ProjectNeverSavedGoesThroughSaveAs)
+{
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    {
+        SaveAs cancel{QString()};
+        EXPECT_EQ(doc.SaveProject(), 0);
+        EXPECT_EQ(cancel.proposed, QStringList{"Nowy.v2p"});
+        EXPECT_EQ(doc.SaveProjectFile(), 0);
+    }
+    SaveAs dialog(dir.filePath("pierwszy"));
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(doc.GetPathName(), dir.filePath("pierwszy.v2p"));
+    EXPECT_FALSE(doc.IsUntitled());
+    EXPECT_TRUE(QFile::exists(dir.filePath("pierwszy.v2p")));
+    EXPECT_EQ(doc.SaveProjectFile(), 1);
+    EXPECT_EQ(dialog.proposed.size(), 1);
+}
+
+TEST(CVitrel2Doc_ProjectTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
+{
+    QTemporaryDir dir;
+    // A name so long that no temporary file can be made beside it.
+    const QString project = dir.filePath(QString(246, QLatin1Char('p')) + ".v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QByteArray lastBefore = ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    doc.GetPoint(0)->name = "Zmieniony";
+    doc.SetModifiedFlag();
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.SaveProject(), 0);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu"});
+    EXPECT_EQ(ReadAll(project), Fixture().Build());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(QFile::exists(dir.filePath("punkty.h")));
+    EXPECT_FALSE(QFile::exists(Paths::Resolve(CVitrel2Doc::LastProjectFile())));
+    EXPECT_FALSE(lastBefore.isEmpty());
+}
+
+TEST(CVitrel2Doc_ProjectTest, SaveModifiedAsksWithThePathName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int answer;
+        int result;
+        bool saved;
+    };
+    const Case cases[] = {{Prompt::AnswerYes, 1, true}, {Prompt::AnswerNo, 1, false}, {Prompt::AnswerCancel, 0, false}};
+    for (const Case& c : cases) {
+        const QString project = dir.filePath(QStringLiteral("p%1.v2p").arg(c.answer));
+        ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        EXPECT_EQ(doc.SaveModified(), 1);   // nothing to ask
+        doc.SetModifiedFlag();
+        ScriptedPrompt prompt;
+        prompt.Queue(c.answer);
+        EXPECT_EQ(doc.CanCloseFrame(), c.result);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_EQ(prompt.Texts()[0], "Zapisać zmiany do Projektu: " + project);
+        EXPECT_EQ(prompt.Requests()[0].style & 0x0F, unsigned(Prompt::YesNoCancel));
+        EXPECT_EQ(doc.IsModified(), !c.saved);
+    }
+}
+
+TEST(CVitrel2Doc_ProjectTest, RecentListKeepsTenLatestFirst)
+{
+    for (int i = 0; i < 12; ++i)
+        RecentProjects::Add(QStringLiteral("/p/%1.v2p").arg(i));
+    RecentProjects::Add("/p/5.v2p");
+    const QStringList list = RecentProjects::List();
+    ASSERT_EQ(list.size(), 10);
+    EXPECT_EQ(list[0], "/p/5.v2p");
+    EXPECT_EQ(list[1], "/p/11.v2p");
+    EXPECT_EQ(list.count("/p/5.v2p"), 1);
+    EXPECT_FALSE(list.contains("/p/1.v2p"));
+    RecentProjects::Remove("/p/5.v2p");
+    EXPECT_EQ(RecentProjects::List().value(0), "/p/11.v2p");
+}
+
+TEST(CVitrel2Doc_ProjectTest, JournalFollowsTheOptionAndTheProjectFolder)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    Fixture f;
+    ASSERT_TRUE(WriteFile(project, f.Build()));   // journal option on in the users record
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    doc.WriteJournal("bez projektu");   // no project folder: nothing, nowhere
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    ASSERT_EQ(doc.GetLogIn().IsJournalOn(), 1);
+    doc.WriteJournal("Początek programu");
+    const QByteArray journal = ReadAll(dir.filePath("dziennik.txt"));
+    EXPECT_TRUE(journal.endsWith(Cp1250::Encode("   - Początek programu\r\n")));
+    doc.GetLogIn().SetJournalOn(0);
+    doc.WriteJournal("nie");
+    EXPECT_EQ(ReadAll(dir.filePath("dziennik.txt")), journal);
+}
+
+TEST(CVitrel2Doc_ProjectTest, ScaleForPrint)
+{
+    CVitrel2Doc doc;
+    doc.SetPrintScale(1.5, 10, 20);
+    int x = 7, y = -3;
+    doc.ScaleForPrint(x, y);
+    EXPECT_EQ(x, 20);   // 10.5 truncated + 10
+    EXPECT_EQ(y, 16);   // -4.5 truncated + 20
+}
+
+} // namespace
