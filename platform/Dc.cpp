@@ -115,6 +115,66 @@ double RadialAngle(double cx, double cy, double halfW, double halfH, double x, d
     return std::atan2(ny, nx) * 180.0 / M_PI;
 }
 
+// The pixels a one-pixel pen covers along a path on pixel centres: the path is flattened finely,
+// each point taken to its nearest pixel, neighbours joined by straight steps, and a pixel that only
+// turns a corner between two touching pixels is left out, so curves stay one pixel thin. A closed
+// figure covers every pixel once; an open one ends on its last point.
+std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path)
+{
+    constexpr double Fine = 16.0;
+    std::vector<std::vector<QPoint>> traces;
+    // Ends of straight pieces are corners the picture must keep.
+    std::vector<QPoint> corners;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || e.isLineTo())
+            corners.emplace_back(int(std::floor(e.x + 0.5)), int(std::floor(e.y + 0.5)));
+    }
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(Fine, Fine));
+    for (const QPolygonF& poly : polygons) {
+        if (poly.isEmpty())
+            continue;
+        std::vector<QPoint> vertices;
+        for (const QPointF& f : poly) {
+            QPoint v(int(std::floor(f.x() / Fine + 0.5)), int(std::floor(f.y() / Fine + 0.5)));
+            if (vertices.empty() || vertices.back() != v)
+                vertices.push_back(v);
+        }
+        const bool closed = vertices.size() > 2 && vertices.front() == vertices.back();
+        if (closed)
+            vertices.pop_back();
+        std::vector<QPoint> pixels;
+        for (size_t i = 0; i + 1 < vertices.size(); ++i)
+            LinePixels(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y(), pixels);
+        if (closed)
+            LinePixels(vertices.back().x(), vertices.back().y(), vertices.front().x(), vertices.front().y(), pixels);
+        else
+            pixels.push_back(vertices.back());
+        // A pixel between two diagonal neighbours only thickens the curve.
+        auto diagonal = [](const QPoint& a, const QPoint& b) {
+            return std::abs(a.x() - b.x()) == 1 && std::abs(a.y() - b.y()) == 1;
+        };
+        std::vector<QPoint> thin;
+        thin.reserve(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            bool ends = !closed && (i == 0 || i + 1 == pixels.size());
+            if (!ends && pixels.size() > 3 &&
+                std::find(corners.begin(), corners.end(), pixels[i]) == corners.end()) {
+                const QPoint& prev = thin.empty() ? pixels.back() : thin.back();
+                const QPoint& next = i + 1 < pixels.size() ? pixels[i + 1] : (thin.empty() ? pixels.front() : thin.front());
+                if (diagonal(prev, next))
+                    continue;
+            }
+            if (thin.empty() || thin.back() != pixels[i])
+                thin.push_back(pixels[i]);
+        }
+        if (closed && thin.size() > 1 && thin.front() == thin.back())
+            thin.pop_back();
+        traces.push_back(std::move(thin));
+    }
+    return traces;
+}
+
 QImage HatchTile(int hatch, const QColor& line, const QColor& gap)
 {
     QImage tile(8, 8, QImage::Format_ARGB32);
@@ -534,14 +594,21 @@ void Dc::StrokeThinPolyline(const CPoint* points, int count, bool closed, bool s
 {
     if (!Active() || state_.pen.IsNull() || count < 2)
         return;
-    std::vector<QPoint> pixels;
+    std::vector<std::vector<QPoint>> traces(1);
+    std::vector<QPoint>& pixels = traces.front();
     for (int i = 0; i + 1 < count; ++i)
         LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels);
     if (closed)
         LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels);
     else if (!skipLast)
         pixels.emplace_back(points[count - 1].x, points[count - 1].y);
+    PaintThin(traces);
+}
 
+void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
+{
+    if (!Active() || state_.pen.IsNull())
+        return;
     const std::vector<int>& pattern = DashPattern(state_.pen.style);
     QColor on = ToQColor(state_.pen.color);
     QColor off = ToQColor(state_.bkColor);
@@ -553,11 +620,13 @@ void Dc::StrokeThinPolyline(const CPoint* points, int count, bool closed, bool s
     // A closed or back-tracking outline must not mix a pixel twice.
     bool dedupe = state_.rop2 != R2_COPYPEN && raster_;
     std::vector<std::pair<QPoint, bool>> styled;
-    styled.reserve(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        bool isOn = PatternOn(pattern, int(i));
-        if (isOn || drawGaps)
-            styled.emplace_back(pixels[i], isOn);
+    int index = 0;
+    for (const auto& pixels : traces) {
+        for (const QPoint& p : pixels) {
+            bool isOn = PatternOn(pattern, index++);
+            if (isOn || drawGaps)
+                styled.emplace_back(p, isOn);
+        }
     }
     if (dedupe) {
         std::stable_sort(styled.begin(), styled.end(), [](const auto& a, const auto& b) {
@@ -592,44 +661,19 @@ void Dc::StrokeCentred(const QPainterPath& path)
     const DcPen& p = state_.pen;
     if (!Active() || p.IsNull())
         return;
+    if (p.width <= 1) {
+        PaintThin(TracePath(path));
+        return;
+    }
     QColor color = ToQColor(p.color);
     if (!ApplyRop(color))
         return;
-    QPainterPath shifted = path.translated(Shift, Shift);
+    QPen pen(color, p.width);
+    pen.setCapStyle(p.cap == DcPen::CapFlat ? Qt::FlatCap : p.cap == DcPen::CapSquare ? Qt::SquareCap : Qt::RoundCap);
+    pen.setJoinStyle(p.join == DcPen::JoinBevel ? Qt::BevelJoin : p.join == DcPen::JoinMiter ? Qt::MiterJoin : Qt::RoundJoin);
     painter_->setBrush(Qt::NoBrush);
-    if (p.width <= 1) {
-        const std::vector<int>& pattern = DashPattern(p.style);
-        QPen pen(color, 1);
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::SquareCap);
-        if (!pattern.empty()) {
-            if (state_.bkMode == OPAQUE) {
-                QPen gaps(state_.rop2 == R2_BLACK || state_.rop2 == R2_WHITE ? color : ToQColor(state_.bkColor), 1);
-                gaps.setCosmetic(true);
-                QList<qreal> dashes;
-                for (int v : pattern)
-                    dashes << v;
-                gaps.setDashPattern(dashes);
-                gaps.setDashOffset(pattern[0]);
-                gaps.setCapStyle(Qt::FlatCap);
-                painter_->setPen(gaps);
-                painter_->drawPath(shifted);
-            }
-            QList<qreal> dashes;
-            for (int v : pattern)
-                dashes << v;
-            pen.setDashPattern(dashes);
-            pen.setCapStyle(Qt::FlatCap);
-        }
-        painter_->setPen(pen);
-        painter_->drawPath(shifted);
-    } else {
-        QPen pen(color, p.width);
-        pen.setCapStyle(p.cap == DcPen::CapFlat ? Qt::FlatCap : p.cap == DcPen::CapSquare ? Qt::SquareCap : Qt::RoundCap);
-        pen.setJoinStyle(p.join == DcPen::JoinBevel ? Qt::BevelJoin : p.join == DcPen::JoinMiter ? Qt::MiterJoin : Qt::RoundJoin);
-        painter_->setPen(pen);
-        painter_->drawPath(shifted);
-    }
+    painter_->setPen(pen);
+    painter_->drawPath(path.translated(Shift, Shift));
     painter_->setPen(Qt::NoPen);
     ResetRop();
 }
@@ -782,8 +826,41 @@ void Dc::ShapeOutline(const QPainterPath& outline)
         FillQtPath(outline, state_.brush);
         return;
     }
-    FillQtPath(outline.translated(Shift, Shift), state_.brush);
-    StrokeCentred(outline);
+    if (!ThinPen()) {
+        FillQtPath(outline.translated(Shift, Shift), state_.brush);
+        StrokeCentred(outline);
+        return;
+    }
+    // The fill runs through the very pixels of the outline, so it cannot show outside it.
+    const std::vector<std::vector<QPoint>> traces = TracePath(outline);
+    if (!state_.brush.IsNull() && Active()) {
+        QPainterPath inside;
+        inside.setFillRule(Qt::OddEvenFill);
+        QRegion outlinePixels;
+        for (const auto& pixels : traces) {
+            if (pixels.size() < 3)
+                continue;
+            inside.moveTo(pixels.front());
+            for (size_t i = 1; i < pixels.size(); ++i)
+                inside.lineTo(pixels[i]);
+            inside.closeSubpath();
+        }
+        bool mixing = raster_ && state_.rop2 != R2_COPYPEN;
+        if (mixing) {
+            // Under a mixing mode the outline pixels are left to the pen alone.
+            for (const auto& pixels : traces)
+                for (const QPoint& p : pixels)
+                    outlinePixels += QRect(p, QSize(1, 1));
+            painter_->save();
+            QRegion all = painter_->hasClipping() ? painter_->clipRegion()
+                                                   : QRegion(0, 0, painter_->device()->width(), painter_->device()->height());
+            painter_->setClipRegion(all.subtracted(outlinePixels));
+        }
+        FillQtPath(inside.translated(Shift, Shift), state_.brush);
+        if (mixing)
+            painter_->restore();
+    }
+    PaintThin(traces);
 }
 
 void Dc::Rectangle(int l, int t, int r, int b)

@@ -369,6 +369,7 @@ private:
     void StrokeCentred(const QPainterPath& path);
     // One-pixel pens on straight segments: our own stepping, so every pixel is exact.
     void StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast);
+    void PaintThin(const std::vector<std::vector<QPoint>>& traces);
     bool ThinPen() const;
     void ShapeOutline(const QPainterPath& outline);
     void ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
