@@ -1,4 +1,5 @@
 #include "app/BlokRec.h"
+#include "comm/ModbusWords.h"
 #include "platform/Archive.h"
 #include <QDateTime>
 
@@ -50,7 +51,7 @@ void BlokRec::Load(Archive& ar, int version)
     uint8_t k = ar.ReadUInt8();
     int32_t period = version >= 5 ? ar.ReadInt32() : 2;
     int32_t uns = version >= 6 ? ar.ReadInt32() : 0;
-    if (t >= kTypes)
+    if (t >= kTypes || !ModbusWords::RegisterCountAllowed(t, k))
         throw FileError(FileError::BadFormat, QString(), QStringLiteral("blok: ") + n);
     name = n;
     channel = c;

@@ -44,7 +44,7 @@ struct BlokRec {
     void AssignTemplate(const BlokRec& other);
 
     // Project-file record; poll period 2 before version 5, unsigned flag 0 before version 6.
-    // A type past the type table throws FileError.
+    // A type past the type table, or more registers than one request reads, throws FileError.
     void Load(Archive& ar, int version);
     void Save(Archive& ar) const;
 };

@@ -147,7 +147,9 @@ TEST(PointsRecords, DamagedRecordsEndTheReadingWithAFileError)
         return ByteFixture().line(QStringLiteral("k")).u8(1).u8(1).i16(baud).u8(0).u8(frame).u8(0).u8(protocol)
             .i32(target).i32(0).i32(-1).i32(-1).line(QString()).i32(0).i32(502).i32(0).i32(1).bytes;
     };
-    auto block = [](int type) { return ByteFixture().line(QStringLiteral("b")).u8(0).u8(type).i16(0).u8(1).i32(2).i32(0).bytes; };
+    auto block = [](int type, int count = 1) {
+        return ByteFixture().line(QStringLiteral("b")).u8(0).u8(type).i16(0).u8(count).i32(2).i32(0).bytes;
+    };
 
     struct Case {
         const char* what;
@@ -173,6 +175,10 @@ TEST(PointsRecords, DamagedRecordsEndTheReadingWithAFileError)
         {"channel cut in the address", channel(0, 0, 0, 0).left(20), 1, false},
         {"block type 4", block(4), 2, true},
         {"block type 5", block(5), 2, false},
+        {"register block of 125", block(3, 125), 2, true},
+        {"register block of 126", block(3, 126), 2, false},
+        {"input register block of 126", block(4, 126), 2, false},
+        {"coil block of 255", block(1, 255), 2, true},
         {"block cut short", block(0).left(5), 2, false},
     };
     for (const Case& c : cases) {
