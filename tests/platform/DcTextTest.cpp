@@ -1,0 +1,222 @@
+#include "DcCanvas.h"
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF Red = RGB(255, 0, 0);
+
+LogFont Arial(int height)
+{
+    return LogFont::Make(height, QStringLiteral("Arial"));
+}
+
+TEST(DcText, PositiveHeightIsTheCellHeight)
+{
+    Dc dc;
+    for (int h = 6; h <= 48; ++h) {
+        dc.SelectFont(Arial(h));
+        const DcTextMetrics tm = dc.GetTextMetrics();
+        // Ascent and descent are whole pixels each, so a cell one short is the nearest there is.
+        EXPECT_LE(tm.tmHeight, h) << h;
+        EXPECT_GE(tm.tmHeight, h - 1) << h;
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << h;
+        EXPECT_EQ(dc.GetTextExtent(QStringLiteral("W")).cy, tm.tmHeight) << h;
+    }
+}
+
+TEST(DcText, NegativeHeightIsTheEmHeight)
+{
+    Dc dc;
+    for (int h = 6; h <= 48; ++h) {
+        dc.SelectFont(Arial(-h));
+        const DcTextMetrics tm = dc.GetTextMetrics();
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, h) << h;
+        if (h >= 10)
+            EXPECT_GT(tm.tmHeight, h) << "the cell adds the internal leading: " << h;
+    }
+}
+
+TEST(DcText, ZeroHeightGivesAUsableDefault)
+{
+    Dc dc;
+    dc.SelectFont(LogFont());
+    EXPECT_GT(dc.GetTextMetrics().tmHeight, 8);
+    EXPECT_GT(dc.GetTextExtent(QStringLiteral("Abc")).cx, 0);
+}
+
+struct AlignCase {
+    const char* name;
+    unsigned align;
+};
+
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+
+class DcTextAlign : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(DcTextAlign, PlacesTheTextAroundTheReferencePoint)
+{
+    const unsigned align = GetParam().align;
+    const int x = 60, y = 30;
+    const QString text = QStringLiteral("WHW");   // no descender, ink from the baseline up
+    DcCanvas c(120, 60);
+    CSize extent;
+    DcTextMetrics tm;
+    c.Draw([&](Dc& dc) {
+        dc.SelectFont(Arial(20));
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.SetTextAlign(align);
+        extent = dc.GetTextExtent(text);
+        tm = dc.GetTextMetrics();
+        dc.TextOut(x, y, text);
+    });
+    const CRect ink = c.Ink();
+    ASSERT_FALSE(ink.IsRectEmpty());
+
+    int left = x;
+    if ((align & Dc::TA_CENTER) == Dc::TA_CENTER)
+        left = x - extent.cx / 2;
+    else if (align & Dc::TA_RIGHT)
+        left = x - extent.cx;
+    EXPECT_GE(ink.left, left);
+    EXPECT_LE(ink.right, left + extent.cx);
+    EXPECT_LE(ink.left - left, 3) << "the ink starts at the left of the box";
+
+    int baseline = y + tm.tmAscent;
+    if ((align & Dc::TA_BASELINE) == Dc::TA_BASELINE)
+        baseline = y;
+    else if (align & Dc::TA_BOTTOM)
+        baseline = y - tm.tmDescent;
+    EXPECT_EQ(ink.bottom, baseline) << "capitals stand on the baseline";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, DcTextAlign,
+    ::testing::Values(AlignCase{"left top", Dc::TA_LEFT | Dc::TA_TOP}, AlignCase{"centre top", Dc::TA_CENTER},
+                      AlignCase{"right top", Dc::TA_RIGHT}, AlignCase{"left baseline", Dc::TA_BASELINE},
+                      AlignCase{"centre baseline", Dc::TA_CENTER | Dc::TA_BASELINE},
+                      AlignCase{"right bottom", Dc::TA_RIGHT | Dc::TA_BOTTOM},
+                      AlignCase{"centre bottom", Dc::TA_CENTER | Dc::TA_BOTTOM}));
+
+TEST(DcText, OpaqueModeFillsTheTextBoxWithTheBackgroundColour)
+{
+    DcCanvas opaque(80, 40), transparent(80, 40);
+    CSize extent;
+    auto draw = [&](Dc& dc) {
+        dc.SelectFont(Arial(16));
+        dc.SetBkColor(Red);
+        dc.SetTextColor(0);
+        extent = dc.GetTextExtent(QStringLiteral("Ab"));
+        dc.TextOut(10, 5, QStringLiteral("Ab"));
+    };
+    opaque.Draw(draw);
+    transparent.Draw([&](Dc& dc) { dc.SetBkMode(Dc::TRANSPARENT); draw(dc); });
+    EXPECT_EQ(opaque.Ink(), CRect(10, 5, 10 + extent.cx, 5 + extent.cy));
+    EXPECT_GT(opaque.Count(Red), 0);
+    EXPECT_EQ(transparent.Count(Red), 0);
+    EXPECT_GT(transparent.Count(0), 0);
+}
+
+TEST(DcText, ExtTextOutClipsToItsRectangleAndCanFillIt)
+{
+    const CRect box(20, 5, 40, 30);
+    DcCanvas clipped(80, 40), filled(80, 40);
+    clipped.Draw([&](Dc& dc) {
+        dc.SelectFont(Arial(20));
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.ExtTextOut(10, 8, Dc::ETO_CLIPPED, &box, QStringLiteral("WWWWWW"));
+    });
+    EXPECT_EQ(clipped.Ink().left, box.left);
+    EXPECT_EQ(clipped.Ink().right, box.right);
+
+    filled.Draw([&](Dc& dc) {
+        dc.SetBkColor(Red);
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.ExtTextOut(22, 8, Dc::ETO_OPAQUE | Dc::ETO_CLIPPED, &box, QStringLiteral("i"));
+    });
+    EXPECT_EQ(filled.BoundsOf(Red), box);
+    EXPECT_EQ(filled.Ink(), box);
+}
+
+TEST(DcText, WeightItalicAndUnderlineChangeTheInk)
+{
+    auto ink = [](const LogFont& font) {
+        DcCanvas c(120, 40);
+        c.Draw([&](Dc& dc) {
+            dc.SelectFont(font);
+            dc.SetBkMode(Dc::TRANSPARENT);
+            dc.TextOut(4, 4, QStringLiteral("Hello"));
+        });
+        return c;
+    };
+    LogFont plain = Arial(20);
+    LogFont bold = plain;
+    bold.SetWeight(LogFont::FW_BOLD);
+    LogFont italic = plain;
+    italic.SetItalic(1);
+    LogFont underline = plain;
+    underline.SetUnderline(1);
+
+    const DcCanvas p = ink(plain);
+    EXPECT_GT(ink(bold).Count(0), p.Count(0) * 5 / 4);
+    EXPECT_NE(ink(italic).Art(), p.Art());
+    const DcCanvas u = ink(underline);
+    EXPECT_GT(u.Ink().bottom, p.Ink().bottom) << "the line lies below the baseline";
+    // It runs unbroken under the whole word.
+    const int row = u.Ink().bottom - 1;
+    for (int x = p.Ink().left + 2; x < p.Ink().right - 2; ++x)
+        EXPECT_EQ(u.At(x, row), 0u) << x;
+}
+
+TEST(DcText, UpdateCurrentPositionMovesAlongTheText)
+{
+    Dc dc;
+    dc.SelectFont(Arial(14));
+    const int w = dc.GetTextExtent(QStringLiteral("ab")).cx;
+    dc.SetTextAlign(Dc::TA_UPDATECP);
+    dc.MoveTo(10, 7);
+    dc.TextOut(0, 0, QStringLiteral("ab"));
+    dc.TextOut(0, 0, QStringLiteral("ab"));
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(10 + 2 * w, 7));
+}
+
+TEST(DcText, EscapementTurnsTheText)
+{
+    DcCanvas c(60, 120);
+    c.Draw([](Dc& dc) {
+        LogFont f = Arial(16);
+        f.SetEscapement(900);
+        dc.SelectFont(f);
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.TextOut(10, 100, QStringLiteral("WWWWW"));
+    });
+    EXPECT_GT(c.Ink().Height(), 2 * c.Ink().Width());
+    EXPECT_LE(c.Ink().bottom, 101) << "upwards from the reference point";
+}
+
+TEST(DcText, PrinterTargetIsPrintingAndMeasuresInItsOwnPixels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    {
+        Dc dc(&printer);
+        EXPECT_TRUE(dc.IsPrinting());
+        EXPECT_FALSE(dc.IsRaster());
+        EXPECT_GE(dc.LogPixelsY(), 300);
+        dc.SelectFont(Arial(100));
+        const DcTextMetrics tm = dc.GetTextMetrics();
+        EXPECT_LE(tm.tmHeight, 100);
+        EXPECT_GE(tm.tmHeight, 99);
+        dc.SetROP2(Dc::R2_XORPEN);   // taken as plain drawing there
+        dc.Rectangle(100, 100, 1000, 500);
+        dc.TextOut(200, 200, QStringLiteral("Wydruk"));
+    }
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+}
