@@ -1,0 +1,52 @@
+#include "TObj_Elip1.h"
+#include "EquipmentDraw.h"
+
+using namespace EquipmentDraw;
+
+TObj_Elip1::TObj_Elip1() = default;
+TObj_Elip1::~TObj_Elip1() = default;
+
+void TObj_Elip1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+void TObj_Elip1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor elipsy"); }
+int TObj_Elip1::GetOptionCnt() { return 1; }
+int TObj_Elip1::GetColorCnt() { return 1; }
+
+void TObj_Elip1::GetOptionName(QString& name)
+{
+    if (m_optionIdx == 0)
+        name = QStringLiteral("Gruby kontur");
+}
+
+void TObj_Elip1::SetOptionValue(int value)
+{
+    if (m_optionIdx == 0)
+        thickOutline = value;
+}
+
+void TObj_Elip1::GetColorName(QString& name)
+{
+    if (m_colorIdx == 0)
+        name = QStringLiteral("Kontur");
+}
+
+void TObj_Elip1::SetColorValue(COLORREF color)
+{
+    if (m_colorIdx == 0)
+        contourColor = color;
+}
+
+void TObj_Elip1::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+    const int u = Unit(r);
+    PenBrushScope scope(dc);
+    scope.Pen(DcPen::Solid(thickOutline ? 2 * u : u, contourColor));
+    scope.Brush(DcBrush::Solid(m_foreColor));
+    dc->Ellipse(r);
+}

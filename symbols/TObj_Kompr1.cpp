@@ -1,0 +1,55 @@
+#include "TObj_Kompr1.h"
+#include "EquipmentDraw.h"
+
+using namespace EquipmentDraw;
+
+TObj_Kompr1::TObj_Kompr1() = default;
+TObj_Kompr1::~TObj_Kompr1() = default;
+
+void TObj_Kompr1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+void TObj_Kompr1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor kompresora"); }
+int TObj_Kompr1::GetOptionCnt() { return 1; }
+
+void TObj_Kompr1::GetOptionName(QString& name)
+{
+    if (m_optionIdx == 0)
+        name = QStringLiteral("Gruby obrys");
+}
+
+void TObj_Kompr1::SetOptionValue(int value)
+{
+    if (m_optionIdx == 0)
+        thickOutline = value;
+}
+
+void TObj_Kompr1::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+
+    const int u = Unit(r);
+    const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+    const int w = r.Width(), h = r.Height();
+    const int penWidth = thickOutline ? 2 * u : u;
+    PenBrushScope scope(dc);
+    scope.Pen(DcPen::Solid(penWidth, 0));
+    scope.Brush(DcBrush::Solid(m_foreColor));
+
+    const CRect cylinder(L + w / 5, T, R - w / 5, T + h / 2);
+    dc->Rectangle(cylinder);
+    dc->Rectangle(L, T + h / 2, R, B);
+    ShadeBody(dc, cylinder, m_foreColor, u, true);
+
+    // Six fins, wider than the cylinder and shorter towards the base.
+    scope.Pen(DcPen::Solid(2 * penWidth, 0));
+    const int g = (h / 2) / 6;
+    for (int i = 0; i < 6; ++i) {
+        const int d = i * g;
+        Line(dc, CPoint(L + d / 5, T + d), CPoint(R - d / 5, T + d));
+    }
+}

@@ -1,0 +1,74 @@
+#include "TObj_Sw2.h"
+#include "EquipmentDraw.h"
+#include "TObj_Sw1.h"
+
+using namespace EquipmentDraw;
+
+TObj_Sw2::TObj_Sw2() = default;
+TObj_Sw2::~TObj_Sw2() = default;
+
+void TObj_Sw2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+// The face shows only the on and off colours.
+void TObj_Sw2::GetColorFgName(QString& name) { name = QStringLiteral("---"); }
+int TObj_Sw2::GetOptionCnt() { return 1; }
+int TObj_Sw2::GetColorCnt() { return 2; }
+int TObj_Sw2::GetTagCnt() { return 1; }
+
+void TObj_Sw2::GetOptionName(QString& name)
+{
+    if (m_optionIdx == 0)
+        name = QStringLiteral("Odwrotne działanie");
+}
+
+void TObj_Sw2::SetOptionValue(int value)
+{
+    if (m_optionIdx == 0)
+        reversed = value;
+}
+
+void TObj_Sw2::GetColorName(QString& name)
+{
+    switch (m_colorIdx) {
+    case 0: name = QStringLiteral("załączony"); break;
+    case 1: name = QStringLiteral("wyłączony"); break;
+    default: break;
+    }
+}
+
+void TObj_Sw2::SetColorValue(COLORREF color)
+{
+    switch (m_colorIdx) {
+    case 0: onColor = color; break;
+    case 1: offColor = color; break;
+    default: break;
+    }
+}
+
+// The one tag input is named whatever index is selected.
+void TObj_Sw2::GetTagName(QString& name) { name = QStringLiteral("Stan przycisku"); }
+
+void TObj_Sw2::SetTagValue(int value)
+{
+    if (m_tagIdx == 0)
+        state = value;
+}
+
+int TObj_Sw2::GetTagValue()
+{
+    return m_tagIdx == 0 ? state : 0;
+}
+
+void TObj_Sw2::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+    const bool on = TObj_Sw1::IsOn(state, reversed);
+    CRect edge = r;
+    dc->FillSolidRect(r, on ? onColor : offColor);
+    dc->DrawEdge(edge, on ? Dc::EDGE_SUNKEN : Dc::EDGE_RAISED, Dc::BF_RECT);
+}

@@ -1,0 +1,71 @@
+#include "TObj_TRojkat.h"
+#include "EquipmentDraw.h"
+
+using namespace EquipmentDraw;
+
+TObj_TRojkat::TObj_TRojkat() = default;
+TObj_TRojkat::~TObj_TRojkat() = default;
+
+void TObj_TRojkat::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+void TObj_TRojkat::GetColorFgName(QString& name) { name = QStringLiteral("Kolor trójkąta"); }
+int TObj_TRojkat::GetOptionCnt() { return 3; }
+int TObj_TRojkat::GetColorCnt() { return 1; }
+
+void TObj_TRojkat::GetOptionName(QString& name)
+{
+    switch (m_optionIdx) {
+    case 0: name = QStringLiteral("Gruby kontur"); break;
+    case 1: name = QStringLiteral("poziomo"); break;
+    case 2: name = QStringLiteral("w dół / w lewo"); break;
+    default: break;
+    }
+}
+
+void TObj_TRojkat::SetOptionValue(int value)
+{
+    switch (m_optionIdx) {
+    case 0: thickOutline = value; break;
+    case 1: horizontal = value; break;
+    case 2: downOrLeft = value; break;
+    default: break;
+    }
+}
+
+void TObj_TRojkat::GetColorName(QString& name)
+{
+    if (m_colorIdx == 0)
+        name = QStringLiteral("Kontur");
+}
+
+void TObj_TRojkat::SetColorValue(COLORREF color)
+{
+    if (m_colorIdx == 0)
+        contourColor = color;
+}
+
+void TObj_TRojkat::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+    const int u = Unit(r);
+    const CPoint c = r.CenterPoint();
+    PenBrushScope scope(dc);
+    scope.Pen(DcPen::Solid(thickOutline ? 2 * u : u, contourColor));
+    scope.Brush(DcBrush::Solid(m_foreColor));
+    if (!horizontal) {
+        if (!downOrLeft)
+            dc->Polygon({CPoint(r.left, r.bottom), CPoint(r.right, r.bottom), CPoint(c.x, r.top)});
+        else
+            dc->Polygon({CPoint(r.left, r.top), CPoint(r.right, r.top), CPoint(c.x, r.bottom)});
+    } else {
+        if (!downOrLeft)
+            dc->Polygon({CPoint(r.left, r.top), CPoint(r.left, r.bottom), CPoint(r.right, c.y)});
+        else
+            dc->Polygon({CPoint(r.right, r.top), CPoint(r.right, r.bottom), CPoint(r.left, c.y)});
+    }
+}

@@ -1,0 +1,134 @@
+#include "TObj_Z1.h"
+#include "EquipmentDraw.h"
+#include <algorithm>
+
+using namespace EquipmentDraw;
+
+TObj_Z1::TObj_Z1() = default;
+TObj_Z1::~TObj_Z1() = default;
+
+void TObj_Z1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+void TObj_Z1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zaworu"); }
+int TObj_Z1::GetOptionCnt() { return 6; }
+
+void TObj_Z1::GetOptionName(QString& name)
+{
+    switch (m_optionIdx) {
+    case 0: name = QStringLiteral("Pionowo"); break;
+    case 1: name = QStringLiteral("W lewo / w dół"); break;
+    case 2: name = QStringLiteral("Napęd ręczny"); break;
+    case 3: name = QStringLiteral("Elektrozawór"); break;
+    case 4: name = QStringLiteral("Napęd elektryczny"); break;
+    case 5: name = QStringLiteral("Napęd powietrzem"); break;
+    default: break;
+    }
+}
+
+void TObj_Z1::SetOptionValue(int value)
+{
+    switch (m_optionIdx) {
+    case 0: vertical = value; break;
+    case 1: leftOrDown = value; break;
+    case 2: manualDrive = value; break;
+    case 3: solenoid = value; break;
+    case 4: electricDrive = value; break;
+    case 5: airDrive = value; break;
+    default: break;
+    }
+}
+
+void TObj_Z1::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+
+    const int u = Unit(r);
+    CRect c = r;
+    c.DeflateRect(u);
+    const int l = c.left, t = c.top;
+    const int w = c.Width(), h = c.Height();
+    const CPoint cc = c.CenterPoint();
+    const int m = std::min(w, h);
+    CRect a = c;
+
+    PenBrushScope scope(dc);
+    scope.Pen(DcPen::Solid(leftOrDown ? 2 * u : u, 0));
+
+    // Only the first actuator that is on is drawn; it takes the top part of the body (the left
+    // part of a vertical valve) and is joined to what is left by a stem.
+    if (manualDrive) {
+        CRect mr;
+        if (!vertical) {
+            a.top = t + h / 5;
+            mr = CRect(cc.x - w / 5, t, cc.x + w / 5, t + h / 5);
+        } else {
+            a.left = l + w / 5;
+            mr = CRect(l, cc.y - h / 5, l + w / 5, cc.y + h / 5);
+        }
+        dc->FillSolidRect(mr, 0);
+        Line(dc, mr.CenterPoint(), a.CenterPoint());
+    } else if (solenoid) {
+        CRect mr;
+        CPoint from;
+        if (!vertical) {
+            a.top = t + h / 2;
+            mr = CRect(cc.x - m / 6, t, cc.x + m / 6, t + m / 3);
+            from = CPoint(mr.CenterPoint().x, mr.bottom);
+        } else {
+            a.left = l + w / 2;
+            mr = CRect(l, cc.y - m / 6, l + m / 3, cc.y + m / 6);
+            from = CPoint(mr.right, mr.CenterPoint().y);
+        }
+        Line(dc, from, a.CenterPoint());
+        scope.Brush(DcBrush::Solid(m_backColor));
+        RectPolygon(dc, mr);
+    } else if (electricDrive) {
+        CRect mr;
+        CPoint from;
+        if (!vertical) {
+            a.top = t + h / 2;
+            mr = CRect(cc.x - m / 4, t, cc.x + m / 4, t + m / 2);
+            from = CPoint(mr.CenterPoint().x, mr.bottom);
+        } else {
+            a.left = l + w / 2;
+            mr = CRect(l, cc.y - m / 4, l + m / 2, cc.y + m / 4);
+            from = CPoint(mr.right, mr.CenterPoint().y);
+        }
+        Line(dc, from, a.CenterPoint());
+        scope.Brush(DcBrush::Solid(m_backColor));
+        dc->Ellipse(mr);
+        DriveSign(dc, mr);
+    } else if (airDrive) {
+        CRect mr;
+        if (!vertical) {
+            a.top = t + h / 2;
+            mr = CRect(cc.x - m / 3, t, cc.x + m / 3, t + (2 * m) / 3);
+        } else {
+            a.left = l + w / 2;
+            mr = CRect(l, cc.y - m / 3, l + (2 * m) / 3, cc.y + m / 3);
+        }
+        const CPoint mc = mr.CenterPoint();
+        Line(dc, mc, a.CenterPoint());
+        scope.Brush(DcBrush::Solid(m_backColor));
+        // The membrane: the half of the ellipse away from the body.
+        if (!vertical)
+            dc->Chord(mr, CPoint(mr.right, mc.y), CPoint(mr.left, mc.y));
+        else
+            dc->Chord(mr, CPoint(mc.x, mr.top), CPoint(mc.x, mr.bottom));
+    }
+
+    const CPoint ac = a.CenterPoint();
+    scope.Brush(DcBrush::Solid(m_foreColor));
+    if (!vertical) {
+        dc->Polygon({CPoint(a.left, a.top), ac, CPoint(a.left, a.bottom)});
+        dc->Polygon({CPoint(a.right, a.top), ac, CPoint(a.right, a.bottom)});
+    } else {
+        dc->Polygon({CPoint(a.left, a.top), ac, CPoint(a.right, a.top)});
+        dc->Polygon({CPoint(a.right, a.bottom), ac, CPoint(a.left, a.bottom)});
+    }
+}

@@ -1,0 +1,53 @@
+#include "TObj_Zb2.h"
+#include "EquipmentDraw.h"
+
+using namespace EquipmentDraw;
+
+TObj_Zb2::TObj_Zb2() = default;
+TObj_Zb2::~TObj_Zb2() = default;
+
+void TObj_Zb2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
+void TObj_Zb2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zbiornika"); }
+int TObj_Zb2::GetOptionCnt() { return 2; }
+
+void TObj_Zb2::GetOptionName(QString& name)
+{
+    switch (m_optionIdx) {
+    case 0: name = QStringLiteral("Gruby obrys"); break;
+    case 1: name = QStringLiteral("Szeroka ścianka"); break;
+    default: break;
+    }
+}
+
+void TObj_Zb2::SetOptionValue(int value)
+{
+    switch (m_optionIdx) {
+    case 0: thickOutline = value; break;
+    case 1: wideWall = value; break;
+    default: break;
+    }
+}
+
+void TObj_Zb2::Draw(Dc* dc, int mode)
+{
+    if (!DrawsInMode(mode))
+        return;
+    const CRect r = DrawingRect(*this, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, m_backColor);
+        return;
+    }
+
+    const int u = Unit(r);
+    const int L = r.left, T = r.top, R = r.right, B = r.bottom;
+    int t = r.Width() / 20;
+    if (t < 2)
+        t = 2;
+    if (wideWall == 1)
+        t *= 2;
+    PenBrushScope scope(dc);
+    scope.Pen(DcPen::Solid(thickOutline ? 2 * u : u, 0));
+    scope.Brush(DcBrush::Solid(m_foreColor));
+    dc->Polygon({CPoint(L, T), CPoint(L, B - 1), CPoint(R, B - 1), CPoint(R, T), CPoint(R - t, T),
+                 CPoint(R - t, B - 1 - t), CPoint(L + t, B - 1 - t), CPoint(L + t, T)});
+}
