@@ -633,6 +633,36 @@ TEST(CVitrel2Doc_ProjectTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_FALSE(lastBefore.isEmpty());
 }
 
+TEST(CVitrel2Doc_ProjectTest, ProjectFileAloneOverTheCurrentPath)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.GetPoint(2)->name = "Nowa";
+    HandOffs log;
+    ASSERT_EQ(doc.SaveProjectFile(), 1);
+    EXPECT_TRUE(log.calls.isEmpty());   // no section writes its files
+    CVitrel2Doc again;
+    ASSERT_EQ(Read(again, ReadAll(project)), 1);
+    EXPECT_EQ(again.GetPoint(2)->name, "Nowa");
+    EXPECT_TRUE(ReadAll(dir.filePath("punkty.h")).contains("#define Nowa 2\n"));
+
+    // A project file that cannot be written is left as it was.
+    const QString longName = dir.filePath(QString(246, QLatin1Char('q')) + ".v2p");
+    ASSERT_TRUE(WriteFile(longName, Fixture().Build()));
+    ASSERT_EQ(doc.OnOpenDocument(longName), 1);
+    doc.GetPoint(0)->name = "Inna";
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.SaveProjectFile(), 0);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(prompt.Texts()[0] == "Błąd przy otwieraniu projektu do zapisu!!!"
+                || prompt.Texts()[0] == "Błąd przy zapisie projektu !!!");
+    EXPECT_EQ(ReadAll(longName), Fixture().Build());
+}
+
 TEST(CVitrel2Doc_ProjectTest, SaveModifiedAsksWithThePathName)
 {
     QTemporaryDir dir;
