@@ -13,9 +13,10 @@ QString FolderOf(const QString& projectPath)
     return slash < 0 ? QString() : path.left(slash);
 }
 
+// One level only: a project folder that is not there is not made here.
 bool MakeSectionFolder(const QString& folder)
 {
-    if (Paths::MakeFolder(folder))
+    if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
         return true;
     Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder);
     return false;
