@@ -553,6 +553,24 @@ TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
     EXPECT_EQ(Write(again), ReadAll(project).replace(Cp1250::Encode("\nk.v2p\n"), Cp1250::Encode("\n\n")));
 }
 
+TEST(CVitrel2Doc_ProjectTest, LastProjectFileThatCannotBeWrittenDoesNotFailTheSave)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QString lastFile = Paths::Resolve(CVitrel2Doc::LastProjectFile());
+    QFile::remove(lastFile);
+    ASSERT_TRUE(QDir().mkdir(lastFile));   // a folder in its place
+    doc.SetModifiedFlag();
+    EXPECT_EQ(doc.SaveProject(), 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(QFile::exists(dir.filePath("punkty.h")));
+    ASSERT_TRUE(QDir().rmdir(lastFile));
+}
+
 TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
 {
     QTemporaryDir dir;
