@@ -89,3 +89,70 @@ TEST(PipeGolden, StraightPipe)
 }
 
 }
+
+namespace {
+
+// TObj_R1k options: 0 left, 1 up, 2 square, 3 outline, 4 shading, 5 thin.
+const std::vector<Options> kElbowCases = {
+    {{0, 0}, {1, 1}},
+    {{0, 0}, {1, 0}},
+    {{0, 1}, {1, 1}},
+    {{0, 1}, {1, 0}},
+    {{0, 0}, {1, 1}, {2, 1}},
+    {{0, 0}, {1, 0}, {2, 1}},
+    {{0, 1}, {1, 1}, {2, 1}},
+    {{0, 1}, {1, 0}, {2, 1}},
+    {{3, 0}},
+    {{4, 0}},
+    {{5, 1}},
+    {{2, 1}, {3, 0}},
+    {{2, 1}, {4, 0}},
+    {{2, 1}, {5, 1}},
+};
+
+TEST(PipeGolden, Elbow)
+{
+    EXPECT_GOLDEN(ScreenGrid(3, kElbowCases, {{60, 60}, {30, 31}, {10, 10}}), QStringLiteral("TObj_R1k"));
+    EXPECT_GOLDEN(PrintGrid(3, kElbowCases, {30, 31}), QStringLiteral("TObj_R1k_print"));
+}
+
+// TObj_R1T options: 0 vertical, 1 down/right, 2 welded, 3 outline, 4 shading, 5 thin, 6 reduced.
+const std::vector<Options> kTeeCases = {
+    {{0, 0}, {1, 1}},
+    {{0, 0}, {1, 0}},
+    {{0, 1}, {1, 1}},
+    {{0, 1}, {1, 0}},
+    {{0, 0}, {1, 1}, {2, 1}},
+    {{0, 0}, {1, 0}, {2, 1}},
+    {{0, 1}, {1, 1}, {2, 1}},
+    {{0, 1}, {1, 0}, {2, 1}},
+    {{3, 0}},
+    {{4, 0}},
+    {{5, 1}},
+    {{6, 1}},
+    {{5, 1}, {6, 1}},
+};
+
+TEST(PipeGolden, Tee)
+{
+    EXPECT_GOLDEN(ScreenGrid(4, kTeeCases, {{50, 50}, {30, 24}, {16, 12}}), QStringLiteral("TObj_R1T"));
+    EXPECT_GOLDEN(PrintGrid(4, kTeeCases, {30, 24}), QStringLiteral("TObj_R1T_print"));
+}
+
+// TObj_R4 options: 0 outline, 1 shading, 2 thin.
+const std::vector<Options> kCrossCases = {
+    {},
+    {{0, 0}},
+    {{1, 0}},
+    {{0, 0}, {1, 0}},
+    {{2, 1}},
+    {{2, 1}, {0, 0}},
+};
+
+TEST(PipeGolden, Cross)
+{
+    EXPECT_GOLDEN(ScreenGrid(16, kCrossCases, {{50, 50}, {31, 25}, {12, 12}}), QStringLiteral("TObj_R4"));
+    EXPECT_GOLDEN(PrintGrid(16, kCrossCases, {31, 25}), QStringLiteral("TObj_R4_print"));
+}
+
+}
