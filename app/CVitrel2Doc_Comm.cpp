@@ -380,12 +380,20 @@ void CVitrel2Doc::UpdateValues()
 
     QString badPoint, badBlock;
     if (points_ && blocks_) {
+        // Points of one block usually follow each other: its lock is held over the run of them.
+        BlokRec* held = nullptr;
+        auto release = [&] {
+            if (held)
+                held->lock.Unlock();
+            held = nullptr;
+        };
         for (int i = 0; i < pointCnt_; ++i) {
             PktRec& point = points_[i];
             if (point.block < 0 || point.name.isEmpty() || point.block >= MAX_BLOK)
                 continue;
             BlokRec& block = blocks_[point.block];
             if (block.errorCount.load() >= BlokRec::kFailedErrorCount) {
+                release();
                 values_[i] = BRAK_WARTOSCI;
                 if (net_.HasArchiveDownload() && net_.GetLossDetection()) {
                     int channel = block.channel;
@@ -397,24 +405,24 @@ void CVitrel2Doc::UpdateValues()
                 }
                 continue;
             }
-            if (!block.lock.Lock(kBlockWaitMs))
-                break;
-            bool stop = false;
+            if (held != &block) {
+                release();
+                if (!block.lock.Lock(kBlockWaitMs))
+                    break;
+                held = &block;
+            }
             if (const int32_t* buffer = block.GetBuffer()) {
                 int offset = point.reg - int(block.start);
                 if (offset < 0 || offset >= block.count || offset >= block.lock.GetBufferSize()) {
                     point.reg = int16_t(block.start);
                     badPoint = point.name;
                     badBlock = block.name;
-                    stop = true;
-                } else {
-                    values_[i] = buffer[offset];
+                    break;
                 }
+                values_[i] = buffer[offset];
             }
-            block.lock.Unlock();
-            if (stop)
-                break;
         }
+        release();
     }
     // Shown with no block lock held; the corrected register does not raise it again.
     if (!badPoint.isNull())
