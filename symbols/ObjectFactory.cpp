@@ -24,8 +24,8 @@
 #include "TObj_R1k.h"
 #include "TObj_R4.h"
 
-// One include and one case per symbol class. A case that still returns a plain Obiekt is a
-// stand-in (draws nothing, has no options) until its class is written.
+// One include and one case per symbol class; the case number is the object type stored in the
+// screen files.
 
 Obiekt* ObjectTable::CreateObject(int objectType)
 {
