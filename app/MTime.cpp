@@ -68,7 +68,9 @@ int MTime::GetWeekday() const
 
 MTime::TimeParts* MTime::SplitTime(int64_t t)
 {
-    const Calendar c = LocalCalendar(t * 1000);
+    // Any 64-bit value may come from a file: one outside the calendar gives zero fields.
+    constexpr int64_t kLimit = int64_t(1) << 40;   // some 35000 years either way
+    const Calendar c = t > -kLimit && t < kLimit ? LocalCalendar(t * 1000) : Calendar();
     parts_.second = c.second;
     parts_.minute = c.minute;
     parts_.hour = c.hour;

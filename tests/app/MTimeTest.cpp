@@ -1,6 +1,7 @@
 #include "app/MTime.h"
 #include "TzScope.h"
 #include <gtest/gtest.h>
+#include <cstdint>
 
 namespace {
 
@@ -99,5 +100,16 @@ TEST(MTime, SplitTimeGivesLocalCalendarOfAnInstant)
         EXPECT_EQ(p->month, c.parts.month);
         EXPECT_EQ(p->year, c.parts.year);
         EXPECT_EQ(p->weekday, c.parts.weekday);
+    }
+}
+
+TEST(MTime, SplitTimeOfAnyValueIsSafe)
+{
+    TzScope tz("UTC");
+    MTime clock;
+    for (int64_t t : {INT64_MIN, INT64_MAX, int64_t(1) << 50, -(int64_t(1) << 50)}) {
+        const MTime::TimeParts* p = clock.SplitTime(t);
+        EXPECT_EQ(p->year, 0) << t;
+        EXPECT_EQ(p->month, 0) << t;
     }
 }
