@@ -115,6 +115,18 @@ double RadialAngle(double cx, double cy, double halfW, double halfH, double x, d
     return std::atan2(ny, nx) * 180.0 / M_PI;
 }
 
+std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed, bool skipLast)
+{
+    std::vector<QPoint> pixels;
+    for (int i = 0; i + 1 < count; ++i)
+        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels);
+    if (closed && count > 1)
+        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels);
+    else if (!skipLast && count > 0)
+        pixels.emplace_back(points[count - 1].x, points[count - 1].y);
+    return pixels;
+}
+
 // The pixels a one-pixel pen covers along a path on pixel centres: the path is flattened finely,
 // each point taken to its nearest pixel, neighbours joined by straight steps, and a pixel that only
 // turns a corner between two touching pixels is left out, so curves stay one pixel thin. A closed
@@ -594,15 +606,7 @@ void Dc::StrokeThinPolyline(const CPoint* points, int count, bool closed, bool s
 {
     if (!Active() || state_.pen.IsNull() || count < 2)
         return;
-    std::vector<std::vector<QPoint>> traces(1);
-    std::vector<QPoint>& pixels = traces.front();
-    for (int i = 0; i + 1 < count; ++i)
-        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels);
-    if (closed)
-        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels);
-    else if (!skipLast)
-        pixels.emplace_back(points[count - 1].x, points[count - 1].y);
-    PaintThin(traces);
+    PaintThin({PolylinePixels(points, count, closed, skipLast)});
 }
 
 void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
@@ -833,34 +837,41 @@ void Dc::ShapeOutline(const QPainterPath& outline)
     }
     // The fill runs through the very pixels of the outline, so it cannot show outside it.
     const std::vector<std::vector<QPoint>> traces = TracePath(outline);
-    if (!state_.brush.IsNull() && Active()) {
-        QPainterPath inside;
-        inside.setFillRule(Qt::OddEvenFill);
-        QRegion outlinePixels;
-        for (const auto& pixels : traces) {
-            if (pixels.size() < 3)
-                continue;
-            inside.moveTo(pixels.front());
-            for (size_t i = 1; i < pixels.size(); ++i)
-                inside.lineTo(pixels[i]);
-            inside.closeSubpath();
-        }
-        bool mixing = raster_ && state_.rop2 != R2_COPYPEN;
-        if (mixing) {
-            // Under a mixing mode the outline pixels are left to the pen alone.
-            for (const auto& pixels : traces)
-                for (const QPoint& p : pixels)
-                    outlinePixels += QRect(p, QSize(1, 1));
-            painter_->save();
-            QRegion all = painter_->hasClipping() ? painter_->clipRegion()
-                                                   : QRegion(0, 0, painter_->device()->width(), painter_->device()->height());
-            painter_->setClipRegion(all.subtracted(outlinePixels));
-        }
-        FillQtPath(inside.translated(Shift, Shift), state_.brush);
-        if (mixing)
-            painter_->restore();
+    QPainterPath inside;
+    inside.setFillRule(Qt::OddEvenFill);
+    for (const auto& pixels : traces) {
+        if (pixels.size() < 3)
+            continue;
+        inside.moveTo(pixels.front());
+        for (size_t i = 1; i < pixels.size(); ++i)
+            inside.lineTo(pixels[i]);
+        inside.closeSubpath();
     }
+    FillExceptOutline(inside.translated(Shift, Shift), traces);
     PaintThin(traces);
+}
+
+// Fills with the brush; under a mixing mode the pixels of the one-pixel outline are left to the
+// pen alone, so that no pixel is mixed twice.
+void Dc::FillExceptOutline(const QPainterPath& fill, const std::vector<std::vector<QPoint>>& traces)
+{
+    if (state_.brush.IsNull() || !Active())
+        return;
+    const bool mixing = raster_ && state_.rop2 != R2_COPYPEN && state_.rop2 != R2_NOP;
+    if (!mixing) {
+        FillQtPath(fill, state_.brush);
+        return;
+    }
+    QRegion outlinePixels;
+    for (const auto& pixels : traces)
+        for (const QPoint& p : pixels)
+            outlinePixels += QRect(p, QSize(1, 1));
+    painter_->save();
+    const QRegion all = painter_->hasClipping() ? painter_->clipRegion()
+                                                : QRegion(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    painter_->setClipRegion(all.subtracted(outlinePixels));
+    FillQtPath(fill, state_.brush);
+    painter_->restore();
 }
 
 void Dc::Rectangle(int l, int t, int r, int b)
@@ -960,11 +971,14 @@ void Dc::Polygon(const CPoint* points, int count)
     if (!Active())
         return;
     p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(p.translated(Shift, Shift), state_.brush);
-    if (ThinPen())
-        StrokeThinPolyline(points, count, true, false);
-    else
+    if (ThinPen() && !state_.pen.IsNull()) {
+        const std::vector<std::vector<QPoint>> traces{PolylinePixels(points, count, true, false)};
+        FillExceptOutline(p.translated(Shift, Shift), traces);
+        PaintThin(traces);
+    } else {
+        FillQtPath(p.translated(Shift, Shift), state_.brush);
         StrokeCentred(p);
+    }
 }
 
 void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
@@ -995,24 +1009,20 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
     if (!Active())
         return;
     all.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    FillQtPath(all.translated(Shift, Shift), state_.brush);
-    at = 0;
-    for (int i = 0; i < polygonCount; ++i) {
-        int n = counts[i];
-        if (n >= 2) {
-            if (ThinPen()) {
-                StrokeThinPolyline(points + at, n, true, false);
-            } else {
-                QPainterPath one;
-                one.moveTo(points[at].x, points[at].y);
-                for (int k = 1; k < n; ++k)
-                    one.lineTo(points[at + k].x, points[at + k].y);
-                one.closeSubpath();
-                StrokeCentred(one);
-            }
+    if (ThinPen() && !state_.pen.IsNull()) {
+        std::vector<std::vector<QPoint>> traces;
+        at = 0;
+        for (int i = 0; i < polygonCount; ++i) {
+            if (counts[i] >= 2)
+                traces.push_back(PolylinePixels(points + at, counts[i], true, false));
+            at += std::max(counts[i], 0);
         }
-        at += std::max(n, 0);
+        FillExceptOutline(all.translated(Shift, Shift), traces);
+        PaintThin(traces);
+        return;
     }
+    FillQtPath(all.translated(Shift, Shift), state_.brush);
+    StrokeCentred(all);
 }
 
 void Dc::FillColor(const QRect& rect, COLORREF color)

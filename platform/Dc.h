@@ -370,6 +370,7 @@ private:
     // One-pixel pens on straight segments: our own stepping, so every pixel is exact.
     void StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast);
     void PaintThin(const std::vector<std::vector<QPoint>>& traces);
+    void FillExceptOutline(const QPainterPath& fill, const std::vector<std::vector<QPoint>>& traces);
     bool ThinPen() const;
     void ShapeOutline(const QPainterPath& outline);
     void ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);

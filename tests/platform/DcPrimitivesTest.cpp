@@ -430,6 +430,34 @@ TEST(DcArcs, ConcentricFlatCappedArcsLeaveNoGaps)
     EXPECT_GE(lastInk - firstInk, 7);
 }
 
+TEST(DcShapes, UnderExclusiveOrNoPixelOfAFilledShapeIsMixedTwice)
+{
+    auto shapes = [](Dc& dc) {
+        dc.SetROP2(Dc::R2_XORPEN);
+        dc.SelectPen(DcPen::White());
+        dc.SelectBrush(DcBrush::Solid(Red));
+        dc.Rectangle(1, 1, 9, 7);
+        dc.Ellipse(10, 1, 24, 12);
+        dc.Polygon({{1, 20}, {8, 9}, {14, 22}});
+        dc.Chord(15, 12, 29, 26, 29, 19, 15, 19);
+        dc.RoundRect(30, 1, 44, 14, 6, 6);
+        const CPoint pts[] = {{30, 16}, {44, 16}, {44, 28}, {30, 28}, {33, 19}, {40, 19}, {40, 25}, {33, 25}};
+        const int counts[] = {4, 4};
+        dc.PolyPolygon(pts, counts, 2);
+    };
+    DcCanvas once(46, 30);
+    once.image.fill(Qt::black);
+    once.Draw(shapes);
+    // White outline and red inside over black: a pixel mixed by both would be neither.
+    EXPECT_EQ(once.Count(0xFFFFFF) + once.Count(Red) + once.Count(0), 46 * 30) << once.Art().toStdString();
+    EXPECT_GT(once.Count(Red), 100);
+
+    DcCanvas twice(46, 30);
+    twice.image.fill(Qt::black);
+    twice.Draw([&](Dc& dc) { shapes(dc); shapes(dc); });
+    EXPECT_EQ(twice.Count(0), 46 * 30);
+}
+
 // ---------------------------------------------------------------- paths
 
 TEST(DcPaths, ClosedPathFillsByTheOddEvenRuleWithHoles)
