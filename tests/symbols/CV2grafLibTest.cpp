@@ -2,6 +2,30 @@
 #include "symbols/CV2grafLib.h"
 #include "symbols/Obiekt.h"
 #include "symbols/ObjectTable.h"
+#include "symbols/TObj_FI1.h"
+#include "symbols/TObj_Elip1.h"
+#include "symbols/TObj_K1.h"
+#include "symbols/TObj_Kompr1.h"
+#include "symbols/TObj_M1.h"
+#include "symbols/TObj_M2.h"
+#include "symbols/TObj_P1.h"
+#include "symbols/TObj_Pal1.h"
+#include "symbols/TObj_Pg.h"
+#include "symbols/TObj_R1.h"
+#include "symbols/TObj_R1T.h"
+#include "symbols/TObj_R1k.h"
+#include "symbols/TObj_R4.h"
+#include "symbols/TObj_Sil1.h"
+#include "symbols/TObj_Sw1.h"
+#include "symbols/TObj_Sw2.h"
+#include "symbols/TObj_TRojkat.h"
+#include "symbols/TObj_Z1.h"
+#include "symbols/TObj_Z2.h"
+#include "symbols/TObj_Z2ne.h"
+#include "symbols/TObj_Z2np.h"
+#include "symbols/TObj_Zb1.h"
+#include "symbols/TObj_Zb2.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +60,39 @@ TEST(CV2grafLib, ObjectTableRows)
         EXPECT_EQ(lib.GetObjectName(), QString::fromUtf16(r.name)) << r.type;
         EXPECT_EQ(lib.GetObjectClass(), r.classType) << r.type;
         EXPECT_NE(lib.Current(), nullptr) << r.type;
+    }
+}
+
+template <typename T> bool Is(Obiekt* o) { return dynamic_cast<T*>(o) != nullptr; }
+
+// Each stored type number makes its own symbol class, with that class's list sizes.
+TEST(CV2grafLib, EachTypeMakesItsClass)
+{
+    struct Row {
+        std::function<bool(Obiekt*)> is;
+        int options, colors, texts, tags;
+    };
+    const Row rows[23] = {
+        {Is<TObj_M1>, 4, 2, 3, 1},     {Is<TObj_M2>, 4, 3, 3, 3},    {Is<TObj_R1>, 4, 0, 0, 0},
+        {Is<TObj_R1k>, 6, 0, 0, 0},    {Is<TObj_R1T>, 7, 0, 0, 0},   {Is<TObj_P1>, 3, 0, 0, 0},
+        {Is<TObj_Z1>, 6, 0, 0, 0},     {Is<TObj_K1>, 3, 0, 0, 1},    {Is<TObj_Pal1>, 3, 0, 0, 0},
+        {Is<TObj_Zb1>, 3, 0, 0, 0},    {Is<TObj_Zb2>, 2, 0, 0, 0},   {Is<TObj_Sil1>, 3, 0, 0, 0},
+        {Is<TObj_Kompr1>, 1, 0, 0, 0}, {Is<TObj_Sw1>, 2, 2, 0, 1},   {Is<TObj_Sw2>, 1, 2, 0, 1},
+        {Is<TObj_Elip1>, 1, 1, 0, 0},  {Is<TObj_R4>, 3, 0, 0, 0},    {Is<TObj_TRojkat>, 3, 1, 0, 0},
+        {Is<TObj_Z2>, 4, 0, 0, 0},     {Is<TObj_Z2ne>, 2, 0, 0, 0},  {Is<TObj_Z2np>, 2, 0, 0, 0},
+        {Is<TObj_Pg>, 1, 0, 0, 0},     {Is<TObj_FI1>, 4, 0, 0, 0},
+    };
+    CV2grafLib fresh;
+    EXPECT_TRUE(Is<TObj_M1>(fresh.Current()));
+    CV2grafLib lib;
+    for (int type = 0; type < 23; ++type) {
+        lib.SetObjectType(type);
+        const Row& r = rows[type];
+        EXPECT_TRUE(r.is(lib.Current())) << type;
+        EXPECT_EQ(lib.GetEOptionCnt(), r.options) << type;
+        EXPECT_EQ(lib.GetEColorCnt(), r.colors) << type;
+        EXPECT_EQ(lib.GetETextCnt(), r.texts) << type;
+        EXPECT_EQ(lib.GetETagCnt(), r.tags) << type;
     }
 }
 
