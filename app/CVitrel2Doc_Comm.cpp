@@ -88,8 +88,13 @@ int CVitrel2Doc::StartPollThreads()
         return 0;
     int started = 0;
     for (int i = 0; i < SerialPolling::kSlots; ++i) {
-        if (polling_.portSlots[i] == 0 || polling_.threads[i].joinable())
+        if (polling_.portSlots[i] == 0)
             continue;
+        if (polling_.threads[i].joinable()) {
+            if (polling_.servedPorts[i].load() != 0)
+                continue;   // still polling: never two threads on one slot
+            polling_.threads[i].join();   // ended, not yet waited for
+        }
         polling_.stopFlags[i] = 0;
         // Known as served before the thread runs, so writes queued at once are kept for it.
         polling_.servedPorts[i] = polling_.portSlots[i];
