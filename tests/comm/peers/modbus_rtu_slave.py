@@ -12,8 +12,10 @@ Commands on standard input, one per line, each answered with one line:
 End of input (the test process ended, however) stops the slave and socat.
 """
 import asyncio
+import ctypes
 import logging
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -51,12 +53,18 @@ def make_context(unit):
     return SwitchableContext(slaves={unit: store}, single=False)
 
 
+def die_with_parent():
+    """In the socat child: end when this script ends, however it ends."""
+    ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def start_socat(folder):
     master = os.path.join(folder, "master")
     slave = os.path.join(folder, "slave")
     proc = subprocess.Popen(
         ["socat", f"pty,raw,echo=0,link={slave}", f"pty,raw,echo=0,link={master}"],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        preexec_fn=die_with_parent)
     for _ in range(500):
         if os.path.exists(master) and os.path.exists(slave):
             return proc, slave
