@@ -37,7 +37,7 @@ void TObj_Elip1::SetColorValue(COLORREF color)
 
 void TObj_Elip1::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

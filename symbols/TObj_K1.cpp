@@ -50,7 +50,7 @@ int TObj_K1::GetTagValue()
 
 void TObj_K1::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

@@ -65,7 +65,7 @@ int TObj_Sw1::GetTagValue()
 
 void TObj_Sw1::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

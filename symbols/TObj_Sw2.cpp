@@ -60,7 +60,7 @@ int TObj_Sw2::GetTagValue()
 
 void TObj_Sw2::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

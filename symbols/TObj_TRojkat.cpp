@@ -45,7 +45,7 @@ void TObj_TRojkat::SetColorValue(COLORREF color)
 
 void TObj_TRojkat::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

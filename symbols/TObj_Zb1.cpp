@@ -32,7 +32,7 @@ void TObj_Zb1::SetOptionValue(int value)
 
 void TObj_Zb1::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {

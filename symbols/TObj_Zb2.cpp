@@ -30,7 +30,7 @@ void TObj_Zb2::SetOptionValue(int value)
 
 void TObj_Zb2::Draw(Dc* dc, int mode)
 {
-    if (!DrawsInMode(mode))
+    if (!dc || !DrawsInMode(mode))
         return;
     const CRect r = DrawingRect(*this, dc);
     if (mode == RYS_TLO) {
