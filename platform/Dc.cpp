@@ -115,6 +115,33 @@ double RadialAngle(double cx, double cy, double halfW, double halfH, double x, d
     return std::atan2(ny, nx) * 180.0 / M_PI;
 }
 
+// One-pixel-high runs written into a 32-bit picture, with the mix mode, inside box.
+void WriteRuns(QImage& image, const std::vector<QRect>& runs, QRgb color, int mode, const QRect& box)
+{
+    if (runs.empty() || box.isEmpty())
+        return;
+    // The painter holds this very buffer: write into it as it does, without detaching.
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb rgb = color & 0xFFFFFF;
+    for (const QRect& run : runs) {
+        const int y = run.top();
+        if (y < box.top() || y > box.bottom())
+            continue;
+        const int x0 = std::max(run.left(), box.left());
+        const int x1 = std::min(run.right(), box.right());
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (int x = x0; x <= x1; ++x) {
+            switch (mode) {
+            case Dc::R2_XORPEN: line[x] ^= rgb; break;
+            case Dc::R2_NOTXORPEN: line[x] ^= ~rgb & 0xFFFFFF; break;
+            case Dc::R2_NOT: line[x] ^= 0xFFFFFF; break;
+            default: line[x] = 0xFF000000 | rgb; break;
+            }
+        }
+    }
+}
+
 std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed, bool skipLast)
 {
     std::vector<QPoint> pixels;
@@ -640,7 +667,8 @@ void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
                      styled.end());
     }
-    // Runs of neighbouring pixels in one row become one rectangle.
+    // Runs of neighbouring pixels in one row become one rectangle; all drawn in two calls.
+    std::vector<QRect> onRuns, offRuns;
     size_t i = 0;
     while (i < styled.size()) {
         const QPoint first = styled[i].first;
@@ -654,9 +682,36 @@ void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
             x1 = std::max(x1, styled[j].first.x());
             ++j;
         }
-        painter_->fillRect(QRect(x0, first.y(), x1 - x0 + 1, 1), styled[i].second ? on : off);
+        (styled[i].second ? onRuns : offRuns).emplace_back(x0, first.y(), x1 - x0 + 1, 1);
         i = j;
     }
+    // Straight into the picture where that is plain: many short runs cost a painter call each.
+    if (image_ && painter_->transform().isIdentity() &&
+        (image_->format() == QImage::Format_RGB32 || image_->format() == QImage::Format_ARGB32 ||
+         image_->format() == QImage::Format_ARGB32_Premultiplied)) {
+        const QRect bounds = image_->rect();
+        const QRegion clip = painter_->hasClipping() ? painter_->clipRegion().intersected(bounds) : QRegion(bounds);
+        if (clip.rectCount() <= 1) {
+            const QRect box = clip.boundingRect();
+            int mode = state_.rop2;
+            if (mode == R2_BLACK || mode == R2_WHITE)
+                mode = R2_COPYPEN;
+            WriteRuns(*image_, onRuns, on.rgb(), mode, box);
+            WriteRuns(*image_, offRuns, off.rgb(), mode, box);
+            ResetRop();
+            return;
+        }
+    }
+    painter_->setPen(Qt::NoPen);
+    if (!onRuns.empty()) {
+        painter_->setBrush(on);
+        painter_->drawRects(onRuns.data(), int(onRuns.size()));
+    }
+    if (!offRuns.empty()) {
+        painter_->setBrush(off);
+        painter_->drawRects(offRuns.data(), int(offRuns.size()));
+    }
+    painter_->setBrush(Qt::NoBrush);
     ResetRop();
 }
 
