@@ -109,12 +109,18 @@ struct DcTextMetrics {
 // pixels in integers, with the drawing rules the program's pictures were made with:
 // - FillRect/FillSolidRect cover left..right-1 and top..bottom-1;
 // - LineTo and Polyline do not draw their last point;
-// - Rectangle, RoundRect, Ellipse, Chord, Pie and Polygon fill and outline within left..right-1 and
-//   top..bottom-1 (a wider pen is centred on that outline);
+// - Rectangle, RoundRect, Ellipse, Chord and Pie fill and outline within left..right-1 and
+//   top..bottom-1 (a wider pen is centred on that outline; with a null pen the filled shape is one
+//   pixel narrower and lower); Polygon's outline runs through every vertex;
+// - fills take the pixels whose centres lie inside, a centre on a left or top edge counting as
+//   inside and one on a right or bottom edge as outside;
 // - Arc, ArcTo, Chord and Pie take a bounding box and two radial points: the arc starts where the
 //   ray from the centre through the first point meets the ellipse and runs counter-clockwise (on
 //   the screen) to the ray through the second point; equal rays give the whole ellipse;
 // - polygons fill by the alternate (odd-even) rule unless SetPolyFillMode(WINDING);
+// - the mix mode (SetROP2) applies to pens and brushes, not to FillRect, text, pictures or
+//   SetPixel; under a mixing mode a one-pixel outline and its fill share no pixel (a wider pen
+//   and its fill may, so rubber bands are drawn with one-pixel pens);
 // - colours are COLORREF 0x00BBGGRR; no antialiasing anywhere, so pictures repeat exactly.
 // When printing (IsPrinting), nothing is scaled here: the callers map their own coordinates.
 //
