@@ -2,6 +2,7 @@
 #include "PipeDraw.h"
 #include "platform/Dc.h"
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 const char16_t* const kOptionNames[] = {u"W lewo", u"W górę", u"Ostre zagięcia", u"Obrys", u"Cieniowanie",
@@ -107,10 +108,11 @@ bool TObj_R1k::DrawRounded(Dc* dc, int mode)
         w = PrintScaled(w);
         rad = PrintScaled(rad);
     }
-    const int sum = rad + 2 * w;
+    // 64-bit: a large print coefficient must not overflow the products below.
+    const int64_t sum = int64_t(rad) + 2 * int64_t(w);
     if (sum <= 0)
         return false;
-    int s = std::min({r.Width(), r.Height(), sum});
+    int s = int(std::min<int64_t>({r.Width(), r.Height(), sum}));
     if (s % 2 != 0)
         s -= 1;
     const CPoint c = r.CenterPoint();
@@ -118,8 +120,8 @@ bool TObj_R1k::DrawRounded(Dc* dc, int mode)
     const int qr = c.x + s / 2;
     const int qt = c.y - s / 2;
     const int qb = c.y + s / 2;
-    const int pw = w * s / sum;
-    int rr = rad * s / sum;
+    const int pw = int(int64_t(w) * s / sum);
+    int rr = int(int64_t(rad) * s / sum);
     if (pw > 4 && rr < 2)
         rr = 2;
     if (rr < 2)

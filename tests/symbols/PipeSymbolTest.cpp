@@ -291,3 +291,30 @@ TEST(PipeSymbols, CrossRunAndBranches)
 }
 
 }
+
+namespace {
+
+// Whatever rectangle an element holds (empty, reversed, far off), the pipes draw without failing
+// and inside the image's bounds.
+TEST(PipeSymbols, DegenerateRectanglesAreHarmless)
+{
+    const CRect rects[] = {CRect(), CRect(10, 10, 10, 10), CRect(30, 30, 5, 5), CRect(-40, -40, -10, -10),
+                           CRect(0, 0, 1, 200), CRect(0, 0, 200, 1)};
+    for (int type : {2, 3, 4, 16})
+        for (const CRect& r : rects)
+            for (auto [options, printing, c] : {std::tuple{std::vector<std::pair<int, int>>{}, false, 1.0},
+                                                std::tuple{std::vector<std::pair<int, int>>{{0, 1}, {2, 1}}, false, 1.0},
+                                                std::tuple{std::vector<std::pair<int, int>>{}, true, 3.0}}) {
+                SymbolSetup s;
+                s.type = type;
+                s.rect = r;
+                s.options = options;
+                s.printing = printing;
+                s.coefficient = c;
+                SymbolTest::Render(s, 60, 60);
+                s.mode = RYS_TLO;
+                SymbolTest::Render(s, 60, 60);
+            }
+}
+
+}
