@@ -61,6 +61,45 @@ TEST(TObj_FI1, HorizontalMeterIsDrawnInTheLimitedHeight)
     EXPECT_TRUE(thin.contains(QStringLiteral("Rectangle(195,5,200,27)")));
 }
 
+TEST(TObj_FI1, PiecesInTheFourLayouts)
+{
+    // u = 10 in each: 100 x 50 lying, 50 x 100 standing. The end block A, the stem D and the two
+    // lines closing the centre band E.
+    struct Case {
+        Options options;
+        CRect rect;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {{}, CRect(0, 0, 100, 50),
+         {"Rectangle(0,10,10,50)", "Rectangle(90,10,100,50)", "Rectangle(45,0,55,20)", "MoveTo(40,15)",
+          "LineTo(40,45)", "MoveTo(60,15)", "LineTo(60,45)"}},
+        {{{1, 1}}, CRect(0, 0, 100, 50),
+         {"Rectangle(0,0,10,40)", "Rectangle(90,0,100,40)", "Rectangle(45,30,55,50)", "MoveTo(40,5)", "LineTo(40,35)",
+          "MoveTo(60,5)", "LineTo(60,35)"}},
+        {{{0, 1}}, CRect(0, 0, 50, 100),
+         {"Rectangle(0,0,40,10)", "Rectangle(0,90,40,100)", "Rectangle(30,45,50,55)", "MoveTo(5,40)", "LineTo(35,40)",
+          "MoveTo(5,60)", "LineTo(35,60)"}},
+        {{{0, 1}, {1, 1}}, CRect(0, 0, 50, 100),
+         {"Rectangle(10,0,50,10)", "Rectangle(10,90,50,100)", "Rectangle(0,45,20,55)", "MoveTo(15,40)",
+          "LineTo(45,40)", "MoveTo(15,60)", "LineTo(45,60)"}},
+    };
+    for (const Case& c : cases) {
+        SymbolSetup s;
+        s.type = 22;
+        s.rect = c.rect;
+        s.options = c.options;
+        const QStringList log = SymbolTest::Record(s);
+        int at = -1;
+        for (const QString& call : c.calls) {
+            const int next = log.indexOf(call, at + 1);
+            EXPECT_GT(next, at) << call.toStdString() << " missing or out of order in\n" << log.join('\n').toStdString();
+            if (next > at)
+                at = next;
+        }
+    }
+}
+
 TEST(TObj_FI1, BackgroundModeFillsTheRectangleAsSet)
 {
     for (int type : {22, 18}) {
