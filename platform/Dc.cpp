@@ -1,5 +1,4 @@
 #include "Dc.h"
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
@@ -80,10 +79,29 @@ bool PatternOn(const std::vector<int>& pattern, int index)
     return true;
 }
 
+// Coordinates beyond this are taken as this: far outside any device, and every sum and
+// difference of two of them still fits an int.
+constexpr int Limit = 1 << 27;
+int Lim(int v) { return std::clamp(v, -Limit, Limit); }
+CRect Lim(const CRect& r) { return CRect(Lim(r.left), Lim(r.top), Lim(r.right), Lim(r.bottom)); }
+std::vector<CPoint> Lim(const CPoint* points, int count)
+{
+    std::vector<CPoint> out;
+    out.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(Lim(points[i].x), Lim(points[i].y));
+    return out;
+}
+
+// Lines longer than this are cut to the visible box before stepping.
+constexpr int64_t LongLine = 1 << 14;
+
 // The pixels of a one-pixel line from (x0, y0) towards (x1, y1), the end pixel left out: along the
 // longer axis one pixel per step, the other coordinate rounded to the nearest pixel (halves away
-// from the start).
-void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out)
+// from the start). A long line is stepped only where it can meet the box (when given); the pixels
+// it keeps are the same as without the box, and *cut is set.
+void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out, const QRect* box = nullptr,
+                bool* cut = nullptr)
 {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
@@ -91,13 +109,38 @@ void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out)
     const int64_t ady = dy < 0 ? -dy : dy;
     const int sx = dx < 0 ? -1 : 1;
     const int sy = dy < 0 ? -1 : 1;
+    const int64_t n = std::max(adx, ady);
+    int64_t from = 0, to = n;
+    if (box && n > LongLine) {
+        double lo = 0, hi = double(n);
+        auto limitAxis = [&](double p0, double d, double minV, double maxV) {
+            if (d == 0) {
+                if (p0 < minV || p0 > maxV)
+                    hi = -1;
+                return;
+            }
+            double t1 = (minV - p0) * double(n) / d, t2 = (maxV - p0) * double(n) / d;
+            if (t1 > t2)
+                std::swap(t1, t2);
+            lo = std::max(lo, t1);
+            hi = std::min(hi, t2);
+        };
+        limitAxis(x0, double(dx), box->left() - 2.0, box->right() + 2.0);
+        limitAxis(y0, double(dy), box->top() - 2.0, box->bottom() + 2.0);
+        if (cut)
+            *cut = true;
+        if (hi < lo)
+            return;
+        from = std::max<int64_t>(0, int64_t(std::floor(lo)) - 2);
+        to = std::min<int64_t>(n, int64_t(std::ceil(hi)) + 2);
+    }
     if (adx >= ady) {
-        for (int64_t i = 0; i < adx; ++i) {
-            int64_t minor = adx == 0 ? 0 : (2 * i * ady + adx) / (2 * adx);
+        for (int64_t i = from; i < to; ++i) {
+            int64_t minor = (2 * i * ady + adx) / (2 * adx);
             out.emplace_back(int(x0 + sx * i), int(y0 + sy * minor));
         }
     } else {
-        for (int64_t i = 0; i < ady; ++i) {
+        for (int64_t i = from; i < to; ++i) {
             int64_t minor = (2 * i * adx + ady) / (2 * ady);
             out.emplace_back(int(x0 + sx * minor), int(y0 + sy * i));
         }
@@ -142,13 +185,13 @@ void WriteRuns(QImage& image, const std::vector<QRect>& runs, QRgb color, int mo
     }
 }
 
-std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed, bool skipLast)
+std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed, bool skipLast, const QRect& box)
 {
     std::vector<QPoint> pixels;
     for (int i = 0; i + 1 < count; ++i)
-        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels);
+        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels, &box);
     if (closed && count > 1)
-        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels);
+        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels, &box);
     else if (!skipLast && count > 0)
         pixels.emplace_back(points[count - 1].x, points[count - 1].y);
     return pixels;
@@ -158,7 +201,7 @@ std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed,
 // each point taken to its nearest pixel, neighbours joined by straight steps, and a pixel that only
 // turns a corner between two touching pixels is left out, so curves stay one pixel thin. A closed
 // figure covers every pixel once; an open one ends on its last point.
-std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path)
+std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path, const QRect& box, bool* cut)
 {
     constexpr double Fine = 16.0;
     std::vector<std::vector<QPoint>> traces;
@@ -184,11 +227,14 @@ std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path)
             vertices.pop_back();
         std::vector<QPoint> pixels;
         for (size_t i = 0; i + 1 < vertices.size(); ++i)
-            LinePixels(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y(), pixels);
+            LinePixels(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y(), pixels, &box, cut);
         if (closed)
-            LinePixels(vertices.back().x(), vertices.back().y(), vertices.front().x(), vertices.front().y(), pixels);
+            LinePixels(vertices.back().x(), vertices.back().y(), vertices.front().x(), vertices.front().y(), pixels, &box,
+                       cut);
         else
             pixels.push_back(vertices.back());
+        if (pixels.empty())
+            continue;
         // A pixel between two diagonal neighbours only thickens the curve.
         auto diagonal = [](const QPoint& a, const QPoint& b) {
             return std::abs(a.x() - b.x()) == 1 && std::abs(a.y() - b.y()) == 1;
@@ -552,9 +598,10 @@ void Dc::ApplyClip()
     painter_->setClipRegion(baseClipped_ ? state_.clip.intersected(baseClip_) : state_.clip);
 }
 
-void Dc::IntersectClipRect(const CRect& rect)
+void Dc::IntersectClipRect(const CRect& given)
 {
-    Record(QStringLiteral("IntersectClipRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(')'));
+    Record(QStringLiteral("IntersectClipRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(')'));
+    const CRect rect = Lim(given);
     QRegion r(rect.NormalizedRect().ToQRect());
     state_.clip = state_.clipped ? state_.clip.intersected(r) : r;
     state_.clipped = true;
@@ -570,7 +617,7 @@ void Dc::SelectClipRect(const CRect* rect)
     } else {
         Record(QStringLiteral("SelectClipRect(") + Ints({rect->left, rect->top, rect->right, rect->bottom}) + QLatin1Char(')'));
         state_.clipped = true;
-        state_.clip = QRegion(rect->NormalizedRect().ToQRect());
+        state_.clip = QRegion(Lim(*rect).NormalizedRect().ToQRect());
     }
     ApplyClip();
 }
@@ -629,11 +676,24 @@ void Dc::FillQtPath(const QPainterPath& path, const DcBrush& brush)
 
 bool Dc::ThinPen() const { return state_.pen.width <= 1; }
 
+QRect Dc::VisibleBox() const
+{
+    if (!Active())
+        return QRect();
+    QRect device(0, 0, painter_->device()->width(), painter_->device()->height());
+    bool invertible = false;
+    const QTransform back = painter_->transform().inverted(&invertible);
+    QRect box = invertible ? back.mapRect(device) : device;
+    if (painter_->hasClipping())
+        box = box.intersected(painter_->clipRegion().boundingRect());
+    return box;
+}
+
 void Dc::StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast)
 {
     if (!Active() || state_.pen.IsNull() || count < 2)
         return;
-    PaintThin({PolylinePixels(points, count, closed, skipLast)});
+    PaintThin({PolylinePixels(points, count, closed, skipLast, VisibleBox())});
 }
 
 void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
@@ -721,7 +781,7 @@ void Dc::StrokeCentred(const QPainterPath& path)
     if (!Active() || p.IsNull())
         return;
     if (p.width <= 1) {
-        PaintThin(TracePath(path));
+        PaintThin(TracePath(path, VisibleBox(), nullptr));
         return;
     }
     QColor color = ToQColor(p.color);
@@ -742,6 +802,8 @@ void Dc::StrokeCentred(const QPainterPath& path)
 CPoint Dc::MoveTo(int x, int y)
 {
     Record(QStringLiteral("MoveTo(") + Ints({x, y}) + QLatin1Char(')'));
+    x = Lim(x);
+    y = Lim(y);
     if (inPath_)
         path_.moveTo(x, y);
     return std::exchange(state_.position, CPoint(x, y));
@@ -750,6 +812,8 @@ CPoint Dc::MoveTo(int x, int y)
 void Dc::LineTo(int x, int y)
 {
     Record(QStringLiteral("LineTo(") + Ints({x, y}) + QLatin1Char(')'));
+    x = Lim(x);
+    y = Lim(y);
     CPoint from = state_.position;
     state_.position = CPoint(x, y);
     if (inPath_) {
@@ -774,6 +838,8 @@ void Dc::Polyline(const CPoint* points, int count)
     Record(QStringLiteral("Polyline(") + Points(points, count) + QLatin1Char(')'));
     if (count < 2)
         return;
+    const std::vector<CPoint> safe = Lim(points, count);
+    points = safe.data();
     if (inPath_) {
         path_.moveTo(points[0].x, points[0].y);
         for (int i = 1; i < count; ++i)
@@ -835,6 +901,8 @@ void Dc::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, 
 {
     static const char* const names[] = {"Arc(", "ArcTo(", "Chord(", "Pie("};
     Record(QLatin1String(names[kind]) + Ints({l, t, r, b, x1, y1, x2, y2}) + QLatin1Char(')'));
+    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
+    x1 = Lim(x1), y1 = Lim(y1), x2 = Lim(x2), y2 = Lim(y2);
     if (l > r)
         std::swap(l, r);
     if (t > b)
@@ -891,7 +959,14 @@ void Dc::ShapeOutline(const QPainterPath& outline)
         return;
     }
     // The fill runs through the very pixels of the outline, so it cannot show outside it.
-    const std::vector<std::vector<QPoint>> traces = TracePath(outline);
+    bool cut = false;
+    const std::vector<std::vector<QPoint>> traces = TracePath(outline, VisibleBox(), &cut);
+    if (cut) {
+        // Only part of a huge outline was traced: fill by the outline itself.
+        FillExceptOutline(outline.translated(Shift, Shift), traces);
+        PaintThin(traces);
+        return;
+    }
     QPainterPath inside;
     inside.setFillRule(Qt::OddEvenFill);
     for (const auto& pixels : traces) {
@@ -932,6 +1007,7 @@ void Dc::FillExceptOutline(const QPainterPath& fill, const std::vector<std::vect
 void Dc::Rectangle(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
     if (l > r)
         std::swap(l, r);
     if (t > b)
@@ -974,6 +1050,7 @@ void Dc::Rectangle(int l, int t, int r, int b)
 void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 {
     Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
+    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
     if (l > r)
         std::swap(l, r);
     if (t > b)
@@ -994,6 +1071,7 @@ void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 void Dc::Ellipse(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
     if (l > r)
         std::swap(l, r);
     if (t > b)
@@ -1014,6 +1092,8 @@ void Dc::Polygon(const CPoint* points, int count)
     Record(QStringLiteral("Polygon(") + Points(points, count) + QLatin1Char(')'));
     if (count < 2)
         return;
+    const std::vector<CPoint> safe = Lim(points, count);
+    points = safe.data();
     QPainterPath p;
     p.moveTo(points[0].x, points[0].y);
     for (int i = 1; i < count; ++i)
@@ -1027,7 +1107,7 @@ void Dc::Polygon(const CPoint* points, int count)
         return;
     p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (ThinPen() && !state_.pen.IsNull()) {
-        const std::vector<std::vector<QPoint>> traces{PolylinePixels(points, count, true, false)};
+        const std::vector<std::vector<QPoint>> traces{PolylinePixels(points, count, true, false, VisibleBox())};
         FillExceptOutline(p.translated(Shift, Shift), traces);
         PaintThin(traces);
     } else {
@@ -1045,6 +1125,8 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
         at += std::max(counts[i], 0);
     }
     Record(QStringLiteral("PolyPolygon(") + parts.join(QLatin1Char('|')) + QLatin1Char(')'));
+    const std::vector<CPoint> safe = Lim(points, at);
+    points = safe.data();
     QPainterPath all;
     at = 0;
     for (int i = 0; i < polygonCount; ++i) {
@@ -1069,7 +1151,7 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
         at = 0;
         for (int i = 0; i < polygonCount; ++i) {
             if (counts[i] >= 2)
-                traces.push_back(PolylinePixels(points + at, counts[i], true, false));
+                traces.push_back(PolylinePixels(points + at, counts[i], true, false, VisibleBox()));
             at += std::max(counts[i], 0);
         }
         FillExceptOutline(all.translated(Shift, Shift), traces);
@@ -1087,19 +1169,21 @@ void Dc::FillColor(const QRect& rect, COLORREF color)
     painter_->fillRect(rect, ToQColor(color));
 }
 
-void Dc::FillRect(const CRect& rect, const DcBrush& brush)
+void Dc::FillRect(const CRect& given, const DcBrush& brush)
 {
-    Record(QStringLiteral("FillRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(',') +
+    Record(QStringLiteral("FillRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
            brush.Describe() + QLatin1Char(')'));
+    const CRect rect = Lim(given);
     if (!Active() || rect.IsRectEmpty() || brush.IsNull())
         return;
     painter_->fillRect(rect.ToQRect(), MakeBrush(brush));
 }
 
-void Dc::FillSolidRect(const CRect& rect, COLORREF color)
+void Dc::FillSolidRect(const CRect& given, COLORREF color)
 {
-    Record(QStringLiteral("FillSolidRect(") + Ints({rect.left, rect.top, rect.right, rect.bottom}) + QLatin1Char(',') +
+    Record(QStringLiteral("FillSolidRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
            Hex(color) + QLatin1Char(')'));
+    const CRect rect = Lim(given);
     if (rect.IsRectEmpty())
         return;
     FillColor(rect.ToQRect(), color);
@@ -1233,7 +1317,7 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
 void Dc::TextOut(int x, int y, const QString& text)
 {
     Record(QStringLiteral("TextOut(") + Ints({x, y}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
-    DrawTextAt(x, y, text, nullptr);
+    DrawTextAt(Lim(x), Lim(y), text, nullptr);
 }
 
 void Dc::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const QString& text)
@@ -1245,11 +1329,10 @@ void Dc::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const QSt
         Record(QStringLiteral("ExtTextOut(") + Ints({x, y, int(options)}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
     if (!Active())
         return;
-    if (rect && (options & ETO_OPAQUE)) {
-        CRect r = rect->NormalizedRect();
-        FillColor(r.ToQRect(), state_.bkColor);
-    }
-    DrawTextAt(x, y, text, rect && (options & ETO_CLIPPED) ? rect : nullptr);
+    const CRect box = rect ? Lim(*rect).NormalizedRect() : CRect();
+    if (rect && (options & ETO_OPAQUE))
+        FillColor(box.ToQRect(), state_.bkColor);
+    DrawTextAt(Lim(x), Lim(y), text, rect && (options & ETO_CLIPPED) ? &box : nullptr);
 }
 
 CSize Dc::GetTextExtent(const QString& text)
@@ -1313,7 +1396,7 @@ bool Dc::DrawEdge(CRect& rect, unsigned edge, unsigned flags)
         return false;
     if (!outer && !inner)
         return false;
-    CRect r = rect.NormalizedRect();
+    CRect r = Lim(rect).NormalizedRect();
     unsigned sides = flags & BF_RECT;
     if (Active()) {
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1355,31 +1438,34 @@ bool Dc::DrawFrameControl(CRect& rect, unsigned type, unsigned state)
 
 // ---------------------------------------------------------------- pictures and pixels
 
-void Dc::DrawImage(const CRect& dest, const QImage& image)
+void Dc::DrawImage(const CRect& given, const QImage& image)
 {
-    Record(QStringLiteral("DrawImage(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+    Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
            QStringLiteral(",%1x%2)").arg(image.width()).arg(image.height()));
+    const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty())
         return;
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->drawImage(QRectF(dest.ToQRect()), image, QRectF(image.rect()));
 }
 
-void Dc::DrawImage(const CRect& dest, const QImage& image, const CRect& src)
+void Dc::DrawImage(const CRect& given, const QImage& image, const CRect& src)
 {
-    Record(QStringLiteral("DrawImage(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+    Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
            QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) +
            Ints({src.left, src.top, src.right, src.bottom}) + QLatin1Char(')'));
+    const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty() || src.IsRectEmpty())
         return;
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->drawImage(QRectF(dest.ToQRect()), image, QRectF(src.ToQRect()));
 }
 
-void Dc::DrawImageKeyed(const CRect& dest, const QImage& image, COLORREF key)
+void Dc::DrawImageKeyed(const CRect& given, const QImage& image, COLORREF key)
 {
-    Record(QStringLiteral("DrawImageKeyed(") + Ints({dest.left, dest.top, dest.right, dest.bottom}) +
+    Record(QStringLiteral("DrawImageKeyed(") + Ints({given.left, given.top, given.right, given.bottom}) +
            QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) + Hex(key) + QLatin1Char(')'));
+    const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty())
         return;
     QImage keyed = image.convertToFormat(QImage::Format_ARGB32);

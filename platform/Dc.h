@@ -378,6 +378,8 @@ private:
     void PaintThin(const std::vector<std::vector<QPoint>>& traces);
     void FillExceptOutline(const QPainterPath& fill, const std::vector<std::vector<QPoint>>& traces);
     bool ThinPen() const;
+    // What can be seen of the target, in the painter's coordinates.
+    QRect VisibleBox() const;
     void ShapeOutline(const QPainterPath& outline);
     void ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     void AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,

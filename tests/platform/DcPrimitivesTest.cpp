@@ -1,4 +1,5 @@
 #include "DcCanvas.h"
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -456,6 +457,29 @@ TEST(DcShapes, UnderExclusiveOrNoPixelOfAFilledShapeIsMixedTwice)
     twice.image.fill(Qt::black);
     twice.Draw([&](Dc& dc) { shapes(dc); shapes(dc); });
     EXPECT_EQ(twice.Count(0), 46 * 30);
+}
+
+TEST(DcShapes, HugeCoordinatesAreDrawnWhereTheyCanBeSeen)
+{
+    // Coordinates from a damaged file: drawing them must neither hang nor wrap around.
+    DcCanvas c(12, 12);
+    c.Draw([](Dc& dc) {
+        dc.MoveTo(-2000000000, 2);
+        dc.LineTo(2000000000, 2);
+        dc.MoveTo(5, INT_MIN);
+        dc.LineTo(5, INT_MAX);
+        dc.SelectPen(DcPen::Solid(1, Red));
+        dc.SelectBrush(DcBrush::Null());
+        dc.Ellipse(-1000000000, -1000000000, 1000000000, 1000000000);
+        dc.FillSolidRect(CRect(INT_MIN, 10, INT_MAX, 11), Blue);
+    });
+    for (int x = 0; x < 12; ++x) {
+        EXPECT_EQ(c.At(x, 2), 0u) << x;
+        EXPECT_EQ(c.At(x, 10), Blue) << x;
+    }
+    for (int y = 3; y < 10; ++y)
+        EXPECT_EQ(c.At(5, y), 0u) << y;
+    EXPECT_EQ(c.Count(Red), 0) << "the ellipse passes far outside";
 }
 
 // ---------------------------------------------------------------- paths
