@@ -212,6 +212,11 @@ public:
     TpDziennik& GetJournal() { return journal_; }
 
     int IsRunTime() const { return runTime_; }
+    // Start-up sets the flag just before it loads the run-time menus and starts run time.
+    void SetRunTimeFlag(int flag) { runTime_ = flag; }
+    // The menu bar and the control bars of the current mode on the main frame
+    // (CVitrel2Doc_Menus.cpp).
+    void SetMenusForMode();
     ElementList* GetScreenElements() { return screens_.GetElements(); }
     void AddElement(Tav_Element* element) { screens_.AddElement(element); }
     void DrawScreen(Dc* dc, int hint) { screens_.DrawElements(dc, hint); }

@@ -1,13 +1,56 @@
+#include "app/CVitrel2App.h"
+#include "platform/Prompt.h"
 #include <QApplication>
-#include <QMainWindow>
+#include <new>
 
-// Stand-in until the application object lands: an empty main window.
+namespace {
+// The last guard: a failure that escaped its handler is reported and the event loop goes on.
+class Vitrel2Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            Report(QStringLiteral("Za mało pamięci."));
+        } catch (const std::exception& e) {
+            const QString what = QString::fromLocal8Bit(e.what());
+            Report(what.isEmpty() ? QStringLiteral("Wystąpił nieoczekiwany błąd programu.") : what);
+        } catch (...) {
+            Report(QStringLiteral("Wystąpił nieoczekiwany błąd programu."));
+        }
+        return false;
+    }
+
+private:
+    bool reporting_ = false;
+    void Report(const QString& text)
+    {
+        if (reporting_)
+            return;
+        reporting_ = true;
+        try {
+            Prompt::Show(text);
+        } catch (...) {
+        }
+        reporting_ = false;
+    }
+};
+}
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vitrel2"));
-    window.resize(800, 600);
-    window.show();
+    Vitrel2Application app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("QOR - software"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vitrel2"));
+    CVitrel2App::InstallTranslations();
+
+    CVitrel2App theApp;
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (!theApp.InitInstance(args))
+        return 1;
     return app.exec();
 }

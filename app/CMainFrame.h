@@ -1,0 +1,167 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CVitrel2Doc;
+class CVitrel2View;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+class SerialControl;
+
+// The main window: the menu bar of the current mode, the three toolbars, the four-pane status bar,
+// the serial control lent to the modem connections, and the 100 ms timer that runs the project's
+// cycle. Commands of menus, toolbars and accelerators are routed by id to the first handler found
+// among the view, the document, the frame and the application; an id without a handler is disabled.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Route { RouteView, RouteDoc, RouteFrame, RouteApp, RouteCount };
+    struct Command {
+        std::function<void()> run;
+        std::function<bool()> enabled;   // empty: always enabled
+        std::function<bool()> checked;   // empty: no check mark
+    };
+
+    // Status-bar panes.
+    enum Pane { PaneMessage, PaneAlarm, PaneCaps, PaneNum };
+
+    explicit CMainFrame(CVitrel2Doc* doc);
+    ~CMainFrame() override;
+
+    // The program's main frame (null while there is none).
+    static CMainFrame* Main();
+
+    // Placement from the settings, clipped to the screen (the window is shown maximised).
+    int PreCreateWindow();
+    // Bars, status bar, serial control and symbol library: 0, or -1 when the frame cannot be made.
+    int OnCreate();
+
+    CVitrel2Doc* GetDocument() const { return doc_; }
+    CVitrel2View* GetView() const { return view_; }
+
+    // ---- Commands ----
+    void SetHandler(int id, Route route, Command command);
+    void RemoveHandler(int id, Route route);
+    bool HasHandler(int id) const;
+    bool IsCommandEnabled(int id) const;
+    bool IsCommandChecked(int id) const;
+    // Carries the command out when it has a handler and is enabled; true then. Failures inside the
+    // handler are reported here and never leave it.
+    bool OnCommand(int id);
+    // Enables, disables and checks every menu entry and toolbar button from the handlers.
+    void UpdateCommandUI();
+    // Every action (menu entry, toolbar button, accelerator) that sends this id.
+    std::vector<QAction*> ActionsFor(int id) const;
+
+    // ---- Menus ----
+    // A new menu bar of resource 128 (editor) or 131 (run time); not yet the window's.
+    QMenuBar* LoadMenu(int resourceId);
+    // Makes the menu bar the window's (the old one goes).
+    void InstallMenu(QMenuBar* bar, int runTime);
+    // The mode of the menu bar shown: 1 run time, 0 editor, -1 none yet.
+    int MenuMode() const { return menuMode_; }
+
+    // ---- Bars ----
+    int SetRunTimeBars(int runTime);
+    QToolBar* MainToolBar() const { return mainBar_; }
+    QToolBar* RunTimeToolBar() const { return runTimeBar_; }
+    QDockWidget* AlignmentBar() const { return alignDock_; }
+    bool AlignmentBarWanted() const { return alignWanted_ != 0; }
+    // Command ids of the bar's buttons in order, 0 for a separator.
+    static std::vector<int> ButtonIds(QToolBar* bar);
+    void SetStatusText(const QString& text);
+    QString PaneText(int pane) const;
+    void OnUpdateAlarmPane();
+
+    // ---- Serial control ----
+    // Null when the control could not be made.
+    SerialControl* GetCommCtrl() const { return comm_.get(); }
+    void OnComm();
+    void OnDialDone();
+    // Stand-in until the modem connections land in the network section: what it does with the
+    // serial control (answering incoming calls, the receive hand-off, hanging up after a dial).
+    struct ModemServiceHooks {
+        std::function<void(SerialControl*)> initAutoAnswer;
+        std::function<void(SerialControl*)> checkIncomingCall;
+        std::function<void(SerialControl*)> disconnect;
+    };
+    static ModemServiceHooks& ModemService();
+
+    // ---- Symbol library ----
+    bool IsLibraryPresent() const { return libraryPresent_ != 0; }
+
+    // ---- Timer ----
+    // Timer 1 with 100 ms; the id is kept.
+    unsigned StartCycleTimer();
+    void StopCycleTimer();
+    unsigned TimerId() const { return timerId_; }
+    int PauseTicks() const { return pauseTicks_; }
+    // One timer message.
+    void OnTimer(unsigned id);
+    // Tests put a cycle of their own in place of the document's.
+    using CycleFn = std::function<void(CVitrel2Doc&)>;
+    void SetCycleForTests(CycleFn cycle) { cycleForTests_ = std::move(cycle); }
+
+    // Stops the timer and run time and stores the placement; done once, when the window goes.
+    void OnDestroy();
+    // Closes the window without asking about unsaved changes (after a fatal failure).
+    void DestroyWithoutAsking();
+
+signals:
+    // A project file dropped on the window.
+    void FileDropped(const QString& path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    CVitrel2Doc* doc_ = nullptr;
+    CVitrel2View* view_ = nullptr;
+
+    int32_t libraryPresent_ = 0;
+    int32_t alignWanted_ = 0;
+    std::unique_ptr<SerialControl> comm_;
+    unsigned timerId_ = 0;
+    int qtTimerId_ = 0;
+    int32_t pauseTicks_ = 0;
+    bool inCycle_ = false;
+    bool destroyed_ = false;
+    bool closingWithoutAsking_ = false;
+    int menuMode_ = -1;
+    CycleFn cycleForTests_;
+
+    QToolBar* mainBar_ = nullptr;
+    QToolBar* runTimeBar_ = nullptr;
+    QToolBar* alignBar_ = nullptr;
+    QDockWidget* alignDock_ = nullptr;
+    QLabel* panes_[4] = {};
+    QString idleText_;
+
+    std::map<int, std::array<Command, RouteCount>> handlers_;
+    std::vector<QPointer<QAction>> actions_;
+    std::vector<QAction*> accelerators_;
+
+    QAction* MakeAction(QObject* owner, int id, const QString& text);
+    void AddMenuAction(QMenu* menu, int id, const QString& text);
+    void FillToolBar(QToolBar* bar, const std::vector<int>& ids);
+    void CreateAccelerators();
+    void RegisterFrameCommands();
+    void FillRecentMenu(QMenu* menu);
+    void RestoreAfterPause();
+    void UpdateLockPanes();
+    const Command* Find(int id) const;
+};
