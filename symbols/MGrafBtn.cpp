@@ -9,10 +9,7 @@ constexpr COLORREF kGrey = 0x808080;
 constexpr COLORREF kDarkBlue = 0x800000;
 }
 
-MGrafBtn::MGrafBtn(QWidget* parent) : QPushButton(parent)
-{
-    m_lib.SetObjectType(-1);
-}
+MGrafBtn::MGrafBtn(QWidget* parent) : QPushButton(parent) {}
 
 MGrafBtn::~MGrafBtn() = default;
 

@@ -24,16 +24,21 @@ struct Profile {
 bool Printing(const Dc* dc, const Obiekt* obj) { return obj && dc->IsPrinting(); }
 
 // The profile for a thickness as drawn: when printing, looked up for the screen thickness and
-// scaled back up, so a printed pipe has the bands of the pipe on the screen.
+// scaled back up, so a printed pipe has the bands of the pipe on the screen. With a fractional
+// coefficient the truncated widths fall short of the thickness; the core takes the rest, or a
+// stripe of paper would be left between the outer bands and the edge.
 Profile ProfileFor(const Dc* dc, int w, const Obiekt* obj)
 {
     Profile p;
     if (Printing(dc, obj)) {
         GetPipeShading(int(double(w) / obj->GetPrintCoefficient()), p.core, p.b1, p.b2, p.b3);
+        const bool known = p.core + p.b1 + p.b2 + p.b3 > 0;
         p.core = obj->PrintScaled(p.core);
         p.b1 = obj->PrintScaled(p.b1);
         p.b2 = obj->PrintScaled(p.b2);
         p.b3 = obj->PrintScaled(p.b3);
+        if (known)
+            p.core = std::max(p.core, w - 2 * (p.b1 + p.b2 + p.b3));
     } else {
         GetPipeShading(w, p.core, p.b1, p.b2, p.b3);
     }

@@ -125,6 +125,14 @@ TEST(PipeRun, PrintingScalesBandsOfTheScreenThicknessAndOutline)
                            true);
     EXPECT_EQ(SymbolTest::ColumnRuns(h, 2, 1, 19),
               QStringLiteral("0x000000*2 0xBFBFBF*2 0xDFDFDF*2 0xFFFFFF*6 0xDFDFDF*2 0xBFBFBF*2 0x000000*2"));
+    // At c = 1.5 a 13 row run is looked up as 8 rows (2, 1, 1, 1) and scaled to 3, 1, 1, 1: the
+    // core takes the 4 rows left over instead of paper showing inside the outline.
+    Obiekt fractional;
+    fractional.SetPrintCoefficient(1.5);
+    const QImage f = Paint([&](Dc& dc) { DrawPipeH(&dc, CRect(0, 1, 6, 14), 0xFFFFFF, true, true, &fractional); }, 6,
+                           15, true);
+    EXPECT_EQ(SymbolTest::ColumnRuns(f, 2, 1, 14),
+              QStringLiteral("0x000000*1 0xBFBFBF*1 0xDFDFDF*1 0xFFFFFF*7 0xDFDFDF*1 0xBFBFBF*1 0x000000*1"));
     // The flat limit scales too: 8 device pixels are flat at c = 2.
     const QImage flat = Paint([&](Dc& dc) { DrawPipeH(&dc, CRect(0, 1, 6, 9), 0xFFFFFF, true, true, &printer); }, 6, 10,
                               true);
