@@ -1,5 +1,6 @@
 #include "DcCanvas.h"
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -264,6 +265,34 @@ TEST(DcTargets, DrawsThroughACallersPainterAndHandsItBack)
     QImage shot = w.grab().toImage();
     EXPECT_EQ(Dc::FromQColor(shot.pixelColor(2, 2)), Blue);
     EXPECT_EQ(Dc::FromQColor(shot.pixelColor(9, 9)), 0u);
+}
+
+TEST(DcTargets, ImagesAndOtherRasterTargetsGetTheSamePixels)
+{
+    // Images take one-pixel lines straight into their memory; other targets through the painter.
+    auto draw = [](Dc& dc) {
+        dc.FillSolidRect(CRect(0, 0, 40, 30), 0xFFFFFF);
+        dc.FillSolidRect(CRect(0, 0, 20, 30), 0);
+        dc.SelectBrush(DcBrush::Solid(Red));
+        dc.Ellipse(2, 2, 30, 20);
+        dc.SelectPen(DcPen::Create(DcPen::PS_DASHDOT, 1, Blue));
+        dc.Polyline({{0, 29}, {39, 0}, {39, 29}});
+        dc.SetROP2(Dc::R2_XORPEN);
+        dc.SelectPen(DcPen::Create(DcPen::PS_DOT, 1, 0xFFFFFF));
+        dc.SelectBrush(DcBrush::Null());
+        dc.Rectangle(5, 5, 35, 25);
+        dc.SetROP2(Dc::R2_NOT);
+        dc.MoveTo(0, 27);
+        dc.LineTo(40, 27);
+    };
+    DcCanvas image(40, 30);
+    image.Draw(draw);
+    QPixmap pixmap(40, 30);
+    {
+        Dc dc(&pixmap);
+        draw(dc);
+    }
+    EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_RGB32), image.image);
 }
 
 TEST(DcTargets, PrintingCanBeAskedForOnAnImage)
