@@ -178,13 +178,10 @@ public:
     // Per tick: remote polling, then the block-to-point copy.
     void UpdateValues();
 
-    // ---- Stand-ins until the users, screens, network and database sections land ----
-    // The values the address space shows for them; the sections replace these with their own.
+    // ---- Stand-ins until the network section's modem service lands ----
+    // The values the address space shows for it; the section replaces these with its own.
     struct SectionStandIns {
-        QString operatorName;                     // logged-in user
-        int32_t currentScreen = 0;                // number of the current screen
-        int32_t modemConnection = 0;              // system variable 11
-        int32_t activeLinkId = BRAK_WARTOSCI;     // 12
+        int32_t activeLinkId = BRAK_WARTOSCI;     // system variable 12
         int32_t modemState = 0;                   // 13 and 14 follow it
         int32_t archiveDownload = 0;              // 15
         int32_t linkError = 0;                    // 16

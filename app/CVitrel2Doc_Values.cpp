@@ -249,22 +249,24 @@ int32_t CVitrel2Doc::GetSysVar(int n)
     }
 }
 
-// ---- What other sections answer (stand-ins until they belong to the document) ----
+// ---- What other sections answer ----
 
 QString CVitrel2Doc::OperatorName() const
 {
-    return standIns_.operatorName;
+    return logIn_.GetCurrentUser();
 }
 
 int32_t CVitrel2Doc::CurrentScreenNumber() const
 {
-    return standIns_.currentScreen;
+    return screens_.GetFileNumber();
 }
+
+// Stand-ins until the network section's modem service lands.
 
 int32_t CVitrel2Doc::NetworkSysVar(int n) const
 {
     switch (n) {
-    case 11: return standIns_.modemConnection;
+    case 11: return net_.IsModemConnected();
     case 12: return standIns_.activeLinkId;
     case 13: return standIns_.modemState == 5 ? 1 : 0;
     case 14: return standIns_.modemState == 7 || standIns_.modemState == 8 ? 1 : 0;
@@ -277,6 +279,5 @@ int32_t CVitrel2Doc::NetworkSysVar(int n) const
 
 QString CVitrel2Doc::DatabaseItemName(int id) const
 {
-    (void)id;
-    return QStringLiteral("??Baza??");
+    return databases_.GetItemName(id);
 }

@@ -145,9 +145,11 @@ TEST_F(CVitrel2DocValuesTest, ValueTextsFollowTheFormat)
     QString text = QStringLiteral("unchanged");
     EXPECT_EQ(doc.GetValueText(-1, text), 0);
     EXPECT_EQ(text, QStringLiteral("unchanged"));
-    doc.StandIns().operatorName = QStringLiteral("Kowalski");
     EXPECT_EQ(doc.GetValueText(ADR_SYS + 10, text), 1);
-    EXPECT_EQ(text, QStringLiteral("Kowalski"));
+    EXPECT_EQ(text, QString());   // nobody logged in
+    ASSERT_TRUE(doc.GetLogIn().Login(QStringLiteral("KESTO"), QStringLiteral("KESTO")));
+    EXPECT_EQ(doc.GetValueText(ADR_SYS + 10, text), 1);
+    EXPECT_EQ(text, QStringLiteral("KESTO"));
     EXPECT_EQ(doc.GetValueText(30005, text), 1);
     EXPECT_EQ(text, QStringLiteral("??Baza??"));
     EXPECT_EQ(doc.GetValueText(2048, text), 1);
@@ -325,14 +327,12 @@ TEST_F(CVitrel2DocValuesTest, FailedWritesFromOtherThreadsAreNotLost)
 TEST_F(CVitrel2DocValuesTest, SectionVariables)
 {
     auto& s = doc.StandIns();
-    s.currentScreen = 12;
-    s.modemConnection = 1;
     s.activeLinkId = 4;
     s.archiveDownload = 1;
     s.linkError = 1;
     s.linkFrames = 321;
-    EXPECT_EQ(doc.GetSysVar(8), 12);
-    EXPECT_EQ(doc.GetSysVar(11), 1);
+    EXPECT_EQ(doc.GetSysVar(8), 0);    // no screen open
+    EXPECT_EQ(doc.GetSysVar(11), 0);   // no modem connection
     EXPECT_EQ(doc.GetSysVar(12), 4);
     EXPECT_EQ(doc.GetSysVar(15), 1);
     EXPECT_EQ(doc.GetSysVar(16), 1);
