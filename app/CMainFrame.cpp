@@ -566,6 +566,7 @@ CMainFrame::ModemServiceHooks& CMainFrame::ModemService()
 void CMainFrame::SetHandler(int id, Route route, Command command)
 {
     handlers_[id][route] = std::move(command);
+    UpdateCommandUI(id);
 }
 
 void CMainFrame::RemoveHandler(int id, Route route)
@@ -573,6 +574,7 @@ void CMainFrame::RemoveHandler(int id, Route route)
     auto it = handlers_.find(id);
     if (it != handlers_.end())
         it->second[route] = Command {};
+    UpdateCommandUI(id);
 }
 
 const CMainFrame::Command* CMainFrame::Find(int id) const
@@ -636,12 +638,14 @@ bool CMainFrame::OnCommand(int id)
     return true;
 }
 
-void CMainFrame::UpdateCommandUI()
+void CMainFrame::UpdateCommandUI(int only)
 {
     actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [](const QPointer<QAction>& a) { return a.isNull(); }),
                    actions_.end());
     for (const QPointer<QAction>& action : actions_) {
         const int id = action->data().toInt();
+        if (only != 0 && id != only)
+            continue;
         if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST && action->menu() == nullptr && !action->isVisible())
             continue;
         action->setEnabled(IsCommandEnabled(id));

@@ -59,8 +59,9 @@ public:
     // Carries the command out when it has a handler and is enabled; true then. Failures inside the
     // handler are reported here and never leave it.
     bool OnCommand(int id);
-    // Enables, disables and checks every menu entry and toolbar button from the handlers.
-    void UpdateCommandUI();
+    // Enables, disables and checks every menu entry, toolbar button and accelerator (or only those
+    // of one id) from the handlers.
+    void UpdateCommandUI(int only = 0);
     // Every action (menu entry, toolbar button, accelerator) that sends this id.
     std::vector<QAction*> ActionsFor(int id) const;
 

@@ -1,0 +1,496 @@
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "automation/TagMenu.h"
+#include "app/ToolbarIcons.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include <QAction>
+#include <QDialog>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+
+using namespace Cmd;
+
+namespace {
+
+const QString kSection = QStringLiteral("Ustawienia");
+const QStringList kPlacementKeys = {QStringLiteral("Pozycja okna X"), QStringLiteral("Pozycja okna Y"),
+                                    QStringLiteral("Rozmiar okna X"), QStringLiteral("Rozmiar okna Y")};
+
+void ClearPlacement()
+{
+    for (const QString& key : kPlacementKeys)
+        SettingsStore::Remove(kSection, key);
+}
+
+QStringList TopEntries(QMenuBar* bar)
+{
+    QStringList texts;
+    for (QAction* a : bar->actions())
+        texts << a->text();
+    return texts;
+}
+
+// A document with its default project and a frame made as start-up makes it, with the run-time
+// windows answered at once.
+struct CMainFrameTest : ::testing::Test {
+    CVitrel2Doc doc;
+    std::unique_ptr<CMainFrame> frame;
+
+    void SetUp() override
+    {
+        CVitrel2Doc::SetRunTimeWindows({[](CVitrel2Doc&, int) {}, [](CVitrel2Doc&, int) {}});
+        ClearPlacement();
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        frame = std::make_unique<CMainFrame>(&doc);
+        frame->PreCreateWindow();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->InstallMenu(frame->LoadMenu(IDR_MAINFRAME), 0);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CVitrel2Doc::SetRunTimeWindows({});
+        ClearPlacement();
+    }
+    void EnterRunTime()
+    {
+        doc.SetRunTimeFlag(1);
+        doc.SetMenusForMode();
+        doc.StartRunTime();
+    }
+};
+
+TEST_F(CMainFrameTest, PlacementIsClippedToTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        const char* what;
+        std::vector<int> stored;   // x, y, width, height; empty: nothing stored
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"first start", {}, QRect(0, 0, std::min(800, screen.width()), std::min(600, screen.height()))},
+        {"kept as stored", {10, 20, 300, 200}, QRect(10, 20, 300, 200)},
+        {"wider and taller than the screen", {0, 0, screen.width() + 500, screen.height() + 1},
+         QRect(0, 0, screen.width(), screen.height())},
+        {"closed maximised", {-8, -8, 300, 200}, QRect(0, 0, 300, 200)},
+        {"beyond the screen", {screen.width() + 1, screen.height() + 1, 300, 200}, QRect(0, 0, 300, 200)},
+        {"damaged sizes", {0, 0, 0, -5}, QRect(0, 0, std::min(800, screen.width()), std::min(600, screen.height()))},
+    };
+    for (const Case& c : cases) {
+        ClearPlacement();
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            SettingsStore::WriteInt(kSection, kPlacementKeys[int(i)], c.stored[i]);
+        CMainFrame frame(nullptr);
+        frame.PreCreateWindow();
+        EXPECT_EQ(QRect(frame.pos() - screen.topLeft(), frame.size()), c.expected) << c.what;
+        EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized) << c.what;
+    }
+    ClearPlacement();
+}
+
+TEST_F(CMainFrameTest, ClosingStoresThePlacementAndStopsTheTimer)
+{
+    frame->setWindowState(Qt::WindowNoState);
+    frame->move(30, 40);
+    frame->resize(320, 240);
+    frame->show();
+    frame->StartCycleTimer();
+    EXPECT_EQ(frame->TimerId(), 1u);
+    EnterRunTime();
+    ASSERT_EQ(doc.IsRunTime(), 1);
+
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(frame->TimerId(), 0u);
+    EXPECT_EQ(doc.IsRunTime(), 0);
+    EXPECT_EQ(SettingsStore::GetInt(kSection, kPlacementKeys[0], -1), frame->x());
+    EXPECT_EQ(SettingsStore::GetInt(kSection, kPlacementKeys[1], -1), frame->y());
+    EXPECT_EQ(SettingsStore::GetInt(kSection, kPlacementKeys[2], -1), 320);
+    EXPECT_EQ(SettingsStore::GetInt(kSection, kPlacementKeys[3], -1), 240);
+}
+
+TEST_F(CMainFrameTest, ClosingAsksTheDocumentFirst)
+{
+    frame->show();
+    doc.SetModifiedFlag();
+    ScriptedPrompt prompt;
+    prompt.Queue(Prompt::AnswerCancel);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(prompt.Requests().size(), 1u);
+    doc.SetModifiedFlag(false);
+}
+
+// ---- Bars ----
+
+TEST_F(CMainFrameTest, ToolbarsHoldTheirButtonsAndStayHiddenUntilAModeIsChosen)
+{
+    EXPECT_EQ(CMainFrame::ButtonIds(frame->MainToolBar()),
+              (std::vector<int>{57603, 0, 32843, 32844, 0, 32847, 0, 32866, 32865, 32867, 0, 33460, 33461, 0,
+                                57607, 0, 32779, 0, 57664, 57669}));
+    EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32773, 32856, 32851, 32886}));
+    auto* align = frame->AlignmentBar()->findChild<QToolBar*>();
+    ASSERT_NE(align, nullptr);
+    EXPECT_EQ(CMainFrame::ButtonIds(align), (std::vector<int>{32857, 32858, 32859, 32860, 33400, 33401, 33402, 33403,
+                                                              33419, 33420, 33464, 33465}));
+    EXPECT_EQ(frame->AlignmentBar()->windowTitle(), "Wyrównania");
+    EXPECT_TRUE(frame->AlignmentBar()->isFloating());
+    EXPECT_TRUE(frame->MainToolBar()->isHidden());
+    EXPECT_TRUE(frame->RunTimeToolBar()->isHidden());
+    EXPECT_TRUE(frame->AlignmentBar()->isHidden());
+
+    // Every button has a picture of its own, 16 by 15.
+    for (QToolBar* bar : {frame->MainToolBar(), frame->RunTimeToolBar(), align}) {
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QImage picture = a->icon().pixmap(QSize(16, 15)).toImage();
+            ASSERT_FALSE(picture.isNull()) << a->data().toInt();
+            EXPECT_EQ(picture.size(), QSize(16, 15)) << a->data().toInt();
+            int drawn = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 0;
+            EXPECT_GT(drawn, 10) << a->data().toInt();
+            EXPECT_FALSE(a->toolTip().isEmpty()) << a->data().toInt();
+        }
+    }
+}
+
+TEST_F(CMainFrameTest, RunTimeBarsWithEmptySectionsKeepPrintAndConnection)
+{
+    frame->show();
+    EXPECT_EQ(frame->SetRunTimeBars(0), 1);
+    frame->OnCommand(ID_VIEW_ALIGNBAR);
+    ASSERT_FALSE(frame->AlignmentBar()->isHidden());
+
+    EXPECT_EQ(frame->SetRunTimeBars(1), 1);
+    EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32886}));
+    EXPECT_FALSE(frame->RunTimeToolBar()->isHidden());
+    EXPECT_TRUE(frame->MainToolBar()->isHidden());
+    EXPECT_TRUE(frame->AlignmentBar()->isHidden());
+    EXPECT_FALSE(frame->AlignmentBarWanted());
+
+    // Back in the editor: the main toolbar, and not the alignment bar shown before run time.
+    frame->SetRunTimeBars(0);
+    EXPECT_FALSE(frame->MainToolBar()->isHidden());
+    EXPECT_TRUE(frame->RunTimeToolBar()->isHidden());
+    EXPECT_TRUE(frame->AlignmentBar()->isHidden());
+
+    // Run time again restores all five before trimming: still the same two.
+    frame->SetRunTimeBars(1);
+    frame->SetRunTimeBars(1);
+    EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32886}));
+}
+
+TEST_F(CMainFrameTest, AlignmentBarCommandTogglesAndChecks)
+{
+    frame->show();
+    frame->SetRunTimeBars(0);
+    EXPECT_FALSE(frame->IsCommandChecked(ID_VIEW_ALIGNBAR));
+    frame->OnCommand(ID_VIEW_ALIGNBAR);
+    EXPECT_FALSE(frame->AlignmentBar()->isHidden());
+    EXPECT_TRUE(frame->IsCommandChecked(ID_VIEW_ALIGNBAR));
+    EXPECT_TRUE(frame->AlignmentBarWanted());
+    // Closed by its own button: the flag follows the bar at the next update.
+    frame->AlignmentBar()->hide();
+    EXPECT_FALSE(frame->IsCommandChecked(ID_VIEW_ALIGNBAR));
+    EXPECT_FALSE(frame->AlignmentBarWanted());
+}
+
+TEST_F(CMainFrameTest, StatusBarPanes)
+{
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneMessage), "Gotowy ...");
+    frame->SetStatusText("Łączenie z modemem");
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneMessage), "Łączenie z modemem");
+
+    EnterRunTime();
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+
+    // In the editor the pane follows the mouse inside the client area, and is empty outside it.
+    doc.StopRunTime();
+    frame->setWindowState(Qt::WindowNoState);
+    frame->resize(400, 300);
+    frame->show();
+    QCursor::setPos(frame->mapToGlobal(QPoint(120, 45)));
+    if (frame->mapFromGlobal(QCursor::pos()) == QPoint(120, 45)) {
+        frame->OnUpdateAlarmPane();
+        EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "120, 45");
+    }
+    QCursor::setPos(frame->mapToGlobal(QPoint(-5, 45)));
+    if (frame->mapFromGlobal(QCursor::pos()) == QPoint(-5, 45)) {
+        frame->OnUpdateAlarmPane();
+        EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "");
+    }
+}
+
+// ---- Menus of the mode ----
+
+TEST_F(CMainFrameTest, MenusFollowTheModeAndTheSections)
+{
+    EXPECT_EQ(TopEntries(frame->menuBar()),
+              (QStringList{"&Projekt", "&Edycja", "&Narzędzia", "&Obiekty", "&Format", "Pl&ansza", "&Raporty",
+                           "&Archiwum", "A&larmy", "&Widok", "&Pomoc"}));
+
+    EnterRunTime();
+    EXPECT_EQ(frame->MenuMode(), 1);
+    EXPECT_EQ(TopEntries(frame->menuBar()), QStringList{"&Pliki"});
+
+    // Run-time configuration allowed, and two user menu items.
+    doc.StopRunTime();
+    doc.GetDefaults().reportConfig = 1;
+    TagMenu first, second;
+    first.SetName("Pompa 1");
+    second.SetName("Pompa 2");
+    doc.GetMenuItems().AddItem(first);
+    doc.GetMenuItems().AddItem(second);
+    EnterRunTime();
+    EXPECT_EQ(TopEntries(frame->menuBar()), (QStringList{"&Pliki", "Kon&figuracje", "Pompa 1", "Pompa 2"}));
+    const QList<QAction*> top = frame->menuBar()->actions();
+    EXPECT_EQ(top[2]->data().toInt(), 33500);
+    EXPECT_EQ(top[3]->data().toInt(), 33501);
+    EXPECT_TRUE(frame->IsCommandEnabled(33501));
+
+    doc.StopRunTime();
+    doc.SetMenusForMode();
+    EXPECT_EQ(frame->MenuMode(), 0);
+    EXPECT_EQ(TopEntries(frame->menuBar()).size(), 11);
+    doc.GetDefaults().reportConfig = 0;
+    doc.GetMenuItems().Clear();
+}
+
+TEST_F(CMainFrameTest, ModeCommands)
+{
+    frame->show();
+    doc.SetMenusForMode();
+    ASSERT_EQ(doc.IsRunTime(), 0);
+    int answering = 0;
+    CMainFrame::ModemService().initAutoAnswer = [&](SerialControl* control) {
+        EXPECT_EQ(control, frame->GetCommCtrl());
+        ++answering;
+    };
+
+    // Ctrl+R in the editor: run time with its menu and toolbar, and the modem answers calls.
+    EXPECT_TRUE(frame->OnCommand(ID_RUNTIME));
+    EXPECT_EQ(doc.IsRunTime(), 1);
+    EXPECT_EQ(frame->MenuMode(), 1);
+    EXPECT_FALSE(frame->RunTimeToolBar()->isHidden());
+    EXPECT_EQ(answering, 1);
+
+    // Ctrl+R again in run time changes nothing.
+    QMenuBar* bar = frame->menuBar();
+    frame->OnCommand(ID_RUNTIME);
+    EXPECT_EQ(frame->menuBar(), bar);
+    EXPECT_EQ(answering, 1);
+
+    // "&Edytor": back to the editor's menu and toolbar.
+    EXPECT_TRUE(frame->OnCommand(ID_EDYTOR));
+    EXPECT_EQ(doc.IsRunTime(), 0);
+    EXPECT_EQ(frame->MenuMode(), 0);
+    EXPECT_FALSE(frame->MainToolBar()->isHidden());
+    EXPECT_TRUE(frame->RunTimeToolBar()->isHidden());
+    CMainFrame::ModemService() = {};
+}
+
+// ---- Command routing ----
+
+TEST_F(CMainFrameTest, CommandsGoToTheFirstHandlerOnTheRoute)
+{
+    // Without a handler an entry is disabled and the command does nothing.
+    EXPECT_FALSE(frame->HasHandler(ID_BAZA));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_BAZA));
+    EXPECT_FALSE(frame->OnCommand(ID_BAZA));
+    for (QAction* a : frame->ActionsFor(ID_BAZA))
+        EXPECT_FALSE(a->isEnabled());
+
+    // The element pop-up ids are accepted and ignored.
+    for (int id : {32799, 32806, 32810, 32835, 32869, 32902, 33399, 33433, 33437})
+        EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
+    for (int id : {32807, 32811, 33400, 33438})
+        EXPECT_FALSE(Cmd::IsIgnoredByFrame(id)) << id;
+
+    // The view comes before the document, the frame and the application.
+    QStringList calls;
+    frame->SetHandler(ID_BAZA, CMainFrame::RouteApp, {[&] { calls << "app"; }});
+    frame->SetHandler(ID_BAZA, CMainFrame::RouteFrame, {[&] { calls << "frame"; }});
+    frame->SetHandler(ID_BAZA, CMainFrame::RouteView, {[&] { calls << "view"; }});
+    frame->OnCommand(ID_BAZA);
+    frame->RemoveHandler(ID_BAZA, CMainFrame::RouteView);
+    frame->OnCommand(ID_BAZA);
+    EXPECT_EQ(calls, (QStringList{"view", "frame"}));
+
+    // A disabled command is not carried out; the menu entries follow the enable rule.
+    bool enabled = false;
+    frame->SetHandler(ID_BAZA, CMainFrame::RouteFrame, {[&] { calls << "frame"; }, [&] { return enabled; }});
+    EXPECT_FALSE(frame->OnCommand(ID_BAZA));
+    frame->UpdateCommandUI();
+    ASSERT_FALSE(frame->ActionsFor(ID_BAZA).empty());
+    for (QAction* a : frame->ActionsFor(ID_BAZA))
+        EXPECT_FALSE(a->isEnabled());
+    enabled = true;
+    frame->UpdateCommandUI();
+    for (QAction* a : frame->ActionsFor(ID_BAZA))
+        EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(CMainFrameTest, AFailingCommandIsReportedAndGoesNoFurther)
+{
+    frame->SetHandler(ID_BAZA, CMainFrame::RouteView, {[] { throw std::runtime_error("Zły plik"); }});
+    frame->SetHandler(ID_SIEC, CMainFrame::RouteView, {[] { throw std::bad_alloc(); }});
+    ScriptedPrompt prompt;
+    EXPECT_NO_THROW(frame->OnCommand(ID_BAZA));
+    EXPECT_NO_THROW(frame->OnCommand(ID_SIEC));
+    EXPECT_EQ(prompt.Texts(), (QStringList{"Zły plik", "Za mało pamięci."}));
+}
+
+TEST_F(CMainFrameTest, AcceleratorsLiveOnTheWindowInBothModes)
+{
+    struct Case {
+        QKeySequence key;
+        int id;
+    };
+    const Case cases[] = {{QKeySequence("Ctrl+N"), 57600}, {QKeySequence("Ctrl+R"), 32779},
+                          {QKeySequence("Shift+Del"), 32866}, {QKeySequence("Ctrl+X"), 32866},
+                          {QKeySequence("F1"), 57670}, {QKeySequence("Esc"), 33459},
+                          {QKeySequence("Shift+Ins"), 32867}};
+    auto acceleratorFor = [&](const QKeySequence& key) -> QAction* {
+        for (QAction* a : frame->actions())
+            if (a->shortcut() == key)
+                return a;
+        return nullptr;
+    };
+    for (int mode : {0, 1}) {
+        if (mode)
+            EnterRunTime();
+        for (const Case& c : cases) {
+            QAction* a = acceleratorFor(c.key);
+            ASSERT_NE(a, nullptr) << c.key.toString().toStdString();
+            EXPECT_EQ(a->data().toInt(), c.id) << c.key.toString().toStdString();
+            EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut);
+        }
+    }
+    // An accelerator sends its command through the route like the menu entry.
+    int called = 0;
+    frame->SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteView, {[&] { ++called; }});
+    frame->SetHandler(ID_UNDO, CMainFrame::RouteView, {[&] { ++called; }});
+    acceleratorFor(QKeySequence("Ctrl+Z"))->trigger();
+    EXPECT_EQ(called, 1);
+}
+
+// ---- Timer ----
+
+TEST_F(CMainFrameTest, TimerRunsTheCycleOnlyForItsOwnId)
+{
+    int cycles = 0;
+    frame->SetCycleForTests([&](CVitrel2Doc&) { ++cycles; });
+    frame->OnTimer(1);
+    EXPECT_EQ(cycles, 0);   // no timer set yet
+    frame->StartCycleTimer();
+    frame->OnTimer(2);
+    frame->OnTimer(0);
+    EXPECT_EQ(cycles, 0);
+    frame->OnTimer(1);
+    EXPECT_EQ(cycles, 1);
+}
+
+TEST_F(CMainFrameTest, OutOfMemoryInTheCyclePausesFor150Ticks)
+{
+    doc.GetLogIn().SetJournalOn(1);
+    frame->show();
+    frame->StartCycleTimer();
+    int cycles = 0;
+    bool fail = true;
+    frame->SetCycleForTests([&](CVitrel2Doc&) {
+        ++cycles;
+        if (fail)
+            throw std::bad_alloc();
+    });
+    frame->OnTimer(1);
+    fail = false;
+    EXPECT_EQ(cycles, 1);
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_EQ(frame->PauseTicks(), 150);
+    for (int i = 0; i < 149; ++i)
+        frame->OnTimer(1);
+    EXPECT_EQ(cycles, 1);
+    EXPECT_TRUE(frame->isMinimized());
+    frame->OnTimer(1);   // the 150th: the window comes back maximised, still no cycle
+    EXPECT_EQ(cycles, 1);
+    EXPECT_TRUE(frame->isMaximized());
+    frame->OnTimer(1);
+    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(frame->TimerId(), 1u);
+
+    QFile journal(Paths::Resolve(Paths::Join(doc.GetJournal().GetFolder(), "dziennik.txt")));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(journal.readAll().contains("minimalizacja okna po wyj\xb9tku"));
+    journal.close();
+    journal.remove();
+    doc.GetLogIn().SetJournalOn(0);
+}
+
+TEST_F(CMainFrameTest, AnyOtherFailureInTheCycleClosesTheProgram)
+{
+    frame->show();
+    frame->StartCycleTimer();
+    doc.SetModifiedFlag();   // closing must not ask about it
+    frame->SetCycleForTests([](CVitrel2Doc&) { throw std::runtime_error("Błąd odczytu bloku"); });
+    ScriptedPrompt prompt;
+    EXPECT_NO_THROW(frame->OnTimer(1));
+    EXPECT_EQ(prompt.Texts(), (QStringList{"Program napotkał na problem i musi być zamknięty. Proszę uruchomić ponownie",
+                                          "Błąd odczytu bloku"}));
+    EXPECT_EQ(frame->TimerId(), 0u);
+    EXPECT_FALSE(frame->isVisible());
+    doc.SetModifiedFlag(false);
+}
+
+TEST_F(CMainFrameTest, CycleRunsUnderAModalWindowButNeverInsideItself)
+{
+    int cycles = 0;
+    int depth = 0;
+    int deepest = 0;
+    bool nest = true;
+    frame->SetCycleForTests([&](CVitrel2Doc&) {
+        ++cycles;
+        deepest = std::max(deepest, ++depth);
+        if (nest) {
+            // A window opened inside the cycle: its loop delivers ticks that must not re-enter.
+            nest = false;
+            QEventLoop loop;
+            QTimer::singleShot(350, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        --depth;
+    });
+    frame->StartCycleTimer();
+    {
+        QEventLoop first;
+        QTimer::singleShot(150, &first, &QEventLoop::quit);
+        first.exec();
+    }
+    EXPECT_EQ(deepest, 1);
+    const int before = cycles;
+
+    // A modal dialog opened from a command: the cycle keeps going.
+    QDialog dialog(frame.get());
+    QTimer::singleShot(450, &dialog, &QDialog::accept);
+    dialog.exec();
+    EXPECT_GE(cycles - before, 2);
+    EXPECT_EQ(deepest, 1);
+}
+
+}   // namespace
