@@ -75,7 +75,7 @@ TEST_F(SerialPortPty, ExclusiveUse)
 TEST_F(SerialPortPty, ReadDeadlines)
 {
     SerialTimeouts t;
-    t.readInterval = 40;
+    t.readInterval = 100;
     t.readTotalMultiplier = 10;
     t.readTotalConstant = 100;
     port.SetTimeouts(t);
@@ -92,14 +92,15 @@ TEST_F(SerialPortPty, ReadDeadlines)
     Send("abcdefgh", 8);
     timer.start();
     EXPECT_EQ(port.Read(buf, 8), 8);
-    EXPECT_LT(timer.elapsed(), 50);
+    EXPECT_LT(timer.elapsed(), 100);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 8), QByteArray("abcdefgh"));
 
     // Part of it, then silence: the interval after the last byte ends the read.
     Send("abc", 3);
     timer.start();
     EXPECT_EQ(port.Read(buf, 8), 3);
-    EXPECT_LT(timer.elapsed(), 120);
+    EXPECT_GE(timer.elapsed(), 95);
+    EXPECT_LT(timer.elapsed(), 175);   // before the total deadline
 
     // Bytes that keep coming within the interval are all waited for.
     std::thread slow([&] {
