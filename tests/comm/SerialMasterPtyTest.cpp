@@ -209,21 +209,24 @@ QByteArray Ecl(const char* hex) { return Hex(hex); }
 
 TEST_F(SerialMasterPty, DanfosEcl)
 {
-    struct Case { const char* name; QByteArray reply; int splitAt; int result, error; int32_t value; };
+    struct Case { const char* name; QByteArray reply; int delayMs, splitAt; int result, error; int32_t value; };
     const Case cases[] = {
-        { "good", Ecl("02 12 01 00 11"), -1, 1, 0, 200 },        // (1 * 256 + 0) * 100 / 128
-        { "fraction cut", Ecl("02 12 00 65 75"), -1, 1, 0, 78 }, // 101 * 100 / 128
-        { "odd marker noted", Ecl("03 12 01 00 10"), -1, 1, SERR_FORMAT, 200 },
-        { "other echo noted", Ecl("02 13 01 00 10"), -1, 1, SERR_FORMAT, 200 },
-        { "bad checksum", Ecl("02 12 01 00 12"), -1, 0, SERR_CHECKSUM, 0 },
-        { "truncated", Ecl("02 12 01 00"), -1, 0, SERR_SHORT_READ, 0 },
-        { "stalled", Ecl("02 12 01 00 11"), 2, 0, SERR_SHORT_READ, 0 },
+        { "good", Ecl("02 12 01 00 11"), 0, -1, 1, 0, 200 },        // (1 * 256 + 0) * 100 / 128
+        { "fraction cut", Ecl("02 12 00 65 75"), 0, -1, 1, 0, 78 }, // 101 * 100 / 128
+        { "odd marker noted", Ecl("03 12 01 00 10"), 0, -1, 1, SERR_FORMAT, 200 },
+        { "other echo noted", Ecl("02 13 01 00 10"), 0, -1, 1, SERR_FORMAT, 200 },
+        { "bad checksum", Ecl("02 12 01 00 12"), 0, -1, 0, SERR_CHECKSUM, 0 },
+        { "truncated", Ecl("02 12 01 00"), 0, -1, 0, SERR_SHORT_READ, 0 },
+        { "stalled", Ecl("02 12 01 00 11"), 0, 2, 0, SERR_SHORT_READ, 0 },
+        { "slow but in time", Ecl("02 12 01 00 11"), 120, -1, 1, 0, 200 },
+        // The channel's extra reply time does not lengthen this protocol's wait (200 + 7 x 5).
+        { "too slow", Ecl("02 12 01 00 11"), 350, -1, 0, SERR_SHORT_READ, 0 },
     };
-    Open(PROT_DANFOS);
+    Open(PROT_DANFOS, 1000);
     size_t n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.Add({ 5, c.reply, 0, c.splitAt, 150 });
+        device.Add({ 5, c.reply, c.delayMs, c.splitAt, 150 });
         EXPECT_EQ(master.Transact(1, 0x1234, 4, 1, PROT_DANFOS), c.result);
         EXPECT_EQ(master.Error(), c.error);
         ASSERT_TRUE(device.WaitRequests(++n, 1000));
@@ -233,7 +236,7 @@ TEST_F(SerialMasterPty, DanfosEcl)
             master.Decode(&v, 4, 1, PROT_DANFOS, false);
             EXPECT_EQ(v, c.value);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.splitAt >= 0 ? 200 : 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.splitAt >= 0 ? 200 : c.delayMs > 235 ? c.delayMs - 200 : 0));
     }
 }
 
@@ -271,13 +274,14 @@ TEST_F(SerialMasterPty, OlmZtrk)
         { "wrong lead", "I" + Ztrk(full).mid(1), 0, SERR_FORMAT, {} },
         { "garbled field", [&] { QByteArray r = Ztrk(full); r[10] = 'X'; return r; }(), 0, SERR_CHECKSUM, {} },
         { "truncated", Ztrk(full).left(20), 0, SERR_SHORT_READ, {} },
+        { "slow but in time", Ztrk(full), 1, 0, { 0x00A, 0x0FF, 0x123, 0x40A, 0x0B, 0x0C, 0x1F, 0x2E3D } },
     };
     (void)fields;
     Open(PROT_OLM_ZTRK);
     size_t n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        device.Add(7, c.reply);
+        device.Add(7, c.reply, std::string(c.name) == "slow but in time" ? 250 : 0);   // within 200 + 7 x 29
         EXPECT_EQ(master.Transact(1, 0, 4, 8, PROT_OLM_ZTRK), c.result);
         if (!c.result)
             EXPECT_EQ(master.Error(), c.error);
