@@ -1,0 +1,341 @@
+#include "app/CMainFrame.h"
+#include "app/CVitrel2App.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "app/RecentProjects.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include "platform/Cp1250.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+#include <QBuffer>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace Cmd;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vitrel2 dla Windows");
+
+QStringList TopEntries(QMenuBar* bar)
+{
+    QStringList texts;
+    for (QAction* a : bar->actions())
+        texts << a->text();
+    return texts;
+}
+
+// Start-up as the program makes it, in a home folder, settings and projects of the test's own.
+struct CVitrel2AppTest : ::testing::Test {
+    QTemporaryDir projects;
+    int answering = 0;
+
+    void SetUp() override
+    {
+        CVitrel2Doc::SetRunTimeWindows({[](CVitrel2Doc&, int) {}, [](CVitrel2Doc&, int) {}});
+        CVitrel2App::SetFileChooserForTests({});
+        QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+        for (const QString& path : RecentProjects::List())
+            RecentProjects::Remove(path);
+        CMainFrame::ModemService().initAutoAnswer = [this](SerialControl*) { ++answering; };
+    }
+    void TearDown() override
+    {
+        CVitrel2Doc::SetRunTimeWindows({});
+        CVitrel2App::SetFileChooserForTests({});
+        CVitrel2App::SetModalRunnerForTests({});
+        CMainFrame::ModemService() = {};
+        QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    }
+
+    // A project saved by the document (which also names it in the last-project file).
+    QString MakeProject(const QString& name, const QString& title = QString())
+    {
+        const QString path = projects.filePath(name + "/" + name + ".v2p");
+        Paths::MakeFolder(projects.filePath(name));
+        CVitrel2Doc doc;
+        EXPECT_EQ(doc.OnNewDocument(), 1);
+        doc.GetDefaults().title = title;
+        EXPECT_EQ(doc.DoSave(path), 1);
+        return path;
+    }
+    static QString Damaged(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(60);
+        return path;
+    }
+    static void Pump(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+// ---- Start-up ----
+
+TEST_F(CVitrel2AppTest, StartsWithoutLastProjectInTheDefaultProjectInRunTime)
+{
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CVitrel2Doc* doc = app.GetDocument();
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_EQ(doc->GetPathName(), Paths::Resolve(Paths::Join(Paths::ProgramHome(), "Nowy/Nowy.v2p")));
+    EXPECT_EQ(frame->windowTitle(), "Nowy.v2p - " + kCaption);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->acceptDrops());
+
+    // Run time with its menu and toolbar, the modem answering calls, the 100 ms timer running.
+    EXPECT_EQ(doc->IsRunTime(), 1);
+    EXPECT_EQ(frame->MenuMode(), 1);
+    EXPECT_EQ(TopEntries(frame->menuBar()), QStringList{"&Pliki"});
+    EXPECT_FALSE(frame->RunTimeToolBar()->isHidden());
+    EXPECT_TRUE(frame->MainToolBar()->isHidden());
+    EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32886}));
+    EXPECT_EQ(answering, 1);
+    EXPECT_EQ(frame->TimerId(), 1u);
+    const int tick = doc->GetTick();
+    Pump(250);
+    EXPECT_NE(doc->GetTick(), tick);
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+}
+
+TEST_F(CVitrel2AppTest, StartsWithTheLastProjectAndItsTitle)
+{
+    const QString project = MakeProject("Kotłownia", "Kotłownia Północ");
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.GetDocument()->GetPathName(), project);
+    EXPECT_FALSE(app.GetDocument()->IsUntitled());
+    EXPECT_EQ(app.GetDocument()->IsRunTime(), 1);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), "Kotłownia Północ");
+}
+
+TEST_F(CVitrel2AppTest, DamagedLastProjectGivesTheDefaultProject)
+{
+    Damaged(MakeProject("Zły"));
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.GetDocument()->GetPathName(), Paths::Resolve(Paths::Join(Paths::ProgramHome(), "Nowy/Nowy.v2p")));
+    EXPECT_TRUE(app.GetDocument()->IsUntitled());
+    EXPECT_EQ(app.GetDocument()->IsRunTime(), 1);
+    EXPECT_EQ(app.GetMainFrame()->MenuMode(), 1);
+}
+
+TEST_F(CVitrel2AppTest, CommandLine)
+{
+    const QString other = MakeProject("Hala");
+    const QString last = MakeProject("Kotłownia");
+    {
+        // A project named on the command line comes instead of the last one, also in run time.
+        CVitrel2App app;
+        ASSERT_TRUE(app.InitInstance({other}));
+        EXPECT_EQ(app.GetDocument()->GetPathName(), other);
+        EXPECT_EQ(app.GetDocument()->IsRunTime(), 1);
+    }
+    {
+        // One that cannot be read ends the program after the document's message.
+        const QString damaged = Damaged(MakeProject("Zły"));
+        ScriptedPrompt prompt;
+        CVitrel2App app;
+        EXPECT_FALSE(app.InitInstance({damaged}));
+        EXPECT_TRUE(prompt.Saw(damaged));
+        EXPECT_EQ(app.GetDocument()->IsRunTime(), 0);
+    }
+    for (const char* sw : {"/register", "-Unregister", "/RegServer"}) {
+        CVitrel2App app;
+        EXPECT_FALSE(app.InitInstance({QString::fromLatin1(sw)})) << sw;
+    }
+    {
+        // A path that begins with a slash is a file, not a switch.
+        CVitrel2App app;
+        ASSERT_TRUE(app.InitInstance({"/dde", last}));
+        EXPECT_EQ(app.GetDocument()->GetPathName(), last);
+    }
+}
+
+TEST_F(CVitrel2AppTest, SecondNewProjectIsEmptyAndInTheEditor)
+{
+    MakeProject("Kotłownia");
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_EQ(app.GetDocument()->IsRunTime(), 1);
+
+    EXPECT_TRUE(app.GetMainFrame()->OnCommand(ID_FILE_NEW));
+    CVitrel2Doc* doc = app.GetDocument();
+    EXPECT_EQ(doc->GetPathName(), "Nowy");
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_EQ(doc->IsRunTime(), 0);
+    EXPECT_EQ(app.GetMainFrame()->MenuMode(), 0);
+    EXPECT_FALSE(app.GetMainFrame()->MainToolBar()->isHidden());
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), "Nowy - " + kCaption);
+}
+
+// ---- Project commands ----
+
+TEST_F(CVitrel2AppTest, OpenProjectDialog)
+{
+    const QString project = MakeProject("Hala");
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QStringList asked;
+    QString answer;
+    CVitrel2App::SetFileChooserForTests([&](const QString& title, const QString& name) {
+        asked << title << name;
+        return answer;
+    });
+    QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    app.GetDocument()->StopRunTime();
+    app.GetDocument()->OnNewDocument();
+    const QString before = app.GetDocument()->GetPathName();
+
+    app.GetMainFrame()->OnCommand(ID_FILE_OPEN);   // cancelled
+    EXPECT_EQ(asked, (QStringList{"Otwórz Projekt", "*.v2p"}));
+    EXPECT_EQ(app.GetDocument()->GetPathName(), before);
+
+    answer = project;
+    app.GetMainFrame()->OnCommand(ID_FILE_OPEN);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), project);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), "Hala.v2p - " + kCaption);
+}
+
+TEST_F(CVitrel2AppTest, RecentProjectsOpenAndForgetMissingOnes)
+{
+    const QString first = MakeProject("Hala");
+    const QString second = MakeProject("Kotłownia");
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_EQ(RecentProjects::List().mid(0, 2), (QStringList{second, first}));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_MRU_FIRST + 1));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_FILE_MRU_FIRST + RecentProjects::List().size()));
+
+    frame->OnCommand(ID_FILE_MRU_FIRST + 1);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), first);
+
+    QFile::remove(second);
+    ScriptedPrompt prompt;
+    const int index = int(RecentProjects::List().indexOf(second));
+    ASSERT_GE(index, 0);
+    frame->OnCommand(ID_FILE_MRU_FIRST + index);
+    EXPECT_TRUE(prompt.Saw(second));
+    EXPECT_FALSE(RecentProjects::List().contains(second));
+}
+
+TEST_F(CVitrel2AppTest, DroppedFileOpensAsTheProject)
+{
+    const QString project = MakeProject("Hala");
+    QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(project), QUrl::fromLocalFile(projects.filePath("inny.v2p"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QStringList dropped;
+    QObject::connect(app.GetMainFrame(), &CMainFrame::FileDropped, [&](const QString& p) { dropped << p; });
+    // Qt delivers drops only during a drag; the window gets the event directly here.
+    static_cast<QObject*>(app.GetMainFrame())->event(&drop);
+    EXPECT_EQ(dropped, QStringList{project});
+    EXPECT_EQ(app.GetDocument()->GetPathName().toStdString(), project.toStdString());
+}
+
+TEST_F(CVitrel2AppTest, AboutBoxAndExit)
+{
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QString caption;
+    QStringList buttons;
+    CVitrel2App::SetModalRunnerForTests([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            buttons << b->text();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(app.GetMainFrame()->OnCommand(ID_APP_ABOUT));
+    EXPECT_EQ(caption, "Informacje o Vitrel2 ...");
+    EXPECT_EQ(buttons, QStringList{"OK"});
+
+    EXPECT_TRUE(app.GetMainFrame()->OnCommand(ID_APP_EXIT));
+    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    EXPECT_EQ(app.GetMainFrame()->TimerId(), 0u);
+    EXPECT_EQ(app.GetDocument()->IsRunTime(), 0);
+}
+
+TEST(CVitrel2AppHelpers, StandardButtonsArePolish)
+{
+    ASSERT_TRUE(CVitrel2App::InstallTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Anuluj");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Tak");
+}
+
+// ---- Helpers of the readers ----
+
+TEST(CVitrel2AppHelpers, ReadLine)
+{
+    struct Case {
+        const char* what;
+        QByteArray data;
+        int size;
+        QByteArray line;
+        QByteArray rest;
+    };
+    const Case cases[] = {
+        {"line feed ends the line", "abc\ndef", 16, "abc", "def"},
+        {"CR before the LF dropped", "abc\r\nx", 16, "abc", "x"},
+        {"lone CR kept", "a\rb\n", 16, "a\rb", ""},
+        {"end of data ends the line", "tail", 16, "tail", ""},
+        {"at most size - 1 bytes", "abcdef\n", 4, "abc", "def\n"},
+        {"size 1 reads nothing", "abc\n", 1, "", "abc\n"},
+        {"empty data", "", 8, "", ""},
+    };
+    for (const Case& c : cases) {
+        QByteArray data = c.data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        Archive ar(&buffer, Archive::Load);
+        char line[32];
+        std::fill(std::begin(line), std::end(line), 'X');
+        CVitrel2App::ReadLine(line, ar, c.size);
+        EXPECT_EQ(QByteArray(line), c.line) << c.what;
+        EXPECT_EQ(buffer.readAll(), c.rest) << c.what;
+    }
+}
+
+TEST(CVitrel2AppHelpers, PaletteColor)
+{
+    const std::pair<int, COLORREF> cases[] = {{1, 0x7F0000}, {3, 0x7F7F3F}, {6, 0x3F3F7F}, {7, 0xBFBFBF},
+                                              {12, 0x0000FF}, {15, 0xFFFFFF}, {0, 0},        {16, 0},
+                                              {-1, 0},        {1000, 0}};
+    for (const auto& [index, colour] : cases)
+        EXPECT_EQ(CVitrel2App::PaletteColor(index), colour) << index;
+}
+
+TEST(CVitrel2AppHelpers, NormalizeRect)
+{
+    const std::pair<CRect, CRect> cases[] = {
+        {CRect(1, 2, 3, 4), CRect(1, 2, 3, 4)},
+        {CRect(30, 2, 10, 4), CRect(10, 2, 30, 4)},
+        {CRect(1, 40, 3, -4), CRect(1, -4, 3, 40)},
+        {CRect(9, 9, -9, -9), CRect(-9, -9, 9, 9)},
+    };
+    for (auto [in, out] : cases) {
+        CVitrel2App::NormalizeRect(in);
+        EXPECT_TRUE(in.left == out.left && in.top == out.top && in.right == out.right && in.bottom == out.bottom);
+    }
+}
+
+}   // namespace
