@@ -271,12 +271,36 @@ public:
     // Each hand-off to a section is reported here as "section.Operation" (a log for tests).
     static void SetHandOffLog(std::function<void(const QString&)> log);
 
-    // Run-time state the cycle keeps (the run-time start, stop and cycle come with later work).
+    // Run-time state the cycle keeps.
     int GetRefreshCountdown() const { return refreshCountdown_; }
     void SetRefreshCountdown(int ticks) { refreshCountdown_ = ticks; }
     int GetTickCounter() const { return tickCounter_; }
     int IsDrawingToScreen() const { return drawingToScreen_; }
     void SetDrawingToScreen(int flag) { drawingToScreen_ = flag; }
+
+    // ---- Run time: start, stop and the 100 ms cycle (CVitrel2Doc_RunTime.cpp) ----
+    // Enters run time. 1 when started completely; 0 when the project has no tables (it stays in
+    // the editor) or a block buffer could not be had (run time is on, without polling threads).
+    int StartRunTime();
+    // Leaves run time: the polling threads are told to end and waited for in the closing window.
+    // The journal line and the retained values only when run time was on.
+    void StopRunTime();
+    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running (a
+    // nested event loop of a window opened inside it).
+    void Cycle();
+    // The tick counter: 0 is the tick of the once-a-second work.
+    int GetTick() const { return tickCounter_; }
+    // Polling threads of this run, and the COM number that the thread of a slot polls (0: none).
+    int CountPollThreads() const;
+    int PollThreadPort(int slot) const;
+    // The two modal windows of run time: the wait for the polling threads at stop (given the
+    // largest reply time-out in ms) and the countdown after a loss of communication (given the
+    // delay in seconds). Tests put their own; an empty function restores the real window.
+    struct RunTimeWindows {
+        std::function<void(CVitrel2Doc& doc, int waitMs)> closing;
+        std::function<void(CVitrel2Doc& doc, int delaySeconds)> noCommunication;
+    };
+    static void SetRunTimeWindows(RunTimeWindows windows);
 
 private:
     std::unique_ptr<PktRec[]> points_;
@@ -330,8 +354,17 @@ private:
     SerialPolling polling_;
 
     void SetPathName(const QString& path, bool addToRecent);
-    // Run time is left before the tables are replaced (the run-time stop of later work).
+    // Run time is left before the tables are replaced, as the editor command leaves it.
     void LeaveRunTime();
+    // A hand-off reported to the log of SetHandOffLog.
+    static void HandOff(const char* what);
+    // Run time: guards against re-entry from nested event loops, the loss-of-communication
+    // restart that the block-to-point copy calls, and the start-up download of controller archives.
+    bool inCycle_ = false;
+    bool stopping_ = false;
+    bool restarting_ = false;
+    void LossRestart(int channel);
+    void StartupDownload();
     void ResetSections();
     void EmptyProject();
     // Open: the sections read their own files beside the project; after reading the project

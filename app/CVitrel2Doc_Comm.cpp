@@ -401,8 +401,8 @@ void CVitrel2Doc::UpdateValues()
                 release();
                 values_[i] = BRAK_WARTOSCI;
                 if (net_.HasArchiveDownload() && net_.GetLossDetection()) {
+                    // The restart writes "Brak komunikacji" itself, and only when it restarts.
                     int channel = block.channel;
-                    WriteJournal(QStringLiteral("Brak komunikacji. Kanał: %1").arg(channel));
                     if (polling_.lossRestart)
                         polling_.lossRestart(channel);
                     if (!points_ || !blocks_)

@@ -78,6 +78,7 @@ QString DefaultSaveAsDialog(const QString& proposed)
 
 void CVitrel2Doc::SetSaveAsDialog(SaveAsDialog dialog) { SaveAsHook() = std::move(dialog); }
 void CVitrel2Doc::SetHandOffLog(std::function<void(const QString&)> log) { HandOffLog() = std::move(log); }
+void CVitrel2Doc::HandOff(const char* what) { Log(what); }
 
 // ---- Accessors ----
 
@@ -126,9 +127,11 @@ void CVitrel2Doc::SetPathName(const QString& path, bool addToRecent)
 
 void CVitrel2Doc::LeaveRunTime()
 {
-    // The run-time stop (polling threads, scripts' retained values, network) comes with the
-    // run-time work; until then leaving it is clearing the flag.
-    runTime_ = 0;
+    // No polling thread may use the tables while they are replaced.
+    if (!runTime_)
+        return;
+    StopRunTime();
+    net_.ClosePort();
 }
 
 void CVitrel2Doc::ResetSections()

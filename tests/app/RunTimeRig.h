@@ -1,0 +1,124 @@
+#pragma once
+#include "app/CVitrel2Doc.h"
+#include "platform/Cp1250.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+// A document with a small points database for the run-time tests: its journal on in a folder of
+// its own, every hand-off, view update and run-time window recorded in one log, and the windows
+// replaced by recorders that can run a nested tick.
+struct RunTimeRig {
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    QStringList log;
+    std::function<void()> inClosing;
+    std::function<void()> inNoCommunication;
+
+    RunTimeRig()
+    {
+        doc.AllocBaza();
+        doc.GetLogIn().SetJournalOn(1);
+        doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
+        CVitrel2Doc::SetHandOffLog([this](const QString& what) { log << what; });
+        CVitrel2Doc::SetRunTimeWindows({
+            [this](CVitrel2Doc&, int waitMs) {
+                log << QStringLiteral("closing %1").arg(waitMs);
+                if (inClosing)
+                    inClosing();
+            },
+            [this](CVitrel2Doc&, int delay) {
+                log << QStringLiteral("noCommunication %1").arg(delay);
+                if (inNoCommunication)
+                    inNoCommunication();
+            },
+        });
+        doc.SetViewHooks({ nullptr, [this](int hint) { log << QStringLiteral("views %1").arg(hint); } });
+    }
+    ~RunTimeRig()
+    {
+        inClosing = nullptr;
+        doc.StopRunTime();
+        CVitrel2Doc::SetHandOffLog(nullptr);
+        CVitrel2Doc::SetRunTimeWindows({});
+    }
+
+    // A serial channel on that COM number, mapped to a device that does not exist (no test
+    // touches a real port); an empty name leaves the slot free.
+    int Channel(int com, const QString& name = QStringLiteral("kanal"), int target = KAN_URZADZENIE)
+    {
+        KanalRec c;
+        c.comPort = uint8_t(com);
+        c.deviceAddress = 1;
+        c.baudCode = 4;
+        c.frameCode = 3;
+        c.protocol = PROT_MODBUS;
+        c.target = target;
+        int i = doc.AddChannel(c, 0, -1);
+        doc.GetChannel(i)->name = name;
+        SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com),
+                                   dir.filePath(QStringLiteral("brak-tty%1").arg(com)));
+        return i;
+    }
+    // Polled once an hour, so that no test's thread opens a port by itself.
+    int Block(int channel, int type = BLOK_REJESTR, int start = 100, int count = 4,
+              const QString& name = QStringLiteral("blok"))
+    {
+        BlokRec b;
+        b.channel = uint8_t(channel);
+        b.type = uint8_t(type);
+        b.start = uint16_t(start);
+        b.count = uint8_t(count);
+        int i = doc.AddBlock(b, 0, -1);
+        doc.GetBlock(i)->name = name;
+        doc.GetBlock(i)->pollPeriod = 3600;
+        return i;
+    }
+    int Point(int block, int reg, const char* name = "punkt")
+    {
+        PktRec p;
+        p.name = QString::fromUtf8(name);
+        p.block = int16_t(block);
+        p.reg = int16_t(reg);
+        return doc.AddPoint(p, 1);
+    }
+
+    void SetBuffer(int block, int offset, int32_t value)
+    {
+        BlokRec& b = *doc.GetBlock(block);
+        if (b.lock.Lock(1000)) {
+            if (b.GetBuffer() && offset < b.lock.GetBufferSize())
+                b.GetBuffer()[offset] = value;
+            b.lock.Unlock();
+        }
+    }
+
+    // The texts of the journal's lines, without their time stamps.
+    QStringList Journal() const
+    {
+        QFile file(dir.filePath(QStringLiteral("dziennik.txt")));
+        QStringList texts;
+        if (!file.open(QIODevice::ReadOnly))
+            return texts;
+        const QString all = Cp1250::Decode(file.readAll());
+        for (const QString& line : all.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            texts << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return texts;
+    }
+
+    // The log entries that start with one of the prefixes, in order.
+    QStringList Only(const QStringList& prefixes) const
+    {
+        QStringList out;
+        for (const QString& entry : log)
+            for (const QString& p : prefixes)
+                if (entry.startsWith(p)) {
+                    out << entry;
+                    break;
+                }
+        return out;
+    }
+};

@@ -1,0 +1,489 @@
+#include "RunTimeRig.h"
+#include "app/Tav_Idx.h"
+#include "comm/XCloseCom.h"
+#include "comm/XNoRsOn.h"
+#include "common/ScriptedPrompt.h"
+#include "screens/TagAkcja.h"
+#include "screens/Tav_Akcja.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QString kStart = QStringLiteral("Początek programu");
+const QString kStop = QStringLiteral("Zamykanie programu\n");
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+int BufferSize(RunTimeRig& rig, int block)
+{
+    BlokRec& b = *rig.doc.GetBlock(block);
+    int size = -1;
+    if (b.lock.Lock(1000)) {
+        size = b.GetBuffer() ? b.lock.GetBufferSize() : 0;
+        for (int i = 0; i < size; ++i)
+            if (b.GetBuffer()[i] != BRAK_WARTOSCI)
+                size = -2;
+        b.lock.Unlock();
+    }
+    return size;
+}
+
+// ---- Start ----
+
+TEST(RunTimeStart, ProjectWithoutChannelsOrBlocksRunsWithoutPollingThreads)
+{
+    struct Case {
+        const char* what;
+        bool channel;
+        bool block;
+    };
+    const Case cases[] = { { "nothing", false, false }, { "channels only", true, false }, { "blocks only", false, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunTimeRig rig;
+        const int internal = rig.Point(-1, 0, "wewnetrzny");
+        if (c.channel)
+            rig.Channel(2);
+        if (c.block)
+            rig.Point(rig.Block(0), 100);   // its channel 0 does not exist
+        ASSERT_EQ(rig.doc.SetValue(internal, 5), 1);
+        rig.doc.GetSysVar(9);   // the flag the document was made with
+
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.doc.IsRunTime(), 1);
+        EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+        EXPECT_EQ(rig.doc.GetValue(internal), BRAK_WARTOSCI);
+        // The restart flag reads 1 once.
+        EXPECT_EQ(rig.doc.GetSysVar(9), 1);
+        EXPECT_EQ(rig.doc.GetSysVar(9), 0);
+        EXPECT_EQ(rig.Journal(), QStringList { kStart });
+        EXPECT_EQ(rig.log, (QStringList { "network.StartNetwork", "scripts.LoadValues", "archives.OnRunStart" }));
+
+        // Scripts, views and the once-a-second work run all the same.
+        for (int i = 0; i < 10; ++i)
+            rig.doc.Cycle();
+        EXPECT_EQ(rig.Only({ "scripts.Tick" }).size(), 10);
+        EXPECT_EQ(rig.Only({ "alarms.Tick" }).size(), 1);
+    }
+}
+
+TEST(RunTimeStart, OnePollingThreadPerRegisteredPortAtMostEight)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RunTimeRig&)> build;
+        std::vector<int> ports;
+    };
+    const Case cases[] = {
+        { "two channels on one port",
+          [](RunTimeRig& r) {
+              r.Block(r.Channel(3));
+              r.Block(r.Channel(3, QStringLiteral("drugi")));
+              r.Block(r.Channel(6, QStringLiteral("trzeci")));
+          },
+          { 3, 6 } },
+        { "nine ports",
+          [](RunTimeRig& r) {
+              for (int com = 1; com <= 9; ++com)
+                  r.Block(r.Channel(com));
+          },
+          { 1, 2, 3, 4, 5, 6, 7, 8 } },
+        { "channel without a name", [](RunTimeRig& r) { r.Block(r.Channel(5, QString())); }, {} },
+        { "network channel",
+          [](RunTimeRig& r) { r.Block(r.Channel(4, QStringLiteral("siec"), KAN_SERWER_SIECIOWY)); }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunTimeRig rig;
+        c.build(rig);
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.doc.CountPollThreads(), int(c.ports.size()));
+        for (int slot = 0; slot < SerialPolling::kSlots; ++slot)
+            EXPECT_EQ(rig.doc.PollThreadPort(slot), slot < int(c.ports.size()) ? c.ports[slot] : 0) << slot;
+
+        // A start while running (as at program start) replaces the threads rather than adding any.
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.doc.CountPollThreads(), int(c.ports.size()));
+    }
+}
+
+TEST(RunTimeStart, BlocksGetFreshBuffersCountsAndPollTimes)
+{
+    RunTimeRig rig;
+    const int serial = rig.Channel(1);
+    const int network = rig.Channel(2, QStringLiteral("siec"), KAN_SERWER_SIECIOWY);
+    const int unnamed = rig.Channel(3, QString());
+    const int polled = rig.Block(serial, BLOK_REJESTR, 100, 4);
+    const int remote = rig.Block(network, BLOK_ANALOG_WEJ, 0, 2);
+    const int local = rig.Block(serial, BLOK_LOKALNY, 0, 4);
+    const int empty = rig.Block(serial, BLOK_REJESTR, 0, 0);
+    const int orphan = rig.Block(unnamed, BLOK_FLAGA, 0, 3);
+    const int deleted = rig.Block(serial, BLOK_REJESTR, 0, 2, QString());
+    for (int b = 0; b < rig.doc.GetBlockCnt(); ++b) {
+        rig.doc.GetBlock(b)->errorCount = 7;
+        rig.doc.GetBlock(b)->lastPoll = 5;
+        rig.doc.GetBlock(b)->lock.AllocBuffer(1);   // left from an earlier start
+        rig.doc.GetBlock(b)->lock.GetBuffer()[0] = 1;
+    }
+
+    const int64_t before = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    const int64_t after = QDateTime::currentSecsSinceEpoch();
+
+    EXPECT_EQ(BufferSize(rig, polled), 4);
+    EXPECT_EQ(BufferSize(rig, remote), 2);
+    EXPECT_EQ(BufferSize(rig, local), 0);
+    EXPECT_EQ(BufferSize(rig, empty), 0);
+    EXPECT_EQ(BufferSize(rig, orphan), 3);
+    EXPECT_EQ(BufferSize(rig, deleted), 0);
+    for (int b = 0; b < rig.doc.GetBlockCnt(); ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(rig.doc.GetBlock(b)->errorCount.load(), 0);
+        if (b == remote) {
+            EXPECT_EQ(rig.doc.GetBlock(b)->lastPoll.load(), 0);   // due at once
+        } else {
+            EXPECT_GE(rig.doc.GetBlock(b)->lastPoll.load(), before);
+            EXPECT_LE(rig.doc.GetBlock(b)->lastPoll.load(), after);
+        }
+    }
+    for (int ch : { serial, network, unnamed })
+        EXPECT_EQ(rig.doc.GetChannel(ch)->status.load(), 1);
+}
+
+TEST(RunTimeStart, WithoutTablesTheProjectStaysInTheEditor)
+{
+    RunTimeRig rig;
+    rig.doc.ClearBaza();
+    rig.log.clear();
+    EXPECT_EQ(rig.doc.StartRunTime(), 0);
+    EXPECT_EQ(rig.doc.IsRunTime(), 0);
+    EXPECT_TRUE(rig.Only({ "network.", "scripts." }).isEmpty());
+    rig.doc.Cycle();
+    EXPECT_TRUE(rig.Only({ "network." }).isEmpty());
+}
+
+// ---- Stop ----
+
+TEST(RunTimeStop, TellsTheThreadsWaitsAndFreesTheBuffers)
+{
+    RunTimeRig rig;
+    const int a = rig.Channel(1);
+    const int b = rig.Channel(2, QStringLiteral("drugi"));
+    rig.doc.GetChannel(a)->replyTimeout = 250;
+    rig.doc.GetChannel(b)->replyTimeout = 4000;
+    const int blockA = rig.Block(a);
+    const int blockB = rig.Block(b);
+    const int point = rig.Point(blockA, 100);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    ASSERT_EQ(rig.doc.CountPollThreads(), 2);
+    rig.doc.GetSysVar(17);
+    ASSERT_EQ(rig.doc.GetWriteQueue().Add(new Tav_Idx(point, 3)), 1);
+
+    int runTimeInWindow = -1;
+    int bufferInWindow = -1;
+    rig.inClosing = [&] {
+        runTimeInWindow = rig.doc.IsRunTime();
+        bufferInWindow = BufferSize(rig, blockB);
+    };
+    rig.log.clear();
+    rig.doc.StopRunTime();
+
+    EXPECT_EQ(rig.log, (QStringList { "scripts.SaveValues", "network.StopNetwork", "closing 4000" }));
+    EXPECT_EQ(rig.Journal(), (QStringList { kStart, kStop }));
+    EXPECT_EQ(runTimeInWindow, 1);
+    EXPECT_EQ(bufferInWindow, 4);
+    EXPECT_EQ(rig.doc.IsRunTime(), 0);
+    EXPECT_EQ(BufferSize(rig, blockA), 0);
+    EXPECT_EQ(BufferSize(rig, blockB), 0);
+    // The write nobody will carry out is dropped and counted.
+    EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
+    EXPECT_EQ(rig.doc.GetSysVar(17), 1);
+    EXPECT_TRUE(WaitFor([&] { return rig.doc.AllPollThreadsStopped() != 0; }, 3000));
+
+    // In the editor a stop writes no journal line and saves no retained values.
+    rig.log.clear();
+    rig.doc.StopRunTime();
+    EXPECT_EQ(rig.log, QStringList { "network.StopNetwork" });
+    EXPECT_EQ(rig.Journal(), (QStringList { kStart, kStop }));
+}
+
+TEST(RunTimeStop, ProjectChangeInRunTimeStopsItFirst)
+{
+    struct Case {
+        const char* what;
+        bool open;
+    };
+    for (const Case& c : { Case { "new", false }, Case { "open", true } }) {
+        SCOPED_TRACE(c.what);
+        RunTimeRig rig;
+        ASSERT_EQ(rig.doc.OnNewDocument(), 1);   // the first one opens the default project
+        rig.doc.GetJournal().SetPath(rig.dir.filePath(QStringLiteral("p.v2p")));
+        rig.doc.GetLogIn().SetJournalOn(1);
+        rig.Block(rig.Channel(4));
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        ASSERT_EQ(rig.doc.CountPollThreads(), 1);
+        rig.log.clear();
+        ScriptedPrompt prompt;   // the missing project's message
+        if (c.open)
+            rig.doc.OnOpenDocument(rig.dir.filePath(QStringLiteral("brak.v2p")));
+        else
+            rig.doc.OnNewDocument();
+        EXPECT_EQ(rig.doc.IsRunTime(), 0);
+        EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+        ASSERT_GE(rig.log.size(), 4);
+        EXPECT_EQ(rig.log.mid(0, 3), (QStringList { "scripts.SaveValues", "network.StopNetwork", "closing 0" }));
+        EXPECT_EQ(rig.Journal().last(), kStop);
+    }
+}
+
+TEST(RunTimeStop, CloseActionRunsOnlyInRunTime)
+{
+    RunTimeRig rig;
+    Tav_Akcja close;
+    ElementList actions;
+    actions.AddTail(new TagAkcja(0, AKCJA_USTAW, 1, QString()));
+    close.SetActions(&actions);
+    rig.doc.GetDefaults().SetCloseAction(&close);
+    rig.doc.SetModifiedFlag();
+
+    ScriptedPrompt prompt;
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    // The list ran to its end without stopping: the window stays, and nothing is asked.
+    EXPECT_EQ(rig.doc.CanCloseFrame(), 0);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+
+    rig.doc.StopRunTime();
+    prompt.Queue(Prompt::AnswerNo);
+    EXPECT_EQ(rig.doc.CanCloseFrame(), 1);
+    EXPECT_EQ(prompt.Texts().size(), 1);
+}
+
+// ---- Cycle ----
+
+TEST(RunTimeCycle, StepsRunInOrderAndOnceASecondAfterTheViews)
+{
+    RunTimeRig rig;
+    const int block = rig.Block(rig.Channel(1));
+    const int point = rig.Point(block, 101);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.SetBuffer(block, 1, 42);
+    // The point's value as each section sees it.
+    CVitrel2Doc::SetHandOffLog([&](const QString& what) {
+        rig.log << what;
+        if (what == "network.Cycle" || what == "scripts.Tick")
+            rig.log << QStringLiteral("value %1").arg(rig.doc.GetValue(point));
+    });
+    ASSERT_EQ(rig.doc.GetTick(), 0);
+    rig.log.clear();
+
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.doc.GetTick(), 1);
+    EXPECT_EQ(rig.log, (QStringList { "network.Cycle", "value -100000", "scripts.Tick", "value 42", "views 2" }));
+
+    for (int i = 2; i <= 9; ++i)
+        rig.doc.Cycle();
+    EXPECT_EQ(rig.doc.GetTick(), 9);
+    EXPECT_TRUE(rig.Only({ "archives.", "reports.", "alarms." }).isEmpty());
+
+    rig.log.clear();
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.doc.GetTick(), 0);
+    EXPECT_EQ(rig.log, (QStringList { "network.Cycle", "value 42", "scripts.Tick", "value 42", "views 2",
+                                      "archives.Tick", "reports.Tick", "alarms.Tick" }));
+}
+
+TEST(RunTimeCycle, RefreshCountdownGivesOneCompleteRefresh)
+{
+    struct Case {
+        int countdown;
+        int drawingToScreen;
+        QStringList hints;
+        int countdownAfter;
+    };
+    const QString two = QStringLiteral("views 2"), five = QStringLiteral("views 5");
+    const Case cases[] = {
+        { 5, 1, { two, two, two, two, five, two, two }, 0 },
+        { 1, 1, { five, two, two, two, two, two, two }, 0 },
+        { 0, 1, { two, two, two, two, two, two, two }, 0 },
+        // Drawing went to a printer: no refresh, and the countdown waits.
+        { 5, 0, {}, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.countdown * 10 + c.drawingToScreen);
+        RunTimeRig rig;
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        rig.doc.SetRefreshCountdown(c.countdown);
+        rig.doc.SetDrawingToScreen(c.drawingToScreen);
+        rig.log.clear();
+        for (int i = 0; i < 7; ++i)
+            rig.doc.Cycle();
+        EXPECT_EQ(rig.Only({ "views" }), c.hints);
+        EXPECT_EQ(rig.doc.GetRefreshCountdown(), c.countdownAfter);
+    }
+}
+
+TEST(RunTimeCycle, NothingRunsInTheEditor)
+{
+    RunTimeRig rig;
+    rig.doc.Cycle();
+    EXPECT_TRUE(rig.log.isEmpty());
+    EXPECT_EQ(rig.doc.GetTick(), 0);
+}
+
+TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
+{
+    RunTimeRig rig;
+    const int block = rig.Block(rig.Channel(1));
+    rig.Point(block, 100, "dobry");
+    rig.Point(block, 99, "zly");   // below its block: the copy shows a message box
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+
+    int boxes = 0;
+    QString text;
+    auto previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+        ++boxes;
+        text = r.text;
+        rig.doc.Cycle();   // what the box's event loop would deliver
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.SetViewHooks({ nullptr, [&](int hint) {
+                              rig.log << QStringLiteral("views %1").arg(hint);
+                              rig.doc.Cycle();
+                          } });
+    rig.log.clear();
+    rig.doc.Cycle();
+    Prompt::SetAnswerer(previous);
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(text, QStringLiteral("Zły adres punktu: zly, w bloku: blok"));
+    EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 1);
+    EXPECT_EQ(rig.Only({ "views" }).size(), 1);
+    EXPECT_EQ(rig.doc.GetTick(), 1);
+    // The guard is down again after the tick.
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 2);
+}
+
+// ---- Loss of communication ----
+
+struct LossRig : RunTimeRig {
+    int lost = -1, other = -1, a = -1, b = -1, c = -1;
+    LossRig()
+    {
+        const int channel = Channel(1);
+        Channel(2, QStringLiteral("drugi"));
+        lost = Block(channel, BLOK_REJESTR, 100, 2);
+        other = Block(1, BLOK_REJESTR, 200, 2, QStringLiteral("inny"));
+        a = Point(lost, 100, "a");
+        b = Point(lost, 101, "b");
+        c = Point(other, 200, "c");
+        doc.GetNet().SetArchiveFromControllers(1);
+        doc.GetNet().SetLossParams(1, 90);
+    }
+};
+
+TEST(RunTimeLoss, FailedBlockRestartsRunTimeOnceAfterTheCountdown)
+{
+    LossRig rig;
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.GetBlock(rig.lost)->errorCount = 10;
+    int runTimeInCountdown = -1;
+    // Ticks that the windows' event loops deliver.
+    rig.inClosing = [&] { rig.doc.Cycle(); };
+    rig.inNoCommunication = [&] {
+        runTimeInCountdown = rig.doc.IsRunTime();
+        rig.doc.Cycle();
+    };
+    // The new run's buffer of the other block gets a value: the copy goes on after the restart.
+    CVitrel2Doc::SetHandOffLog([&](const QString& what) {
+        rig.log << what;
+        if (what == "archives.OnRunStart")
+            rig.SetBuffer(rig.other, 0, 33);
+    });
+    rig.log.clear();
+
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.log, (QStringList { "network.Cycle", "scripts.SaveValues", "network.StopNetwork", "closing 0",
+                                      "noCommunication 90", "network.StartNetwork", "scripts.LoadValues",
+                                      "archives.OnRunStart", "scripts.Tick", "views 2" }));
+    EXPECT_EQ(rig.Journal(), (QStringList { kStart, "Brak komunikacji. Kanał: 0", kStop, kStart }));
+    EXPECT_EQ(runTimeInCountdown, 0);
+    EXPECT_EQ(rig.doc.IsRunTime(), 1);
+    EXPECT_EQ(rig.doc.CountPollThreads(), 2);
+    EXPECT_EQ(rig.doc.GetBlock(rig.lost)->errorCount.load(), 0);
+    EXPECT_EQ(rig.doc.GetValue(rig.a), BRAK_WARTOSCI);
+    EXPECT_EQ(rig.doc.GetValue(rig.c), 33);
+
+    rig.log.clear();
+    rig.doc.Cycle();
+    EXPECT_TRUE(rig.Only({ "closing", "noCommunication" }).isEmpty());
+}
+
+TEST(RunTimeLoss, NoRestartWithoutLossDetectionOrDuringAStop)
+{
+    LossRig rig;
+    rig.doc.GetNet().SetLossParams(0, 90);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.GetBlock(rig.lost)->errorCount = 10;
+    rig.doc.Cycle();
+    EXPECT_TRUE(rig.Only({ "closing", "noCommunication" }).isEmpty());
+    EXPECT_EQ(rig.doc.GetValue(rig.b), BRAK_WARTOSCI);
+
+    // The editor command's wait lets the cycle run, but a loss found then restarts nothing.
+    rig.doc.GetNet().SetLossParams(1, 90);
+    rig.inClosing = [&] { rig.doc.Cycle(); };
+    rig.log.clear();
+    rig.doc.StopRunTime();
+    EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 1);
+    EXPECT_TRUE(rig.Only({ "noCommunication", "network.StartNetwork" }).isEmpty());
+    EXPECT_FALSE(rig.Journal().contains("Brak komunikacji. Kanał: 0"));
+    EXPECT_EQ(rig.doc.IsRunTime(), 0);
+}
+
+TEST(RunTimeLoss, RestartThroughTheRealWindowsWithTicksArriving)
+{
+    LossRig rig;
+    CVitrel2Doc::SetRunTimeWindows({});
+    XCloseCom::SetTickInterval(10);
+    XNoRsOn::SetTickInterval(10);
+    XNoRsOn::SetClock([&] { return rig.doc.GetTime() + 90; });   // the delay has passed
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.GetBlock(rig.lost)->errorCount = 10;
+    QTimer frameTimer;
+    QObject::connect(&frameTimer, &QTimer::timeout, [&] { rig.doc.Cycle(); });
+    frameTimer.start(2);
+    rig.log.clear();
+
+    rig.doc.Cycle();
+    frameTimer.stop();
+    const int runTime = rig.doc.IsRunTime();
+    const QStringList log = rig.log;
+    const QStringList journal = rig.Journal();
+    rig.doc.StopRunTime();
+    XCloseCom::SetTickInterval(1000);
+    XNoRsOn::SetTickInterval(100);
+    XNoRsOn::SetClock(nullptr);
+
+    EXPECT_EQ(log.count("network.Cycle"), 1);
+    EXPECT_EQ(log.count("network.StartNetwork"), 1);
+    EXPECT_EQ(journal.count("Brak komunikacji. Kanał: 0"), 1);
+    EXPECT_EQ(runTime, 1);
+}
+
+}
