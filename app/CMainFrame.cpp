@@ -372,7 +372,8 @@ QAction* CMainFrame::MakeAction(QObject* owner, int id, const QString& text)
     const auto& prompts = CommandPrompts();
     if (auto it = prompts.find(id); it != prompts.end())
         action->setStatusTip(QString::fromUtf8(it->second.prompt));
-    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    // Queued: a command may replace the menu bar or a toolbar that holds the action being triggered.
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
     actions_.emplace_back(action);
     return action;
 }

@@ -49,7 +49,8 @@ void CVitrel2Doc::SetMenusForMode()
             const int id = action->data().toInt();
             if (id >= Cmd::ID_USER_MENU_FIRST && id <= Cmd::ID_USER_MENU_LAST && !action->property("routed").toBool()) {
                 action->setProperty("routed", true);
-                QObject::connect(action, &QAction::triggered, frame, [frame, id] { frame->OnCommand(id); });
+                QObject::connect(action, &QAction::triggered, frame, [frame, id] { frame->OnCommand(id); },
+                                 Qt::QueuedConnection);
             }
         }
     }

@@ -303,6 +303,18 @@ TEST_F(CMainFrameTest, ModeCommands)
     EXPECT_EQ(frame->MenuMode(), 0);
     EXPECT_FALSE(frame->MainToolBar()->isHidden());
     EXPECT_TRUE(frame->RunTimeToolBar()->isHidden());
+
+    // Chosen from the menu it replaces: the entry's own action sends it.
+    frame->OnCommand(ID_RUNTIME);
+    QAction* entry = nullptr;
+    for (QAction* a : frame->ActionsFor(ID_EDYTOR))
+        if (a->shortcut().isEmpty())
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(frame->MenuMode(), 0);
+    EXPECT_EQ(doc.IsRunTime(), 0);
     CMainFrame::ModemService() = {};
 }
 
@@ -388,6 +400,7 @@ TEST_F(CMainFrameTest, AcceleratorsLiveOnTheWindowInBothModes)
     frame->SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteView, {[&] { ++called; }});
     frame->SetHandler(ID_UNDO, CMainFrame::RouteView, {[&] { ++called; }});
     acceleratorFor(QKeySequence("Ctrl+Z"))->trigger();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(called, 1);
 }
 
