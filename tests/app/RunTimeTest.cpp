@@ -3,6 +3,7 @@
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
 #include "common/ScriptedPrompt.h"
+#include "history/TagSterArch.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 
@@ -64,11 +65,15 @@ TEST(RunTimeStart, ProjectWithoutChannelsOrBlocksRunsWithoutPollingThreads)
             rig.Point(rig.Block(0), 100);   // its channel 0 does not exist
         ASSERT_EQ(rig.doc.SetValue(internal, 5), 1);
         rig.doc.GetSysVar(9);   // the flag the document was made with
+        // A write left from an earlier run is dropped and counted.
+        ASSERT_EQ(rig.doc.GetWriteQueue().Add(new Tav_Idx(internal, 1)), 1);
 
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
         EXPECT_EQ(rig.doc.IsRunTime(), 1);
         EXPECT_EQ(rig.doc.CountPollThreads(), 0);
         EXPECT_EQ(rig.doc.GetValue(internal), BRAK_WARTOSCI);
+        EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
+        EXPECT_EQ(rig.doc.GetSysVar(17), 1);
         // The restart flag reads 1 once.
         EXPECT_EQ(rig.doc.GetSysVar(9), 1);
         EXPECT_EQ(rig.doc.GetSysVar(9), 0);
@@ -164,6 +169,43 @@ TEST(RunTimeStart, BlocksGetFreshBuffersCountsAndPollTimes)
     }
     for (int ch : { serial, network, unnamed })
         EXPECT_EQ(rig.doc.GetChannel(ch)->status.load(), 1);
+}
+
+TEST(RunTimeStart, StartUpDownloadForTheFirstArchiveOfADirectlyPolledChannel)
+{
+    struct Archive {
+        bool networkChannel;
+        int autoDownload;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Archive> archives;
+        int windows;
+    };
+    const Case cases[] = {
+        { "two on a polled channel", { { false, 1 }, { false, 1 } }, 1 },
+        { "the second one enabled", { { false, 0 }, { false, 1 } }, 1 },
+        { "on a network channel", { { true, 1 } }, 0 },
+        { "automatic download off", { { false, 0 } }, 0 },
+        { "none", {}, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunTimeRig rig;
+        const int polled = rig.Point(rig.Block(rig.Channel(1)), 100, "indeks");
+        const int remote =
+            rig.Point(rig.Block(rig.Channel(2, QStringLiteral("siec"), KAN_SERWER_SIECIOWY)), 100, "zdalny");
+        for (const Archive& a : c.archives) {
+            auto* archive = new TagSterArch;
+            archive->SetPoints(-1, -1, a.networkChannel ? remote : polled, -1, -1, -1);
+            archive->SetAutoDownload(a.autoDownload);
+            rig.doc.GetNet().GetControllerArchives()->AddTail(archive);
+        }
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.log.count("XRsStart"), c.windows);
+        if (c.windows)
+            EXPECT_EQ(rig.log.last(), "XRsStart");   // after the archives' preparation
+    }
 }
 
 TEST(RunTimeStart, WithoutTablesTheProjectStaysInTheEditor)
