@@ -87,6 +87,7 @@ int CVitrel2Doc::StartRunTime()
     HandOff("network.StartNetwork");
     net_.StartNetwork(this);
     // The network section builds its Modbus TCP connections here once it carries them.
+
     // Set once: a restart runs inside this function object.
     if (!polling_.lossRestart)
         SetLossRestart([this](int channel) { LossRestart(channel); });
