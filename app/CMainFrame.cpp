@@ -625,8 +625,15 @@ bool CMainFrame::OnCommand(int id)
         return false;
     // A copy: the handler may replace the handlers (a new menu bar, a new view).
     const std::function<void()> run = c->run;
+    RunGuarded(run);
+    UpdateCommandUI();
+    return true;
+}
+
+void CMainFrame::RunGuarded(const std::function<void()>& work)
+{
     try {
-        run();
+        work();
     } catch (const std::bad_alloc&) {
         Prompt::Show(kNoMemory);
     } catch (const std::exception& e) {
@@ -635,8 +642,6 @@ bool CMainFrame::OnCommand(int id)
     } catch (...) {
         Prompt::Show(kUnexpected);
     }
-    UpdateCommandUI();
-    return true;
 }
 
 void CMainFrame::UpdateCommandUI(int only)
@@ -834,13 +839,13 @@ void CMainFrame::OnComm()
     if (!comm_ || comm_->GetCommEvent() != SerialControl::EvReceive)
         return;
     if (ModemService().checkIncomingCall)
-        ModemService().checkIncomingCall(comm_.get());
+        RunGuarded([this] { ModemService().checkIncomingCall(comm_.get()); });
 }
 
 void CMainFrame::OnDialDone()
 {
     if (ModemService().disconnect)
-        ModemService().disconnect(comm_.get());
+        RunGuarded([this] { ModemService().disconnect(comm_.get()); });
 }
 
 // ---- Timer ----

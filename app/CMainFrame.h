@@ -59,6 +59,8 @@ public:
     // Carries the command out when it has a handler and is enabled; true then. Failures inside the
     // handler are reported here and never leave it.
     bool OnCommand(int id);
+    // Runs work of an event handler; a failure is reported in a message box and goes no further.
+    static void RunGuarded(const std::function<void()>& work);
     // Enables, disables and checks every menu entry, toolbar button and accelerator (or only those
     // of one id) from the handlers.
     void UpdateCommandUI(int only = 0);

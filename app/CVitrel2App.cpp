@@ -104,7 +104,8 @@ bool CVitrel2App::InitInstance(const QStringList& args)
         return false;
     frame_->InstallMenu(frame_->LoadMenu(IDR_MAINFRAME), 0);
     RegisterCommands();
-    connect(frame_.get(), &CMainFrame::FileDropped, this, [this](const QString& path) { OpenDocumentFile(path); });
+    connect(frame_.get(), &CMainFrame::FileDropped, this,
+            [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
     CVitrel2Doc::SetSaveAsDialog([this](const QString& proposed) {
         QString name = proposed;
         if (Chooser())
@@ -241,9 +242,9 @@ void CVitrel2App::OnFileNew()
     lastNewOk_ = false;
     if (!doc_->SaveModified())
         return;
-    const int made = doc_->OnNewDocument();
-    firstNewDone_ = 1;
-    lastNewOk_ = made != 0;
+    // The document itself knows whether this is its first new document (the one that opens the
+    // last project).
+    lastNewOk_ = doc_->OnNewDocument() != 0;
     AfterProjectChange();
 }
 

@@ -43,9 +43,6 @@ public:
     CVitrel2Doc* GetDocument() const { return doc_.get(); }
     CMainFrame* GetMainFrame() const { return frame_.get(); }
 
-    // The first-new-document flag: 0 until the first new document was made.
-    int32_t FirstNewDocumentDone() const { return firstNewDone_; }
-
     // ---- Commands ----
     void OnFileNew();
     void OnFileOpen();
@@ -85,7 +82,6 @@ private:
     std::unique_ptr<CVitrel2Doc> doc_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QPrinter> printer_;
-    int32_t firstNewDone_ = 0;
     bool lastNewOk_ = false;
 
     bool ProcessCommandLine(const QStringList& args);

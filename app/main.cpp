@@ -50,7 +50,15 @@ int main(int argc, char* argv[])
     CVitrel2App theApp;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (!theApp.InitInstance(args))
+    bool started = false;
+    try {
+        started = theApp.InitInstance(args);
+    } catch (const std::bad_alloc&) {
+        Prompt::Show(QStringLiteral("Za mało pamięci."));
+    } catch (const std::exception& e) {
+        Prompt::Show(QString::fromLocal8Bit(e.what()));
+    }
+    if (!started)
         return 1;
     return app.exec();
 }

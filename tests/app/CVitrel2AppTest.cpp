@@ -168,6 +168,24 @@ TEST_F(CVitrel2AppTest, CommandLine)
     }
 }
 
+TEST_F(CVitrel2AppTest, NoDefaultProjectFolderEndsTheProgram)
+{
+    const QString blocker = projects.filePath("dom");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plik, nie katalog");
+    file.close();
+    const QString home = Paths::ProgramHome();
+    Paths::SetProgramHomeForTests(blocker);
+    ScriptedPrompt prompt;
+    CVitrel2App app;
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_TRUE(prompt.Saw("Nie mogę utworzyć katalogu: "));
+    EXPECT_EQ(app.GetMainFrame()->TimerId(), 0u);
+    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    Paths::SetProgramHomeForTests(home);
+}
+
 TEST_F(CVitrel2AppTest, SecondNewProjectIsEmptyAndInTheEditor)
 {
     MakeProject("Kotłownia");
