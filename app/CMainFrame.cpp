@@ -799,7 +799,8 @@ QString CMainFrame::PaneText(int pane) const
     if (pane < PaneMessage || pane > PaneNum || !panes_[pane])
         return QString();
     if (pane == PaneMessage) {
-        const QString message = const_cast<CMainFrame*>(this)->statusBar()->currentMessage();
+        const auto* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        const QString message = bar ? bar->currentMessage() : QString();
         if (!message.isEmpty())
             return message;
     }

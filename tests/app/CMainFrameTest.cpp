@@ -4,10 +4,12 @@
 #include "automation/TagMenu.h"
 #include "app/ToolbarIcons.h"
 #include "common/ScriptedPrompt.h"
+#include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -220,6 +223,30 @@ TEST_F(CMainFrameTest, StatusBarPanes)
     EnterRunTime();
     frame->OnUpdateAlarmPane();
     EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+
+    // Caps Lock and Num Lock from the keyboard lights: any keyboard's light counts.
+    QTemporaryDir leds;
+    auto light = [&](const QString& name, const char* value) {
+        QDir().mkpath(leds.filePath(name));
+        QFile f(leds.filePath(name + "/brightness"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(value);
+    };
+    light("input3::capslock", "0\n");
+    light("input7::capslock", "1\n");
+    light("input3::numlock", "0\n");
+    light("input3::scrolllock", "1\n");
+    KeyboardLocks::SetLedFolderForTests(leds.path().toLocal8Bit().constData());
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneCaps), "CAP");
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneNum), "");
+    light("input3::numlock", "1\n");
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneNum), "NUM");
+    KeyboardLocks::SetLedFolderForTests(leds.filePath("brak").toLocal8Bit().constData());
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneCaps), "");
+    KeyboardLocks::SetLedFolderForTests(nullptr);
 
     // In the editor the pane follows the mouse inside the client area, and is empty outside it.
     doc.StopRunTime();
