@@ -199,6 +199,27 @@ TEST_F(CMainFrameTest, RunTimeBarsWithEmptySectionsKeepPrintAndConnection)
     EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32886}));
 }
 
+TEST_F(CMainFrameTest, ViewCommandsToggleTheirBarsAndCheck)
+{
+    frame->show();
+    frame->SetRunTimeBars(0);
+    const std::pair<int, QWidget*> cases[] = {{ID_VIEW_TOOLBAR, frame->MainToolBar()},
+                                              {ID_VIEW_STATUS_BAR, frame->statusBar()},
+                                              {ID_VIEW_ALIGNBAR, frame->AlignmentBar()}};
+    for (const auto& [id, bar] : cases) {
+        const bool shown = !bar->isHidden();
+        EXPECT_EQ(frame->IsCommandChecked(id), shown) << id;
+        frame->OnCommand(id);
+        EXPECT_EQ(bar->isHidden(), shown) << id;
+        EXPECT_EQ(frame->IsCommandChecked(id), !shown) << id;
+        for (QAction* a : frame->ActionsFor(id))
+            if (a->shortcut().isEmpty())
+                EXPECT_EQ(a->isChecked(), !shown) << id;
+        frame->OnCommand(id);
+        EXPECT_EQ(bar->isHidden(), !shown) << id;
+    }
+}
+
 TEST_F(CMainFrameTest, AlignmentBarCommandTogglesAndChecks)
 {
     frame->show();
