@@ -106,21 +106,6 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     RegisterCommands();
     connect(frame_.get(), &CMainFrame::FileDropped, this,
             [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
-    CVitrel2Doc::SetSaveAsDialog([this](const QString& proposed) {
-        QString name = proposed;
-        if (Chooser())
-            return Chooser()(QStringLiteral("Zapisz Projekt Jako"), name);
-        QFileDialog dialog(frame_.get(), QStringLiteral("Zapisz Projekt Jako"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("v2p"));
-        dialog.setNameFilter(TemplateField(3).trimmed());
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (!name.isEmpty())
-            dialog.selectFile(name);
-        return RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-            ? dialog.selectedFiles().first()
-            : QString();
-    });
 
     // 5: the ".v2p" type is registered by the installed desktop entry and shared-mime-info type.
     // 6: the command line.
