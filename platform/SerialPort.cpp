@@ -220,7 +220,14 @@ bool SerialPort::CurrentSettings(SerialSettings& settings) const
 
 bool SerialPort::Purge()
 {
-    return fd_ >= 0 && tcflush(fd_, TCIOFLUSH) == 0;
+    if (fd_ < 0)
+        return false;
+    // Flushing wakes the driver (and the far side of a pseudo-terminal) on every poll; with
+    // nothing waiting in either direction there is nothing to discard.
+    int in = 0, out = 0;
+    if (ioctl(fd_, FIONREAD, &in) == 0 && ioctl(fd_, TIOCOUTQ, &out) == 0 && in == 0 && out == 0)
+        return true;
+    return tcflush(fd_, TCIOFLUSH) == 0;
 }
 
 int SerialPort::Read(uint8_t* buffer, int size)

@@ -86,7 +86,6 @@ void BM_OurMaster(benchmark::State& state)
         state.SkipWithError("no Modbus slave");
         return;
     }
-    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kCom), g_peer->Device());
     SerialMaster master;
     if (!master.Open(kCom, 4, 3, 1, 0)) {
         state.SkipWithError("port not opened");
@@ -144,7 +143,7 @@ bool CompareInterleaved(double& ours, double& theirs)
     if (!g_peer || !g_peer->ready || !lib.Ok())
         return false;
     using Clock = std::chrono::steady_clock;
-    const int rounds = 20, polls = 100;
+    const int rounds = 40, polls = 100;
     double oursSeconds = 0, theirsSeconds = 0;
     QByteArray device = g_peer->Device().toLocal8Bit();
     for (int r = 0; r < rounds; ++r) {
@@ -223,6 +222,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Peer peer;
     g_peer = &peer;
+    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kCom), peer.Device());
     benchmark::RunSpecifiedBenchmarks();
     if (g_ours > 0 && g_libmodbus > 0)
         std::printf("Polls per second (runs above): ours %.0f, libmodbus %.0f, ratio ours/libmodbus %.2f\n", g_ours,
