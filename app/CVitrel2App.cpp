@@ -176,9 +176,13 @@ bool CVitrel2App::ProcessCommandLine(const QStringList& args)
         OnFileNew();
         return lastNewOk_;
     case Shell::FileOpen:
+        // The project named here stands for the first new document: a later new project is empty
+        // instead of this one again through the last-project file.
+        doc_->MarkFirstDocumentDone();
         return OpenDocumentFile(file);
     case Shell::Print:
     case Shell::PrintTo:
+        doc_->MarkFirstDocumentDone();
         if (file.isEmpty() || !OpenDocumentFile(file))
             return false;
         if (what == Shell::PrintTo && !printTo.isEmpty())

@@ -236,6 +236,8 @@ public:
 
     // New project; the first call on a document opens the last project (or the default one).
     int OnNewDocument();
+    // A start-up that opened a named project: later new projects start empty.
+    void MarkFirstDocumentDone() { firstDocument_ = false; }
     int OnOpenDocument(const QString& path);
     // Save (empty name: save as) with the path name replaced on success when replace is set.
     int DoSave(const QString& name, bool replace = true);

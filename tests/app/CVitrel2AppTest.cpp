@@ -146,6 +146,9 @@ TEST_F(CVitrel2AppTest, CommandLine)
         ASSERT_TRUE(app.InitInstance({other}));
         EXPECT_EQ(app.GetDocument()->GetPathName(), other);
         EXPECT_EQ(app.GetDocument()->IsRunTime(), 1);
+        // A new project after that is empty, not the project just opened again.
+        app.OnFileNew();
+        EXPECT_EQ(app.GetDocument()->GetPathName(), "Nowy");
     }
     {
         // One that cannot be read ends the program after the document's message.
