@@ -2,7 +2,6 @@
 #include "platform/Dc.h"
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace {
 constexpr int OptionCount = 4;
@@ -13,10 +12,11 @@ constexpr int TextCount = 3;
 const char* const TextNames[TextCount] = {"Minimum skali", "Środek skali", "Maksimum skali"};
 }
 
-int MeterScaled(int v, int length)
+int MeterPosition(int base, int v, int length, bool up)
 {
-    const int64_t p = int64_t(v) * int64_t(length) / 1000;
-    return int(std::clamp<int64_t>(p, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    constexpr int64_t Far = int64_t(1) << 29;
+    const int64_t offset = int64_t(v) * int64_t(length) / 1000;
+    return int(std::clamp<int64_t>(up ? base - offset : base + offset, -Far, Far));
 }
 
 TObj_M1::TObj_M1() = default;
@@ -169,10 +169,10 @@ void TObj_M1::Draw(Dc* dc, int mode)
 
         dc->SelectPen(DcPen::Solid(w, m_needleColor));
         if (changes && m_drawnReading >= 0) {
-            const int yd = y1 - MeterScaled(m_drawnReading, L);
+            const int yd = MeterPosition(y1, m_drawnReading, L, true);
             dc->FillSolidRect(CRect(I.left, yd - w, xs + o - w, yd + w), m_foreColor);
         }
-        const int yr = y1 - MeterScaled(m_reading, L);
+        const int yr = MeterPosition(y1, m_reading, L, true);
         const int xA = P.left + w + 1;
         const int xB = xs + o - W / 15 - w;
         const int xT = xs + o - W / 20 - w;
@@ -224,10 +224,10 @@ void TObj_M1::Draw(Dc* dc, int mode)
         if (m_reading != m_drawnReading || mode == RYS_PELNY) {
             dc->SelectPen(DcPen::Solid(w, m_needleColor));
             if (changes && m_drawnReading >= 0) {
-                const int xd = x0 + MeterScaled(m_drawnReading, L);
+                const int xd = MeterPosition(x0, m_drawnReading, L);
                 dc->FillSolidRect(CRect(xd - w, I.top, xd + w, ys + o - w), m_foreColor);
             }
-            const int xr = x0 + MeterScaled(m_reading, L);
+            const int xr = MeterPosition(x0, m_reading, L);
             const int yA = P.top + w + 1;
             const int yB = ys + o - H / 15 - w;
             const int yT = ys + o - H / 20 - w;

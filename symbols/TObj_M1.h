@@ -42,6 +42,7 @@ private:
     int m_drawnReading = 0;
 };
 
-// (v * length) / 1000 for a reading v on the 0..1000 scale; readings are not clamped, so the
-// product is taken wide and the result held inside the int range.
-V2GRAF_API int MeterScaled(int v, int length);
+// base + (v * length) / 1000 for a reading v on the 0..1000 scale, towards the maximum when up is
+// false (left to right) or upwards when it is true. Readings are not clamped, so the product is
+// taken wide and the result held far outside any device but well inside the int range.
+V2GRAF_API int MeterPosition(int base, int v, int length, bool up = false);

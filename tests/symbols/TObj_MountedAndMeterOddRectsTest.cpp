@@ -27,7 +27,7 @@ TEST(TObj_MountedAndMeterOddRects, DrawWithoutFault)
                         s.type = type;
                         s.rect = rect;
                         s.options = {{0, vertical ? 1 : 0}, {3, 1}};
-                        s.tags = {{0, reading}, {1, reading}, {2, -reading / 2}};
+                        s.tags = {{0, reading}, {1, reading}, {2, -(reading / 2)}};
                         s.mode = mode;
                         SymbolTest::RenderInto(image, s);
                         s.printing = true;
