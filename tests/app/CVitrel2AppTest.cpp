@@ -296,6 +296,23 @@ TEST_F(CVitrel2AppTest, AboutBoxAndExit)
     EXPECT_EQ(app.GetDocument()->IsRunTime(), 0);
 }
 
+TEST(CVitrel2AppHelpers, ProjectFileTypeIsRegisteredForTheProgram)
+{
+    auto read = [](const char* name) {
+        QFile f(QStringLiteral(VITREL2_SOURCE_DIR "/dist/") + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(f.readAll());
+    };
+    const QString desktop = read("vitrel2.desktop");
+    const QString mime = read("vitrel2-mime.xml");
+    EXPECT_TRUE(desktop.contains("\nExec=Vitrel2 %f\n"));
+    EXPECT_TRUE(desktop.contains("\nMimeType=application/x-vitrel2aplikacja;\n"));
+    EXPECT_TRUE(desktop.contains("\nIcon=vitrel2\n"));
+    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-vitrel2aplikacja\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.v2p\""));
+    EXPECT_TRUE(mime.contains("<comment> Vitrel2 projekt</comment>"));
+}
+
 TEST(CVitrel2AppHelpers, StandardButtonsArePolish)
 {
     ASSERT_TRUE(CVitrel2App::InstallTranslations());
