@@ -14,7 +14,8 @@ void Tav_String::CopyFrom(const Tav_Element& other)
 
 void Tav_String::GetDescription(QString& text)
 {
-    text = QStringLiteral("%1 = %2").arg(text_).arg(value_);
+    // Joined, not through arg(): a "%1" inside the text must stay as written.
+    text = text_ + QStringLiteral(" = ") + QString::number(value_);
 }
 
 int Tav_String::Edit()

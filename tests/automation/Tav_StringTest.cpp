@@ -19,6 +19,18 @@ TEST(Tav_String, DefaultsCopyAndDescription)
     QString text;
     open.GetDescription(text);
     EXPECT_EQ(text, QStringLiteral("Otwarty = 1"));
+    // The text is shown as written, placeholders and all.
+    struct Case {
+        const char* text;
+        int32_t value;
+        const char* line;
+    };
+    for (const Case& c : {Case{"Klapa %1", 2, "Klapa %1 = 2"}, Case{"%2%1", -5, "%2%1 = -5"},
+                          Case{"", 0, " = 0"}, Case{"100%", 100, "100% = 100"}}) {
+        Tav_String entry(c.value, QString::fromLatin1(c.text));
+        entry.GetDescription(text);
+        EXPECT_EQ(text, QString::fromLatin1(c.line)) << c.text;
+    }
     s.CopyFrom(open);
     EXPECT_EQ(s.GetId(), 4);
     EXPECT_EQ(s.GetValue(), 1);
