@@ -298,6 +298,9 @@ struct FontKey {
 };
 
 constexpr int DefaultCellHeight = 13;
+// The largest em size asked of Qt: its metrics turn negative somewhere above 16000 pixels, and a
+// height from a damaged record must neither do that nor take seconds of searching.
+constexpr int MaxEmPixels = 8192;
 
 QFont MakeFont(const LogFont& lf, QPaintDevice* device)
 {
@@ -324,21 +327,21 @@ QFont MakeFont(const LogFont& lf, QPaintDevice* device)
         height = DefaultCellHeight;
     if (height < 0) {
         // Em height.
-        font.setPixelSize(int(std::min<int64_t>(-int64_t(height), 32767)));
+        font.setPixelSize(int(std::min<int64_t>(-int64_t(height), MaxEmPixels)));
     } else {
         // Cell height: the largest em size whose ascent + descent does not exceed it.
         const int reference = 1000;
         font.setPixelSize(reference);
         QFontMetricsF ref(font, device);
         double cell = ref.ascent() + ref.descent();
-        int em = cell > 0 ? int(std::lround(height * reference / cell)) : height;
-        em = std::clamp(em, 1, 32767);
+        double guess = cell > 0 ? double(height) * reference / cell : double(height);
+        int em = int(std::clamp(std::round(guess), 1.0, double(MaxEmPixels)));
         font.setPixelSize(em);
         while (em > 1 && QFontMetrics(font, device).height() > height) {
             --em;
             font.setPixelSize(em);
         }
-        while (em < 32767) {
+        while (em < MaxEmPixels) {
             QFont bigger = font;
             bigger.setPixelSize(em + 1);
             if (QFontMetrics(bigger, device).height() > height)
@@ -349,9 +352,9 @@ QFont MakeFont(const LogFont& lf, QPaintDevice* device)
     }
     if (lf.Width() != 0) {
         int natural = QFontMetrics(font, device).averageCharWidth();
-        int w = lf.Width() < 0 ? -lf.Width() : lf.Width();
+        const double w = std::abs(double(lf.Width()));
         if (natural > 0)
-            font.setStretch(std::clamp(int(std::lround(w * 100.0 / natural)), 1, 4000));
+            font.setStretch(int(std::clamp(std::round(w * 100.0 / natural), 1.0, 4000.0)));
     }
     if (cache.size() > 256)
         cache.clear();

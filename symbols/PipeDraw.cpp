@@ -148,7 +148,7 @@ void GetPipeShading(int w, int& core, int& band1, int& band2, int& band3)
 
 int PipeFlatLimit(const Dc* dc, const Obiekt* obj)
 {
-    return Printing(dc, obj) ? int(4.0 * obj->GetPrintCoefficient()) : 4;
+    return Printing(dc, obj) ? obj->PrintScaled(4) : 4;
 }
 
 void DrawPipeH(Dc* dc, const CRect& r, COLORREF color, bool shading, bool outline, const Obiekt* obj)

@@ -2,6 +2,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QFileInfo>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,32 @@ TEST(DcText, ZeroHeightGivesAUsableDefault)
     dc.SelectFont(LogFont());
     EXPECT_GT(dc.GetTextMetrics().tmHeight, 8);
     EXPECT_GT(dc.GetTextExtent(QStringLiteral("Abc")).cx, 0);
+}
+
+// Heights and widths from a damaged record: huge fonts with sound metrics, found at once.
+TEST(DcText, WildSizesFromADamagedRecordGiveUsableMetrics)
+{
+    struct Case {
+        int height;
+        int width;
+    };
+    const Case cases[] = {{3000000, 0}, {INT_MAX, 0}, {INT_MIN, 0}, {-3000000, 0}, {-12, INT_MIN}, {20000, 0}};
+    for (const Case& c : cases) {
+        DcCanvas canvas(20, 20);
+        canvas.Draw([&](Dc& dc) {
+            LogFont f = Arial(c.height);
+            f.SetWidth(c.width);
+            dc.SelectFont(f);
+            const DcTextMetrics tm = dc.GetTextMetrics();
+            EXPECT_GT(tm.tmAscent, 0) << c.height << " " << c.width;
+            EXPECT_GT(tm.tmDescent, 0) << c.height << " " << c.width;
+            EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << c.height << " " << c.width;
+            if (c.height > 0)
+                EXPECT_LE(tm.tmHeight, c.height) << c.height;
+            EXPECT_GE(dc.GetTextExtent(QStringLiteral("W")).cx, 0) << c.height << " " << c.width;
+            dc.TextOut(0, 0, QStringLiteral("W"));
+        });
+    }
 }
 
 struct AlignCase {
