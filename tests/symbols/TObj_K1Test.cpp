@@ -75,4 +75,17 @@ TEST(TObj_K1, ThickOutlineAndBrushes)
                            "SelectBrush(solid,0xFFFFFF)", "SelectPen(solid,1,0x000000)"}));
 }
 
+// 203 x 102: C = (2,2,201,100), W = 199, H = 98, centre (101,51); the drive is (2H)/5 = 39 (not
+// 2 * (H/5) = 38) across above the body, (2W)/5 = 79 (not 78) beside it.
+TEST(TObj_K1, DriveDivisionAsWritten)
+{
+    for (int vertical : {0, 1}) {
+        SymbolSetup s = Damper(vertical, 1, 1);
+        s.rect = CRect(0, 0, 203, 102);
+        EXPECT_EQ(SymbolTest::Record(s).filter(QStringLiteral("Ellipse")).value(1),
+                  vertical ? QStringLiteral("Ellipse(2,12,81,90)") : QStringLiteral("Ellipse(82,2,120,41)"))
+            << vertical;
+    }
+}
+
 }

@@ -67,6 +67,24 @@ TEST(TObj_P1, DrawsInTheTopLeftEvenSquare)
     }
 }
 
+// 102 x 102: u = 2, D = 98, where each division taken as written differs from a split one:
+// 2D/3 = 65 (not 2 * (D/3) = 64), 9D/20 = 44, 11D/20 = 53.
+TEST(TObj_P1, DivisionsAsWritten)
+{
+    struct Case {
+        int vertical;
+        const char* polygon;
+    };
+    const Case cases[] = {
+        {0, "Polygon(68,46,68,34,81,51,68,67,68,55,21,55,21,46)"},
+        {1, "Polygon(46,34,34,34,51,21,67,34,55,34,55,81,46,81)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Calls(SymbolTest::Record(Pump(CRect(0, 0, 102, 102), c.vertical, 0, 0)), "Polygon"),
+                  QStringList{QString::fromLatin1(c.polygon)})
+            << c.vertical;
+}
+
 TEST(TObj_P1, PrintedPumpScalesWithItsRectangle)
 {
     SymbolSetup s = Pump(CRect(0, 0, 50, 50), 0, 0, 0);

@@ -102,4 +102,17 @@ TEST(TObj_Z1, BrushesAndPen)
     EXPECT_EQ(Shapes(thick), Shapes(log));
 }
 
+// 200 x 102: C = (2,2,198,100), m = 98, so the air drive is (2m)/3 = 65 deep, not 2 * (m/3) = 64.
+TEST(TObj_Z1, AirDriveDivisionAsWritten)
+{
+    for (int vertical : {0, 1}) {
+        SymbolSetup s = Valve(vertical ? std::vector<int>{Air, Vertical} : std::vector<int>{Air});
+        s.rect = CRect(0, 0, 200, 102);
+        EXPECT_EQ(SymbolTest::Record(s).filter(QStringLiteral("Chord")),
+                  QStringList{vertical ? QStringLiteral("Chord(2,19,67,83,34,19,34,83)")
+                                       : QStringLiteral("Chord(68,2,132,67,132,34,68,34)")})
+            << vertical;
+    }
+}
+
 }
