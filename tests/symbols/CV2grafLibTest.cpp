@@ -202,6 +202,45 @@ TEST(CV2grafLib, ForwardsSettingsToTheSymbol)
     EXPECT_DOUBLE_EQ(lib.Current()->GetPrintCoefficient(), 1.5);
 }
 
+// What only the drawing shows: texts, fonts and their colours pushed through the facade reach the
+// symbol (the straight meter writes its caption in font 1 and its three scale texts in font 2).
+TEST(CV2grafLib, TextsFontsAndFontColoursReachTheDrawing)
+{
+    CV2grafLib lib;
+    lib.SetObjectType(0);
+    lib.SetObjRect(CRect(0, 0, 300, 150));
+    lib.SetForeColor(0xF0F0E0);
+    lib.SetBackColor(0xC0C0C0);
+    lib.SetCaption(QStringLiteral("Ciśnienie"));
+    lib.SetFont1(LogFont::Make(-13, QStringLiteral("Arial")));
+    lib.SetFont2(LogFont::Make(-9, QStringLiteral("Arial")));
+    lib.SetFont1Color(0x000080);
+    lib.SetFont2Color(0x404040);
+    for (int option = 0; option < 4; ++option) {
+        lib.SetEOptionIdx(option);
+        lib.SetEOptionValue(option == 0 ? 0 : 1);   // horizontal, title, scale, scale texts
+    }
+    const char* const texts[] = {"dół", "środek", "góra"};
+    for (int i = 0; i < 3; ++i) {
+        lib.SetETextIdx(i);
+        lib.SetETextValue(QString::fromUtf8(texts[i]));
+    }
+    const QStringList log = SymbolTest::RecordCalls([&](Dc& dc) { lib.Draw(&dc, RYS_PELNY); });
+    auto has = [&](const QString& start, const QString& end) {
+        for (const QString& call : log)
+            if (call.startsWith(start) && call.endsWith(end))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(QStringLiteral("SelectFont(-13,"), QStringLiteral(",Arial)")));
+    EXPECT_TRUE(has(QStringLiteral("SelectFont(-9,"), QStringLiteral(",Arial)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("SetTextColor(0x000080)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("SetTextColor(0x404040)")));
+    EXPECT_TRUE(has(QStringLiteral("ExtTextOut("), QStringLiteral(",\"Ciśnienie\")")));
+    for (const char* t : texts)
+        EXPECT_TRUE(has(QStringLiteral("ExtTextOut("), QStringLiteral(",\"%1\")").arg(QString::fromUtf8(t)))) << t;
+}
+
 TEST(CV2grafLib, OptionNamesInsideAndOutsideTheList)
 {
     CV2grafLib lib;
