@@ -2,6 +2,7 @@
 #include "app/ElementList.h"
 #include "history/RawSectionFile.h"
 #include <QString>
+#include <cstdint>
 
 class CVitrel2Doc;
 
@@ -32,6 +33,9 @@ public:
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const;
 
+    // Appends a hit (kind 0: the script's index, the statement's index) for every statement that
+    // refers to the address (stand-in: there are no scripts, so nothing is appended).
+    void FindPointRefs(ElementList* hits, int32_t address) const { (void)hits; (void)address; }
     // Opens the script editor on that script at that statement; nothing when there is no such
     // script.
     void EditScript(int index, int statement) { (void)index; (void)statement; }

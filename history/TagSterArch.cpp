@@ -187,3 +187,34 @@ int TagSterArch::IsOnModemChannel(CVitrel2Doc* doc) const
     const KanalRec* channel = ChannelOfPoint(doc, indexReg_);
     return channel && !channel->IsNetwork() && channel->modem ? 1 : 0;
 }
+
+int TagSterArch::DownloadStep(CVitrel2Doc* doc, int32_t& state, int32_t& done, int32_t& total, int mode,
+                              uint8_t* frame, int32_t* length)
+{
+    (void)doc;
+    (void)frame;
+    if (mode != 2 && length)
+        *length = 0;
+    if (!points_ || points_->Count() == 0 || accessRequestCoil_ == -1 || accessStateCoil_ == -1 || indexReg_ == -1 ||
+        dateReg_ == -1)
+        return 100;
+    if (failures_ > 10) {
+        failures_ = 0;
+        return 200;
+    }
+    if (!autoDownload_)
+        return 100;
+    if (state < 0 || (state >= 2 && state <= 4) || state > 14)
+        return 100;
+    if (mode == 1)
+        return state;   // no request to send yet
+    ++failures_;        // the exchange this step needs is not available yet
+    if (recordsWanted_ == 0) {
+        done = currentIndex_;
+        total = recordCount_;
+    } else {
+        done = currentIndex_ - recordCount_ + recordsWanted_;
+        total = recordsWanted_;
+    }
+    return state;
+}

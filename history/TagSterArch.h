@@ -57,6 +57,16 @@ public:
     int IsEnabledModem(CVitrel2Doc* doc) const;
     int IsOnModemChannel(CVitrel2Doc* doc) const;
 
+    // One step of the download: mode 0 synchronous, 1 builds the request into the frame and sets
+    // the length, 2 takes the reply of the given length; gives the new state, 100 when over (also
+    // for an incomplete or disabled definition), 200 after more than 10 failed steps in a row. The
+    // frame and the length are passed in modes 1 and 2 only.
+    // Stand-in until the controller exchanges land: the checks of an incomplete or disabled
+    // definition and the failure count are in place, but no request is built and every step that
+    // needs the controller fails, so a download ends with 200 and nothing is stored.
+    int DownloadStep(CVitrel2Doc* doc, int32_t& state, int32_t& done, int32_t& total, int mode,
+                     uint8_t* frame = nullptr, int32_t* length = nullptr);
+
     // The record, written as version 4; versions 0 to 4 are read, and a field an older version
     // does not carry keeps its value. The archive's FileError passes to the caller; a negative
     // point count is a damaged record.

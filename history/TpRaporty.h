@@ -2,6 +2,7 @@
 #include "app/ElementList.h"
 #include "history/RawSectionFile.h"
 #include <QString>
+#include <cstdint>
 
 class Tav_Raport;
 
@@ -32,6 +33,9 @@ public:
     void GetReportName(int id, QString& text) const { (void)id; (void)text; }
     // The report with exactly that name, or null (stand-in: there are none).
     Tav_Raport* FindByName(const QString& name) const { (void)name; return nullptr; }
+    // Appends a hit (kind 2: the report's id, the line) for every report line that refers to the
+    // address, in list order (stand-in: there are no reports, so nothing is appended).
+    void FindPoint(ElementList* hits, int32_t address) const { (void)hits; (void)address; }
     // Opens the report dialog on that report at that line; nothing when no report has the id.
     void EditReport(int id, int line) { (void)id; (void)line; }
     QString GetDir() const { return file_.Folder(); }

@@ -101,16 +101,19 @@ void PrintTo(const Settings& s, std::ostream* os)
         << s.server.toStdString() << ',' << s.init.toStdString();
 }
 
-// Settings that no fixture holds, so that a field left unread shows.
+// Settings that neither a fixture nor a new section holds, so that a field left unread, or reset
+// instead of kept, shows.
 void Preset(TpNet& net)
 {
-    net.SetNetFlags(0, 0);
+    net.SetNetFlags(5, 6);
     net.SetServerAddress(QStringLiteral("stary"));
-    net.SetArchiveFromControllers(0);
+    net.SetArchiveFromControllers(7);
     net.SetNextLinkId(99);
-    net.SetModemParams(1, 8, QStringLiteral("ATQ0"), 0, 0);
-    net.SetLossParams(0, 1500);
+    net.SetModemParams(3, 8, QStringLiteral("ATQ0"), 4, 9);
+    net.SetLossParams(2, 1700);
     net.GetLinks()->AddTail(new Tav_Link);
+    net.GetControllerArchives()->AddTail(new TagSterArch);
+    net.GetControllerArchives()->AddTail(new TagSterArch);
 }
 }
 
@@ -136,16 +139,16 @@ TEST(TpNet, OlderRecordsReadOnlyTheirFieldsAndTheRestKeepsItsValues)
     };
     const QString old = QStringLiteral("stary");
     const QString server = QStringLiteral("127.0.0.1");
-    // Presets: tcp 0, modem 0, archive 0, next id 99, 1 link, tone 1, port 8, detection 0, delay 1500,
-    // answer 0, extra 0, no archives, reserved 0/502/1, init "ATQ0".
+    // Presets: tcp 5, modem 6, archive 7, next id 99, 1 link, tone 3, port 8, detection 2, delay 1700,
+    // answer 4, extra 9, 2 archives, reserved 0/502/1, init "ATQ0".
     const Case cases[] = {
-        {9, {0, 0, 0, 99, 1, 1, 8, 0, 1500, 0, 0, 0, 0, 502, 1, old, QStringLiteral("ATQ0")}},
-        {19, {1, 0, 1, 99, 1, 1, 8, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATQ0")}},
-        {20, {1, 1, 1, 5, 2, 0, 3, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATQ0")}},
-        {21, {1, 1, 1, 5, 2, 0, 3, 0, 1500, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
-        {22, {1, 1, 1, 5, 2, 0, 3, 1, 900, 0, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
-        {23, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 0, 0, 0, 502, 1, server, QStringLiteral("ATZ")}},
-        {24, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 0, 1, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {9, {5, 6, 7, 99, 1, 3, 8, 2, 1700, 4, 9, 2, 0, 502, 1, old, QStringLiteral("ATQ0")}},
+        {19, {1, 6, 1, 99, 1, 3, 8, 2, 1700, 4, 9, 2, 0, 502, 1, server, QStringLiteral("ATQ0")}},
+        {20, {1, 1, 1, 5, 2, 0, 3, 2, 1700, 4, 9, 2, 0, 502, 1, server, QStringLiteral("ATQ0")}},
+        {21, {1, 1, 1, 5, 2, 0, 3, 2, 1700, 4, 9, 2, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {22, {1, 1, 1, 5, 2, 0, 3, 1, 900, 4, 9, 2, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {23, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 9, 2, 0, 502, 1, server, QStringLiteral("ATZ")}},
+        {24, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 9, 1, 0, 502, 1, server, QStringLiteral("ATZ")}},
         {25, {1, 1, 1, 5, 2, 0, 3, 1, 900, 1, 7, 1, 0, 502, 1, server, QStringLiteral("ATZ")}},
     };
     for (const Case& c : cases) {
@@ -220,7 +223,8 @@ TEST(TpNet, DeviceLinkAndArchiveDownloadTests)
 TEST(Tav_Link, OptionWordsKeepThreeOrders)
 {
     // Record order: B (leased line / day), C (no initialisation / month), A (variable address / year).
-    QByteArray record = Line("Kot\xB3ownia") + Line("123") + I32(0) + I32(1) + I32(0) + I32(1) + I32(31) + I32(12) +
+    // The four server flags stored with distinct values, so that two swapped ones show.
+    QByteArray record = Line("Kot\xB3ownia") + Line("123") + I32(0) + I32(1) + I32(2) + I32(3) + I32(31) + I32(12) +
                         I32(2007) + I32(44) + I32(1) + I32(6) + I32(9);
     QBuffer in(&record);
     in.open(QIODevice::ReadOnly);
@@ -240,7 +244,7 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
     EXPECT_EQ(link.IsLeasedLine(), 31);
     int32_t alarms, archives, reports, setControl;
     link.GetServerOptions(alarms, archives, reports, setControl);
-    EXPECT_EQ((std::vector<int32_t>{alarms, archives, reports, setControl}), (std::vector<int32_t>{0, 1, 0, 1}));
+    EXPECT_EQ((std::vector<int32_t>{alarms, archives, reports, setControl}), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(link.GetStatusPoint(), 44);
     EXPECT_EQ(link.GetKind(), POL_SERWER);
     EXPECT_EQ(link.GetId(), 6);
@@ -259,6 +263,15 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
     link.Save(writer2);
     const QByteArray words = out2.data().mid(int(Line("Kot\xB3ownia").size() + Line("123").size()) + 16, 12);
     EXPECT_EQ(words, I32(3) + I32(2) + I32(1));
+
+    // SetServerOptions takes alarms, archives, reports, set and control: the record's own order.
+    link.SetServerOptions(10, 11, 12, 13);
+    QBuffer out3;
+    out3.open(QIODevice::WriteOnly);
+    Archive writer3(&out3, Archive::Store);
+    link.Save(writer3);
+    const QByteArray flags = out3.data().mid(int(Line("Kot\xB3ownia").size() + Line("123").size()), 16);
+    EXPECT_EQ(flags, I32(10) + I32(11) + I32(12) + I32(13));
 }
 
 TEST(Tav_Link, NewDefinitionDefaults)

@@ -251,3 +251,54 @@ TEST(TagSterArch, ChannelChecksFollowTheIndexRegistersChannel)
     CVitrel2Doc withoutTables;
     EXPECT_EQ(def.IsEnabledDirect(&withoutTables), 0);
 }
+
+TEST(TagSterArch, DownloadEndsAtOnceWhenIncompleteOrDisabledAndFailsAfterElevenFailedSteps)
+{
+    struct Case {
+        const char* name;
+        bool withPoint;
+        int32_t request, state, index, date, autoDownload;
+        bool emptyList;
+    };
+    const Case incomplete[] = {
+        {"no point list", false, 1, 2, 3, 4, 1, false},
+        {"empty point list", false, 1, 2, 3, 4, 1, true},
+        {"no access request coil", true, -1, 2, 3, 4, 1, false},
+        {"no access state coil", true, 1, -1, 3, 4, 1, false},
+        {"no index register", true, 1, 2, -1, 4, 1, false},
+        {"no date register", true, 1, 2, 3, -1, 1, false},
+        {"automatic download off", true, 1, 2, 3, 4, 0, false},
+    };
+    for (const Case& c : incomplete) {
+        SCOPED_TRACE(c.name);
+        TagSterArch def;
+        if (c.withPoint)
+            def.GetPointList()->AddTail(new Tav_Idx(10, 0));
+        else if (c.emptyList)
+            def.GetPointList();
+        def.SetPoints(c.request, c.state, c.index, c.date, 5, 6);
+        def.SetAutoDownload(c.autoDownload);
+        int32_t state = 0, done = -7, total = -7, length = 99;
+        uint8_t frame[16] = {};
+        EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 1, frame, &length), 100);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 100);
+        EXPECT_EQ(done, -7);   // nothing else changes
+    }
+
+    // A complete definition whose steps fail: the twelfth call reports the failure, then the
+    // count starts again.
+    TagSterArch def;
+    def.SetPoints(1, 2, 3, 4, 5, 6);
+    def.GetPointList()->AddTail(new Tav_Idx(10, 0));
+    int32_t state = 0, done = 0, total = 0;
+    for (int i = 0; i < 11; ++i)
+        ASSERT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 0) << i;
+    EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 200);
+    EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 0);
+    // States outside the table end the download.
+    for (int32_t other : {2, 3, 4, 15, -1}) {
+        int32_t s = other;
+        EXPECT_EQ(def.DownloadStep(nullptr, s, done, total, 2), 100) << other;
+    }
+}

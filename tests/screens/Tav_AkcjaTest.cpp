@@ -212,6 +212,55 @@ TEST(Tav_Akcja, HintFlagZeroLeavesHintAndTabKeyAbsent)
     EXPECT_TRUE(area.GetHintText().isEmpty());
 }
 
+TEST(Tav_Akcja, FieldsAnOlderLayoutDoesNotCarryKeepTheirValues)
+{
+    struct Case {
+        const char* name;
+        int32_t version;
+        QByteArray bytes;
+        bool conditionRead, hintRead;
+    };
+    const QByteArray v2Head = I32(0) + I32(0) + I32(5) + I32(5) + I32(0) + I32(100) + I32(0);
+    const QByteArray condition = I32(1) + I32(8) + I32(2) + I32(3) + I32(0) + I32(4) + I32(6);
+    const Case cases[] = {
+        {"oldest", 0, I16(0) + I16(0) + I16(5) + I16(5) + I16(1) + I16(3), false, false},
+        {"version 1", 1, I32(0) + I32(0) + I32(5) + I32(5) + I32(1) + I32(3) + I32(0) + Line(""), false, false},
+        {"no condition", 2, v2Head + I32(0), false, false},
+        {"no hint", 2, v2Head + condition + I32(0), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tav_Akcja area;
+        area.SetTrigger(KLIK_PODWOJNY);
+        area.SetLevel(7);
+        area.SetCondition(40, 1, 4, 1, 5, 9);
+        area.SetHintText(QStringLiteral("Pompa P1"));
+        area.SetTabKey(1);
+        Loaded l = LoadFrom(area, c.bytes, c.version);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_TRUE(l.atEnd);
+        if (c.version >= 2) {
+            EXPECT_EQ(area.GetTrigger(), KLIK_ZWOLNIENIE);
+            EXPECT_EQ(area.GetLevel(), 100);
+        } else {
+            EXPECT_EQ(area.GetTrigger(), KLIK_PODWOJNY);
+            EXPECT_EQ(area.GetLevel(), 7);
+        }
+        int32_t point, op1, op2, combine, v1, v2;
+        area.GetCondition(point, op1, op2, combine, v1, v2);
+        EXPECT_EQ((std::vector<int32_t>{point, op1, op2, combine, v1, v2}),
+                  c.conditionRead ? (std::vector<int32_t>{8, 2, 3, 0, 4, 6}) : (std::vector<int32_t>{40, 1, 4, 1, 5, 9}));
+        EXPECT_EQ(area.GetHintText(), QStringLiteral("Pompa P1"));
+        EXPECT_EQ(area.GetTabKey(), 1);
+        // The newest layout is written whatever was read.
+        const QByteArray saved = SaveOf(area);
+        Tav_Akcja reread;
+        ASSERT_EQ(LoadFrom(reread, saved, Tav_Akcja::WERSJA_OSOBNA).result, 1);
+        EXPECT_EQ(SaveOf(reread), saved);
+        EXPECT_EQ(reread.GetHintText(), QStringLiteral("Pompa P1"));
+    }
+}
+
 TEST(Tav_Akcja, DamagedRecordShowsTheReadErrorAndKeepsWhatWasRead)
 {
     const QByteArray full = CurrentRecord(true);
