@@ -379,9 +379,26 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
 
     Log("document.WriteProject");
     if (!WriteProjectFile(path, kWriteError, kWriteError)) {
-        // The sections go back to the project that is still open.
-        if (moving && !FolderOf(oldPath).isEmpty())
-            MoveSectionsTo(oldPath);
+        // The sections go back to the project that is still open. Only their paths go back:
+        // copying the screens back would bring whatever else the other folder holds along.
+        if (moving && !FolderOf(oldPath).isEmpty()) {
+            Log("screens.LoadScreenList");
+            screens_.LoadScreenList(oldPath);
+            Log("archives.SetPath");
+            archives_.SetPath(oldPath);
+            Log("reports.SetPath");
+            reports_.SetPath(oldPath);
+            Log("alarms.SetPath");
+            alarms_.SetPath(oldPath);
+            Log("scripts.SetPath");
+            scripts_.SetPath(oldPath);
+            Log("journal.SetPath");
+            journal_.SetPath(oldPath);
+            Log("databases.SetPath");
+            databases_.SetPath(oldPath);
+        } else if (moving) {
+            journal_.SetPath(oldPath);
+        }
         return 0;
     }
     Log("document.WriteDefinitions");
@@ -397,10 +414,14 @@ int CVitrel2Doc::SaveProjectFile()
 {
     if (untitled_ || FolderOf(pathName_).isEmpty())
         return SaveProject();
-    if (!WriteProjectFile(pathName_, QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!"),
-                          QStringLiteral("Błąd przy zapisie projektu !!!")))
+    const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
+    if (!WriteProjectFile(pathName_, QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!"), writeFailure))
         return 0;
-    WriteDefinitions(pathName_);
+    // The writer's result is that of the definitions export.
+    if (!WriteDefinitions(pathName_)) {
+        Prompt::Show(writeFailure, Prompt::Ok | Prompt::IconWarning);
+        return 0;
+    }
     return 1;
 }
 

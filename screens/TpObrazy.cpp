@@ -22,7 +22,9 @@ bool MakeSectionFolder(const QString& folder)
     return false;
 }
 
-// Every file of the pattern in one folder copied into another, replacing what is there.
+// Every file of the pattern in one folder copied into another, replacing what is there. A file
+// is never copied onto itself (a new name in the same folder), and a failed copy leaves the file
+// it would have replaced.
 void CopyFiles(const QString& from, const QString& to, const QString& pattern, const QString& failure)
 {
     if (from.isEmpty() || !QFileInfo(from).isDir())
@@ -31,9 +33,24 @@ void CopyFiles(const QString& from, const QString& to, const QString& pattern, c
     for (const QString& name : all) {
         if (!name.endsWith(pattern.mid(1), Qt::CaseInsensitive))
             continue;
+        const QString source = Paths::Join(from, name);
         const QString target = Paths::Resolve(Paths::Join(to, name));
-        QFile::remove(target);
-        if (!QFile::copy(Paths::Join(from, name), target))
+        const QFileInfo targetInfo(target);
+        if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
+            continue;
+        QFile in(source);
+        const bool copied = in.open(QIODevice::ReadOnly)
+            && Paths::WriteAtomically(target, [&in](QIODevice& out) {
+                   char buffer[65536];
+                   for (;;) {
+                       const qint64 n = in.read(buffer, sizeof buffer);
+                       if (n == 0)
+                           return true;
+                       if (n < 0 || out.write(buffer, n) != n)
+                           return false;
+                   }
+               });
+        if (!copied)
             Prompt::Show(failure + name);
     }
 }

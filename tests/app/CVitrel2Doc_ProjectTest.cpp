@@ -608,6 +608,51 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     EXPECT_EQ(dialog.proposed.size(), 1);
 }
 
+TEST(CVitrel2Doc_ProjectTest, SaveAsBesideTheOldFileKeepsScreensAndBitmaps)
+{
+    QTemporaryDir dir;
+    const QString oldProject = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
+    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o0.obr"), "PLANSZA"));
+    ASSERT_TRUE(WriteFile(dir.filePath("BMP/tlo.bmp"), "BM"));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(oldProject), 1);
+    SaveAs dialog(dir.filePath("druga.v2p"));   // same folder, another name
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.DoSave(QString()), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(ReadAll(dir.filePath("OBRAZY/o0.obr")), "PLANSZA");
+    EXPECT_EQ(ReadAll(dir.filePath("BMP/tlo.bmp")), "BM");
+}
+
+TEST(CVitrel2Doc_ProjectTest, FailedSaveAsLeavesTheSectionsWithTheOpenProject)
+{
+    QTemporaryDir dir;
+    const QString oldProject = dir.filePath("stary/k.v2p");
+    ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), "PLANSZA"));
+    // The chosen folder holds another project's screens.
+    ASSERT_TRUE(WriteFile(dir.filePath("inny/OBRAZY/o0.obr"), "OBCA 0"));
+    ASSERT_TRUE(WriteFile(dir.filePath("inny/OBRAZY/o1.obr"), "OBCA 1"));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(oldProject), 1);
+    doc.SetModifiedFlag();
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("inny/kopia.v2p")));   // a folder where the file should go
+    SaveAs dialog(dir.filePath("inny/kopia.v2p"));
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.DoSave(QString()), 0);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu"});
+    EXPECT_EQ(doc.GetPathName(), oldProject);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetScreens().GetProjectPath(), oldProject);
+    EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("stary"));
+    // Nothing of the other folder comes into the open project's folder.
+    EXPECT_EQ(ReadAll(dir.filePath("stary/OBRAZY/o0.obr")), "PLANSZA");
+    EXPECT_FALSE(QFile::exists(dir.filePath("stary/OBRAZY/o1.obr")));
+}
+
 TEST(CVitrel2Doc_ProjectTest, ProjectNeverSavedGoesThroughSaveAs)
 {
     QTemporaryDir dir;
@@ -667,6 +712,19 @@ TEST(CVitrel2Doc_ProjectTest, ProjectFileAloneOverTheCurrentPath)
     ASSERT_EQ(Read(again, ReadAll(project)), 1);
     EXPECT_EQ(again.GetPoint(2)->name, "Nowa");
     EXPECT_TRUE(ReadAll(dir.filePath("punkty.h")).contains("#define Nowa 2\n"));
+
+    // "punkty.h" that cannot be written: the project file is, and the save says it failed.
+    ASSERT_TRUE(QFile::remove(dir.filePath("punkty.h")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("punkty.h"));
+    doc.GetPoint(2)->name = "Trzecia";
+    {
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.SaveProjectFile(), 0);
+        EXPECT_EQ(prompt.Texts(), (QStringList{"Błąd przy otwieraniu pliku opisu punktów!!!",
+                                               "Błąd przy zapisie projektu !!!"}));
+    }
+    ASSERT_EQ(Read(again, ReadAll(project)), 1);
+    EXPECT_EQ(again.GetPoint(2)->name, "Trzecia");
 
     // A project file that cannot be written is left as it was.
     const QString longName = dir.filePath(QString(246, QLatin1Char('q')) + ".v2p");
