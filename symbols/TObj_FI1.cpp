@@ -47,7 +47,7 @@ void TObj_FI1::SetOptionValue(int value)
 
 void TObj_FI1::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode >= 3)
+    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
     if (mode == RYS_TLO) {
         // The whole rectangle as set, not only the limited one.

@@ -33,7 +33,7 @@ int TObj_Pg::TopPipeWidth(int w, bool printing) const
 
 void TObj_Pg::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode >= 3)
+    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
     CRect r = m_rect;
     if (dc->IsPrinting())

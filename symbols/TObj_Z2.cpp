@@ -35,7 +35,7 @@ void TObj_Z2::SetOptionValue(int value)
 
 void TObj_Z2::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode >= 3)
+    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
     if (mode == RYS_TLO) {
         CRect back = m_rect;

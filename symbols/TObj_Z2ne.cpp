@@ -70,7 +70,7 @@ void TObj_Z2ne::SetOptionValue(int value)
 
 void TObj_Z2ne::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode >= 3)
+    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
     CRect r = m_rect;
     if (dc->IsPrinting())

@@ -1,4 +1,5 @@
 #include "TObj_GoldenGrid.h"
+#include <climits>
 #include <gtest/gtest.h>
 
 // The flow meter (type 22) and the inline valve (type 18) share their options and their size
@@ -100,6 +101,46 @@ TEST(TObj_FI1, PiecesInTheFourLayouts)
     }
 }
 
+TEST(TObj_FI1, WhichPipePiecesFollowTheShadingOption)
+{
+    // 100 x 35 lying and 35 x 100 standing: u = 7. An unshaded piece is one flat fill of its whole
+    // rectangle; a shaded one is painted in bands. The lying meter's centre band and the valve's
+    // crossing band are shaded whatever the option says; the standing meter's band follows it.
+    struct Case {
+        int type;
+        Options options;
+        CRect rect;
+        const char* body;      // the body pipe
+        const char* band;      // the centre band (meter) or the band across the body (valve)
+        bool bodyFlat;
+        bool bandFlat;
+    };
+    const Case cases[] = {
+        {22, {}, CRect(0, 0, 100, 35), "FillSolidRect(7,14,93,28,0x800000)", "FillSolidRect(43,11,57,31,0x800000)",
+         false, false},
+        {22, {{2, 0}}, CRect(0, 0, 100, 35), "FillSolidRect(7,14,93,28,0x800000)",
+         "FillSolidRect(43,11,57,31,0x800000)", true, false},
+        {22, {{0, 1}}, CRect(0, 0, 35, 100), "FillSolidRect(7,7,21,93,0x800000)", "FillSolidRect(4,43,24,57,0x800000)",
+         false, false},
+        {22, {{0, 1}, {2, 0}}, CRect(0, 0, 35, 100), "FillSolidRect(7,7,21,93,0x800000)",
+         "FillSolidRect(4,43,24,57,0x800000)", true, true},
+        {18, {{2, 0}}, CRect(0, 0, 100, 35), "FillSolidRect(7,14,93,28,0x800000)",
+         "FillSolidRect(43,14,57,28,0x800000)", true, false},
+        {18, {{0, 1}, {2, 0}}, CRect(0, 0, 35, 100), "FillSolidRect(7,7,21,93,0x800000)",
+         "FillSolidRect(7,43,21,57,0x800000)", true, false},
+    };
+    for (const Case& c : cases) {
+        SymbolSetup s;
+        s.type = c.type;
+        s.rect = c.rect;
+        s.options = c.options;
+        const QStringList log = SymbolTest::Record(s);
+        EXPECT_EQ(log.contains(QLatin1String(c.body)), c.bodyFlat) << c.type << " " << c.body << "\n"
+                                                                    << log.join('\n').toStdString();
+        EXPECT_EQ(log.contains(QLatin1String(c.band)), c.bandFlat) << c.type << " " << c.band;
+    }
+}
+
 TEST(TObj_FI1, BackgroundModeFillsTheRectangleAsSet)
 {
     for (int type : {22, 18}) {
@@ -119,10 +160,10 @@ TEST(TObj_FI1, BackgroundModeFillsTheRectangleAsSet)
     }
 }
 
-TEST(TObj_FI1, ModesThreeAndAboveDrawNothing)
+TEST(TObj_FI1, UnknownModesDrawNothing)
 {
     for (int type : {22, 18})
-        for (int mode : {3, 4, 100}) {
+        for (int mode : {3, 4, 100, -1, INT_MIN}) {
             SymbolSetup s;
             s.type = type;
             s.rect = CRect(0, 0, 100, 50);

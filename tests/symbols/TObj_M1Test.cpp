@@ -74,6 +74,8 @@ TEST(TObj_M1, NeedleLandsOnTheScaleAndIsNotClamped)
         {{{0, 1}}, CRect(0, 0, 150, 300), 500, "Polyline(10,131,64,131,66,132,10,132)"},
         {{{0, 1}}, CRect(0, 0, 150, 300), 1000, "Polyline(10,31,64,31,66,32,10,32)"},
         {{{0, 1}}, CRect(0, 0, 150, 300), 1100, "Polyline(10,11,64,11,66,12,10,12)"},
+        // Any non-zero option value is on.
+        {{{0, 2}}, CRect(0, 0, 150, 300), 500, "Polyline(10,131,64,131,66,132,10,132)"},
         // Without the scale texts the scale moves near the bottom (at y 77) or to the right (x 123).
         {{{3, 0}}, CRect(0, 0, 300, 150), 500, "Polyline(149,10,149,65,150,68,150,10)"},
         {{{0, 1}, {3, 0}}, CRect(0, 0, 150, 300), 500, "Polyline(10,131,112,131,114,132,10,132)"},
@@ -110,6 +112,64 @@ TEST(TObj_M1, ScaleLineAndTicks)
     for (const Case& c : cases) {
         const QStringList log = SymbolTest::Record(Meter(c.rect, c.options, 0));
         EXPECT_TRUE(HasInOrder(log, c.calls)) << log.join('\n').toStdString();
+    }
+}
+
+// The cell height of a font as a context over an image measures it.
+int CellHeight(const LogFont& font)
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Dc dc(&scratch);
+    dc.SelectFont(font);
+    return dc.GetTextMetrics().tmHeight;
+}
+
+TEST(TObj_M1, TextsArePlacedByTheCellHeightOfTheirFont)
+{
+    // 300 x 150 lying: H = 138, title band 46 px, scale at y 54 from x 36 to 264, inner panel
+    // (8, 8, 292, 96). 150 x 300 standing: title band 36 px, scale at x 75 from y 232 up to 32,
+    // texts at x 94. The printed case maps 150 x 75 at c = 2 onto the lying 300 x 150 and measures
+    // its doubled fonts.
+    struct Case {
+        Options options;
+        CRect rect;
+        bool print;
+        QString (*calls)(int t1, int t2);   // from the cell heights of the title and scale fonts
+    };
+    const auto lying = [](int t1, int t2) {
+        return QStringLiteral("SetTextAlign(6)|ExtTextOut(150,%1,4,0,0,300,150,\"Ciśnienie\")|SetTextAlign(6)|"
+                              "ExtTextOut(36,%2,4,8,8,292,96,\"0\")|ExtTextOut(150,%2,4,8,8,292,96,\"0.5\")|"
+                              "ExtTextOut(264,%2,4,8,8,292,96,\"1.0\")")
+            .arg(150 - 46 + (46 - t1) / 2)
+            .arg(54 + 13 + (96 - t2 - 13 - 54) / 2);
+    };
+    const Case cases[] = {
+        {{}, CRect(0, 0, 300, 150), false, lying},
+        {{}, CRect(0, 0, 150, 75), true, lying},
+        {{{0, 1}}, CRect(0, 0, 150, 300), false,
+         [](int t1, int t2) {
+             return QStringLiteral("SetTextAlign(6)|ExtTextOut(75,%1,4,0,0,150,300,\"Ciśnienie\")|SetTextAlign(0)|"
+                                   "ExtTextOut(94,%2,4,8,8,142,256,\"0\")|ExtTextOut(94,%3,4,8,8,142,256,\"0.5\")|"
+                                   "ExtTextOut(94,%4,4,8,8,142,256,\"1.0\")")
+                 .arg(300 - 36 + (36 - t1) / 2)
+                 .arg(232 - t2 / 2)
+                 .arg(132 - t2 / 2)
+                 .arg(32 - t2 / 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SymbolSetup s = Meter(c.rect, c.options, 0);
+        const int scale = c.print ? 2 : 1;
+        LogFont f1 = *s.font1;
+        LogFont f2 = *s.font2;
+        f1.SetHeight(f1.Height() * scale);
+        f2.SetHeight(f2.Height() * scale);
+        s.printing = c.print;
+        s.coefficient = scale;
+        const QStringList log = SymbolTest::Record(s);
+        const QStringList expected = c.calls(CellHeight(f1), CellHeight(f2)).split('|');
+        EXPECT_TRUE(HasInOrder(log, expected)) << expected.join('\n').toStdString() << "\nin\n"
+                                               << log.join('\n').toStdString();
     }
 }
 

@@ -94,6 +94,29 @@ TEST(TObj_M2, NeedleEndsOnTheTicks)
     }
 }
 
+TEST(TObj_M2, TextsOnTheFace)
+{
+    // 100 x 100: b = 2, face (10, 10, 90, 90), centre (50, 50). The title centred a quarter of the
+    // face below the centre, less half its cell height; the ends of the scale on the base line
+    // through the centre, 3b in from the face's edge; the middle text 3b under the face's top.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    Dc measure(&scratch);
+    measure.SelectFont(TestFont(-12));
+    const int title = 50 + 80 / 4 - measure.GetTextMetrics().tmHeight / 2;
+    const QStringList expected = {
+        "SetTextAlign(6)",
+        QStringLiteral("ExtTextOut(50,%1,4,10,10,90,90,\"bar\")").arg(title),
+        "SetTextAlign(24)",
+        "ExtTextOut(16,50,4,10,10,90,90,\"0\")",
+        "SetTextAlign(6)",
+        "ExtTextOut(50,16,4,10,10,90,90,\"0.5\")",
+        "SetTextAlign(26)",
+        "ExtTextOut(84,50,4,10,10,90,90,\"1.0\")",
+    };
+    const QStringList log = SymbolTest::Record(Dial(CRect(0, 0, 100, 100), {}, {{0, 0}}));
+    EXPECT_TRUE(HasInOrder(log, expected)) << log.join('\n').toStdString();
+}
+
 TEST(TObj_M2, AlarmFields)
 {
     struct Case {
@@ -110,6 +133,7 @@ TEST(TObj_M2, AlarmFields)
         {{{3, 1}}, 750, 1000, {upper750}},
         {{{3, 1}}, 1000, 250, {lower250}},
         {{{3, 1}}, 750, 250, {upper750, lower250}},
+        {{{3, -1}}, 750, 250, {upper750, lower250}},   // any non-zero value is on
         {{{3, 1}}, 0, 0, {}},
         {{{3, 1}}, -20, 1200, {}},
         // A marker next to the scale's end leaves a sector too thin to draw; it must not turn into

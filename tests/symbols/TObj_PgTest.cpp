@@ -45,6 +45,7 @@ TEST(TObj_Pg, OutletPipeWidth)
         {CRect(0, 0, 100, 200), {}, false, 20, 22},    // half the body, at most 22
         {CRect(0, 0, 30, 200), {}, false, 20, 15},
         {CRect(0, 0, 100, 200), {{0, 1}}, false, 20, 11},
+        {CRect(0, 0, 100, 200), {{0, -2}}, false, 20, 11},   // any non-zero value is on
         // Printed at c = 2 the limits scale with the rest of the picture.
         {CRect(0, 0, 100, 200), {}, true, 40, 44},
         {CRect(0, 0, 100, 200), {{0, 1}}, true, 40, 22},

@@ -55,6 +55,44 @@ TEST(TObj_Z2ne, BoxFrameAndStemSideInEachLayout)
     }
 }
 
+TEST(TObj_Z2ne, StripHatchedPipeAndStemInEachLayout)
+{
+    // 90 x 60 lying, 60 x 90 standing (v = 6, c = 6): the two lines across the strip N, the hatched
+    // pipe K (too thick for bands: its outline only) with its end line and three hatch lines, and
+    // the stem S (15 px, through the middle of the frame) by its outline, next to the frame path.
+    const PieceCase cases[] = {
+        // Stem down: N = (6, 0, 54, 7), K = (60, 13, 90, 38), S = (23, 45, 38, 60).
+        {{}, CRect(0, 0, 90, 60),
+         {"MoveTo(12,0)", "LineTo(12,7)", "MoveTo(47,0)", "LineTo(47,7)", "FillSolidRect(60,13,90,14,0x000000)",
+          "FillSolidRect(60,37,90,38,0x000000)", "MoveTo(90,13)", "LineTo(90,38)", "MoveTo(60,19)", "LineTo(90,19)",
+          "MoveTo(60,25)", "LineTo(90,25)", "MoveTo(60,31)", "LineTo(90,31)", "Polyline(12,45,12,60,48,60,48,44)",
+          "FillSolidRect(23,45,24,60,0x000000)", "FillSolidRect(37,45,38,60,0x000000)"}},
+        // Stem up: K = (60, 22, 90, 47), S = (23, 0, 38, 15); the stem before the frame.
+        {{{1, 1}}, CRect(0, 0, 90, 60),
+         {"MoveTo(90,22)", "LineTo(90,47)", "MoveTo(60,28)", "MoveTo(60,34)", "MoveTo(60,40)",
+          "FillSolidRect(23,0,24,15,0x000000)", "FillSolidRect(37,0,38,15,0x000000)",
+          "Polyline(12,15,12,0,48,0,48,15)"}},
+        // Stem left: N = (53, 6, 60, 54), K = (22, 60, 47, 90), S = (0, 23, 15, 38).
+        {{{0, 1}}, CRect(0, 0, 60, 90),
+         {"MoveTo(53,12)", "LineTo(60,12)", "MoveTo(53,47)", "LineTo(60,47)", "FillSolidRect(22,60,23,90,0x000000)",
+          "FillSolidRect(46,60,47,90,0x000000)", "MoveTo(22,90)", "LineTo(47,90)", "MoveTo(28,60)", "LineTo(28,90)",
+          "MoveTo(34,60)", "MoveTo(40,60)", "FillSolidRect(0,23,15,24,0x000000)", "FillSolidRect(0,37,15,38,0x000000)",
+          "Polyline(15,12,0,12,0,48,15,48)"}},
+        // Stem right: K = (13, 60, 38, 90), S = (45, 23, 60, 38).
+        {{{0, 1}, {1, 1}}, CRect(0, 0, 60, 90),
+         {"MoveTo(13,90)", "LineTo(38,90)", "MoveTo(19,60)", "MoveTo(25,60)", "MoveTo(31,60)",
+          "FillSolidRect(45,23,60,24,0x000000)", "FillSolidRect(45,37,60,38,0x000000)",
+          "Polyline(45,12,60,12,60,48,45,48)"}},
+    };
+    for (const PieceCase& c : cases) {
+        SymbolSetup s;
+        s.type = 19;
+        s.rect = c.rect;
+        s.options = c.options;
+        ExpectInOrder(SymbolTest::Record(s), c.calls);
+    }
+}
+
 TEST(TObj_Z2ne, OctagonAndScrewsOfTheCover)
 {
     // 90 x 60, stem down: x1 = 6, y1 = 12, x2 = 53, y2 = 38, c = 6; screws of radius 2 at 1 px in.
@@ -73,7 +111,7 @@ TEST(TObj_Z2ne, DrawModesAndPrintMapping)
         s.type = type;
         s.rect = CRect(3, 4, 93, 64);
         s.back = 0x0A0B0C;
-        for (int mode : {3, 4, 99}) {
+        for (int mode : {3, 4, 99, -1, -1000}) {
             s.mode = mode;
             EXPECT_TRUE(SymbolTest::Record(s).isEmpty()) << type << " mode " << mode;
         }
