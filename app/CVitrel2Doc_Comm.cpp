@@ -417,7 +417,8 @@ void CVitrel2Doc::UpdateValues()
                 held = &block;
             }
             if (const int32_t* buffer = block.GetBuffer()) {
-                int offset = point.reg - int(block.start);
+                // Register numbers are 16-bit addresses: one past 32767 is not a negative offset.
+                int offset = int(uint16_t(point.reg)) - int(block.start);
                 if (offset < 0 || offset >= block.count || offset >= block.lock.GetBufferSize()) {
                     point.reg = int16_t(block.start);
                     badPoint = point.name;

@@ -10,8 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <memory>
+
+#ifdef VITREL2_HAVE_LIBMODBUS
+#include <modbus.h>
+#endif
 
 namespace {
 
@@ -105,76 +108,73 @@ void BM_OurMaster(benchmark::State& state)
     g_ours = double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// libmodbus is reached at run time, so the benchmark builds without it.
-struct LibModbus {
-    void* handle = nullptr;
-    void* (*newRtu)(const char*, int, char, int, int) = nullptr;
-    int (*setSlave)(void*, int) = nullptr;
-    int (*connect)(void*) = nullptr;
-    int (*readRegisters)(void*, int, int, uint16_t*) = nullptr;
-    void (*close)(void*) = nullptr;
-    void (*free)(void*) = nullptr;
-    LibModbus()
+#ifdef VITREL2_HAVE_LIBMODBUS
+// libmodbus through its public interface, on the same line and with the same reads.
+struct LibModbusLine {
+    modbus_t* ctx = nullptr;
+    explicit LibModbusLine(const QByteArray& device)
     {
-        handle = dlopen("libmodbus.so.5", RTLD_NOW);
-        if (!handle)
-            return;
-        newRtu = reinterpret_cast<decltype(newRtu)>(dlsym(handle, "modbus_new_rtu"));
-        setSlave = reinterpret_cast<decltype(setSlave)>(dlsym(handle, "modbus_set_slave"));
-        connect = reinterpret_cast<decltype(connect)>(dlsym(handle, "modbus_connect"));
-        readRegisters = reinterpret_cast<decltype(readRegisters)>(dlsym(handle, "modbus_read_registers"));
-        close = reinterpret_cast<decltype(close)>(dlsym(handle, "modbus_close"));
-        free = reinterpret_cast<decltype(free)>(dlsym(handle, "modbus_free"));
+        ctx = modbus_new_rtu(device.constData(), 19200, 'N', 8, 1);
+        if (ctx && (modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0)) {
+            modbus_free(ctx);
+            ctx = nullptr;
+        }
     }
-    bool Ok() const { return newRtu && setSlave && connect && readRegisters && close && free; }
+    ~LibModbusLine()
+    {
+        if (ctx) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+    }
+    LibModbusLine(const LibModbusLine&) = delete;
+    LibModbusLine& operator=(const LibModbusLine&) = delete;
+    bool Read(uint16_t* regs) { return modbus_read_registers(ctx, 0, kRegisters, regs) == kRegisters; }
 };
+#endif
 
-LibModbus& Lib()
-{
-    static LibModbus lib;
-    return lib;
-}
-
-// Both masters in alternating rounds over the same line, so that a load change on the machine
-// weighs on both alike; polls per second of each.
+#ifdef VITREL2_HAVE_LIBMODBUS
+// Both masters in alternating rounds over the same line (each round opens its port, and which
+// master goes first alternates too), so that a load change on the machine weighs on both alike;
+// polls per second of each.
 bool CompareInterleaved(double& ours, double& theirs)
 {
-    LibModbus& lib = Lib();
-    if (!g_peer || !g_peer->ready || !lib.Ok())
+    if (!g_peer || !g_peer->ready)
         return false;
     using Clock = std::chrono::steady_clock;
     const int rounds = 40, polls = 100;
     double oursSeconds = 0, theirsSeconds = 0;
-    QByteArray device = g_peer->Device().toLocal8Bit();
+    const QByteArray device = g_peer->Device().toLocal8Bit();
+    auto oursRound = [&]() -> bool {
+        SerialMaster master;
+        if (!master.Open(kCom, 4, 3, 1, 0))
+            return false;
+        int32_t values[kRegisters];
+        auto t0 = Clock::now();
+        for (int i = 0; i < polls; ++i) {
+            if (!master.Transact(1, 0, 3, kRegisters, 1))
+                return false;
+            master.Decode(values, 3, kRegisters, 1, false);
+        }
+        oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        return true;
+    };
+    auto theirsRound = [&]() -> bool {
+        LibModbusLine line(device);
+        if (!line.ctx)
+            return false;
+        uint16_t regs[kRegisters];
+        auto t0 = Clock::now();
+        for (int i = 0; i < polls; ++i)
+            if (!line.Read(regs))
+                return false;
+        theirsSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        return true;
+    };
     for (int r = 0; r < rounds; ++r) {
-        {
-            SerialMaster master;
-            if (!master.Open(kCom, 4, 3, 1, 0))
-                return false;
-            int32_t values[kRegisters];
-            auto t0 = Clock::now();
-            for (int i = 0; i < polls; ++i)
-                if (master.Transact(1, 0, 3, kRegisters, 1))
-                    master.Decode(values, 3, kRegisters, 1, false);
-                else
-                    return false;
-            oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-        }
-        {
-            void* ctx = lib.newRtu(device.constData(), 19200, 'N', 8, 1);
-            if (!ctx || lib.setSlave(ctx, 1) != 0 || lib.connect(ctx) != 0)
-                return false;
-            uint16_t regs[kRegisters];
-            auto t0 = Clock::now();
-            bool ok = true;
-            for (int i = 0; i < polls && ok; ++i)
-                ok = lib.readRegisters(ctx, 0, kRegisters, regs) == kRegisters;
-            theirsSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-            lib.close(ctx);
-            lib.free(ctx);
-            if (!ok)
-                return false;
-        }
+        bool ok = r % 2 ? theirsRound() && oursRound() : oursRound() && theirsRound();
+        if (!ok)
+            return false;
     }
     ours = rounds * polls / oursSeconds;
     theirs = rounds * polls / theirsSeconds;
@@ -183,16 +183,12 @@ bool CompareInterleaved(double& ours, double& theirs)
 
 void BM_LibModbus(benchmark::State& state)
 {
-    LibModbus& lib = Lib();
-    if (!g_peer || !g_peer->ready || !lib.Ok()) {
-        state.SkipWithError("no Modbus slave or no libmodbus");
+    if (!g_peer || !g_peer->ready) {
+        state.SkipWithError("no Modbus slave");
         return;
     }
-    QByteArray device = g_peer->Device().toLocal8Bit();
-    void* ctx = lib.newRtu(device.constData(), 19200, 'N', 8, 1);
-    if (!ctx || lib.setSlave(ctx, 1) != 0 || lib.connect(ctx) != 0) {
-        if (ctx)
-            lib.free(ctx);
+    LibModbusLine line(g_peer->Device().toLocal8Bit());
+    if (!line.ctx) {
         state.SkipWithError("libmodbus could not open the port");
         return;
     }
@@ -200,19 +196,20 @@ void BM_LibModbus(benchmark::State& state)
     int64_t failed = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        if (lib.readRegisters(ctx, 0, kRegisters, regs) != kRegisters)
+        if (!line.Read(regs))
             ++failed;
-    lib.close(ctx);
-    lib.free(ctx);
     state.counters["polls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["failed"] = double(failed);
     g_libmodbus = double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+#endif
 
 }
 
 BENCHMARK(BM_OurMaster)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+#ifdef VITREL2_HAVE_LIBMODBUS
 BENCHMARK(BM_LibModbus)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+#endif
 
 int main(int argc, char** argv)
 {
@@ -227,10 +224,14 @@ int main(int argc, char** argv)
     if (g_ours > 0 && g_libmodbus > 0)
         std::printf("Polls per second (runs above): ours %.0f, libmodbus %.0f, ratio ours/libmodbus %.2f\n", g_ours,
                     g_libmodbus, g_ours / g_libmodbus);
+#ifdef VITREL2_HAVE_LIBMODBUS
     double ours = 0, theirs = 0;
     if (CompareInterleaved(ours, theirs))
         std::printf("Polls per second (alternating rounds): ours %.0f, libmodbus %.0f, ratio ours/libmodbus %.2f\n",
                     ours, theirs, ours / theirs);
+#else
+    std::printf("Built without libmodbus: no comparison\n");
+#endif
     g_peer = nullptr;
     benchmark::Shutdown();
     return 0;

@@ -395,6 +395,25 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
     Prompt::SetAnswerer(outer);
 }
 
+// A block high in the controller's register space: its points' 16-bit register numbers lie past
+// 32767 and still name the block's registers.
+TEST(CopyHighRegisters, OffsetsAboveTheSignedRange)
+{
+    PollRig rig;
+    int block = rig.Block(rig.Channel(9, PROT_MODBUS), BLOK_REJESTR, 40000, 3);
+    int first = rig.Point(block, int16_t(uint16_t(40000)), "a");
+    int last = rig.Point(block, int16_t(uint16_t(40002)), "b");
+    BlokRec& b = *rig.doc.GetBlock(block);
+    b.lock.AllocBuffer(3);
+    b.GetBuffer()[0] = 11;
+    b.GetBuffer()[2] = 33;
+    ScriptedPrompt prompt;   // any message fails the test
+    rig.doc.UpdateValues();
+    EXPECT_EQ(rig.doc.GetValue(first), 11);
+    EXPECT_EQ(rig.doc.GetValue(last), 33);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+}
+
 TEST_F(CopyTest, BusyBlockEndsTheTicksCopy)
 {
     BlokRec& b = *rig.doc.GetBlock(block);
