@@ -55,6 +55,41 @@ TEST(TObj_Pg, OutletPipeWidth)
             << c.rect.right << " wide, option " << c.options.size() << ", printed " << c.print;
 }
 
+TEST(TObj_Pg, PiecesOfA100By200Pump)
+{
+    // k = 10, j = 20, body top 40, yb = 181, f = 20, g = 17, pen 2; outlet pipe 22 px from x 39
+    // with flanges of 5; inner outline w / 6 = 16 either side of the centre, 20 px below its top.
+    SymbolSetup s;
+    s.type = 21;
+    s.rect = CRect(0, 0, 100, 200);
+    s.fore = kFore;
+    const auto colour = [](COLORREF c) { return "0x" + QString::number(c, 16).rightJustified(6, '0').toUpper(); };
+    const QStringList expected = {
+        "SetPolyFillMode(1)",
+        "FillPath()",
+        "SelectPen(solid,2,0x000000)",
+        "MoveTo(0,181)",
+        "ArcTo(0,160,101,200,0,181,101,181)",
+        "Polyline(100,181,100,50,90,40,10,40,0,50,0,181)",
+        "Polyline(20,164,20,181,40,181,40,164,20,164)",
+        "Polyline(80,164,80,181,60,181,60,164,80,164)",
+        QStringLiteral("FillSolidRect(20,42,42,162,%1)").arg(colour(ShadeColor(kFore, 1, 9))),
+        QStringLiteral("FillSolidRect(58,42,80,162,%1)").arg(colour(ShadeColor(kFore, 1, 9))),
+        QStringLiteral("FillSolidRect(42,42,58,181,%1)").arg(colour(kFore)),
+        "Rectangle(34,0,67,10)",
+        "Rectangle(34,30,67,40)",
+        "Polyline(34,57,34,77,66,77,66,57,34,57)",
+    };
+    const QStringList log = SymbolTest::Record(s);
+    int at = -1;
+    for (const QString& call : expected) {
+        const int next = log.indexOf(call, at + 1);
+        EXPECT_GT(next, at) << call.toStdString() << " missing or out of order in\n" << log.join('\n').toStdString();
+        if (next > at)
+            at = next;
+    }
+}
+
 TEST(TObj_Pg, BodyIsFilledWithItsSlotsOpenOnAnyBackground)
 {
     // 100 x 200: top of the body 40, bottom of the side walls yb = 181, slots 20..40 and 60..80 wide
