@@ -95,13 +95,32 @@ TEST(TObj_Z2ne, StripHatchedPipeAndStemInEachLayout)
 
 TEST(TObj_Z2ne, OctagonAndScrewsOfTheCover)
 {
-    // 90 x 60, stem down: x1 = 6, y1 = 12, x2 = 53, y2 = 38, c = 6; screws of radius 2 at 1 px in.
-    SymbolSetup s;
-    s.type = 19;
-    s.rect = CRect(0, 0, 90, 60);
-    ExpectInOrder(SymbolTest::Record(s),
-                  {"Polyline(12,12,6,18,6,32,12,38,47,38,53,32,53,18,47,12,12,12)", "Arc(5,11,9,15,9,13,9,13)",
-                   "Arc(5,35,9,39,9,37,9,37)", "Arc(50,11,54,15,54,13,54,13)", "Arc(50,35,54,39,54,37,54,37)"});
+    // Screws of radius 2 at 1 px in from the octagon's corners (pen 1).
+    const PieceCase cases[] = {
+        // Stem down: x1 = 6, y1 = 12, x2 = 53, y2 = 38, c = 6.
+        {{}, CRect(0, 0, 90, 60),
+         {"Polyline(12,12,6,18,6,32,12,38,47,38,53,32,53,18,47,12,12,12)", "Arc(5,11,9,15,9,13,9,13)",
+          "Arc(5,35,9,39,9,37,9,37)", "Arc(50,11,54,15,54,13,54,13)", "Arc(50,35,54,39,54,37,54,37)"}},
+        // Stem up: y1 = H.top - 1 + v = 20, y2 = 48, c = 7.
+        {{{1, 1}}, CRect(0, 0, 90, 60),
+         {"Polyline(13,20,6,27,6,41,13,48,46,48,53,41,53,27,46,20,13,20)", "Arc(5,19,9,23,9,21,9,21)",
+          "Arc(50,45,54,49,54,47,54,47)"}},
+        // Stem left: x1 = 21, y1 = 6, x2 = 48, y2 = 54, c = 6.
+        {{{0, 1}}, CRect(0, 0, 60, 90),
+         {"Polyline(27,6,21,12,21,48,27,54,42,54,48,48,48,12,42,6,27,6)", "Arc(20,5,24,9,24,7,24,7)",
+          "Arc(45,51,49,55,49,53,49,53)"}},
+        // Stem right: x1 = 12, x2 = 39.
+        {{{0, 1}, {1, 1}}, CRect(0, 0, 60, 90),
+         {"Polyline(18,6,12,12,12,48,18,54,33,54,39,48,39,12,33,6,18,6)", "Arc(11,5,15,9,15,7,15,7)",
+          "Arc(36,51,40,55,40,53,40,53)"}},
+    };
+    for (const PieceCase& c : cases) {
+        SymbolSetup s;
+        s.type = 19;
+        s.rect = c.rect;
+        s.options = c.options;
+        ExpectInOrder(SymbolTest::Record(s), c.calls);
+    }
 }
 
 TEST(TObj_Z2ne, DrawModesAndPrintMapping)
