@@ -140,7 +140,7 @@ const std::vector<Entry>& EditorMenu()
                 { ID_AXIS_HORZ, "poziomej" },
             } },
         } },
-        { kPopup, "Pl&ansza", {
+        { kPopup, "Pl&ansze", {
             { ID_SCREEN_NEW, "&Nowa Plansza" },
             { ID_SCREEN_OPEN, "&Otwórz Planszę" },
             { ID_SCREEN_SAVE, "&Zapisz Planszę" },
@@ -504,6 +504,7 @@ void CMainFrame::CreateAccelerators()
         { QKeySequence(Qt::Key_F8), ID_PASTE_ANIM }, { QKeySequence(Qt::Key_Left), ID_KEY_LEFT },
         { QKeySequence(Qt::Key_Right), ID_KEY_RIGHT }, { QKeySequence(Qt::Key_Up), ID_KEY_UP },
         { QKeySequence(Qt::Key_Down), ID_KEY_DOWN }, { QKeySequence(Qt::Key_Return), ID_KEY_ENTER },
+        { QKeySequence(Qt::Key_Enter), ID_KEY_ENTER },   // the keypad's Enter is the same key
         { QKeySequence(Qt::Key_Escape), ID_KEY_ESC }, { QKeySequence(Qt::Key_Tab), ID_KEY_TAB },
         { QKeySequence(Qt::SHIFT | Qt::Key_Backtab), ID_KEY_BACKTAB },
     };
@@ -676,7 +677,11 @@ std::vector<QAction*> CMainFrame::ActionsFor(int id) const
 
 void CMainFrame::AddMenuAction(QMenu* menu, int id, const QString& text)
 {
-    menu->addAction(MakeAction(menu, id, text));
+    QAction* action = MakeAction(menu, id, text);
+    // The recent projects are put in front of this entry each time the menu opens.
+    if (id == ID_FILE_MRU_FIRST)
+        action->setProperty("mruPlaceholder", true);
+    menu->addAction(action);
 }
 
 QMenuBar* CMainFrame::LoadMenu(int resourceId)
@@ -714,20 +719,12 @@ void CMainFrame::FillRecentMenu(QMenu* menu)
     QAction* placeholder = nullptr;
     for (QAction* action : menu->actions()) {
         const int id = action->data().toInt();
-        if (id == ID_FILE_MRU_FIRST && action->property("mruPlaceholder").toBool())
+        if (action->property("mruPlaceholder").toBool())
             placeholder = action;
         else if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
             menu->removeAction(action);
             action->deleteLater();
         }
-    }
-    if (!placeholder) {
-        for (QAction* action : menu->actions())
-            if (action->data().toInt() == ID_FILE_MRU_FIRST) {
-                placeholder = action;
-                placeholder->setProperty("mruPlaceholder", true);
-                break;
-            }
     }
     if (!placeholder)
         return;

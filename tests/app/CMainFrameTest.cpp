@@ -15,12 +15,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <new>
 #include <stdexcept>
 
@@ -291,7 +294,7 @@ TEST_F(CMainFrameTest, StatusBarPanes)
 TEST_F(CMainFrameTest, MenusFollowTheModeAndTheSections)
 {
     EXPECT_EQ(TopEntries(frame->menuBar()),
-              (QStringList{"&Projekt", "&Edycja", "&Narzędzia", "&Obiekty", "&Format", "Pl&ansza", "&Raporty",
+              (QStringList{"&Projekt", "&Edycja", "&Narzędzia", "&Obiekty", "&Format", "Pl&ansze", "&Raporty",
                            "&Archiwum", "A&larmy", "&Widok", "&Pomoc"}));
 
     EnterRunTime();
@@ -366,6 +369,78 @@ TEST_F(CMainFrameTest, ModeCommands)
     CMainFrame::ModemService() = {};
 }
 
+TEST_F(CMainFrameTest, MenuEntriesCarryTheirTextsAndIds)
+{
+    // Every command entry of a menu bar: id, exact text, and the pop-up that holds it where that
+    // is fixed (empty: anywhere). Each id is in the bar once, and the bar has no other commands.
+    struct Entry {
+        int id;
+        const char* text;
+        const char* popup;
+    };
+    const std::vector<Entry> editor = {
+        {57600, "&Nowy Projekt\tCtrl+N", "&Projekt"}, {57601, "&Otwórz Projekt...\tCtrl+O", "&Projekt"},
+        {57603, "&Zapisz Projekt\tCtrl+S", ""}, {57604, "Zapisz Projekt &Jako...", ""},
+        {57607, "&Drukuj...\tCtrl+P", ""}, {57609, "Podgląd w&ydruku", ""}, {57606, "&Ustawienia wydruku...", ""},
+        {57616, "Ostatnie projekty", "&Projekt"}, {32779, "Run &Time\tCtrl+R", ""}, {57665, "&Koniec", ""},
+        {33460, "Cofnij\tCtrl+Z", ""}, {33461, "Przywróć\tCtrl+Y", ""}, {32865, "Kopiuj\tCtrl+C", ""},
+        {32866, "Wytnij\tCtrl+X", ""}, {32867, "Wstaw\tCtrl+V", ""}, {32868, "Usuń\tDel", ""},
+        {33488, "Kopiuj animacje\tF7", ""}, {33489, "Wklej animacje\tF8", ""},
+        {33471, "Wyłącz wybór\tCtrl+W", ""}, {33472, "Przywróc wybór\tCtrl+A", ""},
+        {33486, "Szukaj ..", "&Edycja"}, {32853, "&Punkty", "&Narzędzia"}, {32871, "&Sieć", ""},
+        {32879, "P&ołączenia", ""}, {32890, "S&krypty", ""}, {32901, "&Listy tekstowe", ""},
+        {33415, "Bazy &Danych", ""}, {33421, "&Rozszerzenia menu ...", ""}, {33466, "Opcje ...", "&Narzędzia"},
+        {32811, "&Tekst", ""}, {32821, "&Prostokąt", ""}, {32822, "&Linia", ""}, {32823, "&Bitmapa", ""},
+        {32832, "&Akcja", ""}, {32824, "Tren&d", ""}, {32825, "&Wyświetlacz", ""}, {33479, "Pole &Edycji", ""},
+        {33444, "Obiekt ...", ""}, {32816, "Czcionka", "&Format"}, {32817, "Kolor linii", "&Format"},
+        {32834, "Pióro", "&Format"}, {32818, "Kolor wypełnienia", "&Format"},
+        {32857, "górnego", "Wyrównaj do ..."}, {32858, "dolnego", "Wyrównaj do ..."},
+        {32859, "lewego", "Wyrównaj do ..."}, {32860, "prawego", "Wyrównaj do ..."},
+        {33400, "najwyższego", "Rozmiar do ..."}, {33401, "najniższego", "Rozmiar do ..."},
+        {33402, "najszerszego", "Rozmiar do ..."}, {33403, "najwęższego", "Rozmiar do ..."},
+        {33419, "pionowo", "Równe odstępy"}, {33420, "poziomo", "Równe odstępy"},
+        {33464, "pionowej", "Do wspólnej osi ..."}, {33465, "poziomej", "Do wspólnej osi ..."},
+        {32843, "&Nowa Plansza", "Pl&ansze"}, {32844, "&Otwórz Planszę", "Pl&ansze"},
+        {32847, "&Zapisz Planszę", "Pl&ansze"}, {32846, "Zapisz Planszę &Jako", "Pl&ansze"},
+        {32896, "&Kolor tła", "&Właściwości"}, {32898, "Z&miana nazwy", ""}, {33475, "&Eksport planszy", ""},
+        {33476, "&Import planszy", ""}, {32854, "&Raporty", "(top)"}, {32852, "&Struktura", "&Archiwum"},
+        {33477, "&Ze sterowników ...", ""}, {32855, "A&larmy", ""}, {59392, "Pasek &Narzędzi", "&Widok"},
+        {59393, "Pasek &Statusu", "&Widok"}, {33409, "Pasek &Wyrównywania", ""},
+        {57667, "&Tematy Pomocy", "&Pomoc"}, {57664, "&O programie...", ""},
+    };
+    const std::vector<Entry> runTime = {
+        {32771, "&Edytor", "&Pliki"}, {57607, "&Drukuj", ""}, {57609, "&Podgląd wydruku", ""},
+        {57606, "&Ustawienia wydruku", ""}, {32894, "Druk bez &tła", ""}, {32884, "Otwórz dostęp", ""},
+        {32885, "Zamknij dostęp", ""}, {32888, "Dziennik ...", ""}, {57665, "&Koniec", ""},
+        {32773, "&Raporty", "(top)"}, {32851, "Arc&hiwum", "(top)"}, {32856, "A&larmy", "(top)"},
+        {32886, "z urządzeniem", "Po&łącz"}, {32887, "z serwerem", "Po&łącz"}, {32892, "parametry modemu", "Po&łącz"},
+        {32854, "&Raporty", "Kon&figuracje"},
+    };
+    for (const auto& [resource, expected] : {std::pair{IDR_MAINFRAME, editor}, std::pair{IDR_RUNTIME, runTime}}) {
+        std::unique_ptr<QMenuBar> bar(frame->LoadMenu(resource));
+        std::map<int, std::vector<std::pair<QString, QString>>> found;   // id -> (text, pop-up)
+        std::function<void(const QList<QAction*>&, const QString&)> walk = [&](const QList<QAction*>& actions,
+                                                                               const QString& popup) {
+            for (QAction* a : actions) {
+                if (a->menu())
+                    walk(a->menu()->actions(), a->text());
+                else if (!a->isSeparator())
+                    found[a->data().toInt()].emplace_back(a->text(), popup);
+            }
+        };
+        walk(bar->actions(), "(top)");
+        for (const Entry& e : expected) {
+            ASSERT_EQ(found[e.id].size(), 1u) << resource << " " << e.id;
+            EXPECT_EQ(found[e.id][0].first, QString::fromUtf8(e.text)) << resource << " " << e.id;
+            if (*e.popup)
+                EXPECT_EQ(found[e.id][0].second, QString::fromUtf8(e.popup)) << resource << " " << e.id;
+            found.erase(e.id);
+        }
+        for (const auto& [id, entries] : found)
+            ADD_FAILURE() << resource << ": unexpected entry " << id << " " << entries[0].first.toStdString();
+    }
+}
+
 // ---- Command routing ----
 
 TEST_F(CMainFrameTest, CommandsGoToTheFirstHandlerOnTheRoute)
@@ -423,10 +498,18 @@ TEST_F(CMainFrameTest, AcceleratorsLiveOnTheWindowInBothModes)
         QKeySequence key;
         int id;
     };
-    const Case cases[] = {{QKeySequence("Ctrl+N"), 57600}, {QKeySequence("Ctrl+R"), 32779},
-                          {QKeySequence("Shift+Del"), 32866}, {QKeySequence("Ctrl+X"), 32866},
-                          {QKeySequence("F1"), 57670}, {QKeySequence("Esc"), 33459},
-                          {QKeySequence("Shift+Ins"), 32867}};
+    const Case cases[] = {
+        {QKeySequence("Ctrl+A"), 33472},     {QKeySequence("Ctrl+C"), 32865},     {QKeySequence("Ctrl+N"), 57600},
+        {QKeySequence("Ctrl+O"), 57601},     {QKeySequence("Ctrl+P"), 57607},     {QKeySequence("Ctrl+R"), 32779},
+        {QKeySequence("Ctrl+S"), 57603},     {QKeySequence("Ctrl+V"), 32867},     {QKeySequence("Ctrl+W"), 33471},
+        {QKeySequence("Ctrl+X"), 32866},     {QKeySequence("Ctrl+Y"), 33461},     {QKeySequence("Ctrl+Z"), 33460},
+        {QKeySequence("Del"), 32868},        {QKeySequence("Shift+Del"), 32866},  {QKeySequence("Ctrl+Ins"), 57634},
+        {QKeySequence("Shift+Ins"), 32867},  {QKeySequence("Alt+Backspace"), 57643}, {QKeySequence("F1"), 57670},
+        {QKeySequence("Shift+F1"), 57669},   {QKeySequence("F6"), 57680},         {QKeySequence("Shift+F6"), 57681},
+        {QKeySequence("F7"), 33488},         {QKeySequence("F8"), 33489},         {QKeySequence("Left"), 32872},
+        {QKeySequence("Right"), 32873},      {QKeySequence("Up"), 32874},         {QKeySequence("Down"), 32875},
+        {QKeySequence(Qt::Key_Return), 32876}, {QKeySequence(Qt::Key_Enter), 32876}, {QKeySequence("Esc"), 33459},
+        {QKeySequence("Tab"), 33480},        {QKeySequence(Qt::SHIFT | Qt::Key_Backtab), 33483}};
     auto acceleratorFor = [&](const QKeySequence& key) -> QAction* {
         for (QAction* a : frame->actions())
             if (a->shortcut() == key)

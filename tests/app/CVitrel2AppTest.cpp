@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -245,8 +246,34 @@ TEST_F(CVitrel2AppTest, RecentProjectsOpenAndForgetMissingOnes)
     EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_MRU_FIRST + 1));
     EXPECT_FALSE(frame->IsCommandEnabled(ID_FILE_MRU_FIRST + RecentProjects::List().size()));
 
+    // The editor's "&Projekt" menu lists them, most recent first, each time it opens.
+    frame->OnCommand(ID_EDYTOR);
+    auto recentEntries = [&] {
+        QMenu* menu = frame->menuBar()->actions().value(0)->menu();
+        EXPECT_NE(menu, nullptr);
+        QStringList texts;
+        if (!menu)
+            return texts;
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            const int id = a->data().toInt();
+            if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST && a->isVisible()) {
+                texts << a->text();
+                if (a->text() != "Ostatnie projekty")
+                    EXPECT_EQ(a->statusTip(), "Otwórz ten projekt");
+            }
+        }
+        return texts;
+    };
+    for (int opened = 0; opened < 2; ++opened) {
+        const QStringList entries = recentEntries();
+        ASSERT_GE(entries.size(), 2) << opened;
+        EXPECT_EQ(entries.mid(0, 2), (QStringList{"&1 " + second, "&2 " + first})) << opened;
+    }
+
     frame->OnCommand(ID_FILE_MRU_FIRST + 1);
     EXPECT_EQ(app.GetDocument()->GetPathName(), first);
+    EXPECT_EQ(recentEntries().mid(0, 2), (QStringList{"&1 " + first, "&2 " + second}));
 
     QFile::remove(second);
     ScriptedPrompt prompt;
@@ -377,3 +404,4 @@ TEST(CVitrel2AppHelpers, NormalizeRect)
 }
 
 }   // namespace
+
