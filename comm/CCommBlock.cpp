@@ -9,7 +9,7 @@ CCommBlock::~CCommBlock()
 
 bool CCommBlock::Lock(int timeoutMs)
 {
-    return lock_.try_acquire_for(std::chrono::milliseconds(timeoutMs));
+    return lock_.try_lock_for(std::chrono::milliseconds(timeoutMs));
 }
 
 int CCommBlock::Add(Tav_Element* item)

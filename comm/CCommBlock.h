@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 
 // A queue with a lock and a buffer. The document holds one as its device write queue (Tav_Idx
 // items: first = point address, second = value); every block embeds one whose buffer holds the
@@ -34,8 +34,9 @@ public:
     int DropAll(int timeoutMs = kQueueWaitMs);
     int Count();
 
+    // Taken and given back by the same thread.
     bool Lock(int timeoutMs);
-    void Unlock() { lock_.release(); }
+    void Unlock() { lock_.unlock(); }
 
     // Register values of a block; allocated in run time only. Guard with Lock/Unlock.
     int32_t* GetBuffer() const { return buffer_.get(); }
@@ -50,7 +51,10 @@ public:
 
 private:
     ElementList queue_;
-    std::binary_semaphore lock_{1};
+    // A timed mutex rather than std::binary_semaphore: the latter's timed wait (libstdc++ 12) can
+    // sleep through releases, so a lock held for microseconds kept waiters for up to the whole
+    // time-out (a stalled window thread, a dropped write).
+    std::timed_mutex lock_;
     std::unique_ptr<int32_t[]> buffer_;
     int bufferSize_ = 0;
 };

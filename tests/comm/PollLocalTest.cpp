@@ -6,6 +6,9 @@
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,39 @@ TEST(PollWriteQueue, QueueOperations)
     q.Add(new Tav_Idx(5, 50));
     EXPECT_EQ(q.DropAll(), 2);
     EXPECT_EQ(q.GetFirst(), nullptr);
+}
+
+// The window thread and up to eight polling threads share the write queue's lock, each holding it
+// briefly: a waiter gets it soon after it is given back, never only at the end of its time-out
+// (which would stall the window thread and drop writes).
+TEST(PollWriteQueue, WaitersGetTheLockWhenItIsFree)
+{
+    CCommBlock q;
+    std::atomic<long long> longestWaitUs { 0 };
+    std::atomic<int> timeouts { 0 };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            while (std::chrono::steady_clock::now() < end) {
+                const auto asked = std::chrono::steady_clock::now();
+                if (q.Lock(CCommBlock::kQueueWaitMs)) {
+                    long long us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - asked).count();
+                    long long seen = longestWaitUs.load();
+                    while (us > seen && !longestWaitUs.compare_exchange_weak(seen, us)) {}
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    q.Unlock();
+                } else {
+                    ++timeouts;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(timeouts.load(), 0);
+    EXPECT_LT(longestWaitUs.load(), 250000);
 }
 
 constexpr int kCom = 6;
