@@ -2,6 +2,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
 #include "automation/TagMenu.h"
+#include "comm/Tav_Link.h"
 #include "app/ToolbarIcons.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/KeyboardLocks.h"
@@ -322,6 +323,46 @@ TEST_F(CMainFrameTest, MenusFollowTheModeAndTheSections)
     EXPECT_EQ(TopEntries(frame->menuBar()).size(), 11);
     doc.GetDefaults().reportConfig = 0;
     doc.GetMenuItems().Clear();
+}
+
+TEST_F(CMainFrameTest, RunTimeMenuAndToolbarKeepTheEntriesOfSectionsInUse)
+{
+    // Each section's test keeps its own menu entry and button, never a neighbour's.
+    struct Case {
+        const char* what;
+        bool alarms, archives, link, config;
+        QStringList menu;
+        std::vector<int> buttons;
+    };
+    const Case cases[] = {
+        {"alarms", true, false, false, false, {"&Pliki", "A&larmy"}, {57607, 32856, 32886}},
+        {"archives", false, true, false, false, {"&Pliki", "Arc&hiwum"}, {57607, 32851, 32886}},
+        {"device link", false, false, true, false, {"&Pliki", "Po&łącz"}, {57607, 32886}},
+        {"configuration", false, false, false, true, {"&Pliki", "Kon&figuracje"}, {57607, 32886}},
+        {"all", true, true, true, true, {"&Pliki", "Arc&hiwum", "A&larmy", "Po&łącz", "Kon&figuracje"},
+         {57607, 32856, 32851, 32886}},
+    };
+    struct Item : Tav_Element {};
+    frame->show();
+    for (const Case& c : cases) {
+        ASSERT_EQ(doc.OnNewDocument(), 1) << c.what;
+        if (c.alarms)
+            doc.GetAlarms().GetAlarms()->AddTail(new Item);
+        if (c.archives)
+            doc.GetArchives().GetRecords()->AddTail(new Item);
+        if (c.link)
+            doc.GetNet().GetLinks()->AddTail(new Tav_Link);
+        doc.GetDefaults().reportConfig = c.config ? 1 : 0;
+        EnterRunTime();
+        EXPECT_EQ(TopEntries(frame->menuBar()), c.menu) << c.what;
+        EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), c.buttons) << c.what;
+        doc.StopRunTime();
+        doc.SetMenusForMode();
+        doc.GetAlarms().Reset();
+        doc.GetArchives().Reset();
+        doc.GetNet().GetLinks()->DeleteAll();
+        doc.GetDefaults().reportConfig = 0;
+    }
 }
 
 TEST_F(CMainFrameTest, ModeCommands)

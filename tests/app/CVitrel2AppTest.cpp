@@ -99,6 +99,7 @@ TEST_F(CVitrel2AppTest, StartsWithoutLastProjectInTheDefaultProjectInRunTime)
     EXPECT_EQ(frame->windowTitle(), "Nowy.v2p - " + kCaption);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->acceptDrops());
+    EXPECT_TRUE(frame->IsLibraryPresent());
 
     // Run time with its menu and toolbar, the modem answering calls, the 100 ms timer running.
     EXPECT_EQ(doc->IsRunTime(), 1);

@@ -215,6 +215,28 @@ TEST_F(SerialControlTest, ReceiveEventsInTheWindowThread)
     EXPECT_EQ(control.GetCommEvent(), SerialControl::EvNone);   // only while the event is reported
 }
 
+TEST_F(SerialControlTest, PortClosedAndOpenedAgainFromTheReceiveEvent)
+{
+    // Hanging up from inside the receive handling closes the port while its event is delivered.
+    SerialControl control;
+    ASSERT_TRUE(Open(control));
+    QByteArray taken;
+    bool closeNow = true;
+    QObject::connect(&control, &SerialControl::Comm, [&] {
+        taken += control.GetInput();
+        if (closeNow && taken.endsWith("\r\n"))
+            control.SetPortOpen(false);
+    });
+    Send(QByteArray("NO CARRIER\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return !control.GetPortOpen(); }));
+    EXPECT_EQ(taken, "NO CARRIER\r\n");
+
+    closeNow = false;
+    ASSERT_TRUE(control.SetPortOpen(true));
+    Send(QByteArray("RING\r\n"));
+    EXPECT_TRUE(WaitFor([&] { return taken.endsWith("RING\r\n"); }));
+}
+
 TEST_F(SerialControlTest, ThresholdAndNullDiscard)
 {
     SerialControl control;
