@@ -105,7 +105,9 @@ int SerialMaster::Open(int com, int baudCode, int frameCode, int protocol, int e
     SerialTimeouts t;
     t.readInterval = (5 * f + 5) * 4;
     t.readTotalMultiplier = 2 * f + 5;
-    t.readTotalConstant = (f + 1) * 100 + (protocol == PROT_DANFOS ? 0 : std::max(0, extraReplyMs));
+    // The channel's extra time comes from the project file: a huge one waits long, it never wraps.
+    const int64_t constant = int64_t(f + 1) * 100 + (protocol == PROT_DANFOS ? 0 : std::max(0, extraReplyMs));
+    t.readTotalConstant = int(std::min<int64_t>(constant, INT32_MAX));
     t.writeTotalMultiplier = 2 * f + 20;
     t.writeTotalConstant = 0;
     port_.SetTimeouts(t);

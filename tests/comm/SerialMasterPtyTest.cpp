@@ -81,6 +81,11 @@ TEST_F(SerialMasterPty, OpenReconfiguresWithoutReopening)
     EXPECT_EQ(t.writeTotalConstant, 0);
     master.Open(kCom, 4, 3, PROT_DANFOS, 350);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
+    // A damaged channel record's extra time: the longest wait, not a negative one.
+    master.Open(kCom, 4, 3, PROT_MODBUS, INT32_MAX);
+    EXPECT_EQ(master.Port().Timeouts().readTotalConstant, INT32_MAX);
+    master.Open(kCom, 4, 3, PROT_MODBUS, -5);
+    EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
 
     // The port is ours alone while it is open.
     SerialMaster other;
