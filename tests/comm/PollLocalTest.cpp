@@ -404,8 +404,10 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
     Prompt::Answerer outer = Prompt::SetAnswerer([&](const Prompt::Request& r) {
         // Shown with the block's lock free, so the polling thread is not held up by the box.
         BlokRec& b = *rig.doc.GetBlock(block);
-        EXPECT_TRUE(b.lock.Lock(10));
-        b.lock.Unlock();
+        const bool free = b.lock.Lock(10);
+        EXPECT_TRUE(free);
+        if (free)
+            b.lock.Unlock();
         // The box's own event loop runs ticks: they must not copy (or ask) again.
         rig.doc.UpdateValues();
         ++nested;
