@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
 #include <new>
 
@@ -359,8 +360,10 @@ int CVitrel2Doc::WritePoint(Adres address, int32_t value, SerialMaster* master)
     if (block.type == BLOK_LOKALNY || block.type > BLOK_ANALOG_WEJ)
         return 0;
     const int function = IsBitType(block.type) ? 5 : 6;
+    // The copy of the window thread may correct the register meanwhile: read it as one word.
+    const uint16_t reg = uint16_t(std::atomic_ref<int16_t>(point->reg).load(std::memory_order_relaxed));
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (master->WriteValue(channel.deviceAddress, uint16_t(point->reg), function, 1, channel.protocol, value)) {
+        if (master->WriteValue(channel.deviceAddress, reg, function, 1, channel.protocol, value)) {
             block.lastPoll = 0;   // read back at the block's next turn
             return 1;
         }
@@ -420,7 +423,8 @@ void CVitrel2Doc::UpdateValues()
                 // Register numbers are 16-bit addresses: one past 32767 is not a negative offset.
                 int offset = int(uint16_t(point.reg)) - int(block.start);
                 if (offset < 0 || offset >= block.count || offset >= block.lock.GetBufferSize()) {
-                    point.reg = int16_t(block.start);
+                    // A polling thread may be writing this point: one word, never a torn one.
+                    std::atomic_ref<int16_t>(point.reg).store(int16_t(block.start), std::memory_order_relaxed);
                     badPoint = point.name;
                     badBlock = block.name;
                     break;
