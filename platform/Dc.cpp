@@ -84,6 +84,15 @@ bool PatternOn(const std::vector<int>& pattern, int index)
 constexpr int Limit = 1 << 27;
 int Lim(int v) { return std::clamp(v, -Limit, Limit); }
 CRect Lim(const CRect& r) { return CRect(Lim(r.left), Lim(r.top), Lim(r.right), Lim(r.bottom)); }
+// A bounding box as GDI takes it: coordinates within reach, corners in either order.
+void LimitedBox(int& l, int& t, int& r, int& b)
+{
+    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
+    if (l > r)
+        std::swap(l, r);
+    if (t > b)
+        std::swap(t, b);
+}
 std::vector<CPoint> Lim(const CPoint* points, int count)
 {
     std::vector<CPoint> out;
@@ -904,12 +913,8 @@ void Dc::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, 
 {
     static const char* const names[] = {"Arc(", "ArcTo(", "Chord(", "Pie("};
     Record(QLatin1String(names[kind]) + Ints({l, t, r, b, x1, y1, x2, y2}) + QLatin1Char(')'));
-    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
+    LimitedBox(l, t, r, b);
     x1 = Lim(x1), y1 = Lim(y1), x2 = Lim(x2), y2 = Lim(y2);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
     if (inPath_) {
         if (kind == 1 && path_.elementCount() == 0)
             path_.moveTo(state_.position.x, state_.position.y);
@@ -1010,11 +1015,7 @@ void Dc::FillExceptOutline(const QPainterPath& fill, const std::vector<std::vect
 void Dc::Rectangle(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
-    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
+    LimitedBox(l, t, r, b);
     if (inPath_) {
         path_.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
         return;
@@ -1053,11 +1054,7 @@ void Dc::Rectangle(int l, int t, int r, int b)
 void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 {
     Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
-    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
+    LimitedBox(l, t, r, b);
     w = std::abs(w);
     h = std::abs(h);
     if (inPath_) {
@@ -1074,11 +1071,7 @@ void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 void Dc::Ellipse(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
-    l = Lim(l), t = Lim(t), r = Lim(r), b = Lim(b);
-    if (l > r)
-        std::swap(l, r);
-    if (t > b)
-        std::swap(t, b);
+    LimitedBox(l, t, r, b);
     if (inPath_) {
         path_.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
         return;
