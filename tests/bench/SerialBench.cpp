@@ -220,6 +220,13 @@ int main(int argc, char** argv)
     Peer peer;
     g_peer = &peer;
     SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kCom), peer.Device());
+    if (peer.ready) {
+        // The slave's first few hundred answers are slower: whichever master ran first would pay.
+        SerialMaster master;
+        if (master.Open(kCom, 4, 3, 1, 0))
+            for (int i = 0; i < 500; ++i)
+                master.Transact(1, 0, 3, kRegisters, 1);
+    }
     benchmark::RunSpecifiedBenchmarks();
     if (g_ours > 0 && g_libmodbus > 0)
         std::printf("Polls per second (runs above): ours %.0f, libmodbus %.0f, ratio ours/libmodbus %.2f\n", g_ours,
