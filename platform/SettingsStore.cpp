@@ -1,8 +1,17 @@
 #include "SettingsStore.h"
 #include <QSettings>
 #include <memory>
+#include <mutex>
 
 namespace {
+// Polling threads read the port map while the window thread writes other settings: one lock
+// around the shared QSettings object.
+std::recursive_mutex& StoreLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 std::unique_ptr<QSettings>& Store()
 {
     static std::unique_ptr<QSettings> store;
@@ -20,6 +29,7 @@ QString Key(const QString& section, const QString& key)
 
 int SettingsStore::GetInt(const QString& section, const QString& key, int fallback)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     bool ok = false;
     int v = Store()->value(Key(section, key), fallback).toInt(&ok);
     return ok ? v : fallback;
@@ -27,30 +37,43 @@ int SettingsStore::GetInt(const QString& section, const QString& key, int fallba
 
 void SettingsStore::WriteInt(const QString& section, const QString& key, int value)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     Store()->setValue(Key(section, key), value);
 }
 
 QString SettingsStore::GetString(const QString& section, const QString& key, const QString& fallback)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     return Store()->value(Key(section, key), fallback).toString();
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     Store()->setValue(Key(section, key), value);
 }
 
 bool SettingsStore::Contains(const QString& section, const QString& key)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     return Store()->contains(Key(section, key));
 }
 
-void SettingsStore::Remove(const QString& section, const QString& key) { Store()->remove(Key(section, key)); }
+void SettingsStore::Remove(const QString& section, const QString& key)
+{
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    Store()->remove(Key(section, key));
+}
 
-void SettingsStore::Sync() { Store()->sync(); }
+void SettingsStore::Sync()
+{
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
+    Store()->sync();
+}
 
 void SettingsStore::UseFileForTests(const QString& iniPath)
 {
+    std::lock_guard<std::recursive_mutex> guard(StoreLock());
     if (iniPath.isEmpty())
         Store().reset();
     else
