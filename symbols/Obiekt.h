@@ -83,6 +83,15 @@ public:
     int PrintScaled(int v) const;
 
 protected:
+    // Names entry idx of a symbol's fixed table of names; an index outside the table leaves the
+    // string as it is (see the name getters above).
+    template <int N>
+    static void NameFromTable(QString& name, int idx, const char* const (&names)[N])
+    {
+        if (idx >= 0 && idx < N)
+            name = QString::fromUtf8(names[idx]);
+    }
+
     int m_printOffY = 0;
     int m_printOffX = 0;
     CRect m_rect;

@@ -30,8 +30,7 @@ int TObj_FI1::GetOptionCnt() { return OptionCount; }
 
 void TObj_FI1::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < OptionCount)
-        name = QString::fromUtf8(OptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, OptionNames);
 }
 
 void TObj_FI1::SetOptionValue(int value)

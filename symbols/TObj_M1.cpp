@@ -33,8 +33,7 @@ int TObj_M1::GetTagCnt() { return 1; }
 
 void TObj_M1::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < OptionCount)
-        name = QString::fromUtf8(OptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, OptionNames);
 }
 
 void TObj_M1::SetOptionValue(int value)
@@ -50,8 +49,7 @@ void TObj_M1::SetOptionValue(int value)
 
 void TObj_M1::GetColorName(QString& name)
 {
-    if (m_colorIdx >= 0 && m_colorIdx < ColorCount)
-        name = QString::fromUtf8(ColorNames[m_colorIdx]);
+    NameFromTable(name, m_colorIdx, ColorNames);
 }
 
 void TObj_M1::SetColorValue(COLORREF color)
@@ -65,8 +63,7 @@ void TObj_M1::SetColorValue(COLORREF color)
 
 void TObj_M1::GetTextName(QString& name)
 {
-    if (m_textIdx >= 0 && m_textIdx < TextCount)
-        name = QString::fromUtf8(TextNames[m_textIdx]);
+    NameFromTable(name, m_textIdx, TextNames);
 }
 
 void TObj_M1::SetTextValue(const QString& text)

@@ -32,8 +32,7 @@ int TObj_M2::GetTagCnt() { return TagCount; }
 
 void TObj_M2::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < OptionCount)
-        name = QString::fromUtf8(OptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, OptionNames);
 }
 
 void TObj_M2::SetOptionValue(int value)
@@ -49,8 +48,7 @@ void TObj_M2::SetOptionValue(int value)
 
 void TObj_M2::GetColorName(QString& name)
 {
-    if (m_colorIdx >= 0 && m_colorIdx < ColorCount)
-        name = QString::fromUtf8(ColorNames[m_colorIdx]);
+    NameFromTable(name, m_colorIdx, ColorNames);
 }
 
 void TObj_M2::SetColorValue(COLORREF color)
@@ -65,8 +63,7 @@ void TObj_M2::SetColorValue(COLORREF color)
 
 void TObj_M2::GetTextName(QString& name)
 {
-    if (m_textIdx >= 0 && m_textIdx < TextCount)
-        name = QString::fromUtf8(TextNames[m_textIdx]);
+    NameFromTable(name, m_textIdx, TextNames);
 }
 
 void TObj_M2::SetTextValue(const QString& text)
@@ -81,8 +78,7 @@ void TObj_M2::SetTextValue(const QString& text)
 
 void TObj_M2::GetTagName(QString& name)
 {
-    if (m_tagIdx >= 0 && m_tagIdx < TagCount)
-        name = QString::fromUtf8(TagNames[m_tagIdx]);
+    NameFromTable(name, m_tagIdx, TagNames);
 }
 
 void TObj_M2::SetTagValue(int value)

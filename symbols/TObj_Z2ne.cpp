@@ -55,8 +55,7 @@ int TObj_Z2ne::GetOptionCnt() { return OptionCount; }
 
 void TObj_Z2ne::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < OptionCount)
-        name = QString::fromUtf8(OptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, OptionNames);
 }
 
 void TObj_Z2ne::SetOptionValue(int value)
