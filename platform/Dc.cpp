@@ -93,6 +93,16 @@ void LimitedBox(int& l, int& t, int& r, int& b)
     if (t > b)
         std::swap(t, b);
 }
+// The box of a shape on pixel centres: GDI leaves the right and bottom edges out.
+QRectF PixelBox(int l, int t, int r, int b)
+{
+    return QRectF(QPointF(l, t), QPointF(r - 1, b - 1));
+}
+// Polygons and paths fill by the alternate rule unless the context is set to winding.
+Qt::FillRule FillRuleOf(int polyFillMode)
+{
+    return polyFillMode == Dc::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
 std::vector<CPoint> Lim(const CPoint* points, int count)
 {
     std::vector<CPoint> out;
@@ -875,7 +885,7 @@ void Dc::Polyline(const CPoint* points, int count)
 void Dc::AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
                       CPoint* endPoint) const
 {
-    QRectF box(QPointF(l, t), QPointF(r - 1, b - 1));
+    QRectF box = PixelBox(l, t, r, b);
     box = box.normalized();
     double cx = (double(l) + r) / 2.0;
     double cy = (double(t) + b) / 2.0;
@@ -1016,15 +1026,16 @@ void Dc::Rectangle(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
+    const QRectF box = PixelBox(l, t, r, b);
     if (inPath_) {
-        path_.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+        path_.addRect(box);
         return;
     }
     if (!Active() || r - l < 1 || b - t < 1)
         return;
     const DcPen& pen = state_.pen;
     QPainterPath frame;
-    frame.addRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+    frame.addRect(box);
     if (pen.IsNull()) {
         ShapeOutline(frame);
         return;
@@ -1055,16 +1066,17 @@ void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 {
     Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
+    const QRectF box = PixelBox(l, t, r, b);
     w = std::abs(w);
     h = std::abs(h);
     if (inPath_) {
-        path_.addRoundedRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)), w / 2.0, h / 2.0);
+        path_.addRoundedRect(box, w / 2.0, h / 2.0);
         return;
     }
     if (!Active() || r - l < 1 || b - t < 1)
         return;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)), w / 2.0, h / 2.0);
+    outline.addRoundedRect(box, w / 2.0, h / 2.0);
     ShapeOutline(outline);
 }
 
@@ -1072,14 +1084,15 @@ void Dc::Ellipse(int l, int t, int r, int b)
 {
     Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
+    const QRectF box = PixelBox(l, t, r, b);
     if (inPath_) {
-        path_.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+        path_.addEllipse(box);
         return;
     }
     if (!Active() || r - l < 1 || b - t < 1)
         return;
     QPainterPath outline;
-    outline.addEllipse(QRectF(QPointF(l, t), QPointF(r - 1, b - 1)));
+    outline.addEllipse(box);
     ShapeOutline(outline);
 }
 
@@ -1101,7 +1114,7 @@ void Dc::Polygon(const CPoint* points, int count)
     }
     if (!Active())
         return;
-    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    p.setFillRule(FillRuleOf(state_.polyFillMode));
     if (ThinPen() && !state_.pen.IsNull()) {
         const std::vector<std::vector<QPoint>> traces{PolylinePixels(points, count, true, false, VisibleBox())};
         FillExceptOutline(p.translated(Shift, Shift), traces);
@@ -1141,7 +1154,7 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
     }
     if (!Active())
         return;
-    all.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    all.setFillRule(FillRuleOf(state_.polyFillMode));
     if (ThinPen() && !state_.pen.IsNull()) {
         std::vector<std::vector<QPoint>> traces;
         at = 0;
@@ -1225,7 +1238,7 @@ void Dc::FillPath()
     if (!havePath_)
         return;
     QPainterPath p = path_;
-    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    p.setFillRule(FillRuleOf(state_.polyFillMode));
     FillQtPath(p.translated(Shift, Shift), state_.brush);
     havePath_ = false;
     path_ = QPainterPath();
@@ -1247,7 +1260,7 @@ void Dc::StrokeAndFillPath()
     if (!havePath_)
         return;
     QPainterPath p = path_;
-    p.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    p.setFillRule(FillRuleOf(state_.polyFillMode));
     FillQtPath(p.translated(Shift, Shift), state_.brush);
     StrokeCentred(path_);
     havePath_ = false;
