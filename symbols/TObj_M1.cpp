@@ -1,4 +1,5 @@
 #include "TObj_M1.h"
+#include "MeterDraw.h"
 #include "platform/Dc.h"
 #include <algorithm>
 #include <cstdint>
@@ -102,12 +103,7 @@ void TObj_M1::Draw(Dc* dc, int mode)
     const bool changes = mode == RYS_ZMIANY;
     const bool vertical = m_vertical != 0;
 
-    const DcPen oldPen = dc->GetPen();
-    const DcBrush oldBrush = dc->GetBrush();
-    const LogFont oldFont = dc->GetFont();
-    const COLORREF oldTextColor = dc->GetTextColor();
-    const int oldBkMode = dc->GetBkMode();
-    const unsigned oldAlign = dc->GetTextAlign();
+    MeterDraw::TextStateScope keep(dc);
 
     int d = (vertical ? R.Height() : R.Width()) / 50;
     if (d < 4)
@@ -129,16 +125,6 @@ void TObj_M1::Draw(Dc* dc, int mode)
         edge = P;
         dc->DrawEdge(edge, Dc::EDGE_SUNKEN, Dc::BF_RECT);
     }
-
-    auto selectFont = [&](const LogFont& stored, COLORREF color) {
-        LogFont font = stored;
-        if (printing)
-            font.SetHeight(PrintScaled(font.Height()));
-        dc->SelectFont(font);
-        dc->SetTextColor(color);
-        dc->SetBkMode(Dc::TRANSPARENT);
-        return dc->GetTextMetrics().tmHeight;
-    };
 
     if (vertical) {
         const int w = I.Height() / 100 + 1;
@@ -178,12 +164,12 @@ void TObj_M1::Draw(Dc* dc, int mode)
         dc->Polyline({CPoint(xA, yr + hw), CPoint(xB, yr + hw), CPoint(xT, yr)});
 
         if (m_showTitle != 0) {
-            const int tm = selectFont(m_font1, m_font1Color);
+            const int tm = MeterDraw::SelectFont(dc, *this, m_font1, m_font1Color);
             dc->SetTextAlign(Dc::TA_CENTER | Dc::TA_TOP);
             dc->ExtTextOut((P.left + P.right) / 2, R.bottom - Ht + (Ht - tm) / 2, Dc::ETO_CLIPPED, &R, m_caption);
         }
         if (m_showScaleText != 0) {
-            const int tm = selectFont(m_font2, m_font2Color);
+            const int tm = MeterDraw::SelectFont(dc, *this, m_font2, m_font2Color);
             dc->SetTextAlign(Dc::TA_LEFT | Dc::TA_TOP);
             const int x = xs + W / 20 + W / 10;
             dc->ExtTextOut(x, y1 - tm / 2, Dc::ETO_CLIPPED, &I, m_minText);
@@ -234,12 +220,12 @@ void TObj_M1::Draw(Dc* dc, int mode)
         }
 
         if (m_showTitle != 0) {
-            const int tm = selectFont(m_font1, m_font1Color);
+            const int tm = MeterDraw::SelectFont(dc, *this, m_font1, m_font1Color);
             dc->SetTextAlign(Dc::TA_CENTER | Dc::TA_TOP);
             dc->ExtTextOut((x0 + x1) / 2, R.bottom - Ht + (Ht - tm) / 2, Dc::ETO_CLIPPED, &R, m_caption);
         }
         if (m_showScaleText != 0) {
-            const int tm = selectFont(m_font2, m_font2Color);
+            const int tm = MeterDraw::SelectFont(dc, *this, m_font2, m_font2Color);
             dc->SetTextAlign(Dc::TA_CENTER | Dc::TA_TOP);
             const int y = ys + H / 10 + (I.bottom - tm - H / 10 - ys) / 2;
             dc->ExtTextOut(x0, y, Dc::ETO_CLIPPED, &I, m_minText);
@@ -248,11 +234,4 @@ void TObj_M1::Draw(Dc* dc, int mode)
         }
     }
     m_drawnReading = m_reading;
-
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldBkMode);
-    dc->SetTextColor(oldTextColor);
-    dc->SelectFont(oldFont);
-    dc->SelectBrush(oldBrush);
-    dc->SelectPen(oldPen);
 }

@@ -1,4 +1,5 @@
 #include "TObj_M2.h"
+#include "MeterDraw.h"
 #include "platform/Dc.h"
 #include <cmath>
 
@@ -158,22 +159,9 @@ void TObj_M2::Draw(Dc* dc, int mode)
     const CPoint c = g.c;
     const CRect& F = g.F;
 
-    const DcPen oldPen = dc->SelectPen(DcPen::Black());
-    const DcBrush oldBrush = dc->SelectBrush(DcBrush::Solid(m_backColor));
-    const LogFont oldFont = dc->GetFont();
-    const COLORREF oldTextColor = dc->GetTextColor();
-    const int oldBkMode = dc->GetBkMode();
-    const unsigned oldAlign = dc->GetTextAlign();
-
-    auto selectFont = [&](const LogFont& stored, COLORREF color) {
-        LogFont font = stored;
-        if (printing)
-            font.SetHeight(PrintScaled(font.Height()));
-        dc->SelectFont(font);
-        dc->SetTextColor(color);
-        dc->SetBkMode(Dc::TRANSPARENT);
-        return dc->GetTextMetrics().tmHeight;
-    };
+    MeterDraw::TextStateScope keep(dc);
+    dc->SelectPen(DcPen::Black());
+    dc->SelectBrush(DcBrush::Solid(m_backColor));
 
     if (!changes || markersChanged) {
         dc->Ellipse(g.Q);
@@ -182,7 +170,7 @@ void TObj_M2::Draw(Dc* dc, int mode)
         dc->SelectBrush(DcBrush::Solid(m_foreColor));
         dc->Chord(g.D, CPoint(g.D.right, cD.y + 4 * b), CPoint(g.D.left, cD.y + 4 * b));
         if (m_showTitle != 0) {
-            const int tm = selectFont(m_font1, m_font1Color);
+            const int tm = MeterDraw::SelectFont(dc, *this, m_font1, m_font1Color);
             dc->SetTextAlign(Dc::TA_CENTER | Dc::TA_TOP);
             dc->ExtTextOut(c.x, c.y + F.Height() / 4 - tm / 2, Dc::ETO_CLIPPED, &F, m_caption);
         }
@@ -220,7 +208,7 @@ void TObj_M2::Draw(Dc* dc, int mode)
     }
 
     if (m_showScaleText != 0) {
-        selectFont(m_font2, m_font2Color);
+        MeterDraw::SelectFont(dc, *this, m_font2, m_font2Color);
         dc->SetTextAlign(Dc::TA_LEFT | Dc::TA_BASELINE);
         dc->ExtTextOut(F.left + 3 * b, c.y, Dc::ETO_CLIPPED, &F, m_minText);
         dc->SetTextAlign(Dc::TA_CENTER | Dc::TA_TOP);
@@ -233,11 +221,4 @@ void TObj_M2::Draw(Dc* dc, int mode)
     dc->MoveTo(c);
     dc->LineTo(g.At(m_reading));
     m_drawnReading = m_reading;
-
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldBkMode);
-    dc->SetTextColor(oldTextColor);
-    dc->SelectFont(oldFont);
-    dc->SelectBrush(oldBrush);
-    dc->SelectPen(oldPen);
 }
