@@ -1,11 +1,7 @@
 #include "TObj_FI1.h"
+#include "EquipmentDraw.h"
 #include "PipeDraw.h"
 #include "platform/Dc.h"
-
-namespace {
-constexpr int OptionCount = 4;
-const char* const OptionNames[OptionCount] = {"Pionowo", "lewo / dół", "Cieniowanie", "Mała grubość"};
-}
 
 CRect InlineSymbolRect(const CRect& rect, bool vertical, bool thin)
 {
@@ -20,17 +16,28 @@ CRect InlineSymbolRect(const CRect& rect, bool vertical, bool thin)
     return r;
 }
 
+CRect InlineDrawingRect(const Obiekt& obj, const Dc* dc, bool vertical, bool thin)
+{
+    CRect r = InlineSymbolRect(obj.GetRect(), vertical, thin);
+    if (dc->IsPrinting())
+        obj.PrintRect(r);
+    return r;
+}
+
+const char* const InlineSymbolOptionNames[InlineSymbolOptionCount] = {"Pionowo", "lewo / dół", "Cieniowanie",
+                                                                      "Mała grubość"};
+
 TObj_FI1::TObj_FI1() = default;
 
 CRect TObj_FI1::GetActObjRect() { return InlineSymbolRect(m_rect, m_vertical != 0, m_thin != 0); }
 
 void TObj_FI1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_FI1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor przepływomierza"); }
-int TObj_FI1::GetOptionCnt() { return OptionCount; }
+int TObj_FI1::GetOptionCnt() { return InlineSymbolOptionCount; }
 
 void TObj_FI1::GetOptionName(QString& name)
 {
-    NameFromTable(name, m_optionIdx, OptionNames);
+    NameFromTable(name, m_optionIdx, InlineSymbolOptionNames);
 }
 
 void TObj_FI1::SetOptionValue(int value)
@@ -50,19 +57,14 @@ void TObj_FI1::Draw(Dc* dc, int mode)
         return;
     if (mode == RYS_TLO) {
         // The whole rectangle as set, not only the limited one.
-        CRect back = m_rect;
-        if (dc->IsPrinting())
-            PrintRect(back);
-        dc->FillSolidRect(back, m_backColor);
+        dc->FillSolidRect(EquipmentDraw::DrawingRect(*this, dc), m_backColor);
         return;
     }
 
     const bool vertical = m_vertical != 0;
     const bool lower = m_lowerLeft != 0;
     const bool shading = m_shading != 0;
-    CRect r = InlineSymbolRect(m_rect, vertical, m_thin != 0);
-    if (dc->IsPrinting())
-        PrintRect(r);
+    const CRect r = InlineDrawingRect(*this, dc, vertical, m_thin != 0);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     const int w = R - L, h = B - T;
     const int cx = (L + R) / 2, cy = (T + B) / 2;

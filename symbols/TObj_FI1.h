@@ -5,6 +5,11 @@
 // The flow meter and the inline valve lie on a pipe: their cross size (height, or width when
 // vertical) is limited to 55 px, 27 px when thin. The editor snaps the element to this.
 V2GRAF_API CRect InlineSymbolRect(const CRect& rect, bool vertical, bool thin);
+// The rectangle they draw in: limited as above, then mapped onto the page when the context prints.
+CRect InlineDrawingRect(const Obiekt& obj, const Dc* dc, bool vertical, bool thin);
+// Both take the same options, in this order.
+inline constexpr int InlineSymbolOptionCount = 4;
+extern const char* const InlineSymbolOptionNames[InlineSymbolOptionCount];
 
 // Flow meter on a pipe: two end blocks, a stem to one side, the body pipe and a centre band.
 class V2GRAF_API TObj_FI1 : public Obiekt {

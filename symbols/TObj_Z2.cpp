@@ -1,12 +1,8 @@
 #include "TObj_Z2.h"
+#include "EquipmentDraw.h"
 #include "PipeDraw.h"
 #include "TObj_FI1.h"
 #include "platform/Dc.h"
-
-namespace {
-constexpr int OptionCount = 4;
-const char* const OptionNames[OptionCount] = {"Pionowo", "lewo / dół", "Cieniowanie", "Mała grubość"};
-}
 
 TObj_Z2::TObj_Z2() = default;
 
@@ -14,11 +10,11 @@ CRect TObj_Z2::GetActObjRect() { return InlineSymbolRect(m_rect, m_vertical != 0
 
 void TObj_Z2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zaworu"); }
-int TObj_Z2::GetOptionCnt() { return OptionCount; }
+int TObj_Z2::GetOptionCnt() { return InlineSymbolOptionCount; }
 
 void TObj_Z2::GetOptionName(QString& name)
 {
-    NameFromTable(name, m_optionIdx, OptionNames);
+    NameFromTable(name, m_optionIdx, InlineSymbolOptionNames);
 }
 
 void TObj_Z2::SetOptionValue(int value)
@@ -37,19 +33,14 @@ void TObj_Z2::Draw(Dc* dc, int mode)
     if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
     if (mode == RYS_TLO) {
-        CRect back = m_rect;
-        if (dc->IsPrinting())
-            PrintRect(back);
-        dc->FillSolidRect(back, m_backColor);
+        dc->FillSolidRect(EquipmentDraw::DrawingRect(*this, dc), m_backColor);
         return;
     }
 
     const bool vertical = m_vertical != 0;
     const bool lower = m_lowerLeft != 0;
     const bool shading = m_shading != 0;
-    CRect r = InlineSymbolRect(m_rect, vertical, m_thin != 0);
-    if (dc->IsPrinting())
-        PrintRect(r);
+    const CRect r = InlineDrawingRect(*this, dc, vertical, m_thin != 0);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     const int w = R - L, h = B - T;
     const int cx = (L + R) / 2, cy = (T + B) / 2;
