@@ -1,11 +1,9 @@
 #include "TObj_Z2ne.h"
+#include "EquipmentDraw.h"
 #include "PipeDraw.h"
 #include "platform/Dc.h"
 
-namespace {
-constexpr int OptionCount = 2;
-const char* const OptionNames[OptionCount] = {"Pionowo", "lewo / dół"};
-}
+const char* const ActuatorOptionNames[ActuatorOptionCount] = {"Pionowo", "lewo / dół"};
 
 CRect ActuatorStem(const CRect& M, bool vertical)
 {
@@ -51,11 +49,11 @@ TObj_Z2ne::TObj_Z2ne() = default;
 
 void TObj_Z2ne::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2ne::GetColorFgName(QString& name) { name = QStringLiteral("Kolor napędu"); }
-int TObj_Z2ne::GetOptionCnt() { return OptionCount; }
+int TObj_Z2ne::GetOptionCnt() { return ActuatorOptionCount; }
 
 void TObj_Z2ne::GetOptionName(QString& name)
 {
-    NameFromTable(name, m_optionIdx, OptionNames);
+    NameFromTable(name, m_optionIdx, ActuatorOptionNames);
 }
 
 void TObj_Z2ne::SetOptionValue(int value)
@@ -71,9 +69,7 @@ void TObj_Z2ne::Draw(Dc* dc, int mode)
 {
     if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
-    CRect r = m_rect;
-    if (dc->IsPrinting())
-        PrintRect(r);
+    const CRect r = EquipmentDraw::DrawingRect(*this, dc);
     if (mode == RYS_TLO) {
         dc->FillSolidRect(r, m_backColor);
         return;

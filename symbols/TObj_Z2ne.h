@@ -20,6 +20,9 @@ private:
     int m_lowerLeft = 0;
 };
 
+// Both actuators take the same options, in this order.
+inline constexpr int ActuatorOptionCount = 2;
+extern const char* const ActuatorOptionNames[ActuatorOptionCount];
 // The stem pipe through the middle of the frame box M, 1 + 2 * (M's length / 5) px wide, shared
 // by both actuators.
 V2GRAF_API CRect ActuatorStem(const CRect& M, bool vertical);

@@ -1,21 +1,17 @@
 #include "TObj_Z2np.h"
+#include "EquipmentDraw.h"
 #include "TObj_Z2ne.h"
 #include "platform/Dc.h"
-
-namespace {
-constexpr int OptionCount = 2;
-const char* const OptionNames[OptionCount] = {"Pionowo", "lewo / dół"};
-}
 
 TObj_Z2np::TObj_Z2np() = default;
 
 void TObj_Z2np::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2np::GetColorFgName(QString& name) { name = QStringLiteral("Kolor napędu"); }
-int TObj_Z2np::GetOptionCnt() { return OptionCount; }
+int TObj_Z2np::GetOptionCnt() { return ActuatorOptionCount; }
 
 void TObj_Z2np::GetOptionName(QString& name)
 {
-    NameFromTable(name, m_optionIdx, OptionNames);
+    NameFromTable(name, m_optionIdx, ActuatorOptionNames);
 }
 
 void TObj_Z2np::SetOptionValue(int value)
@@ -31,9 +27,7 @@ void TObj_Z2np::Draw(Dc* dc, int mode)
 {
     if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
         return;
-    CRect r = m_rect;
-    if (dc->IsPrinting())
-        PrintRect(r);
+    const CRect r = EquipmentDraw::DrawingRect(*this, dc);
     if (mode == RYS_TLO) {
         dc->FillSolidRect(r, m_backColor);
         return;
