@@ -17,6 +17,18 @@ CRect DrawingRect(const Obiekt& obj, const Dc* dc)
     return r;
 }
 
+bool BeginBody(const Obiekt& obj, Dc* dc, int mode, COLORREF back, CRect& r)
+{
+    if (!dc || !DrawsInMode(mode))
+        return false;
+    r = DrawingRect(obj, dc);
+    if (mode == RYS_TLO) {
+        dc->FillSolidRect(r, back);
+        return false;
+    }
+    return true;
+}
+
 int Unit(const CRect& r)
 {
     return (r.Width() + r.Height()) / 200 + 1;

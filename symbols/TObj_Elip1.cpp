@@ -37,13 +37,9 @@ void TObj_Elip1::SetColorValue(COLORREF color)
 
 void TObj_Elip1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
     const int u = Unit(r);
     PenBrushScope scope(dc);
     scope.Pen(DcPen::Solid(thickOutline ? 2 * u : u, contourColor));

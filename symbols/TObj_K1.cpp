@@ -50,13 +50,9 @@ int TObj_K1::GetTagValue()
 
 void TObj_K1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const int u = Unit(r);
     CRect c = r;

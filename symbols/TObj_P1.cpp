@@ -33,13 +33,9 @@ void TObj_P1::SetOptionValue(int value)
 
 void TObj_P1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     // The pump keeps its circle round: the top-left square of the smaller side, made even.
     int s = std::min(r.Width(), r.Height());

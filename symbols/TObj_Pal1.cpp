@@ -33,13 +33,9 @@ void TObj_Pal1::SetOptionValue(int value)
 
 void TObj_Pal1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const int u = Unit(r);
     CRect c = r;

@@ -65,13 +65,9 @@ int TObj_Sw1::GetTagValue()
 
 void TObj_Sw1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const bool on = IsOn(state, reversed);
     CRect k = r;

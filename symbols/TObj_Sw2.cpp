@@ -60,13 +60,9 @@ int TObj_Sw2::GetTagValue()
 
 void TObj_Sw2::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
     const bool on = TObj_Sw1::IsOn(state, reversed);
     CRect edge = r;
     dc->FillSolidRect(r, on ? onColor : offColor);

@@ -45,13 +45,9 @@ void TObj_TRojkat::SetColorValue(COLORREF color)
 
 void TObj_TRojkat::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
     const int u = Unit(r);
     const CPoint c = r.CenterPoint();
     PenBrushScope scope(dc);

@@ -25,13 +25,9 @@ void TObj_Z2np::SetOptionValue(int value)
 
 void TObj_Z2np::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
+    CRect r;
+    if (!EquipmentDraw::BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = EquipmentDraw::DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const bool vertical = m_vertical != 0;
     const bool lower = m_lowerLeft != 0;

@@ -32,13 +32,9 @@ void TObj_Zb1::SetOptionValue(int value)
 
 void TObj_Zb1::Draw(Dc* dc, int mode)
 {
-    if (!dc || !DrawsInMode(mode))
+    CRect r;
+    if (!BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    const CRect r = DrawingRect(*this, dc);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const int u = Unit(r);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
