@@ -13,9 +13,9 @@ namespace EquipmentDraw {
 bool DrawsInMode(int mode);
 // The rectangle as set, or its printed form when the context prints (a copy: the stored one stays).
 CRect DrawingRect(const Obiekt& obj, const Dc* dc);
-// The start of every equipment drawing: false when nothing more is to be drawn (no context, a mode
-// that draws nothing, or the background, which this fills in the back colour); otherwise r is the
-// rectangle the body is drawn in.
+// The start of every drawing in the whole rectangle as set (equipment, actuators, the pipe
+// outlet): false when nothing more is to be drawn (no context, a mode that draws nothing, or the
+// background, which this fills in the back colour); otherwise r is the rectangle to draw in.
 bool BeginBody(const Obiekt& obj, Dc* dc, int mode, COLORREF back, CRect& r);
 // The unit of the drawing: (width + height) / 200 + 1.
 int Unit(const CRect& r);

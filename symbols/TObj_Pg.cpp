@@ -1,4 +1,5 @@
 #include "TObj_Pg.h"
+#include "EquipmentDraw.h"
 #include "PipeDraw.h"
 #include "platform/Dc.h"
 #include <algorithm>
@@ -33,15 +34,9 @@ int TObj_Pg::TopPipeWidth(int w, bool printing) const
 
 void TObj_Pg::Draw(Dc* dc, int mode)
 {
-    if (!dc || mode < RYS_ZMIANY || mode > RYS_TLO)
+    CRect r;
+    if (!EquipmentDraw::BeginBody(*this, dc, mode, m_backColor, r))
         return;
-    CRect r = m_rect;
-    if (dc->IsPrinting())
-        PrintRect(r);
-    if (mode == RYS_TLO) {
-        dc->FillSolidRect(r, m_backColor);
-        return;
-    }
 
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     const int w = R - L, h = B - T;
