@@ -4,13 +4,15 @@
 
 using namespace EquipmentDraw;
 
+const char* const SwitchColorNames[SwitchColorCount] = {"załączony", "wyłączony"};
+
 TObj_Sw1::TObj_Sw1() = default;
 TObj_Sw1::~TObj_Sw1() = default;
 
 void TObj_Sw1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Sw1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Suwaka"); }
 int TObj_Sw1::GetOptionCnt() { return 2; }
-int TObj_Sw1::GetColorCnt() { return 2; }
+int TObj_Sw1::GetColorCnt() { return SwitchColorCount; }
 int TObj_Sw1::GetTagCnt() { return 1; }
 
 void TObj_Sw1::GetOptionName(QString& name)
@@ -33,11 +35,7 @@ void TObj_Sw1::SetOptionValue(int value)
 
 void TObj_Sw1::GetColorName(QString& name)
 {
-    switch (m_colorIdx) {
-    case 0: name = QStringLiteral("załączony"); break;
-    case 1: name = QStringLiteral("wyłączony"); break;
-    default: break;
-    }
+    NameFromTable(name, m_colorIdx, SwitchColorNames);
 }
 
 void TObj_Sw1::SetColorValue(COLORREF color)

@@ -1,6 +1,10 @@
 #pragma once
 #include "Obiekt.h"
 
+// Both switches take an on and an off colour, named so.
+inline constexpr int SwitchColorCount = 2;
+extern const char* const SwitchColorNames[SwitchColorCount];
+
 // "Suwak 1": a slide switch; the knob sits at the top (left) end of a sunken track when on and
 // at the bottom (right) end when off.
 class V2GRAF_API TObj_Sw1 : public Obiekt {

@@ -11,7 +11,7 @@ void TObj_Sw2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła
 // The face shows only the on and off colours.
 void TObj_Sw2::GetColorFgName(QString& name) { name = QStringLiteral("---"); }
 int TObj_Sw2::GetOptionCnt() { return 1; }
-int TObj_Sw2::GetColorCnt() { return 2; }
+int TObj_Sw2::GetColorCnt() { return SwitchColorCount; }
 int TObj_Sw2::GetTagCnt() { return 1; }
 
 void TObj_Sw2::GetOptionName(QString& name)
@@ -28,11 +28,7 @@ void TObj_Sw2::SetOptionValue(int value)
 
 void TObj_Sw2::GetColorName(QString& name)
 {
-    switch (m_colorIdx) {
-    case 0: name = QStringLiteral("załączony"); break;
-    case 1: name = QStringLiteral("wyłączony"); break;
-    default: break;
-    }
+    NameFromTable(name, m_colorIdx, SwitchColorNames);
 }
 
 void TObj_Sw2::SetColorValue(COLORREF color)
