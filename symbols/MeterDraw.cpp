@@ -3,6 +3,8 @@
 
 namespace MeterDraw {
 
+const char* const ScaleTextNames[ScaleTextCount] = {"Minimum skali", "Środek skali", "Maksimum skali"};
+
 TextStateScope::TextStateScope(Dc* dc)
     : dc_(dc), pen_(dc->GetPen()), brush_(dc->GetBrush()), font_(dc->GetFont()), textColor_(dc->GetTextColor()),
       bkMode_(dc->GetBkMode()), align_(dc->GetTextAlign())

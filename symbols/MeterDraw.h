@@ -7,6 +7,10 @@ class Obiekt;
 // change and put back.
 namespace MeterDraw {
 
+// Both meters take their three scale texts in this order.
+inline constexpr int ScaleTextCount = 3;
+extern const char* const ScaleTextNames[ScaleTextCount];
+
 // Keeps the pen, brush, font, text colour, background mode and text alignment the context held
 // and puts them back when the scope ends.
 class TextStateScope {

@@ -9,8 +9,6 @@ constexpr int OptionCount = 4;
 const char* const OptionNames[OptionCount] = {"Pionowo", "Tytuł", "Skala", "Opis skali"};
 constexpr int ColorCount = 2;
 const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki"};
-constexpr int TextCount = 3;
-const char* const TextNames[TextCount] = {"Minimum skali", "Środek skali", "Maksimum skali"};
 }
 
 int MeterPosition(int base, int v, int length, bool up)
@@ -29,7 +27,7 @@ void TObj_M1::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skal
 void TObj_M1::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
 int TObj_M1::GetOptionCnt() { return OptionCount; }
 int TObj_M1::GetColorCnt() { return ColorCount; }
-int TObj_M1::GetTextCnt() { return TextCount; }
+int TObj_M1::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M1::GetTagCnt() { return 1; }
 
 void TObj_M1::GetOptionName(QString& name)
@@ -64,7 +62,7 @@ void TObj_M1::SetColorValue(COLORREF color)
 
 void TObj_M1::GetTextName(QString& name)
 {
-    NameFromTable(name, m_textIdx, TextNames);
+    NameFromTable(name, m_textIdx, MeterDraw::ScaleTextNames);
 }
 
 void TObj_M1::SetTextValue(const QString& text)

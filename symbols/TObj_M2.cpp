@@ -9,8 +9,6 @@ constexpr int OptionCount = 4;
 const char* const OptionNames[OptionCount] = {"Tytuł", "Skala", "Opis skali", "Znaczniki alarmów"};
 constexpr int ColorCount = 3;
 const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki", "Kolor pola alarmowego"};
-constexpr int TextCount = 3;
-const char* const TextNames[TextCount] = {"Minimum skali", "Środek skali", "Maksimum skali"};
 constexpr int TagCount = 3;
 const char* const TagNames[TagCount] = {"Wskazanie", "Znacznik górnego alarmu", "Znacznik dolnego alarmu"};
 
@@ -28,7 +26,7 @@ void TObj_M2::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skal
 void TObj_M2::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
 int TObj_M2::GetOptionCnt() { return OptionCount; }
 int TObj_M2::GetColorCnt() { return ColorCount; }
-int TObj_M2::GetTextCnt() { return TextCount; }
+int TObj_M2::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M2::GetTagCnt() { return TagCount; }
 
 void TObj_M2::GetOptionName(QString& name)
@@ -64,7 +62,7 @@ void TObj_M2::SetColorValue(COLORREF color)
 
 void TObj_M2::GetTextName(QString& name)
 {
-    NameFromTable(name, m_textIdx, TextNames);
+    NameFromTable(name, m_textIdx, MeterDraw::ScaleTextNames);
 }
 
 void TObj_M2::SetTextValue(const QString& text)
