@@ -55,6 +55,26 @@ void TObj_Z1::Draw(Dc* dc, int mode)
     PenBrushScope scope(dc);
     scope.Pen(DcPen::Solid(leftOrDown ? 2 * u : u, 0));
 
+    // The head of the solenoid or the electric drive: half its width across the body, depth along
+    // it, at the top (left) end, with a stem from its near edge to the body; the caller draws the
+    // head itself in the back colour selected here.
+    auto headOnStem = [&](int half, int depth) {
+        CRect mr;
+        CPoint from;
+        if (!vertical) {
+            a.top = t + h / 2;
+            mr = CRect(cc.x - half, t, cc.x + half, t + depth);
+            from = CPoint(mr.CenterPoint().x, mr.bottom);
+        } else {
+            a.left = l + w / 2;
+            mr = CRect(l, cc.y - half, l + depth, cc.y + half);
+            from = CPoint(mr.right, mr.CenterPoint().y);
+        }
+        Line(dc, from, a.CenterPoint());
+        scope.Brush(DcBrush::Solid(m_backColor));
+        return mr;
+    };
+
     // Only the first actuator that is on is drawn; it takes the top part of the body (the left
     // part of a vertical valve) and is joined to what is left by a stem.
     if (manualDrive) {
@@ -69,34 +89,9 @@ void TObj_Z1::Draw(Dc* dc, int mode)
         dc->FillSolidRect(mr, 0);
         Line(dc, mr.CenterPoint(), a.CenterPoint());
     } else if (solenoid) {
-        CRect mr;
-        CPoint from;
-        if (!vertical) {
-            a.top = t + h / 2;
-            mr = CRect(cc.x - m / 6, t, cc.x + m / 6, t + m / 3);
-            from = CPoint(mr.CenterPoint().x, mr.bottom);
-        } else {
-            a.left = l + w / 2;
-            mr = CRect(l, cc.y - m / 6, l + m / 3, cc.y + m / 6);
-            from = CPoint(mr.right, mr.CenterPoint().y);
-        }
-        Line(dc, from, a.CenterPoint());
-        scope.Brush(DcBrush::Solid(m_backColor));
-        RectPolygon(dc, mr);
+        RectPolygon(dc, headOnStem(m / 6, m / 3));
     } else if (electricDrive) {
-        CRect mr;
-        CPoint from;
-        if (!vertical) {
-            a.top = t + h / 2;
-            mr = CRect(cc.x - m / 4, t, cc.x + m / 4, t + m / 2);
-            from = CPoint(mr.CenterPoint().x, mr.bottom);
-        } else {
-            a.left = l + w / 2;
-            mr = CRect(l, cc.y - m / 4, l + m / 2, cc.y + m / 4);
-            from = CPoint(mr.right, mr.CenterPoint().y);
-        }
-        Line(dc, from, a.CenterPoint());
-        scope.Brush(DcBrush::Solid(m_backColor));
+        const CRect mr = headOnStem(m / 4, m / 2);
         dc->Ellipse(mr);
         DriveSign(dc, mr);
     } else if (airDrive) {
