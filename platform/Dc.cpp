@@ -1101,28 +1101,7 @@ void Dc::Polygon(const CPoint* points, int count)
     Record(QStringLiteral("Polygon(") + Points(points, count) + QLatin1Char(')'));
     if (count < 2)
         return;
-    const std::vector<CPoint> safe = Lim(points, count);
-    points = safe.data();
-    QPainterPath p;
-    p.moveTo(points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i)
-        p.lineTo(points[i].x, points[i].y);
-    p.closeSubpath();
-    if (inPath_) {
-        path_.addPath(p);
-        return;
-    }
-    if (!Active())
-        return;
-    p.setFillRule(FillRuleOf(state_.polyFillMode));
-    if (ThinPen() && !state_.pen.IsNull()) {
-        const std::vector<std::vector<QPoint>> traces{PolylinePixels(points, count, true, false, VisibleBox())};
-        FillExceptOutline(p.translated(Shift, Shift), traces);
-        PaintThin(traces);
-    } else {
-        FillQtPath(p.translated(Shift, Shift), state_.brush);
-        StrokeCentred(p);
-    }
+    FillPolygons(points, &count, 1);
 }
 
 void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
@@ -1134,6 +1113,14 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
         at += std::max(counts[i], 0);
     }
     Record(QStringLiteral("PolyPolygon(") + parts.join(QLatin1Char('|')) + QLatin1Char(')'));
+    FillPolygons(points, counts, polygonCount);
+}
+
+void Dc::FillPolygons(const CPoint* points, const int* counts, int polygonCount)
+{
+    int at = 0;
+    for (int i = 0; i < polygonCount; ++i)
+        at += std::max(counts[i], 0);
     const std::vector<CPoint> safe = Lim(points, at);
     points = safe.data();
     QPainterPath all;

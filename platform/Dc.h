@@ -377,6 +377,8 @@ private:
     void StrokeThinPolyline(const CPoint* points, int count, bool closed, bool skipLast);
     void PaintThin(const std::vector<std::vector<QPoint>>& traces);
     void FillExceptOutline(const QPainterPath& fill, const std::vector<std::vector<QPoint>>& traces);
+    // The points already recorded by Polygon or PolyPolygon: filled and outlined, or added to the path.
+    void FillPolygons(const CPoint* points, const int* counts, int polygonCount);
     bool ThinPen() const;
     // What can be seen of the target, in the painter's coordinates.
     QRect VisibleBox() const;
