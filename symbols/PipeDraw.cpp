@@ -59,25 +59,19 @@ void FillColumns(Dc* dc, int top, int bottom, int left, int right, COLORREF colo
         dc->FillSolidRect(CRect(left, top, right, bottom), color);
 }
 
-// The bands of a branch or arm along y. reach[k] is how far the band k columns (0 core, 1..3
-// bands) run past the joined end, on the low-x and the high-x side; joinAtBottom tells which end.
-void DrawVerticalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p, bool joinAtBottom,
-                       const int reachLow[4], const int reachHigh[4])
+// The core and three bands on each side of a pipe running along one axis, centred on centre
+// across it. span(low, high, reach, colour) fills one of them from low to high across the pipe;
+// reach is how far it runs past the joined end (reachLow for the core and the low side).
+template <class Span>
+void DrawBands(int centre, COLORREF color, const Profile& p, const int reachLow[4], const int reachHigh[4], Span span)
 {
     const COLORREF shades[4] = {color, ShadeColor(color, 1, 6), ShadeColor(color, 2, 6), ShadeColor(color, 3, 6)};
     const int widths[4] = {p.core, p.b1, p.b2, p.b3};
-    const int cx = (r.left + r.right) / 2;
-    const int coreLeft = cx - p.core / 2;
-    const int coreRight = cx + p.core / 2 + (p.core % 2);
-    auto span = [&](int left, int right, int reach, COLORREF c) {
-        if (joinAtBottom)
-            FillColumns(dc, r.top, r.bottom + reach, left, right, c);
-        else
-            FillColumns(dc, r.top - reach, r.bottom, left, right, c);
-    };
-    span(coreLeft, coreRight, reachLow[0], shades[0]);
-    int low = coreLeft;
-    int high = coreRight;
+    const int coreLow = centre - p.core / 2;
+    const int coreHigh = centre + p.core / 2 + (p.core % 2);
+    span(coreLow, coreHigh, reachLow[0], shades[0]);
+    int low = coreLow;
+    int high = coreHigh;
     for (int k = 1; k < 4; ++k) {
         span(low - widths[k], low, reachLow[k], shades[k]);
         span(high, high + widths[k], reachHigh[k], shades[k]);
@@ -86,30 +80,29 @@ void DrawVerticalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p,
     }
 }
 
+// The bands of a branch or arm along y. reach[k] is how far the band k columns (0 core, 1..3
+// bands) run past the joined end, on the low-x and the high-x side; joinAtBottom tells which end.
+void DrawVerticalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p, bool joinAtBottom,
+                       const int reachLow[4], const int reachHigh[4])
+{
+    DrawBands((r.left + r.right) / 2, color, p, reachLow, reachHigh, [&](int left, int right, int reach, COLORREF c) {
+        if (joinAtBottom)
+            FillColumns(dc, r.top, r.bottom + reach, left, right, c);
+        else
+            FillColumns(dc, r.top - reach, r.bottom, left, right, c);
+    });
+}
+
 // The same along x; joinAtRight tells which end, reachLow is the low-y side.
 void DrawHorizontalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p, bool joinAtRight,
                          const int reachLow[4], const int reachHigh[4])
 {
-    const COLORREF shades[4] = {color, ShadeColor(color, 1, 6), ShadeColor(color, 2, 6), ShadeColor(color, 3, 6)};
-    const int widths[4] = {p.core, p.b1, p.b2, p.b3};
-    const int cy = (r.top + r.bottom) / 2;
-    const int coreTop = cy - p.core / 2;
-    const int coreBottom = cy + p.core / 2 + (p.core % 2);
-    auto span = [&](int top, int bottom, int reach, COLORREF c) {
+    DrawBands((r.top + r.bottom) / 2, color, p, reachLow, reachHigh, [&](int top, int bottom, int reach, COLORREF c) {
         if (joinAtRight)
             FillRows(dc, r.left, r.right + reach, top, bottom, c);
         else
             FillRows(dc, r.left - reach, r.right, top, bottom, c);
-    };
-    span(coreTop, coreBottom, reachLow[0], shades[0]);
-    int low = coreTop;
-    int high = coreBottom;
-    for (int k = 1; k < 4; ++k) {
-        span(low - widths[k], low, reachLow[k], shades[k]);
-        span(high, high + widths[k], reachHigh[k], shades[k]);
-        low -= widths[k];
-        high += widths[k];
-    }
+    });
 }
 
 // Reaches of a tee branch: the core the whole extent, each band stopping where the crossing
