@@ -91,6 +91,12 @@ protected:
         if (idx >= 0 && idx < N)
             name = QString::fromUtf8(names[idx]);
     }
+    template <int N>
+    static void NameFromTable(QString& name, int idx, const char16_t* const (&names)[N])
+    {
+        if (idx >= 0 && idx < N)
+            name = QString::fromUtf16(names[idx]);
+    }
 
     int m_printOffY = 0;
     int m_printOffX = 0;

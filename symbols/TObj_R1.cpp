@@ -43,8 +43,7 @@ void TObj_R1::SetOptionValue(int value)
 
 void TObj_R1::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < kOptionCount)
-        name = QString::fromUtf16(kOptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, kOptionNames);
 }
 
 int TObj_R1::GetOptionCnt() { return kOptionCount; }

@@ -36,8 +36,7 @@ void TObj_R1T::SetOptionValue(int value)
 
 void TObj_R1T::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < kOptionCount)
-        name = QString::fromUtf16(kOptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, kOptionNames);
 }
 
 int TObj_R1T::GetOptionCnt() { return kOptionCount; }

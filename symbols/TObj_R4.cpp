@@ -31,8 +31,7 @@ void TObj_R4::SetOptionValue(int value)
 
 void TObj_R4::GetOptionName(QString& name)
 {
-    if (m_optionIdx >= 0 && m_optionIdx < kOptionCount)
-        name = QString::fromUtf16(kOptionNames[m_optionIdx]);
+    NameFromTable(name, m_optionIdx, kOptionNames);
 }
 
 int TObj_R4::GetOptionCnt() { return kOptionCount; }
