@@ -1222,34 +1222,32 @@ void Dc::AbortPath()
 void Dc::FillPath()
 {
     Record(QStringLiteral("FillPath()"));
-    if (!havePath_)
-        return;
-    QPainterPath p = path_;
-    p.setFillRule(FillRuleOf(state_.polyFillMode));
-    FillQtPath(p.translated(Shift, Shift), state_.brush);
-    havePath_ = false;
-    path_ = QPainterPath();
+    UsePath(true, false);
 }
 
 void Dc::StrokePath()
 {
     Record(QStringLiteral("StrokePath()"));
-    if (!havePath_)
-        return;
-    StrokeCentred(path_);
-    havePath_ = false;
-    path_ = QPainterPath();
+    UsePath(false, true);
 }
 
 void Dc::StrokeAndFillPath()
 {
     Record(QStringLiteral("StrokeAndFillPath()"));
+    UsePath(true, true);
+}
+
+void Dc::UsePath(bool fill, bool stroke)
+{
     if (!havePath_)
         return;
-    QPainterPath p = path_;
-    p.setFillRule(FillRuleOf(state_.polyFillMode));
-    FillQtPath(p.translated(Shift, Shift), state_.brush);
-    StrokeCentred(path_);
+    if (fill) {
+        QPainterPath p = path_;
+        p.setFillRule(FillRuleOf(state_.polyFillMode));
+        FillQtPath(p.translated(Shift, Shift), state_.brush);
+    }
+    if (stroke)
+        StrokeCentred(path_);
     havePath_ = false;
     path_ = QPainterPath();
 }

@@ -379,6 +379,8 @@ private:
     void FillExceptOutline(const QPainterPath& fill, const std::vector<std::vector<QPoint>>& traces);
     // The points already recorded by Polygon or PolyPolygon: filled and outlined, or added to the path.
     void FillPolygons(const CPoint* points, const int* counts, int polygonCount);
+    // Fills and/or strokes the path ended by EndPath, then forgets it.
+    void UsePath(bool fill, bool stroke);
     bool ThinPen() const;
     // What can be seen of the target, in the painter's coordinates.
     QRect VisibleBox() const;
