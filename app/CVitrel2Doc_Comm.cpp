@@ -2,7 +2,7 @@
 // write queue and the routing of written values, the poll of one block, the write of one point and
 // the block-to-point copy of every tick.
 #include "app/CVitrel2Doc.h"
-#include "app/Tav_Idx.h"
+#include "core/Tav_Idx.h"
 #include "comm/SerialMaster.h"
 #include "platform/Prompt.h"
 

@@ -1,6 +1,6 @@
 // The single address space of the document: values, texts, names, limits and system variables.
 #include "app/CVitrel2Doc.h"
-#include "app/FormatPkt.h"
+#include "core/FormatPkt.h"
 #include "platform/Prompt.h"
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ElementList.h"
-#include "app/Tav_Element.h"
+#include "core/ElementList.h"
+#include "core/Tav_Element.h"
 #include <QString>
 #include <cstdint>
 

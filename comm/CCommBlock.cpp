@@ -1,5 +1,5 @@
 #include "comm/CCommBlock.h"
-#include "app/Adres.h"
+#include "core/Adres.h"
 #include <chrono>
 
 CCommBlock::~CCommBlock()
@@ -84,22 +84,4 @@ int CCommBlock::Count()
     int n = queue_.Count();
     Unlock();
     return n;
-}
-
-void CCommBlock::AllocBuffer(int count)
-{
-    buffer_.reset();
-    bufferSize_ = 0;
-    if (count <= 0)
-        return;
-    buffer_ = std::make_unique<int32_t[]>(count);
-    for (int i = 0; i < count; ++i)
-        buffer_[i] = BRAK_WARTOSCI;
-    bufferSize_ = count;
-}
-
-void CCommBlock::FreeBuffer()
-{
-    buffer_.reset();
-    bufferSize_ = 0;
 }

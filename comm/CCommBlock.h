@@ -1,13 +1,11 @@
 #pragma once
-#include "app/ElementList.h"
+#include "core/ElementList.h"
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 
-// A queue with a lock and a buffer. The document holds one as its device write queue (Tav_Idx
-// items: first = point address, second = value); every block embeds one whose buffer holds the
-// block's register values.
+// A queue with a lock: the document's device write queue (Tav_Idx items: first = point address,
+// second = value).
 class CCommBlock {
 public:
     static constexpr int kQueueWaitMs = 2000;
@@ -38,16 +36,7 @@ public:
     bool Lock(int timeoutMs);
     void Unlock() { lock_.unlock(); }
 
-    // Register values of a block; allocated in run time only. Guard with Lock/Unlock.
-    int32_t* GetBuffer() const { return buffer_.get(); }
-    int GetBufferSize() const { return bufferSize_; }
-    // A buffer of count values, each BRAK_WARTOSCI.
-    void AllocBuffer(int count);
-    void FreeBuffer();
-
     ElementList& Queue() { return queue_; }
-
-    int32_t spare = -1;   // no operation reads it
 
 private:
     ElementList queue_;
@@ -55,6 +44,4 @@ private:
     // sleep through releases, so a lock held for microseconds kept waiters for up to the whole
     // time-out (a stalled window thread, a dropped write).
     std::timed_mutex lock_;
-    std::unique_ptr<int32_t[]> buffer_;
-    int bufferSize_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "comm/SerialMaster.h"
-#include "comm/ModbusWords.h"
-#include "app/KanalRec.h"
+#include "core/ModbusWords.h"
+#include "core/KanalRec.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "history/TagSterArch.h"
 #include "app/CVitrel2Doc.h"
-#include "app/Tav_Idx.h"
+#include "core/Tav_Idx.h"
 #include "platform/Archive.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ElementList.h"
+#include "core/ElementList.h"
 #include "history/RawSectionFile.h"
 #include <QString>
 #include <cstdint>

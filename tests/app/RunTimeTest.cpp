@@ -1,5 +1,5 @@
 #include "RunTimeRig.h"
-#include "app/Tav_Idx.h"
+#include "core/Tav_Idx.h"
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
 #include "common/ScriptedPrompt.h"

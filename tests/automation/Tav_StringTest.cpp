@@ -1,4 +1,4 @@
-#include "app/ElementList.h"
+#include "core/ElementList.h"
 #include "automation/Tav_String.h"
 #include "automation/XListaElem.h"
 #include "ScriptedPrompt.h"

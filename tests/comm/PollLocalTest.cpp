@@ -1,7 +1,7 @@
 #include "PollRig.h"
 #include "PtyResponder.h"
 #include "ScriptedPrompt.h"
-#include "app/Tav_Idx.h"
+#include "core/Tav_Idx.h"
 #include "comm/SerialMaster.h"
 #include "platform/SettingsStore.h"
 

@@ -1,5 +1,5 @@
 #include "PtyResponder.h"
-#include "comm/ModbusWords.h"
+#include "core/ModbusWords.h"
 #include "comm/SerialMaster.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ModbusPeer.h"
-#include "app/KanalRec.h"
+#include "core/KanalRec.h"
 #include "comm/SerialMaster.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "PtyResponder.h"
-#include "app/KanalRec.h"
+#include "core/KanalRec.h"
 #include "comm/SerialMaster.h"
 
 #include "platform/SettingsStore.h"

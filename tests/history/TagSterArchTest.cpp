@@ -1,5 +1,5 @@
 #include "app/CVitrel2Doc.h"
-#include "app/Tav_Idx.h"
+#include "core/Tav_Idx.h"
 #include "history/TagSterArch.h"
 #include "platform/Archive.h"
 #include <QBuffer>

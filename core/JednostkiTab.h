@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Adres.h"
+#include "core/Adres.h"
 #include <QString>
 #include <cstdint>
 

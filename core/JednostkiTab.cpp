@@ -1,4 +1,4 @@
-#include "app/JednostkiTab.h"
+#include "core/JednostkiTab.h"
 #include "platform/Archive.h"
 
 QString JednostkiTab::Get(int slot) const

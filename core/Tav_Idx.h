@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Tav_Element.h"
+#include "core/Tav_Element.h"
 #include <cstdint>
 
 // The smallest list item: a pair of integers (write queues, controller-archive definitions).

@@ -1,4 +1,4 @@
-#include "app/TagBlokWew.h"
+#include "core/TagBlokWew.h"
 #include "platform/Archive.h"
 
 void TagBlokWew::Load(Archive& ar)

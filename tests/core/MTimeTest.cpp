@@ -1,4 +1,4 @@
-#include "app/MTime.h"
+#include "core/MTime.h"
 #include "TzScope.h"
 #include <gtest/gtest.h>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Tav_Element.h"
+#include "core/Tav_Element.h"
 
 class Dc;
 

@@ -1,5 +1,5 @@
-#include "app/FormatPkt.h"
-#include "app/MTime.h"
+#include "core/FormatPkt.h"
+#include "core/MTime.h"
 #include <ctime>
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/ElementList.h"
+#include "core/ElementList.h"
 
 ElementList::ElementList(ElementList&& other) noexcept
     : count_(other.count_), head_(other.head_), tail_(other.tail_), cursor_(other.cursor_)

@@ -1,9 +1,9 @@
 #include "ByteFixture.h"
-#include "app/BlokRec.h"
-#include "app/JednostkiTab.h"
-#include "app/KanalRec.h"
-#include "app/PktRec.h"
-#include "app/TagBlokWew.h"
+#include "core/BlokRec.h"
+#include "core/JednostkiTab.h"
+#include "core/KanalRec.h"
+#include "core/PktRec.h"
+#include "core/TagBlokWew.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/KanalRec.h"
+#include "core/KanalRec.h"
 #include "platform/Archive.h"
 
 void KanalRec::Assign(const KanalRec& other)

@@ -1,5 +1,5 @@
-#include "app/PktRec.h"
-#include "app/Adres.h"
+#include "core/PktRec.h"
+#include "core/Adres.h"
 #include "platform/Archive.h"
 
 int PktRec::Group() const

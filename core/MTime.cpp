@@ -1,4 +1,4 @@
-#include "app/MTime.h"
+#include "core/MTime.h"
 #include <QDateTime>
 
 MTime::MTime() : MTime(Source())

@@ -1,5 +1,5 @@
 #pragma once
-#include "comm/CCommBlock.h"
+#include "core/BlockBuffer.h"
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -23,7 +23,7 @@ struct BlokRec {
     uint16_t start = 0;                // first register or bit
     uint8_t count = 0;                 // number of registers or bits
     std::atomic<int8_t> errorCount{0}; // consecutive failed polls, 10 = failed
-    CCommBlock lock;                   // its buffer: `count` int32 values, run time only
+    BlockBuffer lock;                  // its buffer: `count` int32 values, run time only
     int32_t replyWait = 0;             // network polls sent without reply
     int32_t pollPeriod = 2;            // seconds
     std::atomic<int64_t> lastPoll;     // time value of the last poll

@@ -1,5 +1,5 @@
-#include "app/ElementList.h"
-#include "app/Tav_Idx.h"
+#include "core/ElementList.h"
+#include "core/Tav_Idx.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

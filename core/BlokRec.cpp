@@ -1,5 +1,5 @@
-#include "app/BlokRec.h"
-#include "comm/ModbusWords.h"
+#include "core/BlokRec.h"
+#include "core/ModbusWords.h"
 #include "platform/Archive.h"
 #include <QDateTime>
 

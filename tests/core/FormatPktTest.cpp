@@ -1,5 +1,5 @@
-#include "app/Adres.h"
-#include "app/FormatPkt.h"
+#include "core/Adres.h"
+#include "core/FormatPkt.h"
 #include "TzScope.h"
 #include <QDateTime>
 #include <gtest/gtest.h>
