@@ -1,5 +1,6 @@
 #include "CVitrel2View.h"
 #include "CVitrel2Doc.h"
+#include <QPaintEvent>
 #include <QPainter>
 
 CVitrel2View::CVitrel2View(CVitrel2Doc* doc, QWidget* parent)

@@ -8,6 +8,7 @@
 #include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include <QStatusBar>
 #include <QAction>
 #include <QDialog>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -2,6 +2,8 @@
 #include "app/CVitrel2Doc.h"
 #include "platform/SerialControl.h"
 #include "platform/SettingsStore.h"
+#include <QApplication>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>

@@ -3,6 +3,7 @@
 #include "automation/XListaElem.h"
 #include "ScriptedPrompt.h"
 #include "platform/Archive.h"
+#include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
 #include <QTimer>
