@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Tav_Element.h"
+#include "platform/PasswordHash.h"
 #include <QString>
 
 class Archive;
@@ -22,24 +23,27 @@ public:
     void Draw(Dc* dc, int hint) override { (void)dc; (void)hint; }
 
     // The password text equal to the current stored form keeps it (the dialog left it alone); any
-    // other text is a new plain password and gets a new salt. Entries are cut to their widths.
+    // other text is a new plain password, hashed with a new salt when the project is saved. Entries
+    // are cut to their widths.
     void Set(const QString& password, const QString& name, int level);
-    // Gives the stored form in place of the password.
-    void Get(QString& password, QString& name, int& level) const;
+    // Gives the stored form in place of the password (a pending password is hashed for it).
+    void Get(QString& password, QString& name, int& level);
     int GetLevel() const { return level_; }
     const QString& GetName() const { return name_; }
-    const QString& GetStoredPassword() const { return password_; }
+    const StoredPassword& GetPassword() const { return password_; }
     // The name, " (", the level and ")".
     void GetText(QString& text) const;
-    bool Matches(const QString& password, const QString& name) const;
+    // A match against an older stored form leaves the password pending for the current form.
+    bool Matches(const QString& password, const QString& name);
 
-    // The user record; a plain password found in the file is turned into the stored form at once.
+    // The user record. Reading keeps the password line as it is (a plain one stays pending);
+    // writing hashes a pending password first.
     void Load(Archive& ar);
-    void Save(Archive& ar) const;
+    void Save(Archive& ar);
 
 private:
     int id_ = 0;
     int level_ = 0;
-    QString password_;
+    StoredPassword password_;
     QString name_;
 };

@@ -1,7 +1,6 @@
 #include "app/TpLogIn.h"
 #include "app/Tav_Login.h"
 #include "platform/Archive.h"
-#include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include <QIODevice>
@@ -30,20 +29,6 @@ TpLogIn::Dialog& UserListDialog()
     return dialog;
 }
 
-// The administrator password of the setting in stored form, hashed once per program run.
-QString DefaultAdminPassword()
-{
-    static QString lastSetting;
-    static QString lastStored;
-    const QString setting = SettingsStore::GetString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey,
-                                                     QStringLiteral("KESTO"));
-    if (lastStored.isEmpty() || setting != lastSetting) {
-        lastSetting = setting;
-        lastStored = PasswordHash::ToStored(setting);
-    }
-    return lastStored;
-}
-
 int RunDialog(const TpLogIn::Dialog& dialog, TpLogIn& section)
 {
     return dialog ? dialog(section) : -1;
@@ -55,10 +40,12 @@ void TpLogIn::SetUserListDialog(Dialog dialog) { UserListDialog() = std::move(di
 
 TpLogIn::TpLogIn()
 {
-    // The setting may hold the password in stored form already; a plain one is hashed here.
+    // The setting may hold the password in stored form already; a plain one stays pending until the
+    // section is saved, so that creating a document hashes nothing.
     adminName_ = SettingsStore::GetString(kSettingsSection, kAdminNameKey, QStringLiteral("KESTO"))
                      .left(Tav_Login::kMaxName);
-    adminPassword_ = DefaultAdminPassword();
+    adminPassword_ = StoredPassword::FromLine(
+        SettingsStore::GetString(kSettingsSection, kAdminPasswordKey, QStringLiteral("KESTO")));
 }
 
 TpLogIn::~TpLogIn() { users_.Clear(); }
@@ -80,7 +67,7 @@ void TpLogIn::OpenAccess()
 
 bool TpLogIn::Login(const QString& password, const QString& name)
 {
-    if (name == adminName_ && PasswordHash::Verify(password, adminPassword_)) {
+    if (name == adminName_ && adminPassword_.Verify(password)) {
         loggedIn_ = 1;
         level_ = 0;
         userName_ = name;
@@ -161,9 +148,22 @@ bool TpLogIn::SetAdminPassword(const QString& password)
 {
     if (!CanChangeSettings())
         return false;
-    if (password != adminPassword_)
-        adminPassword_ = PasswordHash::Make(password.left(Tav_Login::kMaxPassword));
+    if (password != adminPassword_.Line())
+        adminPassword_ = StoredPassword::FromPlain(password.left(Tav_Login::kMaxPassword));
     return true;
+}
+
+QStringList TpLogIn::AccountsWithDamagedPassword() const
+{
+    QStringList names;
+    if (adminPassword_.IsDamaged())
+        names << adminName_;
+    for (Tav_Element* item : users_) {
+        const auto* user = static_cast<const Tav_Login*>(item);
+        if (user->GetPassword().IsDamaged())
+            names << user->GetName();
+    }
+    return names;
 }
 
 bool TpLogIn::Owns(const Tav_Login* user) const
@@ -217,8 +217,9 @@ void TpLogIn::Load(Archive& ar)
     journal_ = ar.ReadInt32();
     const int32_t count = ar.ReadInt32();
     QIODevice* device = ar.Device();
-    // A damaged count must not create users beyond the end of the data.
-    if (count < 0 || (!device->isSequential() && count > (device->size() - device->pos()) / kMinUserRecord))
+    // A damaged count must not create users beyond the end of the data. A negative one reads no
+    // user and leaves access closed.
+    if (!device->isSequential() && count > (device->size() - device->pos()) / kMinUserRecord)
         throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba użytkowników"));
     if (count == 0)
         loggedIn_ = 1;
@@ -231,18 +232,18 @@ void TpLogIn::Load(Archive& ar)
     if (version != 0) {
         accessControl_ = ar.ReadInt32();
         adminName_ = ar.ReadLine();
-        adminPassword_ = PasswordHash::ToStored(ar.ReadLine());
+        adminPassword_ = StoredPassword::FromLine(ar.ReadLine());
     }
 }
 
-void TpLogIn::Save(Archive& ar) const
+void TpLogIn::Save(Archive& ar)
 {
     ar.WriteInt32(journal_);
     ar.WriteInt32(users_.Count());
     for (Tav_Element* item : users_)
-        static_cast<const Tav_Login*>(item)->Save(ar);
+        static_cast<Tav_Login*>(item)->Save(ar);
     ar.WriteInt32(kRecordVersion);
     ar.WriteInt32(accessControl_);
     ar.WriteLine(adminName_);
-    ar.WriteLine(adminPassword_);
+    ar.WriteLine(adminPassword_.Seal());
 }

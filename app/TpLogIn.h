@@ -1,6 +1,8 @@
 #pragma once
 #include "core/ElementList.h"
+#include "platform/PasswordHash.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Archive;
@@ -53,7 +55,12 @@ public:
     bool SetAdminName(const QString& name);
     // As Tav_Login::Set: the current stored form keeps the password, other text is a new password.
     bool SetAdminPassword(const QString& password);
-    QString GetAdminPassword() const { return adminPassword_; }
+    // The stored form (a pending password is hashed for it).
+    QString GetAdminPassword() { return adminPassword_.Seal(); }
+    const StoredPassword& GetAdminStoredPassword() const { return adminPassword_; }
+    // The accounts (administrator first, then users in list order) whose password line in the
+    // file is damaged: such an account cannot log in until its password is set anew.
+    QStringList AccountsWithDamagedPassword() const;
 
     // The users in list order (Tav_Login items). Read freely; change through the operations below.
     const ElementList& GetUsers() const { return users_; }
@@ -63,12 +70,14 @@ public:
     bool ChangeUser(Tav_Login* user, const QString& password, const QString& name, int level);
 
     void Reset();
+    // Reading hashes nothing; writing hashes the pending passwords (plain ones of older files, new
+    // ones, and those that logged in against an older stored form).
     void Load(Archive& ar);
-    void Save(Archive& ar) const;
+    void Save(Archive& ar);
 
 private:
     QString adminName_;
-    QString adminPassword_;
+    StoredPassword adminPassword_;
     int accessControl_ = 0;
     QString userName_;
     int journal_ = 0;

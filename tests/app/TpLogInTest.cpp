@@ -2,6 +2,7 @@
 #include "app/TpLogIn.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
+#include "platform/Cp1250.h"
 #include "platform/PasswordHash.h"
 #include "platform/SettingsStore.h"
 #include <QBuffer>
@@ -34,7 +35,7 @@ void LoadFrom(TpLogIn& section, const QByteArray& bytes)
     section.Load(ar);
 }
 
-QByteArray SaveOf(const TpLogIn& section)
+QByteArray SaveOf(TpLogIn& section)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -294,12 +295,12 @@ TEST(TpLogInTest, PasswordHandOverKeepsTheStoredFormAndCutsEntries)
 
     // The dialog hands back the stored form untouched: the password stays.
     user.Set(stored, "Ewa", 6);
-    EXPECT_EQ(user.GetStoredPassword(), stored);
+    EXPECT_EQ(user.GetPassword().Line(), stored);
     EXPECT_TRUE(user.Matches("haslo", "Ewa"));
     // A stored form of another password is just text typed in the field: it is a new password.
     const QString foreign = PasswordHash::Make("inne");
     user.Set(foreign, "Ewa", 6);
-    EXPECT_NE(user.GetStoredPassword(), foreign);
+    EXPECT_NE(user.GetPassword().Line(), foreign);
     EXPECT_TRUE(user.Matches(foreign.left(Tav_Login::kMaxPassword), "Ewa"));
 
     user.Set("0123456789ABC", "abcdefghijklmnopqrstuvwxyz", 1);
@@ -319,7 +320,11 @@ TEST(TpLogInTest, PasswordHandOverKeepsTheStoredFormAndCutsEntries)
 TEST(TpLogInTest, AdministratorAccountComesFromTheSettings)
 {
     {
+        // A new section (every document has one) hashes nothing: the plain setting waits.
+        const auto before = PasswordHash::Derivations();
         TpLogIn section;
+        EXPECT_TRUE(section.GetAdminStoredPassword().IsPending());
+        EXPECT_EQ(PasswordHash::Derivations(), before);
         EXPECT_EQ(section.GetAdminName(), "KESTO");
         EXPECT_TRUE(PasswordHash::Verify("KESTO", section.GetAdminPassword()));
     }
@@ -340,22 +345,35 @@ TEST(TpLogInTest, AdministratorAccountComesFromTheSettings)
     SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey);
 }
 
-TEST(TpLogInTest, PlainPasswordsOfOldFilesAreHashedWhenRead)
+TEST(TpLogInTest, PlainPasswordsOfOldFilesAreHashedWhenSaved)
 {
     TpLogIn section;
+    const auto beforeRead = PasswordHash::Derivations();
     LoadFrom(section, PlainRecord());
+    EXPECT_EQ(PasswordHash::Derivations(), beforeRead);
     EXPECT_EQ(section.IsJournalOn(), 1);
     EXPECT_EQ(section.GetUsers().Count(), 2);
     EXPECT_EQ(section.IsLoggedIn(), 0);
     EXPECT_EQ(section.GetAccessControl(), 1);
     EXPECT_EQ(section.GetAdminName(), "Szef");
     for (Tav_Element* item : section.GetUsers())
-        EXPECT_TRUE(PasswordHash::IsStored(static_cast<Tav_Login*>(item)->GetStoredPassword()));
-    EXPECT_TRUE(PasswordHash::IsStored(section.GetAdminPassword()));
+        EXPECT_TRUE(static_cast<Tav_Login*>(item)->GetPassword().IsPending());
+    EXPECT_TRUE(section.GetAdminStoredPassword().IsPending());
+    // Plain passwords log in as read.
+    EXPECT_TRUE(section.Login(QStringLiteral("xą"), QStringLiteral("Łucja")));
+    EXPECT_FALSE(section.Login(QStringLiteral("xa"), QStringLiteral("Łucja")));
+    EXPECT_EQ(PasswordHash::Derivations(), beforeRead);
 
     const QByteArray saved = SaveOf(section);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeRead + 3);
     for (const char* plain : {"\nabc\n", "\nx\xB9\n", "\ntajne\n"})
         EXPECT_FALSE(saved.contains(plain)) << plain;
+    EXPECT_EQ(saved.count("\n$argon2id$v=19$m=65536,t=2,p=1$"), 3);
+    for (Tav_Element* item : section.GetUsers())
+        EXPECT_TRUE(PasswordHash::IsCurrent(static_cast<Tav_Login*>(item)->GetPassword().Line()));
+    // A second save hashes nothing and writes the same bytes.
+    EXPECT_EQ(SaveOf(section), saved);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeRead + 3);
 
     // Read back: the same users log in with the same passwords; the bytes repeat.
     TpLogIn again;
@@ -408,7 +426,6 @@ TEST(TpLogInTest, DamagedRecordsEndInTheFileErrorPath)
     std::vector<std::pair<std::string, QByteArray>> damaged;
     for (int cut : {0, 3, 8, 12, 20, 30, int(good.size()) - 11, int(good.size()) - 7})
         damaged.push_back({"cut at " + std::to_string(cut), good.left(cut)});
-    damaged.push_back({"negative count", Bytes().I32(0).I32(-1).I32(0).data});
     damaged.push_back({"huge count", Bytes().I32(0).I32(0x7FFFFFFF).Line("a").Line("b").I32(0).I32(0).data});
     damaged.push_back({"count beyond data", Bytes().I32(0).I32(3).Line("a").Line("b").I32(0).I32(0).I32(0).data});
     for (const auto& [what, bytes] : damaged) {
@@ -416,6 +433,134 @@ TEST(TpLogInTest, DamagedRecordsEndInTheFileErrorPath)
         EXPECT_THROW(LoadFrom(section, bytes), FileError) << what;
         EXPECT_LE(section.GetUsers().Count(), 2) << what;
     }
+}
+
+TEST(TpLogInTest, NegativeUserCountReadsNoUserAndGoesOn)
+{
+    TpLogIn section;
+    AddUser(section, "stary", "s", 1);
+    const QByteArray record = Bytes().I32(1).I32(-5).I32(10).I32(1).Line("Szef").Line("tajne").data;
+    QBuffer buffer;
+    buffer.setData(record + "dalej");
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    section.Load(ar);
+    EXPECT_TRUE(section.HasNoUsers());
+    EXPECT_EQ(section.IsLoggedIn(), 0);   // unlike a count of 0
+    EXPECT_EQ(section.IsJournalOn(), 1);
+    EXPECT_EQ(section.GetAccessControl(), 1);
+    EXPECT_EQ(section.GetAdminName(), "Szef");
+    EXPECT_EQ(buffer.pos(), record.size());   // what follows the record is left for the next one
+    EXPECT_TRUE(section.Login("tajne", "Szef"));
+}
+
+// A record of n users: names "u0".., each with the password line given for it.
+QByteArray UsersRecord(const std::vector<QString>& passwords, const QString& adminPassword)
+{
+    Bytes b;
+    b.I32(0).I32(int32_t(passwords.size()));
+    for (size_t i = 0; i < passwords.size(); ++i)
+        b.Line("u" + QByteArray::number(qulonglong(i))).Line(Cp1250::Encode(passwords[i])).I32(int32_t(i % 7)).I32(0);
+    b.I32(10).I32(1).Line("Szef").Line(Cp1250::Encode(adminPassword));
+    return b.data;
+}
+
+TEST(TpLogInTest, ManyUsersAreReadWithoutHashing)
+{
+    // Stored forms of every kind, the costly one made once and repeated.
+    const QString current = PasswordHash::Make("c");
+    const QString old = PasswordHash::MakePbkdf2("p", QByteArray(16, 's'), PasswordHash::kPbkdf2Iterations);
+    std::vector<QString> passwords;
+    for (int i = 0; i < 200; ++i)
+        passwords.push_back(i % 4 == 0 ? current : i % 4 == 1 ? old : i % 4 == 2 ? QStringLiteral("plain") : QString());
+    const QByteArray record = UsersRecord(passwords, old);
+
+    const auto before = PasswordHash::Derivations();
+    TpLogIn section;
+    LoadFrom(section, record);
+    ASSERT_EQ(section.GetUsers().Count(), 200);
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+
+    // Logging in verifies one account, not every user.
+    EXPECT_TRUE(section.Login("c", "u4"));
+    EXPECT_EQ(PasswordHash::Derivations(), before + 1);
+}
+
+TEST(TpLogInTest, OlderStoredFormsLogInAndAreRewrittenAtTheNextSave)
+{
+    const QString cheapArgon2 =
+        QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$YLkoBEXk9DrbUraI1gbvaQ$Hr+iCEymhhIk4J+CzHvbCDOTnWkOtnElJAmT4uf4mL8");
+    const QString pbkdf2 = PasswordHash::MakePbkdf2(QStringLiteral("żółw"), QByteArray(16, 's'), PasswordHash::kPbkdf2Iterations);
+    const QString untouched = PasswordHash::MakePbkdf2("x", QByteArray(16, 't'), 100);
+    const QString current = PasswordHash::Make("nowe");
+    TpLogIn section;
+    LoadFrom(section, UsersRecord({pbkdf2, "legacy", cheapArgon2, untouched, current}, pbkdf2));
+    std::vector<Tav_Login*> users;
+    for (Tav_Element* item : section.GetUsers())
+        users.push_back(static_cast<Tav_Login*>(item));
+    ASSERT_EQ(users.size(), 5u);
+    const auto user = [&users](int i) { return users[size_t(i)]; };
+
+    EXPECT_FALSE(section.Login(QStringLiteral("żółx"), "u0"));
+    EXPECT_TRUE(section.Login(QStringLiteral("żółw"), "u0"));
+    EXPECT_EQ(section.GetLevel(), 0);
+    EXPECT_TRUE(section.Login("legacy", "u1"));
+    EXPECT_TRUE(section.Login("KESTO", "u2"));
+    EXPECT_TRUE(section.Login("nowe", "u4"));
+    EXPECT_TRUE(section.Login(QStringLiteral("żółw"), "Szef"));
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(user(i)->GetPassword().IsPending()) << i;
+    EXPECT_TRUE(section.GetAdminStoredPassword().IsPending());
+
+    // The save hashes the four that logged in against a form not current, nothing else.
+    const auto before = PasswordHash::Derivations();
+    const QByteArray saved = SaveOf(section);
+    EXPECT_EQ(PasswordHash::Derivations(), before + 4);
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(PasswordHash::IsCurrent(user(i)->GetPassword().Line())) << i;
+    EXPECT_EQ(user(3)->GetPassword().Line(), untouched);   // its password is not known
+    EXPECT_EQ(user(4)->GetPassword().Line(), current);
+    EXPECT_FALSE(saved.contains("$pbkdf2-sha256$10000$"));
+    EXPECT_TRUE(saved.contains(Cp1250::Encode(untouched)));
+
+    TpLogIn again;
+    LoadFrom(again, saved);
+    EXPECT_TRUE(again.Login(QStringLiteral("żółw"), "u0"));
+    EXPECT_TRUE(again.Login("legacy", "u1"));
+    EXPECT_TRUE(again.Login("KESTO", "u2"));
+    EXPECT_TRUE(again.Login("x", "u3"));
+    EXPECT_TRUE(again.Login("nowe", "u4"));
+    EXPECT_TRUE(again.Login(QStringLiteral("żółw"), "Szef"));
+}
+
+TEST(TpLogInTest, CostlyStoredFormsAreRefusedAndTheRecordStillReads)
+{
+    const QString hostilePbkdf2 = PasswordHash::MakePbkdf2("x", QByteArray(16, 's'), 1).replace(
+        QStringLiteral("$1$"), QStringLiteral("$10000000$"));
+    const QString hostileArgon2 = QStringLiteral(
+        "$argon2id$v=19$m=2097152,t=100000,p=1$YLkoBEXk9DrbUraI1gbvaQ$Hr+iCEymhhIk4J+CzHvbCDOTnWkOtnElJAmT4uf4mL8");
+    const QByteArray record = UsersRecord({"ok", hostilePbkdf2, hostileArgon2}, hostileArgon2);
+    TpLogIn section;
+    LoadFrom(section, record);
+    ASSERT_EQ(section.GetUsers().Count(), 3);
+    EXPECT_EQ(section.AccountsWithDamagedPassword(), QStringList({"Szef", "u1", "u2"}));
+
+    const auto before = PasswordHash::Derivations();
+    for (const char* name : {"u1", "u2", "Szef"})
+        for (const char* password : {"x", "KESTO", ""})
+            EXPECT_FALSE(section.Login(password, name)) << name << " / " << password;
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+    EXPECT_TRUE(section.Login("ok", "u0"));   // level 0: may change the settings below
+
+    // A save writes the damaged lines back as they were read.
+    const QByteArray saved = SaveOf(section);
+    EXPECT_TRUE(saved.contains("\n" + Cp1250::Encode(hostilePbkdf2) + "\n"));
+    EXPECT_EQ(saved.count(Cp1250::Encode(hostileArgon2)), 2);
+
+    // Setting the password anew makes the account usable again.
+    ASSERT_TRUE(section.SetAdminPassword("nowe"));
+    EXPECT_TRUE(section.Login("nowe", "Szef"));
+    EXPECT_EQ(section.AccountsWithDamagedPassword(), QStringList({"u1", "u2"}));
 }
 
 } // namespace

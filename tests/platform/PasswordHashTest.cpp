@@ -46,16 +46,25 @@ TEST(PasswordHashTest, KeyLongerThanBlockIsHashedFirst)
               PasswordHash::Pbkdf2Sha256(digest, "salt", 3, 32));
 }
 
+// A hash of "KESTO" made by libsodium with far lower costs than the program's own.
+const QString kCheapArgon2 = QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$YLkoBEXk9DrbUraI1gbvaQ$Hr+iCEymhhIk4J+CzHvbCDOTnWkOtnElJAmT4uf4mL8");
+
 TEST(PasswordHashTest, StoredFormVerifiesOnlyTheSamePassword)
 {
     const QString stored = PasswordHash::Make(QStringLiteral("Zażółć"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
     EXPECT_TRUE(PasswordHash::IsStored(stored));
+    EXPECT_TRUE(PasswordHash::IsCurrent(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("Zażółć")));
     EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("Zażółć"), stored));
     EXPECT_FALSE(PasswordHash::Verify(QStringLiteral("zażółć"), stored));
     EXPECT_FALSE(PasswordHash::Verify(QString(), stored));
     // The empty password has a stored form too.
     EXPECT_TRUE(PasswordHash::Verify(QString(), PasswordHash::Make(QString())));
+    // A stored form whose hash was altered matches nothing.
+    QString altered = stored;
+    altered[altered.size() - 2] = altered[altered.size() - 2] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    EXPECT_FALSE(PasswordHash::Verify(QStringLiteral("Zażółć"), altered));
 }
 
 TEST(PasswordHashTest, EachStoredFormHasItsOwnSalt)
@@ -67,25 +76,143 @@ TEST(PasswordHashTest, EachStoredFormHasItsOwnSalt)
     EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("KESTO"), b));
 }
 
+TEST(PasswordHashTest, OlderFormsStillVerify)
+{
+    // A line as earlier versions wrote it, built by hand from the 4096-iteration vector above.
+    const QString published = QStringLiteral("$pbkdf2-sha256$4096$") + QString::fromLatin1(QByteArray("salt").toBase64())
+        + QLatin1Char('$')
+        + QString::fromLatin1(QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a").toBase64());
+    EXPECT_EQ(PasswordHash::FormOf(published), PasswordHash::Form::Pbkdf2);
+    EXPECT_TRUE(PasswordHash::Verify("password", published));
+    EXPECT_FALSE(PasswordHash::Verify("Password", published));
+    EXPECT_FALSE(PasswordHash::IsCurrent(published));
+
+    // The old form hashed code page 1250 bytes; at the program's own iteration count it is usable.
+    const QString old = PasswordHash::MakePbkdf2(QStringLiteral("xą"), QByteArray(16, 's'), PasswordHash::kPbkdf2Iterations);
+    EXPECT_TRUE(old.startsWith(QStringLiteral("$pbkdf2-sha256$10000$")));
+    EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("xą"), old));
+    EXPECT_FALSE(PasswordHash::Verify(QStringLiteral("xa"), old));
+
+    // Argon2id with lower costs than ours verifies, and is not the current form.
+    EXPECT_EQ(PasswordHash::FormOf(kCheapArgon2), PasswordHash::Form::Argon2);
+    EXPECT_TRUE(PasswordHash::Verify("KESTO", kCheapArgon2));
+    EXPECT_FALSE(PasswordHash::Verify("kesto", kCheapArgon2));
+    EXPECT_FALSE(PasswordHash::IsCurrent(kCheapArgon2));
+}
+
 TEST(PasswordHashTest, PlainTextsAreNotTakenForStoredForms)
 {
-    const QString good = PasswordHash::Make(QStringLiteral("x"), QByteArray(16, 'a'), 5);
+    const QString good = PasswordHash::MakePbkdf2(QStringLiteral("x"), QByteArray(16, 'a'), 5);
     const QString plain[] = {
         QString(), QStringLiteral("KESTO"), QStringLiteral("$pbkdf2-sh"),
         QStringLiteral("$pbkdf2-sha256$"), good + QStringLiteral("$"), QString(good).replace(QStringLiteral("$5$"), QStringLiteral("$0$")),
         QString(good).replace(QStringLiteral("$5$"), QStringLiteral("$-5$")), good.left(good.size() - 4),
         QString(good).insert(good.lastIndexOf(QLatin1Char('$')) + 1, QLatin1Char('*')),
+        QStringLiteral("$argon2id$"), QStringLiteral("$argon2id$v=19$m=8,t=1$YLko$Hr+i"),
+        QString(kCheapArgon2).replace(QStringLiteral("$Hr+i"), QStringLiteral("$Hr=i")),
+        QString(kCheapArgon2).replace(QStringLiteral("t=1"), QStringLiteral("t=")),
     };
     EXPECT_TRUE(PasswordHash::IsStored(good));
     for (const QString& p : plain) {
+        EXPECT_EQ(PasswordHash::FormOf(p), PasswordHash::Form::Plain) << p.toStdString();
         EXPECT_FALSE(PasswordHash::IsStored(p)) << p.toStdString();
         EXPECT_FALSE(PasswordHash::Verify(p, p)) << p.toStdString();
         // A plain text is hashed; the hash then accepts exactly that text.
-        const QString stored = PasswordHash::ToStored(p);
+        const QString stored = PasswordHash::Make(p);
         EXPECT_TRUE(PasswordHash::IsStored(stored));
         EXPECT_TRUE(PasswordHash::Verify(p, stored)) << p.toStdString();
     }
-    EXPECT_EQ(PasswordHash::ToStored(good), good);
+}
+
+// A file may carry a stored form that asks for any amount of work: above the program's own costs
+// it is refused before anything is derived.
+TEST(PasswordHashTest, CostlierFormsAreDamagedAndRefusedWithoutHashing)
+{
+    const QString salt = QString::fromLatin1(QByteArray(16, 's').toBase64());
+    const QString hash = QString::fromLatin1(QByteArray(32, 'h').toBase64());
+    const auto pbkdf2 = [&](const QString& iterations) {
+        return QStringLiteral("$pbkdf2-sha256$") + iterations + QLatin1Char('$') + salt + QLatin1Char('$') + hash;
+    };
+    const auto argon2 = [](const char* costs) {
+        return QStringLiteral("$argon2id$v=19$%1$YLkoBEXk9DrbUraI1gbvaQ$Hr+iCEymhhIk4J+CzHvbCDOTnWkOtnElJAmT4uf4mL8")
+            .arg(QLatin1String(costs));
+    };
+    const QString damaged[] = {
+        pbkdf2("10001"), pbkdf2("10000000"), pbkdf2("99999999999999999999999"),
+        argon2("m=65537,t=2,p=1"), argon2("m=4194304,t=1,p=1"), argon2("m=8,t=3,p=1"),
+        argon2("m=8,t=1000000,p=1"), argon2("m=99999999999999999999,t=1,p=1"), argon2("m=8,t=1,p=4"),
+        QString(kCheapArgon2).replace(QStringLiteral("v=19"), QStringLiteral("v=16")),
+        kCheapArgon2 + QString(64, QLatin1Char('A')),   // longer than libsodium takes
+    };
+    ASSERT_EQ(PasswordHash::FormOf(pbkdf2("10000")), PasswordHash::Form::Pbkdf2);
+    ASSERT_EQ(PasswordHash::FormOf(argon2("m=65536,t=2,p=1")), PasswordHash::Form::Argon2);
+    for (const QString& line : damaged) {
+        SCOPED_TRACE(line.toStdString());
+        const auto before = PasswordHash::Derivations();
+        EXPECT_EQ(PasswordHash::FormOf(line), PasswordHash::Form::Damaged);
+        EXPECT_FALSE(PasswordHash::IsStored(line));
+        EXPECT_FALSE(PasswordHash::Verify(QStringLiteral("KESTO"), line));
+        EXPECT_FALSE(PasswordHash::Verify(line, line));
+        StoredPassword held = StoredPassword::FromLine(line);
+        EXPECT_TRUE(held.IsDamaged());
+        EXPECT_FALSE(held.Verify(QStringLiteral("KESTO")));
+        EXPECT_EQ(held.Seal(), line);   // written back as read
+        EXPECT_EQ(PasswordHash::Derivations(), before);
+    }
+}
+
+TEST(PasswordHashTest, PlainComparison)
+{
+    struct Case {
+        QString a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"KESTO", "KESTO", true},  {"KESTO", "kesto", false}, {"KESTO", "KESTO ", false},
+        {"", "", true},            {"", "a", false},          {QStringLiteral("zażółć"), QStringLiteral("zażółć"), true},
+        {QStringLiteral("ж"), QStringLiteral("ф"), false},   // one '?' in code page 1250, still different
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PasswordHash::PlainEquals(c.a, c.b), c.equal) << c.a.toStdString() << " / " << c.b.toStdString();
+}
+
+TEST(PasswordHashTest, HeldPasswordHashesOnlyWhenSealed)
+{
+    // A plain password from a file: compared as text, hashed once when sealed.
+    StoredPassword plain = StoredPassword::FromLine("abc");
+    auto before = PasswordHash::Derivations();
+    EXPECT_TRUE(plain.IsPending());
+    EXPECT_FALSE(plain.Verify("abd"));
+    EXPECT_TRUE(plain.Verify("abc"));
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+    const QString sealed = plain.Seal();
+    EXPECT_TRUE(PasswordHash::IsCurrent(sealed));
+    EXPECT_FALSE(plain.IsPending());
+    EXPECT_EQ(plain.Seal(), sealed);
+    EXPECT_EQ(PasswordHash::Derivations(), before + 1);
+    EXPECT_TRUE(plain.Verify("abc"));
+    EXPECT_EQ(plain.Line(), sealed);   // the current form is kept after a log-in
+
+    // The default is the empty password, pending.
+    StoredPassword empty;
+    EXPECT_TRUE(empty.IsPending());
+    EXPECT_TRUE(empty.Verify(QString()));
+
+    // An older form that matched is pending again, so the next save writes the current form; a
+    // failed attempt leaves it alone.
+    const QString old = PasswordHash::MakePbkdf2("abc", QByteArray(16, 'q'), 20);
+    for (const QString& line : {old, kCheapArgon2}) {
+        const QString password = line == old ? QStringLiteral("abc") : QStringLiteral("KESTO");
+        StoredPassword held = StoredPassword::FromLine(line);
+        EXPECT_FALSE(held.IsPending());
+        EXPECT_FALSE(held.Verify("zle"));
+        EXPECT_EQ(held.Line(), line);
+        EXPECT_TRUE(held.Verify(password));
+        EXPECT_TRUE(held.IsPending());
+        EXPECT_TRUE(held.Verify(password));
+        EXPECT_TRUE(PasswordHash::IsCurrent(held.Seal()));
+        EXPECT_TRUE(PasswordHash::Verify(password, held.Line()));
+    }
 }
 
 } // namespace
