@@ -1,6 +1,5 @@
 #include "CMainFrame.h"
 #include "CVitrel2Doc.h"
-#include "CVitrel2View.h"
 #include "MenuIds.h"
 #include "RecentProjects.h"
 #include "ToolbarIcons.h"
@@ -8,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/SerialControl.h"
 #include "platform/SettingsStore.h"
+#include "screens/CVitrel2View.h"
 #include "symbols/CV2grafLib.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -314,7 +314,7 @@ CMainFrame::CMainFrame(CVitrel2Doc* doc)
 {
     g_main = this;
     setWindowIcon(ToolbarIcons::ProgramIcon());
-    view_ = new CVitrel2View(doc, this);
+    view_ = new CVitrel2View(this);
     setCentralWidget(view_);
     if (doc_) {
         CVitrel2Doc::ViewHooks hooks;

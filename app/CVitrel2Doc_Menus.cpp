@@ -1,7 +1,7 @@
 #include "CMainFrame.h"
 #include "CVitrel2Doc.h"
-#include "CVitrel2View.h"
 #include "MenuIds.h"
+#include "screens/CVitrel2View.h"
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>

@@ -50,14 +50,14 @@ Tav_Akcja* TpDefault::GetCloseAction()
 
 void TpDefault::SetHelpAction(const Tav_Akcja* action)
 {
-    Tav_Akcja* copy = action ? action->Clone() : nullptr;
+    Tav_Akcja* copy = action ? action->Clone().release() : nullptr;
     delete help_;
     help_ = copy;
 }
 
 void TpDefault::SetCloseAction(const Tav_Akcja* action)
 {
-    Tav_Akcja* copy = action ? action->Clone() : nullptr;
+    Tav_Akcja* copy = action ? action->Clone().release() : nullptr;
     delete close_;
     close_ = copy;
 }

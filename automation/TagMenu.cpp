@@ -41,6 +41,6 @@ int TagMenu::Load(Archive& ar)
 
 int TagMenu::Run()
 {
-    action_.SetDisplayRect(0, 0, 100, 100);
+    action_.SetTrackRect(CRect(0, 0, 100, 100));
     return action_.OnClick(10, 10, KLIK_ZWOLNIENIE);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Tav_Element.h"
+#include <memory>
 
 class Dc;
 
@@ -26,6 +27,7 @@ public:
     Tav_Element* Cursor() const { return cursor_; }
 
     int AddTail(Tav_Element* item);
+    int AddTail(std::unique_ptr<Tav_Element> item) { return AddTail(item.release()); }
     // Links the item after the item at index n (n <= 0: after the head, so never as the head);
     // appends when there is no such item. The cursor stays on the anchor item.
     int InsertAfter(Tav_Element* item, int n);
@@ -45,6 +47,8 @@ public:
     Tav_Element* RemoveTail();
     // Unlinks the item (found by identity) without destroying it; null when it is not here.
     Tav_Element* Detach(Tav_Element* item);
+    // Detach handing the item back as its owner; null when it is not here.
+    std::unique_ptr<Tav_Element> Take(Tav_Element* item) { return std::unique_ptr<Tav_Element>(Detach(item)); }
     // Unlinks and destroys the item; -1 (nothing destroyed) when it is not here.
     int Delete(Tav_Element* item);
     int DeleteAll();

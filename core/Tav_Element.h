@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 class Dc;
 
@@ -17,6 +18,16 @@ public:
     virtual void CopyFrom(const Tav_Element& other) { (void)other; }
     // A new default item of the same class, owned by the caller.
     virtual Tav_Element* NewInstance() { return nullptr; }
+    // A new item of the same class with this one's settings (NewInstance, then CopyFrom), in no
+    // list; null for a class that makes no new instances.
+    std::unique_ptr<Tav_Element> Clone() const
+    {
+        // NewInstance keeps the interface's non-const form; it only makes a fresh item.
+        std::unique_ptr<Tav_Element> copy(const_cast<Tav_Element*>(this)->NewInstance());
+        if (copy)
+            copy->CopyFrom(*this);
+        return copy;
+    }
     virtual void SetId(int id) { (void)id; }
     // The one-line text for list dialogs; the base leaves the text unchanged.
     virtual void GetDescription(QString& text) { (void)text; }

@@ -3,11 +3,10 @@
 #include "platform/Prompt.h"
 #include "screens/TagAkcja.h"
 #include <memory>
-#include <utility>
 
-Tav_Akcja::Tav_Akcja() = default;
+Tav_Akcja::Tav_Akcja() : Tav_ObrElem(kTypeCode) {}
 
-Tav_Akcja::Tav_Akcja(const Tav_Akcja& other) : Tav_Element(other)
+Tav_Akcja::Tav_Akcja(const Tav_Akcja& other) : Tav_ObrElem(kTypeCode)
 {
     Assign(other);
 }
@@ -21,14 +20,8 @@ void Tav_Akcja::Assign(const Tav_Akcja& other)
 {
     if (&other == this)
         return;
-    left_ = other.left_;
-    top_ = other.top_;
-    right_ = other.right_;
-    bottom_ = other.bottom_;
-    dispLeft_ = other.dispLeft_;
-    dispTop_ = other.dispTop_;
-    dispRight_ = other.dispRight_;
-    dispBottom_ = other.dispBottom_;
+    SetRectOnly(other.GetRect());
+    SetTrackRect(other.GetTrackRect());
     trigger_ = other.trigger_;
     level_ = other.level_;
     tabKey_ = other.tabKey_;
@@ -39,8 +32,7 @@ void Tav_Akcja::Assign(const Tav_Akcja& other)
     combine_ = other.combine_;
     value1_ = other.value1_;
     value2_ = other.value2_;
-    typeCode_ = kTypeCode;
-    selectLock_ = 0;
+    EnableSelect();
     delete actions_;
     actions_ = nullptr;
     if (other.actions_) {
@@ -48,6 +40,12 @@ void Tav_Akcja::Assign(const Tav_Akcja& other)
         for (Tav_Element* item : *other.actions_)
             actions_->AddTail(new TagAkcja(*static_cast<TagAkcja*>(item)));
     }
+}
+
+void Tav_Akcja::CopyFrom(const Tav_Element& other)
+{
+    if (const auto* area = dynamic_cast<const Tav_Akcja*>(&other))
+        Assign(*area);
 }
 
 void Tav_Akcja::SetActions(const ElementList* list)
@@ -78,10 +76,7 @@ void Tav_Akcja::Draw(Dc* dc, int hint)
 
 void Tav_Akcja::NormalizeRect()
 {
-    if (left_ > right_)
-        std::swap(left_, right_);
-    if (top_ > bottom_)
-        std::swap(top_, bottom_);
+    SetRectOnly(GetRect().NormalizedRect());
 }
 
 int Tav_Akcja::Load(Archive& ar)
@@ -101,11 +96,8 @@ int Tav_Akcja::Load(Archive& ar)
 
 void Tav_Akcja::ReadRecord(Archive& ar, bool& normalize)
 {
-    if (fileVersion_ == 0) {
-        left_ = ar.ReadInt16();
-        top_ = ar.ReadInt16();
-        right_ = ar.ReadInt16();
-        bottom_ = ar.ReadInt16();
+    if (GetFileVersion() == 0) {
+        ReadRect(ar, false);
         const int32_t kind = ar.ReadInt16();
         const int32_t point = ar.ReadInt16();
         int32_t argument = 0;
@@ -114,11 +106,8 @@ void Tav_Akcja::ReadRecord(Archive& ar, bool& normalize)
         actions_->AddTail(new TagAkcja(point, kind, argument, QString()));
         return;
     }
-    if (fileVersion_ == 1) {
-        left_ = ar.ReadInt32();
-        top_ = ar.ReadInt32();
-        right_ = ar.ReadInt32();
-        bottom_ = ar.ReadInt32();
+    if (GetFileVersion() == 1) {
+        ReadRect(ar, true);
         const int32_t kind = ar.ReadInt32();
         const int32_t point = ar.ReadInt32();
         const int32_t argument = ar.ReadInt32();
@@ -127,12 +116,9 @@ void Tav_Akcja::ReadRecord(Archive& ar, bool& normalize)
         return;
     }
     // Version 2 and above; the stand-alone record carries its own type code first.
-    if (fileVersion_ == WERSJA_OSOBNA)
+    if (GetFileVersion() == WERSJA_OSOBNA)
         ar.ReadInt16();
-    left_ = ar.ReadInt32();
-    top_ = ar.ReadInt32();
-    right_ = ar.ReadInt32();
-    bottom_ = ar.ReadInt32();
+    ReadRect(ar, true);
     trigger_ = ar.ReadInt32();
     level_ = ar.ReadInt32();
     const int32_t count = ar.ReadInt32();
@@ -164,11 +150,12 @@ void Tav_Akcja::ReadRecord(Archive& ar, bool& normalize)
 int Tav_Akcja::Save(Archive& ar)
 {
     try {
+        const CRect& rect = GetRect();
         ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(left_);
-        ar.WriteInt32(top_);
-        ar.WriteInt32(right_);
-        ar.WriteInt32(bottom_);
+        ar.WriteInt32(rect.left);
+        ar.WriteInt32(rect.top);
+        ar.WriteInt32(rect.right);
+        ar.WriteInt32(rect.bottom);
         ar.WriteInt32(trigger_);
         ar.WriteInt32(level_);
         ar.WriteInt32(actions_ ? actions_->Count() : 0);
@@ -205,8 +192,9 @@ int Tav_Akcja::Run(int x, int y, int trigger)
         return 0;
     // The list runs from a copy: a screen change destroys the element that holds it.
     std::unique_ptr<Tav_Akcja> copy(new Tav_Akcja(*this));
+    const CRect& rect = copy->GetRect();
     for (Tav_Element* item : *copy->actions_) {
-        if (static_cast<TagAkcja*>(item)->Execute(x, y, copy->left_, copy->top_, copy->right_, copy->bottom_) == 0)
+        if (static_cast<TagAkcja*>(item)->Execute(x, y, rect.left, rect.top, rect.right, rect.bottom) == 0)
             return 1;
     }
     return 0;
@@ -228,7 +216,7 @@ bool Tav_Akcja::AccessAllowsRun() const
 
 int Tav_Akcja::OnClick(int x, int y, int trigger)
 {
-    if (HitTest(x, y) && actions_)
+    if (HitTest({x, y}) && actions_)
         return Run(x, y, trigger);
     return 0;
 }
@@ -244,7 +232,7 @@ int Tav_Akcja::ConditionHolds() const
 
 bool Tav_Akcja::IsHot(int x, int y) const
 {
-    return HitTest(x, y) && ConditionHolds() != 0;
+    return HitTest({x, y}) && ConditionHolds() != 0;
 }
 
 int Tav_Akcja::GetHint(QString& text) const
@@ -288,46 +276,11 @@ void Tav_Akcja::SetCondition(int32_t point, int32_t op1, int32_t op2, int32_t co
     value2_ = value2;
 }
 
-void Tav_Akcja::GetRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
+void Tav_Akcja::ReadRect(Archive& ar, bool wide)
 {
-    left = left_;
-    top = top_;
-    right = right_;
-    bottom = bottom_;
-}
-
-void Tav_Akcja::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    left_ = left;
-    top_ = top;
-    right_ = right;
-    bottom_ = bottom;
-}
-
-void Tav_Akcja::GetDisplayRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
-{
-    left = dispLeft_;
-    top = dispTop_;
-    right = dispRight_;
-    bottom = dispBottom_;
-}
-
-void Tav_Akcja::SetDisplayRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    dispLeft_ = left;
-    dispTop_ = top;
-    dispRight_ = right;
-    dispBottom_ = bottom;
-}
-
-void Tav_Akcja::SyncTrackRect()
-{
-    SetDisplayRect(left_, top_, right_, bottom_);
-}
-
-bool Tav_Akcja::HitTest(int x, int y) const
-{
-    if (selectLock_)
-        return false;
-    return x >= dispLeft_ && x < dispRight_ && y >= dispTop_ && y < dispBottom_;
+    CRect rect = GetRect();
+    for (int* edge : {&rect.left, &rect.top, &rect.right, &rect.bottom}) {
+        *edge = wide ? ar.ReadInt32() : ar.ReadInt16();
+        SetRectOnly(rect);   // a short read keeps the edges read before it
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include "core/ElementList.h"
-#include "core/Tav_Element.h"
+#include "screens/Tav_ObrElem.h"
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class Archive;
 class Dc;
@@ -20,12 +21,11 @@ enum WyzwalaczAkcji : int32_t {
 // of edit fields and of library symbols, which keep it with the stand-alone record (file version
 // WERSJA_OSOBNA).
 //
-// It becomes a screen element (of type 6) when the screen element base lands; until then it keeps
-// the part of that base it uses here (rectangle, display rectangle, selection lock, type code, file
-// version) itself.
-class Tav_Akcja : public Tav_Element {
+// Of the element base it uses the rectangle, the track rectangle (the hit area), the selection
+// lock, the type code and the file version.
+class Tav_Akcja : public Tav_ObrElem {
 public:
-    static constexpr int16_t kTypeCode = 6;            // ELEM_AKCJA
+    static constexpr int16_t kTypeCode = ELEM_AKCJA;
     static constexpr int32_t WERSJA_OSOBNA = 10000;    // the stand-alone record
     static constexpr int32_t kNoAccessNeeded = 100;    // a level above this needs no access
 
@@ -38,18 +38,21 @@ public:
 
     // Copy of another area's settings (the copy constructor's rule).
     void Assign(const Tav_Akcja& other);
-    Tav_Akcja* Clone() const { return new Tav_Akcja(*this); }
+    Tav_Akcja* NewInstance() override { return new Tav_Akcja; }
+    // Another area's settings by the copy constructor's rule; other kinds are ignored.
+    void CopyFrom(const Tav_Element& other) override;
+    std::unique_ptr<Tav_Akcja> Clone() const { return std::make_unique<Tav_Akcja>(*this); }
 
-    // Normalises the rectangle and copies it to the display rectangle. The dashed editor outline
+    // Normalises the rectangle and copies it to the track rectangle. The dashed editor outline
     // comes with the screens subsystem's drawing context.
     void Draw(Dc* dc, int hint) override;
 
     // Reads the record of the file version set with SetFileVersion (0, 1, 2 and above; 10000 reads
     // the type code first). 0 after a read failure, with "Błąd w odczycie akcji" shown and what was
     // read so far kept.
-    int Load(Archive& ar);
+    int Load(Archive& ar) override;
     // Writes the type code 6 and the newest record; 0 when the archive failed (no message).
-    int Save(Archive& ar);
+    int Save(Archive& ar) override;
 
     // Runs the action list (trigger -1: any); 1 only when an action stopped the list.
     int Run(int x, int y, int trigger);
@@ -80,31 +83,7 @@ public:
     const QString& GetHintText() const { return hint_; }
     void SetHintText(const QString& text) { hint_ = text; }
 
-    // The part of the screen element base the area uses.
-    void GetRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
-    void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    void GetDisplayRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
-    void SetDisplayRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    // Display rectangle := rectangle.
-    void SyncTrackRect();
-    // False when the selection is locked; else whether (x, y) lies in the display rectangle (left
-    // and top inclusive, right and bottom exclusive).
-    bool HitTest(int x, int y) const;
-    void EnableSelect() { selectLock_ = 0; }
-    void DisableSelect() { selectLock_ = 1; }
-    int32_t IsSelectDisabled() const { return selectLock_; }
-    int32_t GetTypeCode() const { return typeCode_; }
-    void SetFileVersion(int32_t version) { fileVersion_ = version; }
-    int32_t GetFileVersion() const { return fileVersion_; }
-
 private:
-    // From the screen element base.
-    int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-    int32_t selectLock_ = 0;
-    int32_t dispLeft_ = 0, dispTop_ = 0, dispRight_ = 0, dispBottom_ = 0;
-    int32_t typeCode_ = kTypeCode;
-    int32_t fileVersion_ = 0;
-
     int32_t tabKey_ = 0;
     QString hint_;
     ElementList* actions_ = nullptr;
@@ -119,6 +98,8 @@ private:
 
     void NormalizeRect();
     void ReadRecord(Archive& ar, bool& normalize);
+    // The four edges, as int16 or int32.
+    void ReadRect(Archive& ar, bool wide);
     ElementList* ClearedActions();
     bool ConditionAllowsRun() const;
     bool AccessAllowsRun() const;

@@ -1,10 +1,10 @@
 #include "ScriptedPrompt.h"
 #include "automation/TagMenu.h"
 #include "automation/TpMenu.h"
+#include "ByteFixture.h"
 #include "platform/Archive.h"
 #include "screens/TagAkcja.h"
 #include <QAction>
-#include <QBuffer>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -45,24 +45,14 @@ QByteArray SectionRecord()
     return I32(12) + I32(2) + ItemRecord("Pompy", 0, 0) + ItemRecord("Zawory \xB3\xF3" "d\x9F", 1, 1) + I32(0);
 }
 
-int ReadInto(TpMenu& section, QByteArray bytes, bool* atEnd = nullptr)
+int ReadInto(TpMenu& section, const QByteArray& bytes, bool* atEnd = nullptr)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    int r = section.Read(ar);
-    if (atEnd)
-        *atEnd = buffer.atEnd();
-    return r;
+    return ReadFrom(bytes, [&](Archive& ar) { return section.Read(ar); }, atEnd);
 }
 
 QByteArray WriteOf(TpMenu& section)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    EXPECT_EQ(section.Write(ar), 1);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { EXPECT_EQ(section.Write(ar), 1); });
 }
 
 TagMenu Named(const QString& name)
@@ -200,7 +190,5 @@ TEST(TagMenu, RunUsesTheActionsOwnAreaAndNeedsActions)
 
     TagMenu item;
     EXPECT_EQ(item.Run(), 0);
-    int32_t l, t, r, b;
-    item.GetAction().GetDisplayRect(l, t, r, b);
-    EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{0, 0, 100, 100}));
+    EXPECT_EQ(item.GetAction().GetTrackRect(), CRect(0, 0, 100, 100));
 }

@@ -1,8 +1,8 @@
+#include "ByteFixture.h"
 #include "ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,23 +47,17 @@ struct Loaded {
     bool atEnd;
 };
 
-Loaded LoadFrom(Tav_Akcja& area, QByteArray bytes, int32_t version)
+Loaded LoadFrom(Tav_Akcja& area, const QByteArray& bytes, int32_t version)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
     area.SetFileVersion(version);
-    int r = area.Load(ar);
-    return {r, buffer.atEnd()};
+    Loaded loaded{};
+    loaded.result = ReadFrom(bytes, [&](Archive& ar) { return area.Load(ar); }, &loaded.atEnd);
+    return loaded;
 }
 
 QByteArray SaveOf(Tav_Akcja& area)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    EXPECT_EQ(area.Save(ar), 1);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { EXPECT_EQ(area.Save(ar), 1); });
 }
 
 struct ActionFields {
@@ -87,8 +81,7 @@ std::vector<ActionFields> ActionsOf(const Tav_Akcja& area)
 Tav_Akcja* AreaWithOneAction(int32_t trigger)
 {
     auto* area = new Tav_Akcja;
-    area->SetRect(0, 0, 50, 50);
-    area->SyncTrackRect();
+    area->SetRect(CRect(0, 0, 50, 50));
     area->SetTrigger(trigger);
     ElementList actions;
     actions.AddTail(new TagAkcja(5, AKCJA_ZERUJ, 0, QString()));
@@ -107,9 +100,7 @@ TEST(Tav_Akcja, CurrentAndStandAloneRecordsRoundTripByteForByte)
         ASSERT_EQ(l.result, 1);
         EXPECT_TRUE(l.atEnd);
 
-        int32_t left, top, right, bottom;
-        area.GetRect(left, top, right, bottom);
-        EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{10, 20, 110, 70}));
+        EXPECT_EQ(area.GetRect(), CRect(10, 20, 110, 70));
         EXPECT_EQ(area.GetTrigger(), KLIK_PODWOJNY);
         EXPECT_EQ(area.GetLevel(), 50);
         int32_t point, op1, op2, combine, v1, v2;
@@ -161,9 +152,7 @@ TEST(Tav_Akcja, OldestLayoutHasShortFieldsAndAnArgumentOnlyForSetValue)
     // The rectangle is sign-extended and normalised.
     Tav_Akcja area;
     LoadFrom(area, I16(30) + I16(40) + I16(5) + I16(-2) + I16(7) + I16(12) + I32(65537), 0);
-    int32_t left, top, right, bottom;
-    area.GetRect(left, top, right, bottom);
-    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{5, -2, 30, 40}));
+    EXPECT_EQ(area.GetRect(), CRect(5, -2, 30, 40));
 }
 
 TEST(Tav_Akcja, VersionOneLayoutCarriesOneActionWithText)
@@ -193,12 +182,10 @@ TEST(Tav_Akcja, RecordEndingAtConditionFlagZeroHasNoActionsNoConditionAndKeepsIt
     int32_t point, op1, op2, combine, v1, v2;
     area.GetCondition(point, op1, op2, combine, v1, v2);
     EXPECT_EQ(point, -1);
-    int32_t left, top, right, bottom;
-    area.GetRect(left, top, right, bottom);
-    EXPECT_EQ(left, 100);   // normalised only by the next drawing
+    EXPECT_EQ(area.GetRect(), CRect(100, 80, 10, 20));   // normalised only by the next drawing
     area.Draw(nullptr, 2);
-    area.GetRect(left, top, right, bottom);
-    EXPECT_EQ((std::vector<int32_t>{left, top, right, bottom}), (std::vector<int32_t>{10, 20, 100, 80}));
+    EXPECT_EQ(area.GetRect(), CRect(10, 20, 100, 80));
+    EXPECT_EQ(area.GetTrackRect(), CRect(10, 20, 100, 80));
 }
 
 TEST(Tav_Akcja, HintFlagZeroLeavesHintAndTabKeyAbsent)
@@ -295,7 +282,7 @@ TEST(Tav_Akcja, CopyIsDeepAndClearsTheSelectionLock)
     area.DisableSelect();
     Tav_Akcja copy(area);
     EXPECT_EQ(copy.IsSelectDisabled(), 0);
-    EXPECT_EQ(copy.GetTypeCode(), 6);
+    EXPECT_EQ(copy.GetType(), 6);
     ASSERT_NE(copy.GetActions(), area.GetActions());
     EXPECT_EQ(copy.GetActions()->Count(), 2);
     EXPECT_NE(copy.GetActions()->Head(), area.GetActions()->Head());
@@ -310,18 +297,17 @@ TEST(Tav_Akcja, CopyIsDeepAndClearsTheSelectionLock)
 TEST(Tav_Akcja, HitTestAndHotness)
 {
     std::unique_ptr<Tav_Akcja> area(AreaWithOneAction(0));
-    EXPECT_TRUE(area->HitTest(0, 0));
-    EXPECT_TRUE(area->HitTest(49, 49));
-    EXPECT_FALSE(area->HitTest(50, 10));   // right and bottom are outside
+    EXPECT_TRUE(area->HitTest({0, 0}));
+    EXPECT_TRUE(area->HitTest({49, 49}));
+    EXPECT_FALSE(area->HitTest({50, 10}));   // right and bottom are outside
     EXPECT_TRUE(area->IsHot(10, 10));
     area->DisableSelect();
-    EXPECT_FALSE(area->HitTest(10, 10));
+    EXPECT_FALSE(area->HitTest({10, 10}));
     EXPECT_FALSE(area->IsHot(10, 10));
     EXPECT_EQ(area->OnClick(10, 10, 0), 0);
 
     Tav_Akcja empty;
-    empty.SetRect(0, 0, 50, 50);
-    empty.SyncTrackRect();
+    empty.SetRect(CRect(0, 0, 50, 50));
     EXPECT_FALSE(empty.IsHot(10, 10));   // no actions: never the hand cursor
     QString hint = QStringLiteral("old");
     EXPECT_EQ(empty.GetHint(hint), 1);
