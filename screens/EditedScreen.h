@@ -1,9 +1,8 @@
 #pragma once
+#include "core/ElementList.h"
 #include "platform/DcTypes.h"
-#include <QByteArray>
 #include <memory>
 
-class ElementList;
 class ScreenUndo;
 class Tav_ObrElem;
 
@@ -19,11 +18,9 @@ public:
     virtual void AddElement(std::unique_ptr<Tav_ObrElem> element) = 0;
     virtual COLORREF GetBackground() const = 0;
 
-    // The elements as bytes, the records of a screen file.
-    virtual QByteArray SaveElements() = 0;
-    // Replaces every element by those the bytes hold. False when they cannot be read: the screen
-    // is then left exactly as it was. Pointers to the old elements die with them.
-    virtual bool RestoreElements(const QByteArray& bytes) = 0;
+    // Replaces every element by those of the list (an undo or redo snapshot). The screen hands
+    // id-bearing elements new ids as they enter it. Pointers to the old elements die with them.
+    virtual void ReplaceElements(ElementList elements) = 0;
 
     // The screen differs from its file.
     virtual void SetModified() = 0;

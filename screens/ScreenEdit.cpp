@@ -6,7 +6,7 @@
 ScreenEdit::ScreenEdit(EditedScreen& screen, Selection* selection)
     : screen_(screen)
     , selection_(selection)
-    , before_(screen.SaveElements())
+    , before_(ScreenUndo::Snapshot(screen.Elements()))
 {
 }
 
@@ -14,15 +14,9 @@ ScreenEdit::~ScreenEdit()
 {
     if (committed_)
         return;
-    try {
-        if (screen_.SaveElements() == before_)
-            return;
-        if (selection_)
-            selection_->Clear();
-        screen_.RestoreElements(before_);
-    } catch (...) {
-        // A roll-back that cannot be made leaves the screen as the edit left it.
-    }
+    if (selection_)
+        selection_->Clear();
+    screen_.ReplaceElements(std::move(before_));
 }
 
 void ScreenEdit::Commit()
@@ -30,8 +24,6 @@ void ScreenEdit::Commit()
     if (committed_)
         return;
     committed_ = true;
-    ScreenUndo& undo = screen_.GetUndo();
-    undo.PushUndo(before_);
-    undo.ClearRedo();
+    screen_.GetUndo().PushUndo(std::move(before_));
     screen_.SetModified();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QByteArray>
+#include "core/ElementList.h"
 
 class EditedScreen;
 class Selection;
@@ -10,13 +10,12 @@ class Selection;
 //     ... change the elements ...
 //     edit.Commit();
 //
-// The snapshot of the screen is taken on entry. Commit puts it on the undo list, empties the redo
-// list (a new change ends the way forward) and marks the screen modified.
+// The snapshot (copies of the elements) is taken on entry, before the change. Commit puts it on
+// the undo list and marks the screen modified; the redo list is left as it is.
 //
-// An edit left without Commit (an early return, an exception) is rolled back: when the screen
-// differs from the snapshot, the snapshot becomes the screen again and the selection given is
-// emptied, because its elements were replaced. Nothing goes on the undo list and the modified
-// flag stays as it was. An edit that changed nothing costs no restore.
+// An edit left without Commit (an exception half way) is rolled back: the snapshot becomes the
+// screen again and the selection given is emptied, because its elements were replaced. Nothing
+// goes on the undo list and the modified flag stays as it was.
 class ScreenEdit {
 public:
     explicit ScreenEdit(EditedScreen& screen, Selection* selection = nullptr);
@@ -30,6 +29,6 @@ public:
 private:
     EditedScreen& screen_;
     Selection* selection_;
-    QByteArray before_;
+    ElementList before_;
     bool committed_ = false;
 };

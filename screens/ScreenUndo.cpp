@@ -2,27 +2,35 @@
 #include "screens/EditedScreen.h"
 #include <utility>
 
-void ScreenUndo::PushBounded(std::deque<QByteArray>& list, QByteArray snapshot)
+ElementList ScreenUndo::Snapshot(const ElementList& elements)
+{
+    ElementList copy;
+    for (const Tav_Element* item : elements)
+        if (std::unique_ptr<Tav_Element> clone = item->Clone())
+            copy.AddTail(std::move(clone));
+    return copy;
+}
+
+void ScreenUndo::PushBounded(std::deque<ElementList>& list, ElementList snapshot)
 {
     list.push_back(std::move(snapshot));
     while (int(list.size()) > kDepth)
         list.pop_front();
 }
 
-void ScreenUndo::PushUndo(QByteArray snapshot)
+void ScreenUndo::PushUndo(ElementList snapshot)
 {
     PushBounded(undo_, std::move(snapshot));
 }
 
-bool ScreenUndo::Swap(EditedScreen& screen, std::deque<QByteArray>& from, std::deque<QByteArray>& to)
+bool ScreenUndo::Swap(EditedScreen& screen, std::deque<ElementList>& from, std::deque<ElementList>& to)
 {
     if (from.empty())
         return false;
-    QByteArray current = screen.SaveElements();
-    if (!screen.RestoreElements(from.back()))
-        return false;
+    PushBounded(to, Snapshot(screen.Elements()));
+    ElementList next = std::move(from.back());
     from.pop_back();
-    PushBounded(to, std::move(current));
+    screen.ReplaceElements(std::move(next));
     return true;
 }
 

@@ -1,20 +1,23 @@
 #pragma once
-#include <QByteArray>
+#include "core/ElementList.h"
 #include <deque>
 
 class EditedScreen;
 
-// The undo and redo snapshots of the current screen: each the screen's elements as bytes
-// (EditedScreen::SaveElements), at most kDepth of each, the newest last.
+// The undo and redo snapshots of the current screen: each a list of copies (Clone) of the screen's
+// elements, at most kDepth of each, the newest last.
 class ScreenUndo {
 public:
     static constexpr int kDepth = 5;
 
+    // Copies of every element of the list, in order; an element that cannot be copied is left out.
+    static ElementList Snapshot(const ElementList& elements);
+
     // A snapshot taken before a change; the oldest goes beyond kDepth. Redo is left as it is.
-    void PushUndo(QByteArray snapshot);
-    // The newest undo snapshot becomes the screen, which goes to the redo list first. False (and
-    // nothing changed) when there is none or the screen cannot take it. Clear the selection
-    // before: the screen's elements are replaced. The modified flag is not touched.
+    void PushUndo(ElementList snapshot);
+    // The newest undo snapshot becomes the screen, whose elements go to the redo list first. False
+    // (and nothing changed) when there is none. Clear the selection before: the screen's elements
+    // are replaced. The modified flag is not touched.
     bool Undo(EditedScreen& screen);
     // The mirror of Undo.
     bool Redo(EditedScreen& screen);
@@ -23,12 +26,11 @@ public:
     int GetRedoCount() const { return int(redo_.size()); }
     // Both lists (save, new, open, import, reset).
     void Clear();
-    void ClearRedo() { redo_.clear(); }
 
 private:
-    std::deque<QByteArray> undo_;
-    std::deque<QByteArray> redo_;
+    std::deque<ElementList> undo_;
+    std::deque<ElementList> redo_;
 
-    static void PushBounded(std::deque<QByteArray>& list, QByteArray snapshot);
-    static bool Swap(EditedScreen& screen, std::deque<QByteArray>& from, std::deque<QByteArray>& to);
+    static void PushBounded(std::deque<ElementList>& list, ElementList snapshot);
+    static bool Swap(EditedScreen& screen, std::deque<ElementList>& from, std::deque<ElementList>& to);
 };

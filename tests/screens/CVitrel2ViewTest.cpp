@@ -52,6 +52,7 @@ protected:
     {
         view.reset();
         screen.Elements().Clear();
+        screen.GetUndo().Clear();
         CountedTest::TearDown();
     }
 
@@ -125,7 +126,8 @@ TEST_F(ViewTest, InsertToolPlacesItsOwnElementAsOneEdit)
     view->DeselectAll();
     ASSERT_TRUE(screen.GetUndo().Undo(screen));
     EXPECT_EQ(screen.Elements().Count(), 0);
-    EXPECT_EQ(CountingElement::Live(), 0);
+    EXPECT_EQ(CountingElement::Live(), 1);   // only its copy on the redo list
+    EXPECT_EQ(screen.GetUndo().GetRedoCount(), 1);
 }
 
 TEST_F(ViewTest, RightClickEscapeOrModeChangeDropsThePlacing)

@@ -40,7 +40,10 @@ public:
     }
     ~CountingElement() override { ++Tally().destroyed; }
 
-    CountingElement* NewInstance() override { return new CountingElement(0, CRect(), GetType()); }
+    CountingElement* NewInstance() override
+    {
+        return uncopyable ? nullptr : new CountingElement(0, CRect(), GetType());
+    }
     void CopyFrom(const Tav_Element& other) override
     {
         Tav_ObrElem::CopyFrom(other);
@@ -84,6 +87,7 @@ public:
     }
 
     int Tag() const { return tag_; }
+    bool uncopyable = false;   // makes no new instance, as a class that cannot be copied
     void SetFill(COLORREF fill) { fill_ = fill; }
 
 private:
@@ -91,7 +95,7 @@ private:
     COLORREF fill_;
 };
 
-// The current screen of the tests: a list of counting elements, snapshots as their records.
+// The current screen of the tests: a list of counting elements.
 class TestScreen : public EditedScreen {
 public:
     ElementList& Elements() override { return elements_; }
@@ -102,7 +106,8 @@ public:
     }
     COLORREF GetBackground() const override { return background; }
 
-    QByteArray SaveElements() override
+    // The elements' records, to compare screens by content.
+    QByteArray SaveElements()
     {
         ++saves;
         QBuffer buffer;
@@ -112,27 +117,11 @@ public:
             static_cast<Tav_ObrElem*>(item)->Save(ar);
         return buffer.data();
     }
-    bool RestoreElements(const QByteArray& bytes) override
+    void ReplaceElements(ElementList elements) override
     {
-        if (refuseRestore)
-            return false;
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        Archive ar(&buffer, Archive::Load);
-        ElementList read;
-        try {
-            while (!ar.AtEnd()) {
-                auto element = std::make_unique<CountingElement>(0, CRect(), ar.ReadInt16());
-                element->Load(ar);
-                element->SetId(nextId_++);
-                read.AddTail(std::move(element));
-            }
-        } catch (const FileError&) {
-            return false;
-        }
-        elements_ = std::move(read);
-        return true;
+        for (Tav_Element* item : elements)
+            item->SetId(nextId_++);
+        elements_ = std::move(elements);
     }
     void SetModified() override { modified = 1; }
     ScreenUndo& GetUndo() override { return undo_; }
@@ -164,7 +153,6 @@ public:
     COLORREF background = 0xFFFFFF;
     int modified = 0;
     int saves = 0;
-    bool refuseRestore = false;
 
 private:
     ElementList elements_;
