@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 const QString CVitrel2Doc::kKindLine = QStringLiteral("Vitrel2 KELTOR4 DC79F9EB-E7C0-4e74-8DB1-B2E652ED8567");
 const QString CVitrel2Doc::kVersionLines[3] = {
@@ -68,6 +69,41 @@ int CheckedCount(int count, int table, const char* what)
 
 // Reads a 32-bit section flag; false (0) ends the reading with success.
 bool Flag(Archive& ar) { return ar.ReadInt32() != 0; }
+
+// Records whose fields a file carried past their tables. They are kept as read and left out
+// where they would be used; the engineer is told once, after opening, which ones they are.
+constexpr int kUnusableShown = 20;
+
+void ShowUnusableValues(const CVitrel2Doc& doc)
+{
+    QStringList lines;
+    int more = 0;
+    const auto note = [&](const char* kind, const QString& name, const QString& fields) {
+        if (fields.isEmpty())
+            return;
+        if (lines.size() < kUnusableShown)
+            lines << QString::fromUtf8(kind) + QStringLiteral(": ") + name + QStringLiteral(" (") + fields
+                         + QLatin1Char(')');
+        else
+            ++more;
+    };
+    for (int i = 0; i < doc.GetChannelCnt(); ++i)
+        if (const KanalRec* k = doc.GetChannel(i); k && k->IsUsed())
+            note("kanał", k->name, k->UnusableFields());
+    for (int i = 0; i < doc.GetBlockCnt(); ++i)
+        if (const BlokRec* b = doc.GetBlock(i); b && b->IsUsed())
+            note("blok", b->name, b->UnusableFields());
+    for (int i = 0; i < doc.GetPointCnt(); ++i)
+        if (const PktRec* p = doc.GetPoint(i); p && p->IsUsed())
+            note("punkt", p->name, p->UnusableFields());
+    if (lines.isEmpty())
+        return;
+    if (more > 0)
+        lines << QStringLiteral("...");
+    Prompt::Show(QStringLiteral("Projekt zawiera wartości spoza dopuszczalnego zakresu:\n")
+                     + lines.join(QLatin1Char('\n')),
+                 Prompt::Ok | Prompt::IconWarning);
+}
 
 QString DefaultSaveAsDialog(const QString& proposed)
 {
@@ -264,6 +300,7 @@ int CVitrel2Doc::OnNewDocument()
             scripts_.Load(resolved);
             refreshCountdown_ = 5;
             modified_ = false;
+            ShowUnusableValues(*this);
             return 1;
         }
         ClearBaza();
@@ -328,6 +365,7 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
     SetPathName(path, true);
     untitled_ = false;
     modified_ = false;
+    ShowUnusableValues(*this);
     return 1;
 }
 

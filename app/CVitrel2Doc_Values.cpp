@@ -47,12 +47,19 @@ int32_t CVitrel2Doc::GetValue(Adres address)
 {
     if (address < 0 || !points_)
         return BRAK_WARTOSCI;
-    if (IsPointAddr(address))
-        return values_[address];
+    if (IsPointAddr(address)) {
+        // A block index past the table (kept from the file) names no block: no value.
+        return points_[address].HasUsableBlock() ? values_[address] : BRAK_WARTOSCI;
+    }
     if (IsChannelAddr(address))
         return channels_[address - ADR_KANAL].status.load();
-    if (IsBlockAddr(address))
-        return blocks_[address - ADR_BLOK].errorCount.load();
+    if (IsBlockAddr(address)) {
+        // A block whose settings cannot be polled is never polled: it shows failed.
+        const BlokRec& block = blocks_[address - ADR_BLOK];
+        if (!block.HasUsableSettings())
+            return BlokRec::kFailedErrorCount;
+        return block.errorCount.load();
+    }
     if (IsSysAddr(address))
         return GetSysVar(address - ADR_SYS);
     if (IsDatabaseAddr(address))
@@ -65,6 +72,8 @@ int CVitrel2Doc::SetValue(Adres address, int32_t value)
     if (address < 0 || !points_)
         return 0;
     if (IsPointAddr(address)) {
+        if (!points_[address].HasUsableBlock())
+            return 0;
         values_[address] = value;
         if (points_[address].block >= 0)
             QueueWrite(address);

@@ -42,6 +42,20 @@ void BlokRec::AssignTemplate(const BlokRec& other)
     lock.spare = -1;
 }
 
+bool BlokRec::HasUsableSettings() const
+{
+    return type < kTypes && ModbusWords::RegisterCountAllowed(type, count);
+}
+
+QString BlokRec::UnusableFields() const
+{
+    if (type >= kTypes)
+        return QStringLiteral("typ %1").arg(type);
+    if (!ModbusWords::RegisterCountAllowed(type, count))
+        return QStringLiteral("liczba rejestrów %1").arg(count);
+    return QString();
+}
+
 void BlokRec::Load(Archive& ar, int version)
 {
     QString n = ar.ReadLine();
@@ -51,8 +65,6 @@ void BlokRec::Load(Archive& ar, int version)
     uint8_t k = ar.ReadUInt8();
     int32_t period = version >= 5 ? ar.ReadInt32() : 2;
     int32_t uns = version >= 6 ? ar.ReadInt32() : 0;
-    if (t >= kTypes || !ModbusWords::RegisterCountAllowed(t, k))
-        throw FileError(FileError::BadFormat, QString(), QStringLiteral("blok: ") + n);
     name = n;
     channel = c;
     type = t;

@@ -39,12 +39,19 @@ struct BlokRec {
     bool IsUsed() const { return !name.isEmpty(); }
     int32_t* GetBuffer() const { return lock.GetBuffer(); }
 
+    // A file may carry a type past the type table or more registers than one request reads (the
+    // count is one byte). Both are kept as read, so that a save writes them back; such a block is
+    // not polled and counts as failed.
+    bool HasUsableSettings() const;
+    // The unusable settings with their values ("liczba rejestrów 200"); empty when all are usable.
+    QString UnusableFields() const;
+
     // Name, channel, type, start and count; error count and reply wait 0, no buffer, spare word -1.
     // Poll period, last poll, counters and the unsigned flag stay as they were.
     void AssignTemplate(const BlokRec& other);
 
     // Project-file record; poll period 2 before version 5, unsigned flag 0 before version 6.
-    // A type past the type table, or more registers than one request reads, throws FileError.
+    // Only a record cut short throws FileError; nothing of it is taken then.
     void Load(Archive& ar, int version);
     void Save(Archive& ar) const;
 };

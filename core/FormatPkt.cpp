@@ -193,8 +193,9 @@ void ParseValue(int format, QString& text)
         ParseDecimals(text, format);
     else if (format == FORMAT_CZAS)
         ParseTimeOfDay(text);
-    else if (format >= FORMAT_DATA)
+    else if (format == FORMAT_DATA || format == FORMAT_BRAK)
         ParseDate(text);
+    // A format outside the table (kept from a file) has no rule: the text is read as it stands.
 }
 
 bool ReadDecimal(const QString& text, int32_t& value)

@@ -29,8 +29,8 @@ QString FormatValue(int32_t v, int format);
 
 // Rewrites an entered text in place so that its decimal integer reading is the value to store:
 // formats 0..3 move n decimals (',' or '.') over the point, cutting extra decimals; format 4
-// turns "H:M:S" into seconds; format 5 and above turn "D-M-Y" into the time value of local midnight
-// (-1 for a date that has none).
+// turns "H:M:S" into seconds; formats 5 and 6 turn "D-M-Y" into the time value of local midnight
+// (-1 for a date that has none); a format outside the table leaves the text as it is.
 void ParseValue(int format, QString& text);
 
 // Decimal integer reading with the rules of atoi (leading blanks, sign, digits; otherwise 0).

@@ -1,5 +1,6 @@
 #include "core/KanalRec.h"
 #include "platform/Archive.h"
+#include <QStringList>
 
 void KanalRec::Assign(const KanalRec& other)
 {
@@ -29,6 +30,20 @@ void KanalRec::Assign(const KanalRec& other)
     lastGoodPoll = other.lastGoodPoll.load();
 }
 
+QString KanalRec::UnusableFields() const
+{
+    QStringList fields;
+    if (baudCode < 0 || baudCode >= kBaudCodes)
+        fields << QStringLiteral("szybkość %1").arg(baudCode);
+    if (frameCode >= kFrameCodes)
+        fields << QStringLiteral("format %1").arg(frameCode);
+    if (protocol >= kProtocols)
+        fields << QStringLiteral("protokół %1").arg(protocol);
+    if (target < 0 || target >= kTargets)
+        fields << QStringLiteral("cel %1").arg(target);
+    return fields.join(QStringLiteral(", "));
+}
+
 void KanalRec::Load(Archive& ar, int version)
 {
     KanalRec r(*this);   // fields this version does not carry stay as they are
@@ -54,9 +69,6 @@ void KanalRec::Load(Archive& ar, int version)
         r.modbusTcp = ar.ReadInt32();
         r.unitAddress = ar.ReadInt32();
     }
-    if (r.baudCode < 0 || r.baudCode >= kBaudCodes || r.frameCode >= kFrameCodes || r.protocol >= kProtocols
-        || r.target < 0 || r.target >= kTargets)
-        throw FileError(FileError::BadFormat, QString(), QStringLiteral("kanał: ") + r.name);
     Assign(r);
 }
 

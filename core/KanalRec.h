@@ -48,13 +48,23 @@ struct KanalRec {
     bool IsUsed() const { return !name.isEmpty(); }
     bool IsNetwork() const { return target == KAN_SERWER_SIECIOWY; }
 
+    // A file may carry a code past its table; it is kept as read (a save writes it back), and a
+    // channel whose baud, frame, protocol or target code is not in its table is not polled.
+    bool HasUsableCodes() const
+    {
+        return baudCode >= 0 && baudCode < kBaudCodes && frameCode < kFrameCodes && protocol < kProtocols
+            && target >= 0 && target < kTargets;
+    }
+    // The unusable codes with their values ("szybkość 9, protokół 7"); empty when all are usable.
+    QString UnusableFields() const;
+
     // Every field, run-time status, counters and last poll included.
     void Assign(const KanalRec& other);
     void Suspend() { suspended = 1; status = 1; }
     void Resume() { suspended = 0; status = 0; }
 
-    // Project-file record; fields a version does not carry keep their defaults. A code past its
-    // fixed table (baud, frame, protocol, target) throws FileError.
+    // Project-file record; fields a version does not carry keep their defaults. Only a record cut
+    // short throws FileError; the channel is then left as it was.
     void Load(Archive& ar, int version);
     void Save(Archive& ar) const;
 };

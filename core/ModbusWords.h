@@ -9,8 +9,8 @@ namespace ModbusWords {
 // largest reply then still fits the master's reply buffer).
 constexpr int kMaxRegisterCount = 125;
 
-// 0 when the block's register count can be read in one request; block types 3 and 4 are
-// registers, the others count bits or are not polled.
+// Whether the block's register count can be read in one request; block types 3 and 4 are
+// registers, the others count bits (up to 255, one byte) or are not polled.
 constexpr bool RegisterCountAllowed(int blockType, int count)
 {
     return !((blockType == 3 || blockType == 4) && count > kMaxRegisterCount);

@@ -1,11 +1,24 @@
 #include "core/PktRec.h"
 #include "core/Adres.h"
 #include "platform/Archive.h"
+#include <QStringList>
 
 int PktRec::Group() const
 {
     int g = GRUPA_PKT_BAZA - block;
     return g >= 0 && g < MAX_GRUPA ? g : -1;
+}
+
+QString PktRec::UnusableFields() const
+{
+    QStringList fields;
+    if (!HasUsableBlock())
+        fields << QStringLiteral("blok %1").arg(block);
+    if (!HasUsableUnit())
+        fields << QStringLiteral("jednostka %1").arg(unit);
+    if (!HasUsableFormat())
+        fields << QStringLiteral("format %1").arg(format);
+    return fields.join(QStringLiteral(", "));
 }
 
 void PktRec::Load(Archive& ar)
@@ -17,8 +30,6 @@ void PktRec::Load(Archive& ar)
     int16_t f = ar.ReadInt16();
     int16_t mx = ar.ReadInt16();
     int16_t mn = ar.ReadInt16();
-    if (b >= MAX_BLOK || u >= MAX_JEDN || f < 0)
-        throw FileError(FileError::BadFormat, QString(), QStringLiteral("punkt: ") + n);
     name = n;
     block = b;
     reg = r;

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Adres.h"
+#include "core/FormatPkt.h"
 #include <QString>
 #include <cstdint>
 
@@ -21,8 +23,21 @@ struct PktRec {
 
     void Assign(const PktRec& other) { *this = other; }
 
-    // Project-file record: name line, then int16 block, register, unit, format, max, min.
-    // A damaged record (block or unit index past its table, negative format) throws FileError.
+    // A file may carry a field past its table. It is kept as read, so that a save writes it back,
+    // and these tell whether it can be used: a block index past the block table names no block
+    // (the point has no value), a unit past the unit table shows no unit, a format outside the
+    // format table shows no text.
+    bool HasUsableBlock() const { return block < MAX_BLOK; }
+    bool HasUsableUnit() const { return unit < MAX_JEDN; }
+    bool HasUsableFormat() const { return format >= 0 && format < LICZBA_FORMATOW; }
+    bool HasUsableFields() const { return HasUsableBlock() && HasUsableUnit() && HasUsableFormat(); }
+    // The unit slot to show, -1 for none (a unit past the table included).
+    int UnitSlot() const { return unit >= 0 && HasUsableUnit() ? unit : -1; }
+    // The unusable fields with their values ("blok 130, jednostka 40"); empty when all are usable.
+    QString UnusableFields() const;
+
+    // Project-file record: name line, then int16 block, register, unit, format, max, min. Only a
+    // record cut short throws FileError; nothing of it is taken then.
     void Load(Archive& ar);
     void Save(Archive& ar) const;
 };

@@ -10,6 +10,12 @@ QString DeviceName(QIODevice* d)
     auto* f = qobject_cast<QFileDevice*>(d);
     return f ? f->fileName() : QString();
 }
+
+FileError TooLong(QIODevice* d)
+{
+    return FileError(FileError::BadFormat, DeviceName(d),
+                     QStringLiteral("linia dłuższa niż %1 bajtów").arg(Archive::kMaxLineBytes));
+}
 }
 
 Archive::Archive(QIODevice* device, Mode mode) : device_(device), mode_(mode) {}
@@ -127,12 +133,17 @@ bool Archive::ReadLine(QString& text)
         any = true;
         if (c == '\n')
             break;
+        // One byte over the limit may still be the CR of a CR LF.
+        if (line.size() > kMaxLineBytes)
+            throw TooLong(device_);
         line.append(c);
     }
     if (!any)
         return false;
     if (line.endsWith('\r'))
         line.chop(1);
+    if (line.size() > kMaxLineBytes)
+        throw TooLong(device_);
     text = Cp1250::Decode(line);
     return true;
 }

@@ -44,8 +44,13 @@ public:
     double ReadDouble();
     void ReadBytes(void* data, qsizetype size);
     QByteArray ReadBytes(qsizetype size);
+    // Longest text line read (bytes before the LF): far above any line the program writes, low
+    // enough that a damaged file cannot make a reader hold hundreds of megabytes.
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
     // One text line without its LF (a CR before the LF is dropped). Returns false at end of file
-    // when nothing was read; a last line without LF is returned as a line.
+    // when nothing was read; a last line without LF is returned as a line. A line longer than
+    // kMaxLineBytes throws FileError(BadFormat) as soon as the limit is passed.
     bool ReadLine(QString& text);
     // As ReadLine, but end of file is a FileError(EndOfFile).
     QString ReadLine();

@@ -19,7 +19,6 @@ const char16_t kHigh[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
-const char16_t kUndefined[] = {0x81, 0x83, 0x88, 0x90, 0x98};
 }
 
 char16_t Cp1250::ToUnicode(unsigned char byte)
@@ -33,14 +32,11 @@ unsigned char Cp1250::FromUnicode(char16_t ch, bool* ok)
         *ok = true;
     if (ch < 0x80)
         return static_cast<unsigned char>(ch);
-    bool undefined = false;
-    for (char16_t u : kUndefined)
-        undefined = undefined || ch == u;
-    if (!undefined) {
-        for (int i = 0; i < 128; ++i)
-            if (kHigh[i] == ch)
-                return static_cast<unsigned char>(0x80 + i);
-    }
+    // The table is one-to-one, the five bytes without a character included, so every byte read
+    // is written back as it was.
+    for (int i = 0; i < 128; ++i)
+        if (kHigh[i] == ch)
+            return static_cast<unsigned char>(0x80 + i);
     if (ok)
         *ok = false;
     return '?';

@@ -1,6 +1,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/RecentProjects.h"
 #include "app/Tav_Login.h"
+#include "common/ByteFixture.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
@@ -8,7 +9,6 @@
 #include "platform/Paths.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TagAkcja.h"
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,9 +39,13 @@ struct Fixture {
     bool end = true;              // the closing 0
     int32_t marker = CVitrel2Doc::ZNACZNIK_BAZY;
     int channels = 1, blocks = 1, points = 3, units = 2, groups = 2, textPoints = 2, users = 1;
+    QString title = QStringLiteral("Kotłownia.v2p");
     int16_t pointBlock = 0, pointUnit = 1;
-    uint8_t blockType = 1;
+    uint8_t blockType = 1, blockCount = 10;
     int16_t channelBaud = 3;
+    uint8_t channelProtocol = 1;
+    // Where the unit names end: the points database ends there, the sections follow.
+    mutable qsizetype tablesEnd = 0;
 
     int RecordVersion() const { return version == 1 ? 1 : version + sub; }
 
@@ -51,12 +55,12 @@ struct Fixture {
         Bytes b;
         b.Line(kind);
         b.Line(version >= 1 && version <= 3 ? CVitrel2Doc::kVersionLines[version - 1] : QStringLiteral("Inna wersja"));
-        b.Line("Kotłownia.v2p");
+        b.Line(title);
         if (version > 1)
             b.I32(sub);
         b.I16(int16_t(channels));
         for (int i = 0; i < std::min(channels, 1); ++i) {
-            b.Line("K1").U8(2).U8(7).I16(channelBaud).U8(0).U8(1).U8(0).U8(1);
+            b.Line("K1").U8(2).U8(7).I16(channelBaud).U8(0).U8(1).U8(0).U8(channelProtocol);
             if (v > 1)
                 b.I32(0).I32(1).I32(4).I32(5).Line("10.0.0.1");
             if (v > 2)
@@ -66,7 +70,7 @@ struct Fixture {
         }
         b.I16(int16_t(blocks));
         for (int i = 0; i < std::min(blocks, 1); ++i) {
-            b.Line("B1").U8(0).U8(blockType).I16(100).U8(10);
+            b.Line("B1").U8(0).U8(blockType).I16(100).U8(blockCount);
             if (v >= 5)
                 b.I32(7);
             if (v >= 6)
@@ -84,6 +88,7 @@ struct Fixture {
         b.I16(int16_t(units));
         for (int i = 0; i < std::min(units, 2); ++i)
             b.Line(i == 0 ? "kg" : "°C");
+        tablesEnd = b.data.size();
         if (v < 2)
             return b.data;
         b.I32(0);   // network record of version 0: nothing after its version
@@ -133,20 +138,12 @@ int Read(CVitrel2Doc& doc, const QByteArray& bytes)
 {
     doc.ClearBaza();
     doc.AllocBaza();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    return doc.ReadProject(ar);
+    return ReadFrom(bytes, [&](Archive& ar) { return doc.ReadProject(ar); });
 }
 
 QByteArray Write(CVitrel2Doc& doc)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    doc.WriteProject(ar);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { doc.WriteProject(ar); });
 }
 
 QByteArray ReadAll(const QString& path)
@@ -348,13 +345,9 @@ TEST(CVitrel2Doc_ProjectTest, DamagedFilesTakeTheErrorPath)
     add("negative group count", [](Fixture& f) { f.groups = -1; });
     add("129 groups", [](Fixture& f) { f.groups = 129; });
     add("301 text points", [](Fixture& f) { f.textPoints = 301; });
-    add("negative users", [](Fixture& f) { f.users = -1; });
     add("users past the data", [](Fixture& f) { f.users = 1000000; });
-    add("point of block 128", [](Fixture& f) { f.pointBlock = 128; });
-    add("point of unit 32", [](Fixture& f) { f.pointUnit = 32; });
-    add("block type past the table", [](Fixture& f) { f.blockType = 9; });
-    add("channel baud past the table", [](Fixture& f) { f.channelBaud = 5; });
     add("negative sub-version", [](Fixture& f) { f.sub = -4; });
+    add("title line past the line limit", [](Fixture& f) { f.title = QString(Archive::kMaxLineBytes + 1, u'T'); });
 
     for (const auto& [what, f] : cases) {
         CVitrel2Doc doc;
@@ -368,6 +361,129 @@ TEST(CVitrel2Doc_ProjectTest, DamagedFilesTakeTheErrorPath)
         CVitrel2Doc doc;
         EXPECT_EQ(Read(doc, whole.left(cut)), 0) << "cut at " << cut;
     }
+}
+
+// ---- Fields past their tables --------------------------------------------------------------
+
+namespace {
+const QString kUnusableHead = QStringLiteral("Projekt zawiera wartości spoza dopuszczalnego zakresu:\n");
+
+// A project the earlier editor could store: a register block of 200, unit 40, a point of block
+// 130, a channel of baud code 9 and protocol 7.
+Fixture OutOfRange(const QString& fileName)
+{
+    Fixture f;
+    f.title = fileName;
+    f.blockType = BLOK_REJESTR;
+    f.blockCount = 200;
+    f.pointUnit = 40;
+    f.pointBlock = 130;
+    f.channelBaud = 9;
+    f.channelProtocol = 7;
+    return f;
+}
+}   // namespace
+
+TEST(CVitrel2Doc_ProjectTest, FieldsPastTheirTablesOpenAreNamedOnceAndSavedBack)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Zakres.v2p");
+    const Fixture f = OutOfRange("Zakres.v2p");
+    const QByteArray original = f.Build();
+    ASSERT_TRUE(WriteFile(project, original));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{kUnusableHead
+                                          + "kanał: K1 (szybkość 9, protokół 7)\n"
+                                            "blok: B1 (liczba rejestrów 200)\n"
+                                            "punkt: Temp (blok 130, jednostka 40)\n"
+                                            "punkt: Ciśnienie (jednostka 40)"});
+    EXPECT_EQ(doc.GetGroupCnt(), 2);   // the whole file was read
+
+    // Kept as read, and left out where it would be used.
+    const BlokRec& block = *doc.GetBlock(0);
+    EXPECT_EQ(block.count, 200);
+    EXPECT_FALSE(block.HasUsableSettings());
+    EXPECT_EQ(doc.GetValue(ADR_BLOK), BlokRec::kFailedErrorCount);
+    EXPECT_FALSE(doc.GetChannel(0)->HasUsableCodes());
+    const PktRec& temp = *doc.GetPoint(0);
+    EXPECT_EQ(temp.block, 130);
+    EXPECT_FALSE(temp.IsInternal());
+    EXPECT_EQ(doc.SetValue(0, 5), 0);
+    EXPECT_EQ(doc.GetValue(0), BRAK_WARTOSCI);
+    EXPECT_EQ(doc.GetUnits()->Get(doc.GetPoint(2)->UnitSlot()), QString());
+    EXPECT_EQ(doc.SetValue(2, 5), 1);   // an internal point: its unit alone does not stop it
+    EXPECT_EQ(doc.GetValue(2), 5);
+
+    // A save writes the points database back byte for byte; what follows is the newest layout
+    // of the sections, which reads back and writes the same bytes again.
+    prompt.Clear();
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    const QByteArray saved = ReadAll(project);
+    EXPECT_EQ(saved.left(f.tablesEnd), original.left(f.tablesEnd));
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_EQ(prompt.Texts().size(), 1);
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(ReadAll(project), saved);
+
+    // The last project opened at start-up says so as well.
+    CVitrel2Doc startUp;
+    prompt.Clear();
+    ASSERT_EQ(startUp.OnNewDocument(), 1);
+    EXPECT_EQ(startUp.GetPathName(), project);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(prompt.Texts()[0].startsWith(kUnusableHead));
+}
+
+TEST(CVitrel2Doc_ProjectTest, UsableProjectOpensWithoutTheNote)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    Fixture f;
+    f.blockType = BLOK_REJESTR;
+    f.blockCount = 125;
+    f.pointUnit = 31;
+    f.pointBlock = 127;
+    f.channelBaud = 4;
+    f.channelProtocol = 4;
+    ASSERT_TRUE(WriteFile(project, f.Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+}
+
+TEST(CVitrel2Doc_ProjectTest, NoteNamesTheFirstTwentyRecords)
+{
+    CVitrel2Doc made;
+    ASSERT_EQ(made.AllocBaza(), 1);
+    for (int i = 0; i < 25; ++i) {
+        PktRec p;
+        p.name = QStringLiteral("p%1").arg(i);
+        p.format = int16_t(7 + i);
+        ASSERT_EQ(made.AddPoint(p, 1), i);
+    }
+    made.GetPoint(3)->name.clear();   // a free slot is not named
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Write(made)));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    QStringList lines = prompt.Texts()[0].split('\n');
+    ASSERT_EQ(lines.size(), 1 + 20 + 1);
+    EXPECT_EQ(lines[1], "punkt: p0 (format 7)");
+    EXPECT_EQ(lines[3], "punkt: p2 (format 9)");
+    EXPECT_EQ(lines[4], "punkt: p4 (format 11)");
+    EXPECT_EQ(lines[20], "punkt: p20 (format 27)");
+    EXPECT_EQ(lines[21], "...");
 }
 
 // ---- Definitions export -------------------------------------------------------------------
@@ -808,6 +924,85 @@ TEST(CVitrel2Doc_ProjectTest, ScaleForPrint)
     doc.ScaleForPrint(x, y);
     EXPECT_EQ(x, 20);   // 10.5 truncated + 10
     EXPECT_EQ(y, 16);   // -4.5 truncated + 20
+}
+
+// ---- Users in the project file --------------------------------------------------------------
+
+// The fixture's project with its one user record replaced by these users' records.
+QByteArray WithUsers(const std::vector<QString>& passwords)
+{
+    const QByteArray one = Bytes().I32(1).Line("Jan").Line("abc").I32(5).I32(0).data;
+    QByteArray bytes = Fixture().Build();
+    const qsizetype at = bytes.indexOf(one);
+    if (at < 0 || bytes.indexOf(one, at + 1) >= 0)
+        return {};
+    Bytes users;
+    users.I32(int32_t(passwords.size()));
+    for (size_t i = 0; i < passwords.size(); ++i)
+        users.Line(QStringLiteral("u%1").arg(i)).Line(passwords[i]).I32(int32_t(i % 5)).I32(0);
+    return bytes.replace(at, one.size(), users.data);
+}
+
+TEST(CVitrel2Doc_ProjectTest, ManyUsersOpenAndSaveWithoutHashing)
+{
+    const QString current = PasswordHash::Make("c");
+    const QString old = PasswordHash::MakePbkdf2("p", QByteArray(16, 's'), PasswordHash::kPbkdf2Iterations);
+    std::vector<QString> passwords;
+    for (int i = 0; i < 200; ++i)
+        passwords.push_back(i == 7 ? QStringLiteral("plain") : i % 2 ? current : old);
+    const QByteArray bytes = WithUsers(passwords);
+    ASSERT_FALSE(bytes.isEmpty()) << "the fixture's users record was not found";
+
+    const auto beforeOpen = PasswordHash::Derivations();
+    CVitrel2Doc first;
+    ASSERT_EQ(Read(first, bytes), 1);
+    EXPECT_EQ(first.GetLogIn().GetUsers().Count(), 200);
+    EXPECT_EQ(first.GetPointCnt(), 3);   // the reading went on past the users
+    EXPECT_EQ(first.GetGroupCnt(), 2);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeOpen);
+
+    // The save hashes only the plain passwords: one user's and the administrator's.
+    const QByteArray written = Write(first);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeOpen + 2);
+    EXPECT_FALSE(written.contains("\nplain\n"));
+    EXPECT_FALSE(written.contains("\ntajne\n"));
+
+    const auto beforeSecond = PasswordHash::Derivations();
+    CVitrel2Doc second;
+    ASSERT_EQ(Read(second, written), 1);
+    EXPECT_EQ(Write(second), written);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeSecond);
+    EXPECT_TRUE(second.GetLogIn().Login("plain", "u7"));
+    EXPECT_TRUE(second.GetLogIn().Login("p", "u0"));
+    EXPECT_TRUE(second.GetLogIn().Login("tajne", "Szef"));
+}
+
+TEST(CVitrel2Doc_ProjectTest, NegativeUserCountOpensWithoutUsers)
+{
+    Fixture f;
+    f.users = -1;
+    CVitrel2Doc doc;
+    ASSERT_EQ(Read(doc, f.Build()), 1);
+    EXPECT_TRUE(doc.GetLogIn().HasNoUsers());
+    EXPECT_EQ(doc.GetLogIn().IsLoggedIn(), 0);
+    EXPECT_EQ(doc.GetLogIn().GetAdminName(), "Szef");
+    EXPECT_EQ(doc.GetTextLists().GetNextId(), 3);   // the sections after the users were read
+    EXPECT_EQ(doc.GetGroupCnt(), 2);
+}
+
+TEST(CVitrel2Doc_ProjectTest, CostlyPasswordHashDoesNotStopTheProject)
+{
+    const QString hostile = PasswordHash::MakePbkdf2("x", QByteArray(16, 's'), 1)
+                                .replace(QStringLiteral("$1$"), QStringLiteral("$10000000$"));
+    const QByteArray bytes = WithUsers({hostile, "dobre"});
+    ASSERT_FALSE(bytes.isEmpty());
+    CVitrel2Doc doc;
+    ASSERT_EQ(Read(doc, bytes), 1);
+    EXPECT_EQ(doc.GetLogIn().AccountsWithDamagedPassword(), QStringList{"u0"});
+    const auto before = PasswordHash::Derivations();
+    EXPECT_FALSE(doc.GetLogIn().Login("x", "u0"));
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+    EXPECT_TRUE(doc.GetLogIn().Login("dobre", "u1"));
 }
 
 } // namespace

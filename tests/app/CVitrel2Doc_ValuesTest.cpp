@@ -159,6 +159,49 @@ TEST_F(CVitrel2DocValuesTest, ValueTextsFollowTheFormat)
     EXPECT_EQ(text, QStringLiteral("1"));
 }
 
+// Fields a file carried past their tables stay in the records and are left out here.
+TEST_F(CVitrel2DocValuesTest, FieldsPastTheirTablesAreLeftOut)
+{
+    BlokRec& block = *doc.GetBlock(0);
+    struct BlockCase {
+        uint8_t type, count;
+        int32_t shown;
+    };
+    for (const BlockCase& c : {BlockCase{BLOK_REJESTR, 125, 3}, BlockCase{BLOK_REJESTR, 126, 10},
+                               BlockCase{BLOK_ANALOG_WEJ, 255, 10}, BlockCase{BLOK_FLAGA, 255, 3},
+                               BlockCase{5, 1, 10}, BlockCase{255, 0, 10}}) {
+        block.type = c.type;
+        block.count = c.count;
+        block.errorCount = 3;
+        EXPECT_EQ(doc.GetValue(ADR_BLOK), c.shown) << int(c.type) << " " << int(c.count);   // 10: failed
+    }
+
+    // A point whose block index names no block has no value and takes none.
+    PktRec& point = *doc.GetPoint(devicePoint);
+    doc.GetValues()[devicePoint] = 7;
+    for (int16_t b : {int16_t(128), int16_t(130), int16_t(32767)}) {
+        point.block = b;
+        EXPECT_EQ(doc.GetValue(devicePoint), BRAK_WARTOSCI) << b;
+        EXPECT_EQ(doc.SetValue(devicePoint, 3), 0) << b;
+        EXPECT_EQ(doc.SetValueText(devicePoint, QStringLiteral("4")), 0) << b;
+        QString text;
+        EXPECT_EQ(doc.GetValueText(devicePoint, text), 1);
+        EXPECT_EQ(text, QStringLiteral("???"));
+    }
+    point.block = 0;
+    EXPECT_EQ(doc.GetValue(devicePoint), 7);   // nothing was stored meanwhile
+
+    // A format outside the table shows no text, and an entry is read as the number it is.
+    for (int16_t format : {int16_t(7), int16_t(9), int16_t(-3), int16_t(32767)}) {
+        doc.GetPoint(internalPoint)->format = format;
+        ASSERT_EQ(doc.SetValueText(internalPoint, QStringLiteral("12-5-2024")), 1) << format;
+        EXPECT_EQ(doc.GetValue(internalPoint), 12) << format;
+        QString text = QStringLiteral("old");
+        EXPECT_EQ(doc.GetValueText(internalPoint, text), 1);
+        EXPECT_EQ(text, QString()) << format;
+    }
+}
+
 TEST_F(CVitrel2DocValuesTest, TextEntryIsParsedAndCheckedAgainstTheLimits)
 {
     ScriptedPrompt prompt;

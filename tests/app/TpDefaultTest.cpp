@@ -1,9 +1,9 @@
 #include "app/TpDefault.h"
 #include "app/XDefaultChoosers.h"
+#include "common/ByteFixture.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "screens/Tav_Akcja.h"
-#include <QBuffer>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QSpinBox>
@@ -70,22 +70,14 @@ QByteArray Record(int version)
     return b.data;
 }
 
-void LoadFrom(TpDefault& d, const QByteArray& bytes)
+void LoadFrom(TpDefault& d, const QByteArray& bytes, bool* atEnd = nullptr)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    d.Load(ar);
+    ReadFrom(bytes, [&](Archive& ar) { d.Load(ar); }, atEnd);
 }
 
 QByteArray SaveOf(TpDefault& d)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    d.Save(ar);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { d.Save(ar); });
 }
 
 // A section whose every field differs from the record's values.
@@ -139,13 +131,9 @@ TEST(TpDefaultTest, FieldsAVersionDoesNotCarryKeepTheirValues)
         SCOPED_TRACE(c.version);
         TpDefault d;
         MakePrevious(d);
-        const QByteArray bytes = Record(c.version);
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        Archive ar(&buffer, Archive::Load);
-        d.Load(ar);
-        EXPECT_TRUE(buffer.atEnd());
+        bool atEnd = false;
+        LoadFrom(d, Record(c.version), &atEnd);
+        EXPECT_TRUE(atEnd);
 
         // Always carried.
         EXPECT_EQ(d.GetTextColor(), 0x0000FFu);

@@ -1,8 +1,8 @@
 #include "automation/TagLista.h"
 #include "automation/Tav_String.h"
 #include "automation/TpListy.h"
+#include "ByteFixture.h"
 #include "platform/Archive.h"
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,24 +26,14 @@ QByteArray SectionRecord()
     return b;
 }
 
-int ReadInto(TpListy& section, QByteArray bytes, bool* atEnd = nullptr)
+int ReadInto(TpListy& section, const QByteArray& bytes, bool* atEnd = nullptr)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    int r = section.Read(ar);
-    if (atEnd)
-        *atEnd = buffer.atEnd();
-    return r;
+    return ReadFrom(bytes, [&](Archive& ar) { return section.Read(ar); }, atEnd);
 }
 
 QByteArray WriteOf(TpListy& section)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    EXPECT_EQ(section.Write(ar), 1);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { EXPECT_EQ(section.Write(ar), 1); });
 }
 
 QStringList Descriptions(ElementList* list)

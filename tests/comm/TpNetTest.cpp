@@ -1,8 +1,8 @@
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
 #include "history/TagSterArch.h"
+#include "ByteFixture.h"
 #include "platform/Archive.h"
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,24 +50,14 @@ QByteArray NetRecord(int32_t v)
     return b;
 }
 
-int ReadInto(TpNet& net, QByteArray bytes, bool* atEnd = nullptr)
+int ReadInto(TpNet& net, const QByteArray& bytes, bool* atEnd = nullptr)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    int r = net.Read(ar);
-    if (atEnd)
-        *atEnd = buffer.atEnd();
-    return r;
+    return ReadFrom(bytes, [&](Archive& ar) { return net.Read(ar); }, atEnd);
 }
 
 QByteArray WriteOf(TpNet& net)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    EXPECT_EQ(net.Write(ar), 1);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { EXPECT_EQ(net.Write(ar), 1); });
 }
 
 // Every stored setting, in one comparable line.
@@ -226,12 +216,10 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
     // The four server flags stored with distinct values, so that two swapped ones show.
     QByteArray record = Line("Kot\xB3ownia") + Line("123") + I32(0) + I32(1) + I32(2) + I32(3) + I32(31) + I32(12) +
                         I32(2007) + I32(44) + I32(1) + I32(6) + I32(9);
-    QBuffer in(&record);
-    in.open(QIODevice::ReadOnly);
-    Archive reader(&in, Archive::Load);
     Tav_Link link;
-    ASSERT_EQ(link.Load(reader), 1);
-    EXPECT_TRUE(in.atEnd());
+    bool atEnd = false;
+    ASSERT_EQ(ReadFrom(record, [&](Archive& ar) { return link.Load(ar); }, &atEnd), 1);
+    EXPECT_TRUE(atEnd);
     EXPECT_EQ(link.GetName(), QStringLiteral("Kotłownia"));
 
     // GetOptions order: A, C, B.
@@ -249,28 +237,18 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
     EXPECT_EQ(link.GetKind(), POL_SERWER);
     EXPECT_EQ(link.GetId(), 6);
 
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    Archive writer(&out, Archive::Store);
-    ASSERT_EQ(link.Save(writer), 1);
-    EXPECT_EQ(out.data(), record);
+    EXPECT_EQ(WriteWith([&](Archive& ar) { EXPECT_EQ(link.Save(ar), 1); }), record);
 
     // SetOptions takes A, C, B and the record puts them B, C, A.
     link.SetOptions(1, 2, 3);
-    QBuffer out2;
-    out2.open(QIODevice::WriteOnly);
-    Archive writer2(&out2, Archive::Store);
-    link.Save(writer2);
-    const QByteArray words = out2.data().mid(int(Line("Kot\xB3ownia").size() + Line("123").size()) + 16, 12);
+    const QByteArray words =
+        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(Line("Kot\xB3ownia").size() + Line("123").size()) + 16, 12);
     EXPECT_EQ(words, I32(3) + I32(2) + I32(1));
 
     // SetServerOptions takes alarms, archives, reports, set and control: the record's own order.
     link.SetServerOptions(10, 11, 12, 13);
-    QBuffer out3;
-    out3.open(QIODevice::WriteOnly);
-    Archive writer3(&out3, Archive::Store);
-    link.Save(writer3);
-    const QByteArray flags = out3.data().mid(int(Line("Kot\xB3ownia").size() + Line("123").size()), 16);
+    const QByteArray flags =
+        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(Line("Kot\xB3ownia").size() + Line("123").size()), 16);
     EXPECT_EQ(flags, I32(10) + I32(11) + I32(12) + I32(13));
 }
 

@@ -29,24 +29,36 @@ struct ByteFixture {
     }
 };
 
-// Reads a record from bytes; the reader is called with a loading Archive.
+// The archive round trip every record test uses. ReadFrom reads bytes through a loading Archive
+// with fn(ar) and gives what fn gives; *atEnd, when asked for, tells whether every byte was taken
+// (also when fn throws). WriteWith gives the bytes fn writes through a storing Archive.
 template <typename Fn>
-void ReadFrom(const QByteArray& bytes, Fn fn)
+decltype(auto) ReadFrom(const QByteArray& bytes, Fn&& fn, bool* atEnd = nullptr)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     Archive ar(&buffer, Archive::Load);
-    fn(ar);
+    struct Mark {
+        QBuffer& buffer;
+        bool* atEnd;
+        ~Mark()
+        {
+            if (atEnd)
+                *atEnd = buffer.atEnd();
+        }
+    } mark{buffer, atEnd};
+    return fn(ar);
 }
 
 template <typename Fn>
-QByteArray WriteWith(Fn fn)
+QByteArray WriteWith(Fn&& fn)
 {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer, Archive::Store);
     fn(ar);
+    buffer.close();
     return out;
 }

@@ -20,7 +20,7 @@ TEST(FormatPkt, ValueTextsWithoutTime)
         {INT32_MIN, 1, "??.?"},
         {2147483647, 3, "2147483.647"},
         {-1, 4, "xx.xx.xx"}, {-5, 5, "xx.xx.xx"}, {BRAK_WARTOSCI, 4, "xx.xx.xx"},
-        {123, 6, ""}, {123, 9, ""}, {123, -1, ""},
+        {123, 6, ""}, {123, 9, ""}, {123, -1, ""}, {BRAK_WARTOSCI, 32767, ""}, {123, -32768, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatValue(c.v, c.format), QString::fromLatin1(c.text)) << c.v << " format " << c.format;
@@ -69,6 +69,10 @@ TEST(FormatPkt, ParseCutsDecimalsWithoutRounding)
         {0, "  42xyz", "  42xyz", 42},
         {2, ".5", "50", 50},
         {3, "12.34567890123456789012345678", "12345", 12345},
+        // A format past the table, as a file may carry it, has no rule: the text is read as it is.
+        {7, "12-5-2024", "12-5-2024", 12},
+        {-1, "1,5", "1,5", 1},
+        {32767, "3:4:5", "3:4:5", 3},
     };
     for (const Case& c : cases) {
         QString text = QString::fromLatin1(c.in);

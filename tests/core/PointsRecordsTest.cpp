@@ -138,7 +138,9 @@ TEST(PktRecRecord, GroupOfTheBlockField)
     }
 }
 
-TEST(PointsRecords, DamagedRecordsEndTheReadingWithAFileError)
+// A field past its table is kept as read and only marked unusable; only a record cut short is a
+// damaged file.
+TEST(PointsRecords, FieldsPastTheirTablesAreKeptAndMarkedUnusable)
 {
     auto point = [](int block, int unit, int format) {
         return ByteFixture().line(QStringLiteral("p")).i16(block).i16(0).i16(unit).i16(format).i16(0).i16(0).bytes;
@@ -151,57 +153,114 @@ TEST(PointsRecords, DamagedRecordsEndTheReadingWithAFileError)
         return ByteFixture().line(QStringLiteral("b")).u8(0).u8(type).i16(0).u8(count).i32(2).i32(0).bytes;
     };
 
+    enum Kind { Point, Channel, Block };
     struct Case {
         const char* what;
         QByteArray bytes;
-        int kind;   // 0 point, 1 channel, 2 block
-        bool good;
+        Kind kind;
+        bool usable;
+        const char* fields;   // what the open-time message names
     };
     const Case cases[] = {
-        {"point block 127", point(127, 0, 0), 0, true},
-        {"point block 128", point(128, 0, 0), 0, false},
-        {"point unit 31", point(0, 31, 0), 0, true},
-        {"point unit none", point(0, -1, 0), 0, true},
-        {"point unit 32", point(0, 32, 0), 0, false},
-        {"point format 6", point(0, 0, 6), 0, true},
-        {"point format -1", point(0, 0, -1), 0, false},
-        {"point cut short", point(0, 0, 0).left(8), 0, false},
-        {"channel good", channel(4, 7, 4, 2), 1, true},
-        {"channel baud 5", channel(5, 0, 0, 0), 1, false},
-        {"channel baud -1", channel(-1, 0, 0, 0), 1, false},
-        {"channel frame 8", channel(0, 8, 0, 0), 1, false},
-        {"channel protocol 5", channel(0, 0, 5, 0), 1, false},
-        {"channel target 3", channel(0, 0, 0, 3), 1, false},
-        {"channel cut in the address", channel(0, 0, 0, 0).left(20), 1, false},
-        {"block type 4", block(4), 2, true},
-        {"block type 5", block(5), 2, false},
-        {"register block of 125", block(3, 125), 2, true},
-        {"register block of 126", block(3, 126), 2, false},
-        {"input register block of 126", block(4, 126), 2, false},
-        {"coil block of 255", block(1, 255), 2, true},
-        {"block cut short", block(0).left(5), 2, false},
+        {"point block 127", point(127, 0, 0), Point, true, ""},
+        {"point block 128", point(128, 0, 0), Point, false, "blok 128"},
+        {"point block 32767", point(32767, 0, 0), Point, false, "blok 32767"},
+        {"internal point far below the groups", point(-32768, 0, 0), Point, true, ""},
+        {"point unit 31", point(0, 31, 0), Point, true, ""},
+        {"point unit none", point(0, -1, 0), Point, true, ""},
+        {"point unit 32", point(0, 32, 0), Point, false, "jednostka 32"},
+        {"point format 6", point(0, 0, 6), Point, true, ""},
+        {"point format 7", point(0, 0, 7), Point, false, "format 7"},
+        {"point format -1", point(0, 0, -1), Point, false, "format -1"},
+        {"point with three", point(130, 40, 9), Point, false, "blok 130, jednostka 40, format 9"},
+        {"channel good", channel(4, 7, 4, 2), Channel, true, ""},
+        {"channel baud 5", channel(5, 0, 0, 0), Channel, false, "szybkość 5"},
+        {"channel baud -1", channel(-1, 0, 0, 0), Channel, false, "szybkość -1"},
+        {"channel frame 8", channel(0, 8, 0, 0), Channel, false, "format 8"},
+        {"channel protocol 255", channel(0, 0, 255, 0), Channel, false, "protokół 255"},
+        {"channel target 3", channel(0, 0, 0, 3), Channel, false, "cel 3"},
+        {"channel target -1", channel(0, 0, 0, -1), Channel, false, "cel -1"},
+        {"channel baud 9 protocol 7", channel(9, 0, 7, 0), Channel, false, "szybkość 9, protokół 7"},
+        {"block type 4", block(4), Block, true, ""},
+        {"block type 5", block(5), Block, false, "typ 5"},
+        {"register block of 125", block(3, 125), Block, true, ""},
+        {"register block of 126", block(3, 126), Block, false, "liczba rejestrów 126"},
+        {"input register block of 255", block(4, 255), Block, false, "liczba rejestrów 255"},
+        {"coil block of 255", block(1, 255), Block, true, ""},
+        {"input bit block of 255", block(2, 255), Block, true, ""},
+        {"local block of 255", block(0, 255), Block, true, ""},
+        {"unknown type of 200", block(200, 200), Block, false, "typ 200"},
     };
     for (const Case& c : cases) {
-        bool threw = false;
+        SCOPED_TRACE(c.what);
         PktRec p;
         KanalRec k;
         BlokRec b;
-        try {
-            ReadFrom(c.bytes, [&](Archive& ar) {
-                if (c.kind == 0)
-                    p.Load(ar);
-                else if (c.kind == 1)
-                    k.Load(ar, 9);
-                else
-                    b.Load(ar, 9);
-            });
-        } catch (const FileError&) {
-            threw = true;
+        bool atEnd = false;
+        ASSERT_NO_THROW(ReadFrom(c.bytes, [&](Archive& ar) {
+            if (c.kind == Point)
+                p.Load(ar);
+            else if (c.kind == Channel)
+                k.Load(ar, 9);
+            else
+                b.Load(ar, 9);
+        }, &atEnd));
+        EXPECT_TRUE(atEnd);
+        bool usable = false;
+        QString fields;
+        QByteArray written;
+        if (c.kind == Point) {
+            usable = p.HasUsableFields();
+            fields = p.UnusableFields();
+            written = WriteWith([&](Archive& ar) { p.Save(ar); });
+        } else if (c.kind == Channel) {
+            usable = k.HasUsableCodes();
+            fields = k.UnusableFields();
+            written = WriteWith([&](Archive& ar) { k.Save(ar); });
+        } else {
+            usable = b.HasUsableSettings();
+            fields = b.UnusableFields();
+            written = WriteWith([&](Archive& ar) { b.Save(ar); });
         }
-        EXPECT_EQ(threw, !c.good) << c.what;
-        if (threw) {   // nothing of a damaged record is taken
-            EXPECT_TRUE(p.name.isEmpty() && k.name.isEmpty() && b.name.isEmpty()) << c.what;
-        }
+        EXPECT_EQ(usable, c.usable);
+        EXPECT_EQ(fields, QString::fromUtf8(c.fields));
+        EXPECT_EQ(written, c.bytes);   // kept as read
+    }
+}
+
+TEST(PointsRecords, RecordsCutShortEndTheReadingAndAreNotTaken)
+{
+    const QByteArray point =
+        ByteFixture().line(QStringLiteral("p")).i16(0).i16(0).i16(0).i16(0).i16(0).i16(0).bytes;
+    const QByteArray channel = ByteFixture().line(QStringLiteral("k")).u8(1).u8(1).i16(0).u8(0).u8(0).u8(0).u8(0)
+        .i32(0).i32(0).i32(-1).i32(-1).line(QString()).i32(0).i32(502).i32(0).i32(1).bytes;
+    const QByteArray block =
+        ByteFixture().line(QStringLiteral("b")).u8(0).u8(3).i16(0).u8(10).i32(2).i32(0).bytes;
+    // Every cut, the one inside the name line included.
+    for (int cut = 0; cut < point.size(); ++cut) {
+        PktRec p;
+        EXPECT_THROW(ReadFrom(point.left(cut), [&](Archive& ar) { p.Load(ar); }), FileError) << cut;
+        EXPECT_TRUE(p.name.isEmpty()) << cut;
+    }
+    for (int cut = 0; cut < channel.size(); ++cut) {
+        KanalRec k;
+        EXPECT_THROW(ReadFrom(channel.left(cut), [&](Archive& ar) { k.Load(ar, 9); }), FileError) << cut;
+        EXPECT_TRUE(k.name.isEmpty()) << cut;
+    }
+    for (int cut = 0; cut < block.size(); ++cut) {
+        BlokRec b;
+        EXPECT_THROW(ReadFrom(block.left(cut), [&](Archive& ar) { b.Load(ar, 9); }), FileError) << cut;
+        EXPECT_TRUE(b.name.isEmpty()) << cut;
+    }
+}
+
+TEST(PktRec, UnitSlotToShow)
+{
+    for (const auto& [unit, slot] : std::initializer_list<std::pair<int, int>>{
+             {-1, -1}, {-7, -1}, {0, 0}, {31, 31}, {32, -1}, {40, -1}, {32767, -1}}) {
+        PktRec p;
+        p.unit = int16_t(unit);
+        EXPECT_EQ(p.UnitSlot(), slot) << unit;
     }
 }
 

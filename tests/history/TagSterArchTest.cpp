@@ -1,8 +1,8 @@
 #include "app/CVitrel2Doc.h"
 #include "core/Tav_Idx.h"
 #include "history/TagSterArch.h"
+#include "ByteFixture.h"
 #include "platform/Archive.h"
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,24 +31,14 @@ QByteArray Record(int32_t v)
     return b;
 }
 
-int LoadFrom(TagSterArch& def, QByteArray bytes, bool* atEnd = nullptr)
+int LoadFrom(TagSterArch& def, const QByteArray& bytes, bool* atEnd = nullptr)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    int r = def.Load(ar);
-    if (atEnd)
-        *atEnd = buffer.atEnd();
-    return r;
+    return ReadFrom(bytes, [&](Archive& ar) { return def.Load(ar); }, atEnd);
 }
 
 QByteArray SaveOf(TagSterArch& def)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    EXPECT_EQ(def.Save(ar), 1);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { EXPECT_EQ(def.Save(ar), 1); });
 }
 
 struct Versioned {

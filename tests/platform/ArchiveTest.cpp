@@ -1,21 +1,38 @@
+#include "ByteFixture.h"
 #include "platform/Archive.h"
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
 
 namespace {
-QByteArray Store(const std::function<void(Archive&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    write(ar);
-    return buffer.data();
-}
+// A file of `size` bytes of 'a' without a line feed, made on the fly: it counts what was taken
+// from it, so a test sees how much of it a reader pulled in.
+class EndlessLine : public QIODevice {
+public:
+    explicit EndlessLine(qint64 size) : size_(size) { open(QIODevice::ReadOnly); }
+    qint64 served = 0;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return size_ - served + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min(max, size_ - served);
+        std::memset(data, 'a', size_t(n));
+        served += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 size_;
+};
 }
 
 TEST(Archive, IntegersAreLittleEndianOfFixedWidth)
 {
-    QByteArray bytes = Store([](Archive& ar) {
+    QByteArray bytes = WriteWith([](Archive& ar) {
         ar.WriteInt8(-2);
         ar.WriteInt16(0x1234);
         ar.WriteInt32(-100000);
@@ -58,7 +75,7 @@ TEST(Archive, WriteToAClosedDeviceThrows)
 
 TEST(Archive, TextLinesInCodePage1250WithCrDroppedBeforeLf)
 {
-    QByteArray bytes = Store([](Archive& ar) { ar.WriteLine(QStringLiteral("Łódź")); });
+    QByteArray bytes = WriteWith([](Archive& ar) { ar.WriteLine(QStringLiteral("Łódź")); });
     EXPECT_EQ(bytes, QByteArray("\xA3\xF3""d\x9F\n"));
 
     struct Case {
@@ -82,4 +99,36 @@ TEST(Archive, TextLinesInCodePage1250WithCrDroppedBeforeLf)
         EXPECT_EQ(got, c.lines) << c.input.toStdString();
         EXPECT_THROW(ar.ReadLine(), FileError);
     }
+}
+
+TEST(Archive, LineLengthIsLimited)
+{
+    // The longest line allowed reads; one byte more is a damaged file.
+    const QByteArray longest(Archive::kMaxLineBytes, 'x');
+    for (const QByteArray& tail : {QByteArray("\n"), QByteArray("\r\n"), QByteArray()}) {
+        ReadFrom(longest + tail, [&](Archive& ar) {
+            QString line;
+            ASSERT_TRUE(ar.ReadLine(line));
+            EXPECT_EQ(line.size(), Archive::kMaxLineBytes);
+        });
+    }
+    for (const QByteArray& tail : {QByteArray("y\n"), QByteArray("y"), QByteArray("y\r\n"), QByteArray("\r\r\n")}) {
+        try {
+            ReadFrom(longest + tail, [](Archive& ar) { ar.ReadLine(); });
+            ADD_FAILURE() << "a line past the limit was read: " << tail.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), FileError::BadFormat);
+        }
+    }
+}
+
+TEST(Archive, HugeLineIsRefusedWithoutTakingItIn)
+{
+    EndlessLine file(100LL * 1024 * 1024);
+    Archive ar(&file, Archive::Load);
+    QString line;
+    EXPECT_THROW(ar.ReadLine(line), FileError);
+    EXPECT_TRUE(line.isEmpty());
+    // Whatever the device buffers ahead, the reader stops near the limit, not at the end.
+    EXPECT_LT(file.served, 4 * Archive::kMaxLineBytes);
 }

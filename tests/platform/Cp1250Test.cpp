@@ -34,12 +34,12 @@ TEST(Cp1250, EveryHighByteDecodesAsGlibcDoes)
         std::string out;
         char16_t ours = Cp1250::ToUnicode(static_cast<unsigned char>(b));
         if (!toUtf16.Convert(std::string(1, char(b)), out)) {
-            // No character in the code page: the C1 control of the same number, one way only.
+            // No character in the code page: the C1 control of the same number, and back.
             ++undefined;
             EXPECT_EQ(ours, char16_t(b)) << std::hex << b;
-            bool ok = true;
-            EXPECT_EQ(Cp1250::FromUnicode(ours, &ok), '?') << std::hex << b;
-            EXPECT_FALSE(ok);
+            bool ok = false;
+            EXPECT_EQ(Cp1250::FromUnicode(ours, &ok), b) << std::hex << b;
+            EXPECT_TRUE(ok);
             continue;
         }
         ASSERT_EQ(out.size(), 2u);
@@ -58,4 +58,24 @@ TEST(Cp1250, PolishTextRoundTripsAndForeignCharactersBecomeQuestionMarks)
     EXPECT_EQ(uint8_t(bytes[2]), 0xBF);   // ż
     EXPECT_EQ(Cp1250::Decode(bytes), polish);
     EXPECT_EQ(Cp1250::Encode(QStringLiteral("a€б")), QByteArray("a\x80?"));
+}
+
+TEST(Cp1250, EveryByteComesBackAsItWas)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = Cp1250::Decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(Cp1250::Encode(text), all);
+}
+
+TEST(Cp1250, OtherC1ControlsHaveNoByte)
+{
+    // Only the five undefined bytes own a C1 control; 0x80 is the euro sign, not U+0080.
+    for (char16_t ch : {char16_t(0x80), char16_t(0x82), char16_t(0x9F)}) {
+        bool ok = true;
+        EXPECT_EQ(Cp1250::FromUnicode(ch, &ok), '?') << std::hex << int(ch);
+        EXPECT_FALSE(ok);
+    }
 }
