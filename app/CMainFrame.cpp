@@ -1,8 +1,15 @@
-#include "CMainFrame.h"
-#include "CVitrel2Doc.h"
-#include "MenuIds.h"
-#include "RecentProjects.h"
-#include "ToolbarIcons.h"
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "app/MenuTables.h"
+#include "app/RecentProjects.h"
+#include "app/TpDefault.h"
+#include "app/ToolbarIcons.h"
+#include "automation/TpMenu.h"
+#include "comm/TpNet.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Prompt.h"
 #include "platform/SerialControl.h"
@@ -27,6 +34,7 @@
 #include <new>
 
 using namespace Cmd;
+using namespace MenuTables;
 
 namespace {
 CMainFrame* g_main = nullptr;
@@ -41,269 +49,16 @@ const QString kNoAlarms = QStringLiteral("Brak Alarmów");
 const QString kCommError = QStringLiteral("Błąd inicjowania MS Comm");
 const QString kFatal = QStringLiteral("Program napotkał na problem i musi być zamknięty. Proszę uruchomić ponownie");
 const QString kOomJournal = QStringLiteral("minimalizacja okna po wyjątku");
-const QString kNoMemory = QStringLiteral("Za mało pamięci.");
-const QString kUnexpected = QStringLiteral("Wystąpił nieoczekiwany błąd programu.");
 const QString kOpenRecent = QStringLiteral("Otwórz ten projekt");
 constexpr int kPauseTicks = 150;
 
-// One entry of a menu: a command (id > 0), a separator (id 0) or a pop-up (id -1 with entries).
-struct Entry {
-    int id;
-    const char* text;
-    std::vector<Entry> sub = {};
-};
-constexpr int kPopup = -1;
-const Entry kSep { 0, "" };
-
-const std::vector<Entry>& EditorMenu()
+// The run-time menu bar's entry with that text (a pop-up or a command at the top level).
+QAction* TopEntry(QMenuBar* bar, const QString& text)
 {
-    static const std::vector<Entry> menu = {
-        { kPopup, "&Projekt", {
-            { ID_FILE_NEW, "&Nowy Projekt\tCtrl+N" },
-            { ID_FILE_OPEN, "&Otwórz Projekt...\tCtrl+O" },
-            { ID_FILE_SAVE, "&Zapisz Projekt\tCtrl+S" },
-            { ID_FILE_SAVE_AS, "Zapisz Projekt &Jako..." },
-            kSep,
-            { ID_FILE_PRINT, "&Drukuj...\tCtrl+P" },
-            { ID_FILE_PRINT_PREVIEW, "Podgląd w&ydruku" },
-            { ID_FILE_PRINT_SETUP, "&Ustawienia wydruku..." },
-            kSep,
-            { ID_FILE_MRU_FIRST, "Ostatnie projekty" },
-            kSep,
-            { ID_RUNTIME, "Run &Time\tCtrl+R" },
-            kSep,
-            { ID_APP_EXIT, "&Koniec" },
-        } },
-        { kPopup, "&Edycja", {
-            { ID_UNDO, "Cofnij\tCtrl+Z" },
-            { ID_REDO, "Przywróć\tCtrl+Y" },
-            kSep,
-            { ID_EDIT_CUT, "Wytnij\tCtrl+X" },
-            { ID_EDIT_COPY, "Kopiuj\tCtrl+C" },
-            { ID_EDIT_PASTE, "Wstaw\tCtrl+V" },
-            { ID_EDIT_DELETE, "Usuń\tDel" },
-            kSep,
-            { ID_COPY_ANIM, "Kopiuj animacje\tF7" },
-            { ID_PASTE_ANIM, "Wklej animacje\tF8" },
-            kSep,
-            { ID_SELECT_OFF, "Wyłącz wybór\tCtrl+W" },
-            { ID_SELECT_ON, "Przywróc wybór\tCtrl+A" },
-            kSep,
-            { ID_FIND_POINT, "Szukaj .." },
-        } },
-        { kPopup, "&Narzędzia", {
-            { ID_BAZA, "&Punkty" },
-            { ID_SIEC, "&Sieć" },
-            { ID_LINKS, "P&ołączenia" },
-            { ID_SCRIPTS, "S&krypty" },
-            { ID_TEXT_LISTS, "&Listy tekstowe" },
-            { ID_DATABASES, "Bazy &Danych" },
-            { ID_MENU_EXT, "&Rozszerzenia menu ..." },
-            kSep,
-            { ID_OPTIONS, "Opcje ..." },
-        } },
-        { kPopup, "&Obiekty", {
-            { ID_INS_TEXT, "&Tekst" },
-            { ID_INS_RECT, "&Prostokąt" },
-            { ID_INS_LINE, "&Linia" },
-            { ID_INS_BITMAP, "&Bitmapa" },
-            { ID_INS_ACTION, "&Akcja" },
-            { ID_INS_TREND, "Tren&d" },
-            { ID_INS_DISP, "&Wyświetlacz" },
-            { ID_INS_EDIT, "Pole &Edycji" },
-            { ID_INS_LIBOBJ, "Obiekt ..." },
-        } },
-        { kPopup, "&Format", {
-            { ID_FONT, "Czcionka" },
-            { ID_LINE_COLOR, "Kolor linii" },
-            { ID_PEN, "Pióro" },
-            { ID_FILL_COLOR, "Kolor wypełnienia" },
-            kSep,
-            { kPopup, "Wyrównaj do ...", {
-                { ID_ALIGN_TOP, "górnego" },
-                { ID_ALIGN_BOTTOM, "dolnego" },
-                { ID_ALIGN_LEFT, "lewego" },
-                { ID_ALIGN_RIGHT, "prawego" },
-            } },
-            { kPopup, "Rozmiar do ...", {
-                { ID_SIZE_TALLEST, "najwyższego" },
-                { ID_SIZE_SHORTEST, "najniższego" },
-                { ID_SIZE_WIDEST, "najszerszego" },
-                { ID_SIZE_NARROWEST, "najwęższego" },
-            } },
-            { kPopup, "Równe odstępy", {
-                { ID_SPACE_VERT, "pionowo" },
-                { ID_SPACE_HORZ, "poziomo" },
-            } },
-            { kPopup, "Do wspólnej osi ...", {
-                { ID_AXIS_VERT, "pionowej" },
-                { ID_AXIS_HORZ, "poziomej" },
-            } },
-        } },
-        { kPopup, "Pl&ansze", {
-            { ID_SCREEN_NEW, "&Nowa Plansza" },
-            { ID_SCREEN_OPEN, "&Otwórz Planszę" },
-            { ID_SCREEN_SAVE, "&Zapisz Planszę" },
-            { ID_SCREEN_SAVE_AS, "Zapisz Planszę &Jako" },
-            kSep,
-            { kPopup, "&Właściwości", {
-                { ID_SCREEN_BACKGROUND, "&Kolor tła" },
-                { ID_SCREEN_RENAME, "Z&miana nazwy" },
-            } },
-            kSep,
-            { ID_SCREEN_EXPORT, "&Eksport planszy" },
-            { ID_SCREEN_IMPORT, "&Import planszy" },
-        } },
-        { ID_REPORTS_EDIT, "&Raporty" },
-        { kPopup, "&Archiwum", {
-            { ID_ARCHIVE_STRUCT, "&Struktura" },
-            { ID_ARCHIVE_CTRL, "&Ze sterowników ..." },
-        } },
-        { ID_ALARMS_EDIT, "A&larmy" },
-        { kPopup, "&Widok", {
-            { ID_VIEW_TOOLBAR, "Pasek &Narzędzi" },
-            { ID_VIEW_STATUS_BAR, "Pasek &Statusu" },
-            { ID_VIEW_ALIGNBAR, "Pasek &Wyrównywania" },
-        } },
-        { kPopup, "&Pomoc", {
-            { ID_HELP_FINDER, "&Tematy Pomocy" },
-            kSep,
-            { ID_APP_ABOUT, "&O programie..." },
-        } },
-    };
-    return menu;
-}
-
-const std::vector<Entry>& RunTimeMenu()
-{
-    static const std::vector<Entry> menu = {
-        { kPopup, "&Pliki", {
-            { ID_EDYTOR, "&Edytor" },
-            kSep,
-            { ID_FILE_PRINT, "&Drukuj" },
-            { ID_FILE_PRINT_PREVIEW, "&Podgląd wydruku" },
-            { ID_FILE_PRINT_SETUP, "&Ustawienia wydruku" },
-            { ID_PRINT_NO_BACKGROUND, "Druk bez &tła" },
-            kSep,
-            { ID_ACCESS_OPEN, "Otwórz dostęp" },
-            { ID_ACCESS_CLOSE, "Zamknij dostęp" },
-            { ID_JOURNAL, "Dziennik ..." },
-            kSep,
-            { ID_APP_EXIT, "&Koniec" },
-        } },
-        { ID_RT_REPORTS, "&Raporty" },
-        { ID_RT_ARCHIVE, "Arc&hiwum" },
-        { ID_RT_ALARMS, "A&larmy" },
-        { kPopup, "Po&łącz", {
-            { ID_CONNECT_DEVICE, "z urządzeniem" },
-            { ID_CONNECT_SERVER, "z serwerem" },
-            { ID_MODEM_PARAMS, "parametry modemu" },
-        } },
-        { kPopup, "Kon&figuracje", {
-            { ID_REPORTS_EDIT, "&Raporty" },
-        } },
-    };
-    return menu;
-}
-
-const std::vector<int>& MainButtons()
-{
-    static const std::vector<int> ids = { ID_FILE_SAVE, 0, ID_SCREEN_NEW, ID_SCREEN_OPEN, 0, ID_SCREEN_SAVE, 0,
-                                          ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_UNDO, ID_REDO, 0,
-                                          ID_FILE_PRINT, 0, ID_RUNTIME, 0, ID_APP_ABOUT, ID_CONTEXT_HELP };
-    return ids;
-}
-
-const std::vector<int>& RunTimeButtons()
-{
-    static const std::vector<int> ids = { ID_FILE_PRINT, ID_RT_REPORTS, ID_RT_ALARMS, ID_RT_ARCHIVE, ID_CONNECT_DEVICE };
-    return ids;
-}
-
-const std::vector<int>& AlignButtons()
-{
-    static const std::vector<int> ids = { ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT,
-                                          ID_SIZE_TALLEST, ID_SIZE_SHORTEST, ID_SIZE_WIDEST, ID_SIZE_NARROWEST,
-                                          ID_SPACE_VERT, ID_SPACE_HORZ, ID_AXIS_VERT, ID_AXIS_HORZ };
-    return ids;
-}
-
-// Status-bar prompt and tool tip of a command.
-struct Prompts {
-    const char* prompt;
-    const char* tip;
-};
-
-const std::map<int, Prompts>& CommandPrompts()
-{
-    static const std::map<int, Prompts> prompts = {
-        { ID_FILE_NEW, { "Tworzy nowy projekt", "Nowy projekt" } },
-        { ID_FILE_OPEN, { "Otwiera istniejący projekt", "Otwórz projekt" } },
-        { ID_FILE_SAVE, { "Zapisuje projekt", "Zapisz projekt" } },
-        { ID_FILE_SAVE_AS, { "Zapisuje projekt pod nową nazwą", "Zapisz projekt jako" } },
-        { ID_FILE_PRINT, { "Drukuje planszę", "Drukuj" } },
-        { ID_FILE_PRINT_PREVIEW, { "Pokazuje wygląd wydruku", "Podgląd wydruku" } },
-        { ID_FILE_PRINT_SETUP, { "Zmienia drukarkę i ustawienia wydruku", "Ustawienia wydruku" } },
-        { ID_RUNTIME, { "Uruchamia projekt", "Run Time" } },
-        { ID_EDYTOR, { "Wraca do edycji projektu", "Edytor" } },
-        { ID_APP_EXIT, { "Kończy pracę programu", "Koniec" } },
-        { ID_APP_ABOUT, { "Informacje o programie", "O programie" } },
-        { ID_CONTEXT_HELP, { "Pomoc dla wskazanego elementu", "Pomoc" } },
-        { ID_HELP_FINDER, { "Tematy pomocy", "Tematy pomocy" } },
-        { ID_UNDO, { "Cofa ostatnią zmianę", "Cofnij" } },
-        { ID_REDO, { "Przywraca cofniętą zmianę", "Przywróć" } },
-        { ID_EDIT_CUT, { "Wycina zaznaczenie do schowka", "Wytnij" } },
-        { ID_EDIT_COPY, { "Kopiuje zaznaczenie do schowka", "Kopiuj" } },
-        { ID_EDIT_PASTE, { "Wstawia zawartość schowka", "Wstaw" } },
-        { ID_EDIT_DELETE, { "Usuwa zaznaczenie", "Usuń" } },
-        { ID_SCREEN_NEW, { "Tworzy nową planszę", "Nowa plansza" } },
-        { ID_SCREEN_OPEN, { "Otwiera planszę", "Otwórz planszę" } },
-        { ID_SCREEN_SAVE, { "Zapisuje planszę", "Zapisz planszę" } },
-        { ID_SCREEN_SAVE_AS, { "Zapisuje planszę pod nową nazwą", "Zapisz planszę jako" } },
-        { ID_INS_LIBOBJ, { "Wstaw obiekt z biblioteki", "Obiekt" } },
-        { ID_RT_REPORTS, { "Raporty", "Raporty" } },
-        { ID_RT_ARCHIVE, { "Archiwum", "Archiwum" } },
-        { ID_RT_ALARMS, { "Alarmy", "Alarmy" } },
-        { ID_CONNECT_DEVICE, { "Połączenie z urządzeniem", "Połącz z urządzeniem" } },
-        { ID_ALIGN_TOP, { "Wyrównuje do górnego", "Wyrównaj do górnego" } },
-        { ID_ALIGN_BOTTOM, { "Wyrównuje do dolnego", "Wyrównaj do dolnego" } },
-        { ID_ALIGN_LEFT, { "Wyrównuje do lewego", "Wyrównaj do lewego" } },
-        { ID_ALIGN_RIGHT, { "Wyrównuje do prawego", "Wyrównaj do prawego" } },
-        { ID_SIZE_TALLEST, { "Rozmiar do najwyższego", "Rozmiar do najwyższego" } },
-        { ID_SIZE_SHORTEST, { "Rozmiar do najniższego", "Rozmiar do najniższego" } },
-        { ID_SIZE_WIDEST, { "Rozmiar do najszerszego", "Rozmiar do najszerszego" } },
-        { ID_SIZE_NARROWEST, { "Rozmiar do najwęższego", "Rozmiar do najwęższego" } },
-        { ID_SPACE_VERT, { "Równe odstępy w pionie", "Równe odstępy pionowo" } },
-        { ID_SPACE_HORZ, { "Równe odstępy w poziomie", "Równe odstępy poziomo" } },
-        { ID_AXIS_VERT, { "Do wspólnej osi pionowej", "Oś pionowa" } },
-        { ID_AXIS_HORZ, { "Do wspólnej osi poziomej", "Oś pozioma" } },
-        { ID_VIEW_TOOLBAR, { "Pokazuje lub ukrywa pasek narzędzi", "" } },
-        { ID_VIEW_STATUS_BAR, { "Pokazuje lub ukrywa pasek statusu", "" } },
-        { ID_VIEW_ALIGNBAR, { "Pokazuje lub ukrywa pasek wyrównywania", "" } },
-    };
-    return prompts;
-}
-
-QString PlainText(const QString& menuText)
-{
-    QString t = menuText.section(QLatin1Char('\t'), 0, 0);
-    t.remove(QLatin1Char('&'));
-    return t;
-}
-
-// Menu texts by id, for the tool tips of buttons whose command has no prompt of its own.
-QString MenuTextOf(int id, const std::vector<Entry>& entries)
-{
-    for (const Entry& e : entries) {
-        if (e.id == id)
-            return QString::fromUtf8(e.text);
-        if (!e.sub.empty()) {
-            QString t = MenuTextOf(id, e.sub);
-            if (!t.isEmpty())
-                return t;
-        }
-    }
-    return QString();
+    for (QAction* action : bar->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
 }
 }
 
@@ -323,6 +78,7 @@ CMainFrame::CMainFrame(CVitrel2Doc* doc)
                 view_->OnUpdate(hint);
         };
         doc_->SetViewHooks(std::move(hooks));
+        modeListener_ = doc_->AddModeListener([this](int runTime) { OnModeChanged(runTime); });
     }
 }
 
@@ -330,8 +86,10 @@ CMainFrame::~CMainFrame()
 {
     if (mainBar_)
         OnDestroy();
-    if (doc_)
+    if (doc_) {
         doc_->SetViewHooks({});
+        doc_->RemoveModeListener(modeListener_);
+    }
     if (g_main == this)
         g_main = nullptr;
 }
@@ -567,83 +325,34 @@ CMainFrame::ModemServiceHooks& CMainFrame::ModemService()
 
 void CMainFrame::SetHandler(int id, Route route, Command command)
 {
-    handlers_[id][route] = std::move(command);
+    router_.SetHandler(id, route, std::move(command));
     UpdateCommandUI(id);
 }
 
 void CMainFrame::RemoveHandler(int id, Route route)
 {
-    auto it = handlers_.find(id);
-    if (it != handlers_.end())
-        it->second[route] = Command {};
+    router_.RemoveHandler(id, route);
     UpdateCommandUI(id);
 }
 
-const CMainFrame::Command* CMainFrame::Find(int id) const
-{
-    auto it = handlers_.find(id);
-    if (it == handlers_.end())
-        return nullptr;
-    for (const Command& c : it->second)
-        if (c.run)
-            return &c;
-    return nullptr;
-}
+bool CMainFrame::HasHandler(int id) const { return router_.HasHandler(id); }
 
-bool CMainFrame::HasHandler(int id) const
-{
-    return Find(id) != nullptr || IsIgnoredByFrame(id);
-}
+bool CMainFrame::IsCommandEnabled(int id) const { return router_.IsEnabled(id); }
 
-bool CMainFrame::IsCommandEnabled(int id) const
-{
-    const Command* c = Find(id);
-    if (!c)
-        return IsIgnoredByFrame(id);
-    try {
-        return !c->enabled || c->enabled();
-    } catch (...) {
-        return false;
-    }
-}
-
-bool CMainFrame::IsCommandChecked(int id) const
-{
-    const Command* c = Find(id);
-    try {
-        return c && c->checked && c->checked();
-    } catch (...) {
-        return false;
-    }
-}
+bool CMainFrame::IsCommandChecked(int id) const { return router_.IsChecked(id); }
 
 bool CMainFrame::OnCommand(int id)
 {
-    if (IsIgnoredByFrame(id) && !Find(id))
-        return true;
-    const Command* c = Find(id);
-    if (!c || !IsCommandEnabled(id))
-        return false;
-    // A copy: the handler may replace the handlers (a new menu bar, a new view).
-    const std::function<void()> run = c->run;
-    RunGuarded(run);
+    switch (router_.Run(id)) {
+    case CommandRouter::Ignored: return true;
+    case CommandRouter::Refused: return false;
+    case CommandRouter::CarriedOut: break;
+    }
     UpdateCommandUI();
     return true;
 }
 
-void CMainFrame::RunGuarded(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        Prompt::Show(kNoMemory);
-    } catch (const std::exception& e) {
-        const QString what = QString::fromLocal8Bit(e.what());
-        Prompt::Show(what.isEmpty() ? kUnexpected : what);
-    } catch (...) {
-        Prompt::Show(kUnexpected);
-    }
-}
+void CMainFrame::RunGuarded(const std::function<void()>& work) { CommandRouter::RunGuarded(work); }
 
 void CMainFrame::UpdateCommandUI(int only)
 {
@@ -744,6 +453,45 @@ void CMainFrame::InstallMenu(QMenuBar* bar, int runTime)
     setMenuBar(bar);   // the old bar is deleted
     menuMode_ = runTime ? 1 : 0;
     UpdateCommandUI();
+}
+
+void CMainFrame::OnModeChanged(int runTime)
+{
+    QMenuBar* bar = LoadMenu(runTime ? IDR_RUNTIME : IDR_MAINFRAME);
+    if (runTime && doc_) {
+        // From the last position backwards: entries whose sections have nothing to show.
+        const struct {
+            const char* text;
+            bool keep;
+        } entries[] = {
+            { "Kon&figuracje", doc_->GetDefaults().reportConfig != 0 },
+            { "Po&łącz", doc_->GetNet().HasDeviceLink() != 0 },
+            { "A&larmy", doc_->GetAlarms().HasAlarms() },
+            { "Arc&hiwum", doc_->GetArchives().HasRecords() },
+            { "&Raporty", doc_->GetReports().HasRunTimeReports() != 0 },
+        };
+        for (const auto& entry : entries) {
+            if (entry.keep)
+                continue;
+            if (QAction* action = TopEntry(bar, QString::fromUtf8(entry.text))) {
+                bar->removeAction(action);
+                action->deleteLater();
+            }
+        }
+        doc_->GetMenuItems().AppendToMenu(bar, ID_USER_MENU_FIRST);
+        // The user items' actions send their ids through the frame like every other entry.
+        for (QAction* action : bar->actions()) {
+            const int id = action->data().toInt();
+            if (id >= ID_USER_MENU_FIRST && id <= ID_USER_MENU_LAST && !action->property("routed").toBool()) {
+                action->setProperty("routed", true);
+                connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
+            }
+        }
+    }
+    InstallMenu(bar, runTime);
+    SetRunTimeBars(runTime);
+    if (view_)
+        view_->OnModeChanged(runTime);
 }
 
 // ---- Bars ----

@@ -1,10 +1,9 @@
 #pragma once
+#include "app/CommandRouter.h"
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,17 +20,17 @@ class SerialControl;
 
 // The main window: the menu bar of the current mode, the three toolbars, the four-pane status bar,
 // the serial control lent to the modem connections, and the 100 ms timer that runs the project's
-// cycle. Commands of menus, toolbars and accelerators are routed by id to the first handler found
-// among the view, the document, the frame and the application; an id without a handler is disabled.
+// cycle. It builds its menus and bars from the menu tables (MenuTables) whenever the document
+// announces a mode, and its commands go through the command router (CommandRouter).
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    enum Route { RouteView, RouteDoc, RouteFrame, RouteApp, RouteCount };
-    struct Command {
-        std::function<void()> run;
-        std::function<bool()> enabled;   // empty: always enabled
-        std::function<bool()> checked;   // empty: no check mark
-    };
+    using Route = CommandRouter::Route;
+    static constexpr Route RouteView = CommandRouter::RouteView;
+    static constexpr Route RouteDoc = CommandRouter::RouteDoc;
+    static constexpr Route RouteFrame = CommandRouter::RouteFrame;
+    static constexpr Route RouteApp = CommandRouter::RouteApp;
+    using Command = CommandRouter::Command;
 
     // Status-bar panes.
     enum Pane { PaneMessage, PaneAlarm, PaneCaps, PaneNum };
@@ -39,7 +38,7 @@ public:
     explicit CMainFrame(CVitrel2Doc* doc);
     ~CMainFrame() override;
 
-    // The program's main frame (null while there is none).
+    // The program's main frame (null while there is none), for the application's own use.
     static CMainFrame* Main();
 
     // Placement from the settings, clipped to the screen (the window is shown maximised).
@@ -68,6 +67,9 @@ public:
     std::vector<QAction*> ActionsFor(int id) const;
 
     // ---- Menus ----
+    // The document announced its mode: the menu bar of the mode (the run-time one without the
+    // entries of empty sections, with the user menu items), the bars of the mode and the view.
+    void OnModeChanged(int runTime);
     // A new menu bar of resource 128 (editor) or 131 (run time); not yet the window's.
     QMenuBar* LoadMenu(int resourceId);
     // Makes the menu bar the window's (the old one goes).
@@ -154,7 +156,8 @@ private:
     QLabel* panes_[4] = {};
     QString idleText_;
 
-    std::map<int, std::array<Command, RouteCount>> handlers_;
+    CommandRouter router_;
+    int modeListener_ = 0;
     std::vector<QPointer<QAction>> actions_;
     std::vector<QAction*> accelerators_;
 
@@ -166,5 +169,4 @@ private:
     void FillRecentMenu(QMenu* menu);
     void RestoreAfterPause();
     void UpdateLockPanes();
-    const Command* Find(int id) const;
 };

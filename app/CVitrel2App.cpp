@@ -4,6 +4,8 @@
 #include "CVitrel2Doc.h"
 #include "MenuIds.h"
 #include "RecentProjects.h"
+#include "TpDefault.h"
+#include "comm/TpNet.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QApplication>

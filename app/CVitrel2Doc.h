@@ -1,142 +1,135 @@
 #pragma once
-#include "core/Adres.h"
-#include "core/BlokRec.h"
-#include "core/JednostkiTab.h"
-#include "core/KanalRec.h"
+#include "app/ProjectFile.h"
+#include "core/AddressSpace.h"
+#include "core/AddressSpaceHooks.h"
 #include "core/MTime.h"
-#include "core/PktRec.h"
-#include "core/TagBlokWew.h"
-#include "app/TpDefault.h"
-#include "app/TpDziennik.h"
-#include "app/TpLogIn.h"
-#include "app/TpTekstPkt.h"
-#include "automation/TpBD.h"
-#include "automation/TpListy.h"
-#include "automation/TpMenu.h"
-#include "automation/TpProg.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
 #include "comm/CCommBlock.h"
 #include "comm/SerialPolling.h"
-#include "comm/TpNet.h"
-#include "history/TpAlarmy.h"
-#include "history/TpArchiw.h"
-#include "history/TpRaporty.h"
-#include "screens/TpObrazy.h"
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Archive;
 class Dc;
+class ElementList;
 class SerialMaster;
+class Tav_Element;
+class TpAlarmy;
+class TpArchiw;
+class TpBD;
+class TpDefault;
+class TpDziennik;
+class TpListy;
+class TpLogIn;
+class TpMenu;
+class TpNet;
+class TpObrazy;
+class TpProg;
+class TpRaporty;
+class TpTekstPkt;
+struct DocumentSections;
 
-// The project document: owns the points database, the clock and the project sections, and
-// answers for the single address space through which every subsystem reads and writes values.
-class CVitrel2Doc {
+// The project document: a facade over the components it owns, each with one job: the points
+// database (tables, add, copy, delete), the address space (values, texts, names, formats, limits,
+// system variables), serial polling, the project file (read, write, the hand-offs to the sections)
+// and the project sections themselves. Sections are handed the narrow interface they need
+// (ProjectValues), never the whole document; whoever uses a section includes its header.
+class CVitrel2Doc : public ProjectValues, private AddressSpaceHooks {
 public:
     CVitrel2Doc();
     CVitrel2Doc(const CVitrel2Doc&) = delete;
     CVitrel2Doc& operator=(const CVitrel2Doc&) = delete;
     virtual ~CVitrel2Doc();
 
-    // ---- Points database: tables (CVitrel2Doc_Baza.cpp) ----
-    // Frees every table and resets the sections that live on them.
+    // ---- Points database (PointsDatabase) ----
+    PointsDatabase& Database() override { return db_; }
+    // Ends serial polling, frees every table and resets the sections that live on them.
     void ClearBaza();
-    // Fresh tables: empty names, every value BRAK_WARTOSCI. 1, or 0 (no tables) when memory ran out.
+    // ClearBaza, then fresh tables. 1, or 0 (no tables) when memory ran out.
     int AllocBaza();
-    bool HasTables() const { return points_ != nullptr; }
+    bool HasTables() const { return db_.HasTables(); }
 
-    // Index 0..MAX_PKT-1; null for other indexes or without tables.
-    PktRec* GetPoint(int index) const;
-    KanalRec* GetChannel(int index) const;   // 0..MAX_KANAL-1
-    BlokRec* GetBlock(int index) const;      // 0..MAX_BLOK-1
-    TagBlokWew* GetGroup(int index) const;   // 0..MAX_GRUPA-1
-    PktRec* GetPoints() const { return points_.get(); }
-    KanalRec* GetChannels() const { return channels_.get(); }
-    BlokRec* GetBlocks() const { return blocks_.get(); }
-    TagBlokWew* GetGroups() const { return groups_.get(); }
-    JednostkiTab* GetUnits() const { return units_.get(); }
-    // The current point values, MAX_PKT of them (null without tables).
-    int32_t* GetValues() const { return values_.get(); }
+    PktRec* GetPoint(int index) const { return db_.GetPoint(index); }
+    KanalRec* GetChannel(int index) const { return db_.GetChannel(index); }
+    BlokRec* GetBlock(int index) const { return db_.GetBlock(index); }
+    TagBlokWew* GetGroup(int index) const { return db_.GetGroup(index); }
+    PktRec* GetPoints() const { return db_.GetPoints(); }
+    KanalRec* GetChannels() const { return db_.GetChannels(); }
+    BlokRec* GetBlocks() const { return db_.GetBlocks(); }
+    TagBlokWew* GetGroups() const { return db_.GetGroups(); }
+    JednostkiTab* GetUnits() const { return db_.GetUnits(); }
+    int32_t* GetValues() const { return db_.GetValues(); }
 
-    int16_t GetPointCnt() const { return pointCnt_; }
-    int16_t GetChannelCnt() const { return channelCnt_; }
-    int16_t GetBlockCnt() const { return blockCnt_; }
-    int32_t GetGroupCnt() const { return groupCnt_; }
-    int16_t GetUnitCnt() const { return units_ ? units_->Count() : int16_t(0); }
-    // The project reader sets the high-water counts; false (nothing changed) for a count past the
-    // table or without tables.
-    bool SetPointCnt(int count);
-    bool SetChannelCnt(int count);
-    bool SetBlockCnt(int count);
-    bool SetGroupCnt(int count);
+    int16_t GetPointCnt() const { return db_.GetPointCnt(); }
+    int16_t GetChannelCnt() const { return db_.GetChannelCnt(); }
+    int16_t GetBlockCnt() const { return db_.GetBlockCnt(); }
+    int32_t GetGroupCnt() const { return db_.GetGroupCnt(); }
+    int16_t GetUnitCnt() const { return db_.GetUnitCnt(); }
+    bool SetPointCnt(int count) { return db_.SetPointCnt(count); }
+    bool SetChannelCnt(int count) { return db_.SetChannelCnt(count); }
+    bool SetBlockCnt(int count) { return db_.SetBlockCnt(count); }
+    bool SetGroupCnt(int count) { return db_.SetGroupCnt(count); }
 
-    Adres GetLastPickedAddr() const { return lastPickedAddr_; }
-    void SetLastPickedAddr(Adres address) { lastPickedAddr_ = address; }
+    Adres GetLastPickedAddr() const { return db_.GetLastPickedAddr(); }
+    void SetLastPickedAddr(Adres address) { db_.SetLastPickedAddr(address); }
 
-    // Add: index of the new record or -1. Names are completed with "_" and the index (a template
-    // without a name gets "punkt_", "blok_" or "kanal_" and the index), except a point added with
-    // the append flag, which keeps its name.
-    int AddPoint(const PktRec& tpl, int append);
-    int AddBlock(const BlokRec& tpl, int copyPoints, int sourceBlock);
-    int AddChannel(const KanalRec& tpl, int copyBlocks, int sourceChannel);
-    int AddUnit(const QString& text);
-    int AddGroup();
-    // Copies the points in use of one block into another, or the blocks in use (with their points)
-    // of one channel into another.
-    void CopyPointsOfBlock(int sourceBlock, int destBlock);
-    void CopyBlocksOfChannel(int sourceChannel, int destChannel);
-    // Deleting only empties names: the block and its points; the channel, its blocks and points.
-    void DeleteBlock(int block);
-    void DeleteChannel(int channel);
+    int AddPoint(const PktRec& tpl, int append) { return db_.AddPoint(tpl, append); }
+    int AddBlock(const BlokRec& tpl, int copyPoints, int sourceBlock)
+    {
+        return db_.AddBlock(tpl, copyPoints, sourceBlock);
+    }
+    int AddChannel(const KanalRec& tpl, int copyBlocks, int sourceChannel)
+    {
+        return db_.AddChannel(tpl, copyBlocks, sourceChannel);
+    }
+    int AddUnit(const QString& text) { return db_.AddUnit(text); }
+    int AddGroup() { return db_.AddGroup(); }
+    void CopyPointsOfBlock(int sourceBlock, int destBlock) { db_.CopyPointsOfBlock(sourceBlock, destBlock); }
+    void CopyBlocksOfChannel(int sourceChannel, int destChannel)
+    {
+        db_.CopyBlocksOfChannel(sourceChannel, destChannel);
+    }
+    void DeleteBlock(int block) { db_.DeleteBlock(block); }
+    void DeleteChannel(int channel) { db_.DeleteChannel(channel); }
 
-    // Channel address ADR_KANAL + i.
-    void SuspendChannel(Adres address);
-    void ResumeChannel(Adres address);
-    int IsChannelSuspended(Adres address) const;
-    // Channel or block address: poll counters (-1 for any other address) and the last poll time
-    // (0 for any other address).
-    int32_t GetOkCnt(Adres address) const;
-    int32_t GetFailCnt(Adres address) const;
-    int64_t GetLastPollTime(Adres address) const;
-    void ResetCounters();
+    void SuspendChannel(Adres address) { db_.SuspendChannel(address); }
+    void ResumeChannel(Adres address) { db_.ResumeChannel(address); }
+    int IsChannelSuspended(Adres address) const { return db_.IsChannelSuspended(address); }
+    int32_t GetOkCnt(Adres address) const { return db_.GetOkCnt(address); }
+    int32_t GetFailCnt(Adres address) const { return db_.GetFailCnt(address); }
+    int64_t GetLastPollTime(Adres address) const { return db_.GetLastPollTime(address); }
+    void ResetCounters() { db_.ResetCounters(); }
 
-    // ---- Address space (CVitrel2Doc_Values.cpp) ----
-    int32_t GetValue(Adres address);
-    // Stores the value; a device point also goes to its device. 0 when nothing was stored (an
-    // address that names nothing writable, a value outside the field's width).
-    int SetValue(Adres address, int32_t value);
-    // 0 for a negative address, else 1 and the text of the address.
-    int GetValueText(Adres address, QString& text);
-    // 1 when stored; 0 for an address that takes no text or value, or a value out of range (the
-    // range message is shown).
-    int SetValueText(Adres address, const QString& text);
-    QString GetAddrName(Adres address) const;
-    int IsValidAddr(Adres address) const;
-    static int IsTextAddr(Adres address);
-    static int IsDatabaseAddr(Adres address);
-    int GetFormat(Adres address) const;
-    int32_t GetMax(Adres address) const;
-    int32_t GetMin(Adres address) const;
-    // 1 when set; 0 for an address that is not a point, or a limit outside -32768..32767.
-    int SetMax(Adres address, int32_t value);
-    int SetMin(Adres address, int32_t value);
-    // 1 when the value lies within the point's limits (or it has none); else the range message, 0.
-    int CheckRange(Adres address, int32_t value);
+    // ---- Address space (AddressSpace; what the document answers for it: CVitrel2Doc_Values.cpp) ----
+    AddressSpace& Values() override { return space_; }
+    int32_t GetValue(Adres address) { return space_.GetValue(address); }
+    int SetValue(Adres address, int32_t value) { return space_.SetValue(address, value); }
+    int GetValueText(Adres address, QString& text) { return space_.GetValueText(address, text); }
+    int SetValueText(Adres address, const QString& text) { return space_.SetValueText(address, text); }
+    QString GetAddrName(Adres address) const { return space_.GetAddrName(address); }
+    int IsValidAddr(Adres address) const { return space_.IsValidAddr(address); }
+    static int IsTextAddr(Adres address) { return AddressSpace::IsTextAddr(address); }
+    static int IsDatabaseAddr(Adres address) { return AddressSpace::IsDatabaseAddr(address); }
+    int GetFormat(Adres address) const { return space_.GetFormat(address); }
+    int32_t GetMax(Adres address) const { return space_.GetMax(address); }
+    int32_t GetMin(Adres address) const { return space_.GetMin(address); }
+    int SetMax(Adres address, int32_t value) { return space_.SetMax(address, value); }
+    int SetMin(Adres address, int32_t value) { return space_.SetMin(address, value); }
+    int CheckRange(Adres address, int32_t value) { return space_.CheckRange(address, value); }
 
-    static int GetSysVarCount() { return LICZBA_ZMIENNYCH_SYS; }
-    // Null above the last variable.
-    static QString GetSysVarName(int n);
-    int32_t GetSysVar(int n);
+    static int GetSysVarCount() { return AddressSpace::GetSysVarCount(); }
+    static QString GetSysVarName(int n) { return AddressSpace::GetSysVarName(n); }
+    int32_t GetSysVar(int n) { return space_.GetSysVar(n); }
+    void SetRestartFlag() { space_.SetRestartFlag(); }
+    void RaiseFailedWrites() { space_.RaiseFailedWrites(); }
 
-    // The restart flag (system variable 9): set when the document is made and at every run-time
-    // start; reading the variable clears it.
-    void SetRestartFlag() { restartFlag_.store(1); }
-    // Failed device writes (system variable 17), raised from any thread; reading clears it.
-    void RaiseFailedWrites() { failedWrites_.fetch_add(1); }
-
-    TpTekstPkt& GetTextPoints() { return textPoints_; }
+    TpTekstPkt& GetTextPoints();
 
     // ---- Clock ----
     MTime& GetClock() { return clock_; }
@@ -147,9 +140,10 @@ public:
     MTime::TimeParts* SplitTime(int64_t t) { return clock_.SplitTime(t); }
 
     // ---- Serial polling, device writes and the block-to-point copy (CVitrel2Doc_Comm.cpp) ----
+    // The document forwards to its serial polling component.
     // Sends the current value of a device point to its device; only in run time.
     void QueueWrite(Adres address);
-    CCommBlock& GetWriteQueue() { return writeQueue_; }
+    CCommBlock& GetWriteQueue() { return polling_.WriteQueue(); }
     // Port slots of this run: the slot holding the COM number (registering it in the first free
     // one), -1 when all 8 are taken; a slot's COM number, freeing it; the first slot in use or -1.
     int AddPortSlot(int com);
@@ -161,17 +155,17 @@ public:
     // thread entries, the stop flags and the write queue.
     void ClearPortSlots();
     // Run-time start: one polling thread per registered slot (when the project has blocks and
-    // channels); the number started.
+    // channels), each with its poll plan; the number started.
     int StartPollThreads();
-    // Run-time stop: tells every running thread to end and empties the write queue.
+    // Run-time stop: tells every running thread to end (cutting its wait short) and empties the
+    // write queue.
     void RequestPollStop();
-    // Waits for the polling threads to end (they end within one exchange).
+    // Waits for the polling threads to end.
     void JoinPollThreads();
     // Stop, wait and empty the queue: before the tables go.
     void EndSerialPolling();
-    // The loss-of-communication restart that the copy calls (set by the run-time code).
-    void SetLossRestart(std::function<void(int channel)> restart) { polling_.lossRestart = std::move(restart); }
-    static void PollThread(CVitrel2Doc* doc, int slot);
+    // The loss-of-communication restart that the copy calls (the run-time restart by default).
+    void SetLossRestart(std::function<void(int channel)> restart) { polling_.SetLossRestart(std::move(restart)); }
     int PollBlock(int block, SerialMaster& master);
     // 1 when written; 0 when the write failed or could not be made (the caller counts it).
     int WritePoint(Adres address, int32_t value, SerialMaster* master);
@@ -190,35 +184,41 @@ public:
     SectionStandIns& StandIns() { return standIns_; }
 
     // ---- Project document (CVitrel2Doc_Project.cpp) ----
-    static const QString kKindLine;
-    static const QString kVersionLines[3];   // versions 1, 2 and 3
-    static constexpr int32_t kSubVersion = 6;
-    static constexpr int32_t ZNACZNIK_BAZY = 16933;
+    // The project file's format (ProjectFile).
+    static constexpr const QString& kKindLine = ProjectFile::kKindLine;
+    static constexpr const QString (&kVersionLines)[3] = ProjectFile::kVersionLines;   // versions 1, 2 and 3
+    static constexpr int32_t kSubVersion = ProjectFile::kSubVersion;
+    static constexpr int32_t ZNACZNIK_BAZY = ProjectFile::ZNACZNIK_BAZY;
 
-    TpObrazy& GetScreens() { return screens_; }
-    TpArchiw& GetArchives() { return archives_; }
-    TpRaporty& GetReports() { return reports_; }
-    TpAlarmy& GetAlarms() { return alarms_; }
-    TpNet& GetNet() { return net_; }
-    TpLogIn& GetLogIn() { return logIn_; }
-    TpDefault& GetDefaults() { return defaults_; }
-    TpProg& GetScripts() { return scripts_; }
-    TpListy& GetTextLists() { return textLists_; }
-    TpBD& GetDatabases() { return databases_; }
-    TpMenu& GetMenuItems() { return menuItems_; }
-    TpDziennik& GetJournal() { return journal_; }
+    // The sections (CVitrel2Doc_Sections.cpp); a caller includes the header of the section it uses.
+    TpObrazy& GetScreens();
+    TpArchiw& GetArchives();
+    TpRaporty& GetReports();
+    TpAlarmy& GetAlarms();
+    TpNet& GetNet();
+    TpLogIn& GetLogIn();
+    TpDefault& GetDefaults();
+    TpProg& GetScripts();
+    TpListy& GetTextLists();
+    TpBD& GetDatabases();
+    TpMenu& GetMenuItems();
+    TpDziennik& GetJournal();
 
     int IsRunTime() const { return runTime_; }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
     void SetRunTimeFlag(int flag) { runTime_ = flag; }
-    // The menu bar and the control bars of the current mode on the main frame
-    // (CVitrel2Doc_Menus.cpp).
+    // Announces the current mode (the run-time flag) to those who show it: the main frame loads
+    // the menu bar and the control bars of the mode (CVitrel2Doc_Menus.cpp).
     void SetMenusForMode();
-    ElementList* GetScreenElements() { return screens_.GetElements(); }
-    void AddElement(Tav_Element* element) { screens_.AddElement(element); }
-    void DrawScreen(Dc* dc, int hint) { screens_.DrawElements(dc, hint); }
+    using ModeListener = std::function<void(int runTime)>;
+    // An id for RemoveModeListener.
+    int AddModeListener(ModeListener listener);
+    void RemoveModeListener(int id);
+    ElementList* GetScreenElements();
+    void AddElement(Tav_Element* element);
+    void DrawScreen(Dc* dc, int hint);
     void OpenScreen(int ignored, int n);
-    int32_t NewElementId() { return screens_.NewElementId(); }
+    int32_t NewElementId();
     // Every view updated with hint 5.
     void RefreshAll();
     // To the operator journal when its option is on.
@@ -250,15 +250,16 @@ public:
     int SaveModified();
     int CanCloseFrame();
 
-    // The project file's records. ReadProject: 1 when read completely, 0 for a damaged file (what
-    // was read so far stays; the caller clears it). WriteProject throws FileError.
-    int ReadProject(Archive& ar);
-    void WriteProject(Archive& ar);
+    // The project file's records (ProjectFile). ReadProject: 1 when read completely, 0 for a
+    // damaged file (what was read so far stays; the caller clears it). WriteProject throws
+    // FileError.
+    int ReadProject(Archive& ar) { return file_.Read(ar); }
+    void WriteProject(Archive& ar) { file_.Write(ar, title_); }
     // "punkty.h" beside the project file; 1 when written, else its message and 0.
-    int WriteDefinitions(const QString& projectPath);
+    int WriteDefinitions(const QString& projectPath) { return file_.WriteDefinitions(projectPath); }
     // The last-project file: one line with the path (best effort).
-    void WriteLastProject(const QString& path, bool crlf = true);
-    static QString LastProjectFile();
+    void WriteLastProject(const QString& path, bool crlf = true) { ProjectFile::WriteLastProject(path, crlf); }
+    static QString LastProjectFile() { return ProjectFile::LastProjectFile(); }
     int NewDefaultProject(QString& path);
 
     // The save-as dialog: given the proposed name, gives the chosen one (empty: cancelled).
@@ -270,7 +271,8 @@ public:
         std::function<void(int hint)> update;
     };
     void SetViewHooks(ViewHooks hooks) { views_ = std::move(hooks); }
-    // Each hand-off to a section is reported here as "section.Operation" (a log for tests).
+    // Listens to the calls of the stand-in sections ("section.Operation"), which record their own
+    // (StandInCalls::SetRecorder).
     static void SetHandOffLog(std::function<void(const QString&)> log);
 
     // Run-time state the cycle keeps.
@@ -305,38 +307,43 @@ public:
     static void SetRunTimeWindows(RunTimeWindows windows);
 
 private:
-    std::unique_ptr<PktRec[]> points_;
-    std::unique_ptr<KanalRec[]> channels_;
-    std::unique_ptr<BlokRec[]> blocks_;
-    std::unique_ptr<TagBlokWew[]> groups_;
-    std::unique_ptr<JednostkiTab> units_;
-    std::unique_ptr<int32_t[]> values_;
-    int16_t pointCnt_ = 0;
-    int16_t channelCnt_ = 0;
-    int16_t blockCnt_ = 0;
-    int32_t groupCnt_ = 0;
-    Adres lastPickedAddr_ = -1;
-
+    PointsDatabase db_;
     MTime clock_;
-    TpTekstPkt textPoints_;
-    std::atomic<int32_t> restartFlag_{1};
+    // System variable 17: raised by serial polling, read by the address space.
     std::atomic<int32_t> failedWrites_{0};
-    bool blockRangeShown_ = false;
+    AddressSpace space_ { db_, clock_, *this, failedWrites_ };
     SectionStandIns standIns_;
+    // The project sections, made in the order of the document's members.
+    std::unique_ptr<DocumentSections> sections_;
+    ProjectFile file_;
+
+    // ---- Names the run-time and polling code still uses (CVitrel2Doc_RunTime.cpp,
+    // CVitrel2Doc_Comm.cpp); they go when that code moves into its own component. ----
+    TpNet& net_;
+    TpProg& scripts_;
+    TpArchiw& archives_;
+    TpRaporty& reports_;
+    TpAlarmy& alarms_;
+    struct ValuesName {
+        const PointsDatabase& db;
+        explicit operator bool() const { return db.GetValues() != nullptr; }
+        int32_t* get() const { return db.GetValues(); }
+    };
+    struct ChannelsName {
+        const PointsDatabase& db;
+        KanalRec& operator[](int i) const { return db.GetChannels()[i]; }
+    };
+    struct CountName {
+        const PointsDatabase& db;
+        int16_t (PointsDatabase::*count)() const;
+        operator int16_t() const { return (db.*count)(); }
+    };
+    ValuesName values_ { db_ };
+    ChannelsName channels_ { db_ };
+    CountName channelCnt_ { db_, &PointsDatabase::GetChannelCnt };
+    CountName blockCnt_ { db_, &PointsDatabase::GetBlockCnt };
 
     // ---- Project document ----
-    TpMenu menuItems_;
-    TpBD databases_;
-    TpListy textLists_;
-    TpDziennik journal_;
-    TpDefault defaults_;
-    TpLogIn logIn_;
-    TpProg scripts_;
-    TpAlarmy alarms_;
-    TpRaporty reports_;
-    TpNet net_;
-    TpObrazy screens_;
-    TpArchiw archives_;
     QString pathName_;
     QString title_;
     bool modified_ = false;
@@ -351,14 +358,20 @@ private:
     int32_t printMarginX_ = 0;
     int32_t printMarginY_ = 0;
     ViewHooks views_;
-    // Serial polling: the device write queue and the thread tables (last, so they go first).
-    CCommBlock writeQueue_;
-    SerialPolling polling_;
+    std::vector<std::pair<int, ModeListener>> modeListeners_;
+    int nextModeListener_ = 1;
+    // Serial polling over the tables, with the device write queue and the threads (last, so they
+    // end first).
+    std::unique_ptr<PollingTables> NewPollingTables();
+    SerialPolling::Hooks PollingHooks();
+    std::unique_ptr<PollingTables> pollingTables_ { NewPollingTables() };
+    SerialPolling polling_ { *pollingTables_, failedWrites_, PollingHooks() };
 
     void SetPathName(const QString& path, bool addToRecent);
     // Run time is left before the tables are replaced, as the editor command leaves it.
     void LeaveRunTime();
-    // A hand-off reported to the log of SetHandOffLog.
+    // The sections record their own calls; the document records only what it still stands in
+    // for itself (a window not yet written).
     static void HandOff(const char* what);
     // Run time: guards against re-entry from nested event loops, the loss-of-communication
     // restart that the block-to-point copy calls, and the start-up download of controller archives.
@@ -367,23 +380,18 @@ private:
     bool restarting_ = false;
     void LossRestart(int channel);
     void StartupDownload();
-    void ResetSections();
     void EmptyProject();
-    // Open: the sections read their own files beside the project; after reading the project
-    // file they take the path again.
-    void LoadSections(const QString& path, bool withScripts);
-    void MoveSectionsTo(const QString& path);
-    void SaveSections();
-    void ResetValues();
-    bool ReadProjectFile(const QString& path);
-    // 1 written; 0 with the message shown. The old file stays on any failure.
-    int WriteProjectFile(const QString& path, const QString& openFailure, const QString& writeFailure);
 
     // Sections reset together with the tables (ClearBaza).
     void ResetBazaSections();
-    // What the other sections answer to the address space.
-    QString OperatorName() const;
-    int32_t CurrentScreenNumber() const;
-    int32_t NetworkSysVar(int n) const;
-    QString DatabaseItemName(int id) const;
+
+    // What the sections answer to the address space (CVitrel2Doc_Values.cpp).
+    QString TextPointValue(Adres address) const override;
+    void SetTextPointValue(Adres address, const QString& text) override;
+    QString TextPointName(int slot) const override;
+    QString OperatorName() const override;
+    int32_t CurrentScreenNumber() const override;
+    int32_t NetworkSysVar(int n) const override;
+    QString DatabaseItemName(int id) const override;
+    void SendToDevice(Adres address) override;
 };

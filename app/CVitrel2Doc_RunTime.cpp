@@ -1,18 +1,21 @@
 // The project document's run time: start, stop, the 100 ms cycle and the restart after a loss of
 // communication.
 #include "app/CVitrel2Doc.h"
+#include "automation/TpProg.h"
+#include "comm/SerialMaster.h"
+#include "comm/TpNet.h"
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
 #include "history/TagSterArch.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <algorithm>
-#include <new>
 
 namespace {
-
-constexpr int kBlockWaitMs = 1000;
 
 CVitrel2Doc::RunTimeWindows& Windows()
 {
@@ -20,10 +23,10 @@ CVitrel2Doc::RunTimeWindows& Windows()
     return windows;
 }
 
-void ShowClosingWindow(CVitrel2Doc& doc, int waitMs)
+void ShowClosingWindow(const SerialPolling& polling, int waitMs)
 {
     XCloseCom window(QApplication::activeWindow());
-    window.SetDocument(&doc);
+    window.SetThreadsEnded([&polling] { return polling.AllPollThreadsStopped() != 0; });
     window.SetWaitTime(waitMs);
     window.exec();
 }
@@ -31,7 +34,7 @@ void ShowClosingWindow(CVitrel2Doc& doc, int waitMs)
 void ShowNoCommunicationWindow(CVitrel2Doc& doc, int delaySeconds)
 {
     XNoRsOn window(QApplication::activeWindow());
-    window.SetDocument(&doc);
+    window.SetProjectClock(&doc.GetClock());
     window.SetDelay(delaySeconds);
     window.exec();
 }
@@ -52,20 +55,9 @@ private:
 
 void CVitrel2Doc::SetRunTimeWindows(RunTimeWindows windows) { Windows() = std::move(windows); }
 
-int CVitrel2Doc::CountPollThreads() const
-{
-    int count = 0;
-    for (const std::thread& t : polling_.threads)
-        count += t.joinable() ? 1 : 0;
-    return count;
-}
+int CVitrel2Doc::CountPollThreads() const { return polling_.CountPollThreads(); }
 
-int CVitrel2Doc::PollThreadPort(int slot) const
-{
-    if (slot < 0 || slot >= SerialPolling::kSlots || !polling_.threads[slot].joinable())
-        return 0;
-    return polling_.servedPorts[slot].load();
-}
+int CVitrel2Doc::PollThreadPort(int slot) const { return polling_.PollThreadPort(slot); }
 
 int CVitrel2Doc::StartRunTime()
 {
@@ -76,64 +68,27 @@ int CVitrel2Doc::StartRunTime()
 
     // The previous run's threads end first, so that no port is ever used by two threads; the
     // write queue is emptied.
-    ClearPortSlots();
+    polling_.ClearPortSlots();
 
-    if (!values_)
+    int32_t* values = Database().GetValues();
+    if (!values)
         return 0;
-    std::fill(values_.get(), values_.get() + MAX_PKT, BRAK_WARTOSCI);
+    std::fill(values, values + MAX_PKT, BRAK_WARTOSCI);
     runTime_ = 1;
     SetRestartFlag();
 
-    HandOff("network.StartNetwork");
-    net_.StartNetwork(this);
+    GetNet().StartNetwork(this);
     // The network section builds its Modbus TCP connections here once it carries them.
 
-    // Set once: a restart runs inside this function object.
-    if (!polling_.lossRestart)
-        SetLossRestart([this](int channel) { LossRestart(channel); });
+    // Error counts, poll times, port slots and fresh buffers of the blocks, the channels' status.
+    if (!polling_.PrepareRun(QDateTime::currentSecsSinceEpoch()))
+        return 0;
 
-    const int64_t now = QDateTime::currentSecsSinceEpoch();
-    for (int i = 0; i < blockCnt_; ++i) {
-        BlokRec& block = blocks_[i];
-        block.errorCount = 0;
-        block.lastPoll = now;
-        if (block.channel >= channelCnt_ || !channels_[block.channel].IsUsed())
-            continue;
-        const KanalRec& channel = channels_[block.channel];
-        if (channel.IsNetwork())
-            block.lastPoll = 0;   // due at once
-        else
-            AddPortSlot(channel.comPort);
-        if (block.lock.Lock(kBlockWaitMs)) {
-            block.lock.FreeBuffer();
-            block.lock.Unlock();
-        }
-    }
-    for (int i = 0; i < channelCnt_; ++i)
-        channels_[i].status = 1;   // no communication until the first good poll
+    GetScripts().LoadValues(this);
+    GetArchives().OnRunStart(this);
 
-    for (int i = 0; i < blockCnt_; ++i) {
-        BlokRec& block = blocks_[i];
-        if (block.type == BLOK_LOKALNY || block.count == 0 || !block.IsUsed())
-            continue;
-        if (!block.lock.Lock(kBlockWaitMs))
-            return 0;
-        try {
-            block.lock.AllocBuffer(block.count);
-        } catch (const std::bad_alloc&) {
-            block.lock.Unlock();
-            return 0;
-        }
-        block.lock.Unlock();
-    }
-
-    HandOff("scripts.LoadValues");
-    scripts_.LoadValues(this);
-    HandOff("archives.OnRunStart");
-    archives_.OnRunStart(this);
-
-    if (net_.HasArchiveDownload()) {
-        for (Tav_Element* item : *net_.GetControllerArchives()) {
+    if (GetNet().HasArchiveDownload()) {
+        for (Tav_Element* item : *GetNet().GetControllerArchives()) {
             if (static_cast<TagSterArch*>(item)->IsEnabledDirect(this)) {
                 StartupDownload();
                 break;
@@ -141,8 +96,8 @@ int CVitrel2Doc::StartRunTime()
         }
     }
 
-    if (blockCnt_ > 0 && channelCnt_ > 0)
-        StartPollThreads();
+    if (Database().GetBlockCnt() > 0 && Database().GetChannelCnt() > 0)
+        polling_.StartPollThreads();
     return 1;
 }
 
@@ -157,36 +112,32 @@ void CVitrel2Doc::StopRunTime()
     const bool wasOn = runTime_ != 0;
     if (wasOn) {
         WriteJournal(QStringLiteral("Zamykanie programu\n"));
-        HandOff("scripts.SaveValues");
-        scripts_.SaveValues(this);
+        GetScripts().SaveValues(this);
     }
-    HandOff("network.StopNetwork");
-    net_.StopNetwork();
+    GetNet().StopNetwork();
     // The network section deletes its Modbus TCP connections here once it carries them.
     if (!wasOn)
         return;
 
-    // Every running thread is told to end; writes still queued are dropped and counted as failed.
-    RequestPollStop();
+    // Every running thread is told to end, its read cut short; writes still queued are dropped and
+    // counted as failed.
+    polling_.RequestPollStop();
 
+    // The window's wait follows the largest reply time-out, bounded as the master bounds it.
     int32_t waitMs = 0;
-    for (int i = 0; i < channelCnt_; ++i)
-        waitMs = std::max(waitMs, channels_[i].replyTimeout);
+    for (int i = 0; i < Database().GetChannelCnt(); ++i)
+        waitMs = std::max(waitMs, std::clamp(Database().GetChannel(i)->replyTimeout, 0, SerialMaster::kMaxExtraReplyMs));
     // The cycle goes on in the window's event loop meanwhile, with run time still on.
     const RunTimeWindows& windows = Windows();
     if (windows.closing)
         windows.closing(*this, waitMs);
     else
-        ShowClosingWindow(*this, waitMs);
+        ShowClosingWindow(polling_, waitMs);
 
-    // A thread that ends later stores nothing: a poll stores only into a buffer that still exists.
-    for (int i = 0; i < blockCnt_; ++i) {
-        BlokRec& block = blocks_[i];
-        if (block.lock.Lock(kBlockWaitMs)) {
-            block.lock.FreeBuffer();
-            block.lock.Unlock();
-        }
-    }
+    // However the window ended, no thread outlives run time: each has been told, and its read is
+    // cut short, so the join is a matter of milliseconds.
+    polling_.JoinPollThreads();
+    polling_.FreeBuffers();
     runTime_ = 0;
 }
 
@@ -200,9 +151,9 @@ void CVitrel2Doc::LossRestart(int channel)
     StopRunTime();
     const RunTimeWindows& windows = Windows();
     if (windows.noCommunication)
-        windows.noCommunication(*this, net_.GetLossDelay());
+        windows.noCommunication(*this, GetNet().GetLossDelay());
     else
-        ShowNoCommunicationWindow(*this, net_.GetLossDelay());
+        ShowNoCommunicationWindow(*this, GetNet().GetLossDelay());
     StartRunTime();
 }
 
@@ -213,15 +164,13 @@ void CVitrel2Doc::Cycle()
     Flag inCycle(inCycle_);
 
     clock_.Refresh();
-    HandOff("network.Cycle");
-    net_.Cycle(this);
+    GetNet().Cycle(this);
     if (++tickCounter_ >= 10)
         tickCounter_ = 0;
     UpdateValues();
     if (!runTime_)
         return;
-    HandOff("scripts.Tick");
-    scripts_.Tick(this);
+    GetScripts().Tick(this);
 
     if (drawingToScreen_) {
         int hint = 2;
@@ -232,11 +181,8 @@ void CVitrel2Doc::Cycle()
     }
 
     if (tickCounter_ == 0) {
-        HandOff("archives.Tick");
-        archives_.Tick(clock_.GetTime());
-        HandOff("reports.Tick");
-        reports_.Tick();
-        HandOff("alarms.Tick");
-        alarms_.Tick();
+        GetArchives().Tick(clock_.GetTime());
+        GetReports().Tick();
+        GetAlarms().Tick();
     }
 }

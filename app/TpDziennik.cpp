@@ -1,5 +1,6 @@
 #include "app/TpDziennik.h"
 #include "app/CVitrel2Doc.h"
+#include "app/TpLogIn.h"
 #include "platform/AppendFile.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"

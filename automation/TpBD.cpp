@@ -1,4 +1,5 @@
 #include "automation/TpBD.h"
+#include "core/StandInCalls.h"
 
 TpBD::TpBD() : file_(QStringLiteral("BAZA"), QStringLiteral("bd.arc")) {}
 
@@ -9,6 +10,7 @@ TpBD::~TpBD()
 
 void TpBD::Reset()
 {
+    StandInCalls::Record("databases.Reset");
     if (databases_)
         databases_->Clear();
     file_.Reset();
@@ -16,6 +18,7 @@ void TpBD::Reset()
 
 void TpBD::Load(const QString& projectPath)
 {
+    StandInCalls::Record("databases.Load");
     file_.SetProjectPath(projectPath);
     if (databases_)
         databases_->Clear();
@@ -25,11 +28,13 @@ void TpBD::Load(const QString& projectPath)
 
 void TpBD::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("databases.SetPath");
     file_.SetProjectPath(projectPath);
 }
 
 int TpBD::Save()
 {
+    StandInCalls::Record("databases.Save");
     return file_.Save();
 }
 

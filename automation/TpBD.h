@@ -6,7 +6,8 @@
 
 // Stand-in for the databases section until the project databases land: it has the operations the
 // document calls by name; its file "bd.arc" in "BAZA" is kept as read and written back unchanged.
-// It holds no databases, so every item name is "??Baza??".
+// It holds no databases, so every item name is "??Baza??". Its calls are recorded for tests
+// (StandInCalls).
 class TpBD {
 public:
     TpBD();

@@ -1,4 +1,5 @@
 #include "automation/TpProg.h"
+#include "core/StandInCalls.h"
 
 TpProg::TpProg() : file_(QStringLiteral("PROGRAMY"), QStringLiteral("programy.arc")) {}
 
@@ -9,6 +10,7 @@ TpProg::~TpProg()
 
 void TpProg::Reset()
 {
+    StandInCalls::Record("scripts.Reset");
     if (scripts_)
         scripts_->Clear();
     file_.Reset();
@@ -16,6 +18,7 @@ void TpProg::Reset()
 
 void TpProg::Load(const QString& projectPath)
 {
+    StandInCalls::Record("scripts.Load");
     file_.SetProjectPath(projectPath);
     if (scripts_)
         scripts_->Clear();
@@ -25,33 +28,38 @@ void TpProg::Load(const QString& projectPath)
 
 void TpProg::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("scripts.SetPath");
     file_.SetProjectPath(projectPath);
 }
 
 int TpProg::Save()
 {
+    StandInCalls::Record("scripts.Save");
     return file_.Save();
 }
 
-void TpProg::Tick(CVitrel2Doc* doc)
+void TpProg::Tick(ProjectValues* project)
 {
-    (void)doc;
+    (void)project;
+    StandInCalls::Record("scripts.Tick");
 }
 
-void TpProg::LoadValues(CVitrel2Doc* doc)
+void TpProg::LoadValues(ProjectValues* project)
 {
-    (void)doc;
+    (void)project;
+    StandInCalls::Record("scripts.LoadValues");
 }
 
-void TpProg::SaveValues(CVitrel2Doc* doc)
+void TpProg::SaveValues(ProjectValues* project)
 {
-    (void)doc;
+    (void)project;
+    StandInCalls::Record("scripts.SaveValues");
 }
 
-void TpProg::RunScript(int index, CVitrel2Doc* doc)
+void TpProg::RunScript(int index, ProjectValues* project)
 {
     (void)index;
-    (void)doc;
+    (void)project;
 }
 
 int TpProg::GetScriptName(int index, QString& text) const

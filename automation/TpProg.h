@@ -4,12 +4,12 @@
 #include <QString>
 #include <cstdint>
 
-class CVitrel2Doc;
+class ProjectValues;
 
 // Stand-in for the scripts section until the script interpreter lands: it has the operations the
 // document and the actions call by name; its file "programy.arc" in "PROGRAMY" is kept as read and
 // written back unchanged. It holds no scripts, so it runs nothing, and it leaves "punkty.war"
-// (the retained values) untouched.
+// (the retained values) untouched. Its calls are recorded for tests (StandInCalls).
 class TpProg {
 public:
     TpProg();
@@ -24,12 +24,12 @@ public:
     int Save();
 
     // Runs the scripts of this tick (stand-in: none).
-    void Tick(CVitrel2Doc* doc);
+    void Tick(ProjectValues* project);
     // Retained values at run-time start and stop (stand-in: the file is left as it is).
-    void LoadValues(CVitrel2Doc* doc);
-    void SaveValues(CVitrel2Doc* doc);
+    void LoadValues(ProjectValues* project);
+    void SaveValues(ProjectValues* project);
     // Runs the script at that 0-based position once; nothing when there is no such script.
-    void RunScript(int index, CVitrel2Doc* doc);
+    void RunScript(int index, ProjectValues* project);
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const;
 

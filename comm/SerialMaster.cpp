@@ -2,10 +2,10 @@
 #include "core/ModbusWords.h"
 #include "core/KanalRec.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -98,19 +98,23 @@ int SerialMaster::Open(int com, int baudCode, int frameCode, int protocol, int e
         if (com < 1 || !port_.Open(SerialPort::DeviceForCom(com)))
             return 0;
         com_ = com;
+        quietPending_ = false;   // a new opening: nothing of an earlier exchange is on it
     }
-    port_.Purge();
+    // After a failure the next request waits for the quiet, which a purge now would hide.
+    if (!quietPending_)
+        port_.Purge();
 
     const int f = timing_;
     SerialTimeouts t;
     t.readInterval = (5 * f + 5) * 4;
     t.readTotalMultiplier = 2 * f + 5;
-    // The channel's extra time comes from the project file: a huge one waits long, it never wraps.
-    const int64_t constant = int64_t(f + 1) * 100 + (protocol == PROT_DANFOS ? 0 : std::max(0, extraReplyMs));
-    t.readTotalConstant = int(std::min<int64_t>(constant, INT32_MAX));
+    // The channel's extra time comes from the project file: it is bounded here, where it is used.
+    const int extra = protocol == PROT_DANFOS ? 0 : std::clamp(extraReplyMs, 0, kMaxExtraReplyMs);
+    t.readTotalConstant = (f + 1) * 100 + extra;
     t.writeTotalMultiplier = 2 * f + 20;
     t.writeTotalConstant = 0;
     port_.SetTimeouts(t);
+    replyTimeoutMs_ = t.readTotalConstant;
 
     if (!port_.Configure(SettingsFor(baudCode, frameCode))) {
         Close();
@@ -169,34 +173,100 @@ int SerialMaster::BuildRequest(int address, int start, int function, int countOr
     return 8;
 }
 
-bool SerialMaster::Exchange(const uint8_t* request, int requestLength, int replyLength)
+int SerialMaster::Fail(int error)
+{
+    error_ = error;
+    // The quiet lasts as long as the failed request's time-out, even if the next one is shorter.
+    quietMs_ = quietPending_ ? std::max(quietMs_, replyTimeoutMs_) : replyTimeoutMs_;
+    quietPending_ = true;
+    quietSince_ = std::chrono::steady_clock::now();
+    return 0;
+}
+
+bool SerialMaster::ClearLine()
+{
+    if (quietPending_) {
+        // A late reply to the failed request is on its way or already here: it goes, and the line
+        // must stay quiet for a whole reply time-out before the next request.
+        const int quietMs = std::max(quietMs_, replyTimeoutMs_);
+        const int r = line_->DiscardUntilQuiet(quietMs, quietSince_, kQuietLimitFactor * quietMs);
+        if (r <= 0) {
+            error_ = SERR_READ;
+            return false;
+        }
+        quietPending_ = false;
+    }
+    line_->Purge();
+    return true;
+}
+
+int SerialMaster::Exchange(const uint8_t* request, int requestLength, int replyLength,
+                           const SerialLine::FrameLength& length)
 {
     bytesRead_ = 0;
-    int written = port_.Write(request, requestLength);
-    if (written < 0) {
-        error_ = SERR_WRITE;
-        return false;
-    }
+    const int written = line_->Write(request, requestLength);
     if (written < requestLength) {
-        error_ = SERR_SHORT_WRITE;
-        return false;
+        Fail(written < 0 ? SERR_WRITE : SERR_SHORT_WRITE);
+        return -1;
     }
-    int n = port_.Read(reply_, replyLength);
+    const int n = line_->Read(reply_, replyLength, length);
     if (n < 0) {
-        error_ = SERR_READ;
-        return false;
+        Fail(SERR_READ);
+        return -1;
     }
     bytesRead_ = n;
-    if (n < replyLength) {
-        error_ = SERR_SHORT_READ;
-        return false;
+    return n;
+}
+
+SerialMaster::ReplyVerdict SerialMaster::CheckReply(const ModbusRequest& request, const uint8_t* data, int got,
+                                                    int crcMode)
+{
+    const int expected = ReplyLength(request.function, request.countOrValue);
+    auto invalid = [](int error) { return ReplyVerdict { ReplyInvalid, 0, error }; };
+    auto need = [](int length) { return ReplyVerdict { ReplyIncomplete, length, SERR_SHORT_READ }; };
+    auto checksumGood = [&](int length) {
+        const int crc = Crc16(data, length - 2, crcMode);
+        return data[length - 2] == (crc & 0xFF) && data[length - 1] == ((crc >> 8) & 0xFF);
+    };
+    if (expected <= 0 || !data)
+        return invalid(SERR_FORMAT);
+    // Every reply, an exception one too, has at least five bytes: its head is judged first.
+    const int head = std::min(5, expected);
+    if (got < 1)
+        return need(head);
+    if (data[0] != uint8_t(request.address))
+        return invalid(SERR_FORMAT);
+    if (got < 2)
+        return need(head);
+    if (data[1] == uint8_t(request.function | 0x80)) {
+        if (got < 5)
+            return need(5);
+        if (!checksumGood(5))
+            return invalid(SERR_CHECKSUM);
+        return ReplyVerdict { ReplyException, 5, SERR_SHORT_READ };
     }
-    return true;
+    if (data[1] != uint8_t(request.function))
+        return invalid(SERR_FORMAT);
+    if (request.function >= 1 && request.function <= 4 && got >= 3 && data[2] != expected - 5)
+        return invalid(SERR_FORMAT);   // a byte count that is not the one asked for
+    if (got < head)
+        return need(head);
+    if (got < expected)
+        return need(expected);
+    auto word = [&](int at) { return (data[at] << 8) | data[at + 1]; };
+    const bool echo = request.function == 5 || request.function == 6 || request.function == 16;
+    if (echo && request.start >= 0 && word(2) != (request.start & 0xFFFF))
+        return invalid(SERR_FORMAT);   // the echo of a write to another register
+    if (request.function == 16 && word(4) != (request.countOrValue & 0xFFFF))
+        return invalid(SERR_FORMAT);
+    if (!checksumGood(expected))
+        return invalid(SERR_CHECKSUM);
+    return ReplyVerdict { ReplyComplete, expected, SERR_NONE };
 }
 
 int SerialMaster::ModbusTransact(int address, int start, int function, int countOrValue)
 {
-    if (!port_.IsOpen()) {
+    if (!line_->IsOpen()) {
         error_ = SERR_CLOSED;
         return 0;
     }
@@ -205,18 +275,29 @@ int SerialMaster::ModbusTransact(int address, int start, int function, int count
         error_ = SERR_FORMAT;
         return 0;
     }
-    port_.Purge();
+    if (!ClearLine())
+        return 0;
     BuildRequest(address, start, function, countOrValue, request_);
-    if (!Exchange(request_, 8, expected))
+    const ModbusRequest request { address, function, countOrValue, function == 5 || function == 6 ? start : -1 };
+    const int mode = crcMode_;
+    // The read ends as soon as the bytes show the reply complete, an exception, or no reply to this
+    // request at all.
+    const int n = Exchange(request_, 8, expected, [&](const uint8_t* data, int got) {
+        const ReplyVerdict v = CheckReply(request, data, got, mode);
+        return v.status == ReplyIncomplete ? v.length : got;
+    });
+    if (n < 0)
         return 0;
-    if (reply_[0] != uint8_t(address)) {
-        error_ = SERR_FORMAT;
+    const ReplyVerdict v = CheckReply(request, reply_, n, mode);
+    switch (v.status) {
+    case ReplyComplete:
+        break;
+    case ReplyException:
+        // The slave refused the request: an answer in full, so the line is in step.
+        error_ = SERR_SHORT_READ;
         return 0;
-    }
-    int crc = Crc16(reply_, expected - 2);
-    if (reply_[expected - 2] != (crc & 0xFF) || reply_[expected - 1] != ((crc >> 8) & 0xFF)) {
-        error_ = SERR_CHECKSUM;
-        return 0;
+    default:
+        return Fail(v.error);
     }
     if (function == 3 || function == 4)
         for (int i = 3; i + 1 < expected - 2; i += 2)
@@ -227,26 +308,13 @@ int SerialMaster::ModbusTransact(int address, int start, int function, int count
 
 int SerialMaster::CheckResponse(int address, int function, int count, uint8_t* buffer, int length)
 {
-    int expected = ReplyLength(function, count);
-    if (expected <= 0 || !buffer) {
-        error_ = SERR_FORMAT;
-        return 0;
-    }
-    if (expected > length) {
-        error_ = SERR_SHORT_READ;
-        return 0;
-    }
-    if (buffer[0] != uint8_t(address)) {
-        error_ = SERR_FORMAT;
-        return 0;
-    }
-    int crc = Crc16(buffer, expected - 2);
-    if (buffer[expected - 2] != (crc & 0xFF) || buffer[expected - 1] != ((crc >> 8) & 0xFF)) {
-        error_ = SERR_CHECKSUM;
+    const ReplyVerdict v = CheckReply(ModbusRequest { address, function, count, -1 }, buffer, length, crcMode_);
+    if (v.status != ReplyComplete) {
+        error_ = v.error;
         return 0;
     }
     if (function == 3 || function == 4)
-        for (int i = 3; i + 1 < expected - 2; i += 2)
+        for (int i = 3; i + 1 < v.length - 2; i += 2)
             std::swap(buffer[i], buffer[i + 1]);
     return 1;
 }
@@ -283,17 +351,18 @@ int SerialMaster::WriteValue(int address, int reg, int function, int count, int 
 int SerialMaster::ReadSylvac(int address, int start, int blockType, int count, int protocol)
 {
     (void)address; (void)start; (void)count; (void)protocol;
-    if (!port_.IsOpen()) {
+    if (!line_->IsOpen()) {
         error_ = SERR_CLOSED;
         return 0;
     }
-    port_.Purge();
-    port_.TakeLineErrors();
+    if (!ClearLine())
+        return 0;
+    line_->TakeLineErrors();
     bytesRead_ = 0;
     if (blockType == 1 || blockType == 2) {
         // The gauge's contact is wired to the ring indicator input.
         unsigned status = 0;
-        if (!port_.GetModemStatus(status)) {
+        if (!line_->GetModemStatus(status)) {
             reply_[0] = 0;
             error_ = SERR_READ;
             return 0;
@@ -303,30 +372,27 @@ int SerialMaster::ReadSylvac(int address, int start, int blockType, int count, i
         return 1;
     }
     // A pulse on DTR makes the gauge send its 9-character reading.
-    if (!port_.SetDtr(false)) {
+    if (!line_->SetDtr(false)) {
         error_ = SERR_WRITE;
         return 0;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!port_.SetDtr(true)) {
-        error_ = SERR_WRITE;
-        return 0;
-    }
-    int n = port_.Read(reply_, 9);
-    unsigned lineErrors = port_.TakeLineErrors();
-    if (n < 0) {
+    if (!line_->Pause(100)) {
         error_ = SERR_READ;
         return 0;
     }
+    if (!line_->SetDtr(true)) {
+        error_ = SERR_WRITE;
+        return 0;
+    }
+    int n = line_->Read(reply_, 9);
+    unsigned lineErrors = line_->TakeLineErrors();
+    if (n < 0)
+        return Fail(SERR_READ);
     bytesRead_ = n;
-    if (n < 9) {
-        error_ = SERR_SHORT_READ;
-        return 0;
-    }
-    if (lineErrors) {
-        error_ = SERR_READ;
-        return 0;
-    }
+    if (n < 9)
+        return Fail(SERR_SHORT_READ);
+    if (lineErrors)
+        return Fail(SERR_READ);
     reply_[9] = 0;
     error_ = SERR_NONE;
     return 1;
@@ -335,53 +401,60 @@ int SerialMaster::ReadSylvac(int address, int start, int blockType, int count, i
 int SerialMaster::ReadEcl(int address, int start, int blockType, int count, int protocol)
 {
     (void)address; (void)blockType; (void)count; (void)protocol;
-    if (!port_.IsOpen()) {
+    if (!line_->IsOpen()) {
         error_ = SERR_CLOSED;
         return 0;
     }
-    port_.Purge();
+    if (!ClearLine())
+        return 0;
     uint8_t hi = uint8_t(start >> 8), lo = uint8_t(start);
     shortRequest_[0] = hi;
     shortRequest_[1] = lo;
     shortRequest_[2] = 0;
     shortRequest_[3] = 0;
     shortRequest_[4] = uint8_t(hi ^ lo);
-    if (!Exchange(shortRequest_, 5, 5))
+    const int n = Exchange(shortRequest_, 5, 5);
+    if (n < 0)
         return 0;
+    if (n < 5)
+        return Fail(SERR_SHORT_READ);
     error_ = SERR_NONE;
     // The controller's reply marker and echo are only noted; the checksum decides.
     if (reply_[0] != 2 || reply_[1] != shortRequest_[0])
         error_ = SERR_FORMAT;
-    if (reply_[4] != uint8_t(reply_[0] ^ reply_[1] ^ reply_[2] ^ reply_[3])) {
-        error_ = SERR_CHECKSUM;
-        return 0;
-    }
+    if (reply_[4] != uint8_t(reply_[0] ^ reply_[1] ^ reply_[2] ^ reply_[3]))
+        return Fail(SERR_CHECKSUM);
     return 1;
 }
 
 int SerialMaster::ReadZtrk(int address, int start, int blockType, int count, int protocol)
 {
     (void)address; (void)start; (void)blockType; (void)count; (void)protocol;
-    if (!port_.IsOpen()) {
+    if (!line_->IsOpen()) {
         error_ = SERR_CLOSED;
         return 0;
     }
-    port_.Purge();
+    if (!ClearLine())
+        return 0;
     static const char kRequest[] = "I000D9\r";
     std::memcpy(shortRequest_, kRequest, 7);
-    if (!Exchange(shortRequest_, 7, 29))
+    // A reply that does not begin with its lead is no reply: the read ends there.
+    const int n = Exchange(shortRequest_, 7, 29, [](const uint8_t* data, int got) {
+        return got >= 1 && data[0] != 'i' ? got : 29;
+    });
+    if (n < 0)
         return 0;
-    if (reply_[0] != 'i' || reply_[28] != '\r') {
-        error_ = SERR_FORMAT;
-        return 0;
-    }
+    if (n >= 1 && reply_[0] != 'i')
+        return Fail(SERR_FORMAT);
+    if (n < 29)
+        return Fail(SERR_SHORT_READ);
+    if (reply_[28] != '\r')
+        return Fail(SERR_FORMAT);
     unsigned sum = 0;
     for (int i = 0; i < 26; ++i)
         sum += reply_[i];
-    if (reply_[26] != uint8_t(NibbleToHex(int(sum >> 4))) || reply_[27] != uint8_t(NibbleToHex(int(sum)))) {
-        error_ = SERR_CHECKSUM;
-        return 0;
-    }
+    if (reply_[26] != uint8_t(NibbleToHex(int(sum >> 4))) || reply_[27] != uint8_t(NibbleToHex(int(sum))))
+        return Fail(SERR_CHECKSUM);
     error_ = SERR_NONE;
     return 1;
 }

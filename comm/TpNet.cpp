@@ -1,5 +1,6 @@
 #include "comm/TpNet.h"
 #include "comm/Tav_Link.h"
+#include "core/StandInCalls.h"
 #include "history/TagSterArch.h"
 #include "platform/Archive.h"
 #include <memory>
@@ -133,7 +134,8 @@ int TpNet::Write(Archive& ar)
 
 void TpNet::Reset()
 {
-    StopNetwork();
+    StandInCalls::Record("network.Reset");
+    EndServices();
     if (links_)
         links_->Clear();
     tcpIpOn_ = 0;
@@ -245,27 +247,35 @@ Tav_Link* TpNet::FindLink(int32_t id) const
 
 // Stand-in until the computer link and the archive fetch land: with TCP/IP on, the link manager
 // would be made and started here and the fetch time read from "archnet.get".
-int TpNet::StartNetwork(CVitrel2Doc* doc)
+int TpNet::StartNetwork(ProjectValues* project)
 {
-    (void)doc;
+    (void)project;
+    StandInCalls::Record("network.StartNetwork");
     if (!tcpIpOn_)
         return 1;
     lastRemoteSend_ = 0;
     return 1;
 }
 
-// Stand-in until the computer link and the modem connections land: nothing runs to be stopped.
 int TpNet::StopNetwork()
 {
-    modemWrites_.Clear();
-    modemConnected_ = 0;
+    StandInCalls::Record("network.StopNetwork");
+    EndServices();
     return 1;
 }
 
-// Stand-in until the computer link and the modem state machine land: no connection to serve.
-void TpNet::Cycle(CVitrel2Doc* doc)
+// Stand-in until the computer link and the modem connections land: nothing runs to be stopped.
+void TpNet::EndServices()
 {
-    (void)doc;
+    modemWrites_.Clear();
+    modemConnected_ = 0;
+}
+
+// Stand-in until the computer link and the modem state machine land: no connection to serve.
+void TpNet::Cycle(ProjectValues* project)
+{
+    (void)project;
+    StandInCalls::Record("network.Cycle");
 }
 
 // Stand-in until the serial control lands: no port is held.

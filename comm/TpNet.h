@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class Archive;
-class CVitrel2Doc;
+class ProjectValues;
 class Tav_Link;
 
 // The network section: the network and modem settings, the connection definitions (Tav_Link) and
@@ -13,7 +13,8 @@ class Tav_Link;
 //
 // The run-time parts (the computer-link manager, the modem state machine, remote polling, Modbus
 // TCP) come with later work: StartNetwork, StopNetwork, Cycle and ClosePort are stand-ins that the
-// document can already call.
+// document can already call; the calls of the stand-ins (and Reset) are recorded for tests
+// (StandInCalls).
 class TpNet {
 public:
     static constexpr int32_t kRecordVersion = 26;
@@ -68,9 +69,9 @@ public:
     int32_t IsModemConnected() const { return modemConnected_; }
 
     // Run-time start and stop, and the per-tick service (stand-ins; see the class comment).
-    int StartNetwork(CVitrel2Doc* doc);
+    int StartNetwork(ProjectValues* project);
     int StopNetwork();
-    void Cycle(CVitrel2Doc* doc);
+    void Cycle(ProjectValues* project);
     void ClosePort();
 
 private:
@@ -113,4 +114,6 @@ private:
     int32_t modbusTcpTick_ = 0;
     int64_t lastRemoteSend_ = 0;
     int64_t archiveFetchTime_ = 0;
+
+    void EndServices();
 };

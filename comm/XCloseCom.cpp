@@ -1,6 +1,6 @@
 #include "comm/XCloseCom.h"
-#include "app/CVitrel2Doc.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -74,10 +74,10 @@ void XCloseCom::timerEvent(QTimerEvent* event)
 void XCloseCom::OnTimer()
 {
     ++secondsWaited_;
-    if (doc_ && secondsWaited_ < waitTime_ / 1000 + 10) {
+    if (threadsEnded_ && secondsWaited_ < waitTime_ / 1000 + 10) {
         // Past the bar's end (the last 10 seconds) the bar stays at its end.
         progress_->setValue(std::min(secondsWaited_, progress_->maximum()));
-        if (doc_->AllPollThreadsStopped())
+        if (threadsEnded_())
             Finish();
     } else {
         Finish();
@@ -91,8 +91,24 @@ void XCloseCom::StopTimer()
     timerId_ = 0;
 }
 
+void XCloseCom::reject()
+{
+    // Escape: the window waits on; it ends only through Finish.
+    if (finishing_)
+        QDialog::reject();
+}
+
+void XCloseCom::closeEvent(QCloseEvent* event)
+{
+    if (finishing_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
 void XCloseCom::Finish()
 {
     StopTimer();
+    finishing_ = true;
     done(QDialog::Rejected);
 }

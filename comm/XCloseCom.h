@@ -1,20 +1,23 @@
 #pragma once
 #include <QDialog>
+#include <algorithm>
+#include <functional>
 
-class CVitrel2Doc;
 class QProgressBar;
 
 // "Vitrel2: Zamykanie połączeń": shown modally while run time stops, until every serial polling
-// thread has ended or the wait has run out. It always ends with Cancel.
+// thread has ended or the wait has run out. It always ends with Cancel, and only by itself: Escape
+// and the window's close button do not end the wait (the stop joins the threads after it anyway).
 class XCloseCom : public QDialog {
     Q_OBJECT
 public:
     explicit XCloseCom(QWidget* parent = nullptr);
     ~XCloseCom() override;
 
-    void SetDocument(CVitrel2Doc* doc) { doc_ = doc; }
-    // The largest reply time-out of the channels, in milliseconds.
-    void SetWaitTime(int ms) { waitTime_ = ms; }
+    // Tells whether every polling thread has ended (empty: nothing to wait for).
+    void SetThreadsEnded(std::function<bool()> ended) { threadsEnded_ = std::move(ended); }
+    // The largest reply time-out of the channels, in milliseconds (bounded by the caller).
+    void SetWaitTime(int ms) { waitTime_ = std::max(0, ms); }
 
     // One tick of the window's timer (once a second): closes the window when every polling thread
     // has stopped, or when the wait has run out.
@@ -25,17 +28,21 @@ public:
     // The period of the window's timer, 1000 ms; tests shorten it.
     static void SetTickInterval(int ms);
 
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    CVitrel2Doc* doc_ = nullptr;
+    std::function<bool()> threadsEnded_;
     QProgressBar* progress_ = nullptr;
     int timerId_ = 0;
     int secondsWaited_ = 0;
     int waitTime_ = 0;
     bool opened_ = false;
+    bool finishing_ = false;
 
     void StopTimer();
     void Finish();

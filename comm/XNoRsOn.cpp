@@ -1,5 +1,5 @@
 #include "comm/XNoRsOn.h"
-#include "app/CVitrel2Doc.h"
+#include "core/MTime.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -85,12 +85,12 @@ void XNoRsOn::showEvent(QShowEvent* event)
         return;
     opened_ = true;
     timerId_ = startTimer(TickInterval());
-    if (timerId_ != 0 && doc_) {
+    if (timerId_ != 0 && projectClock_) {
         QApplication::beep();
         QApplication::beep();
         progress_->setRange(0, std::max(0, delay_));
         progress_->setValue(0);
-        startTime_ = doc_->GetTime();
+        startTime_ = projectClock_->GetTime();
         SetCountdown(delay_);
     } else {
         // Nothing to count down: run time starts again at once (after exec has begun).

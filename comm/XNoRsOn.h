@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-class CVitrel2Doc;
+class MTime;
 class QLabel;
 class QProgressBar;
 
@@ -20,7 +20,8 @@ public:
     explicit XNoRsOn(QWidget* parent = nullptr);
     ~XNoRsOn() override;
 
-    void SetDocument(CVitrel2Doc* doc) { doc_ = doc; }
+    // The project clock, whose time the countdown starts from (null: nothing to count down).
+    void SetProjectClock(MTime* clock) { projectClock_ = clock; }
     // The network section's loss delay in seconds.
     void SetDelay(int seconds) { delay_ = seconds; }
 
@@ -46,7 +47,7 @@ private:
     int64_t startTime_ = 0;
     int timerId_ = 0;
     int delay_ = 0;
-    CVitrel2Doc* doc_ = nullptr;
+    MTime* projectClock_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QString countdown_;
     QLabel* countdownLabel_ = nullptr;

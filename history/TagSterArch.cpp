@@ -1,22 +1,26 @@
 #include "history/TagSterArch.h"
-#include "app/CVitrel2Doc.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
 #include "platform/Archive.h"
 
 namespace {
 // The channel of a point: through its block; none for a point, block or channel past its table's
 // count, an internal point or a block without a channel.
-const KanalRec* ChannelOfPoint(CVitrel2Doc* doc, int32_t address)
+const KanalRec* ChannelOfPoint(ProjectValues* project, int32_t address)
 {
-    if (!doc || !doc->HasTables() || address < 0 || address >= doc->GetPointCnt())
+    if (!project)
         return nullptr;
-    const PktRec* point = doc->GetPoint(address);
-    if (!point || point->IsInternal() || point->block >= doc->GetBlockCnt())
+    const PointsDatabase& db = project->Database();
+    if (!db.HasTables() || address < 0 || address >= db.GetPointCnt())
         return nullptr;
-    const BlokRec* block = doc->GetBlock(point->block);
-    if (!block || block->channel == BlokRec::kNoChannel || block->channel >= doc->GetChannelCnt())
+    const PktRec* point = db.GetPoint(address);
+    if (!point || point->IsInternal() || point->block >= db.GetBlockCnt())
         return nullptr;
-    return doc->GetChannel(block->channel);
+    const BlokRec* block = db.GetBlock(point->block);
+    if (!block || block->channel == BlokRec::kNoChannel || block->channel >= db.GetChannelCnt())
+        return nullptr;
+    return db.GetChannel(block->channel);
 }
 }
 
@@ -169,29 +173,29 @@ int TagSterArch::Load(Archive& ar)
     return 1;
 }
 
-int TagSterArch::IsEnabledDirect(CVitrel2Doc* doc) const
+int TagSterArch::IsEnabledDirect(ProjectValues* project) const
 {
-    const KanalRec* channel = ChannelOfPoint(doc, indexReg_);
+    const KanalRec* channel = ChannelOfPoint(project, indexReg_);
     if (!channel || channel->IsNetwork() || channel->modem)
         return 0;
     return autoDownload_;
 }
 
-int TagSterArch::IsEnabledModem(CVitrel2Doc* doc) const
+int TagSterArch::IsEnabledModem(ProjectValues* project) const
 {
-    return IsOnModemChannel(doc) ? autoDownload_ : 0;
+    return IsOnModemChannel(project) ? autoDownload_ : 0;
 }
 
-int TagSterArch::IsOnModemChannel(CVitrel2Doc* doc) const
+int TagSterArch::IsOnModemChannel(ProjectValues* project) const
 {
-    const KanalRec* channel = ChannelOfPoint(doc, indexReg_);
+    const KanalRec* channel = ChannelOfPoint(project, indexReg_);
     return channel && !channel->IsNetwork() && channel->modem ? 1 : 0;
 }
 
-int TagSterArch::DownloadStep(CVitrel2Doc* doc, int32_t& state, int32_t& done, int32_t& total, int mode,
+int TagSterArch::DownloadStep(ProjectValues* project, int32_t& state, int32_t& done, int32_t& total, int mode,
                               uint8_t* frame, int32_t* length)
 {
-    (void)doc;
+    (void)project;
     (void)frame;
     if (mode != 2 && length)
         *length = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Archive;
-class CVitrel2Doc;
+class ProjectValues;
 
 // A controller-archive definition: the coils and registers through which a controller hands over
 // the records of its own archive, and the points whose registers hold a record's values. The
@@ -53,9 +53,9 @@ public:
     // channel that does not exist, and none for a channel whose target is the network server):
     // a directly polled channel gives the automatic-download flag to IsEnabledDirect, a modem
     // channel gives it to IsEnabledModem; IsOnModemChannel is 1 for a modem channel.
-    int IsEnabledDirect(CVitrel2Doc* doc) const;
-    int IsEnabledModem(CVitrel2Doc* doc) const;
-    int IsOnModemChannel(CVitrel2Doc* doc) const;
+    int IsEnabledDirect(ProjectValues* project) const;
+    int IsEnabledModem(ProjectValues* project) const;
+    int IsOnModemChannel(ProjectValues* project) const;
 
     // One step of the download: mode 0 synchronous, 1 builds the request into the frame and sets
     // the length, 2 takes the reply of the given length; gives the new state, 100 when over (also
@@ -64,7 +64,7 @@ public:
     // Stand-in until the controller exchanges land: the checks of an incomplete or disabled
     // definition and the failure count are in place, but no request is built and every step that
     // needs the controller fails, so a download ends with 200 and nothing is stored.
-    int DownloadStep(CVitrel2Doc* doc, int32_t& state, int32_t& done, int32_t& total, int mode,
+    int DownloadStep(ProjectValues* project, int32_t& state, int32_t& done, int32_t& total, int mode,
                      uint8_t* frame = nullptr, int32_t* length = nullptr);
 
     // The record, written as version 4; versions 0 to 4 are read, and a field an older version

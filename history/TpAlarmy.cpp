@@ -1,4 +1,5 @@
 #include "history/TpAlarmy.h"
+#include "core/StandInCalls.h"
 
 TpAlarmy::TpAlarmy() : file_(QStringLiteral("ALARMY"), QStringLiteral("alarmy.arc")) {}
 
@@ -9,6 +10,7 @@ TpAlarmy::~TpAlarmy()
 
 void TpAlarmy::Reset()
 {
+    StandInCalls::Record("alarms.Reset");
     if (alarms_)
         alarms_->Clear();
     file_.Reset();
@@ -16,6 +18,7 @@ void TpAlarmy::Reset()
 
 void TpAlarmy::Load(const QString& projectPath)
 {
+    StandInCalls::Record("alarms.Load");
     file_.SetProjectPath(projectPath);
     if (!alarms_)
         alarms_ = new ElementList;
@@ -26,12 +29,14 @@ void TpAlarmy::Load(const QString& projectPath)
 
 void TpAlarmy::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("alarms.SetPath");
     file_.SetProjectPath(projectPath);
 }
 
 int TpAlarmy::Save()
 {
+    StandInCalls::Record("alarms.Save");
     return file_.Save();
 }
 
-void TpAlarmy::Tick() {}
+void TpAlarmy::Tick() { StandInCalls::Record("alarms.Tick"); }

@@ -6,7 +6,8 @@
 
 // Stand-in for the alarm section until the alarms land: it has the operations the document calls
 // by name; its file "alarmy.arc" in "ALARMY" is kept as read and written back unchanged, and it
-// holds no alarm definitions, so it evaluates nothing.
+// holds no alarm definitions, so it evaluates nothing. Its calls are recorded for tests
+// (StandInCalls).
 class TpAlarmy {
 public:
     TpAlarmy();

@@ -1,4 +1,5 @@
 #include "history/TpArchiw.h"
+#include "core/StandInCalls.h"
 
 TpArchiw::TpArchiw() : file_(QStringLiteral("ARCHIWUM"), QStringLiteral("archiwum.arc")) {}
 
@@ -9,6 +10,7 @@ TpArchiw::~TpArchiw()
 
 void TpArchiw::Reset()
 {
+    StandInCalls::Record("archives.Reset");
     if (records_)
         records_->Clear();
     file_.Reset();
@@ -16,6 +18,7 @@ void TpArchiw::Reset()
 
 void TpArchiw::Load(const QString& projectPath)
 {
+    StandInCalls::Record("archives.Load");
     file_.SetProjectPath(projectPath);
     if (!records_)
         records_ = new ElementList;
@@ -26,20 +29,24 @@ void TpArchiw::Load(const QString& projectPath)
 
 void TpArchiw::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("archives.SetPath");
     file_.SetProjectPath(projectPath);
 }
 
 int TpArchiw::Save()
 {
+    StandInCalls::Record("archives.Save");
     return file_.Save();
 }
 
 void TpArchiw::Tick(int64_t time)
 {
     (void)time;
+    StandInCalls::Record("archives.Tick");
 }
 
-void TpArchiw::OnRunStart(CVitrel2Doc* doc)
+void TpArchiw::OnRunStart(ProjectValues* project)
 {
-    (void)doc;
+    (void)project;
+    StandInCalls::Record("archives.OnRunStart");
 }

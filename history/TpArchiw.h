@@ -4,12 +4,13 @@
 #include <QString>
 #include <cstdint>
 
-class CVitrel2Doc;
+class ProjectValues;
 class Tav_Rekord;
 
 // Stand-in for the archive section until the archives land: it has the operations the document
 // calls by name; its registry "archiwum.arc" in "ARCHIWUM" is kept as read and written back
-// unchanged, and it holds no archive records, so it records nothing.
+// unchanged, and it holds no archive records, so it archives nothing. Its calls are recorded for
+// tests (StandInCalls).
 class TpArchiw {
 public:
     TpArchiw();
@@ -25,7 +26,7 @@ public:
     // Once-a-second work with the project clock's time (stand-in: nothing to record).
     void Tick(int64_t time);
     // Prepares the records for run time (stand-in: no records).
-    void OnRunStart(CVitrel2Doc* doc);
+    void OnRunStart(ProjectValues* project);
 
     // The archive records, null until created.
     ElementList* GetRecords() const { return records_; }

@@ -1,4 +1,5 @@
 #include "history/TpRaporty.h"
+#include "core/StandInCalls.h"
 
 TpRaporty::TpRaporty() : file_(QStringLiteral("RAPORTY"), QStringLiteral("raporty.arc")) {}
 
@@ -9,6 +10,7 @@ TpRaporty::~TpRaporty()
 
 void TpRaporty::Reset()
 {
+    StandInCalls::Record("reports.Reset");
     if (reports_)
         reports_->Clear();
     file_.Reset();
@@ -16,6 +18,7 @@ void TpRaporty::Reset()
 
 void TpRaporty::Load(const QString& projectPath)
 {
+    StandInCalls::Record("reports.Load");
     file_.SetProjectPath(projectPath);
     if (!reports_)
         reports_ = new ElementList;
@@ -26,12 +29,14 @@ void TpRaporty::Load(const QString& projectPath)
 
 void TpRaporty::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("reports.SetPath");
     file_.SetProjectPath(projectPath);
 }
 
 int TpRaporty::Save()
 {
+    StandInCalls::Record("reports.Save");
     return file_.Save();
 }
 
-void TpRaporty::Tick() {}
+void TpRaporty::Tick() { StandInCalls::Record("reports.Tick"); }

@@ -8,7 +8,8 @@ class Tav_Raport;
 
 // Stand-in for the report section until the reports land: it has the operations the document
 // calls by name; its file "raporty.arc" in "RAPORTY" is kept as read and written back unchanged,
-// and it holds no reports, so it generates nothing.
+// and it holds no reports, so it generates nothing. Its calls are recorded for tests
+// (StandInCalls).
 class TpRaporty {
 public:
     TpRaporty();

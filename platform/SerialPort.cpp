@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +64,31 @@ int MillisLeft(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
+enum WaitResult { Ready, TimedOut, Failed, Cancelled };
+
+// Waits for the events on fd, or for the cancel; a negative timeout waits without end.
+WaitResult WaitFd(int fd, short events, int timeoutMs, const SerialCancel* cancel, short& revents)
+{
+    pollfd p[2] = { { fd, events, 0 }, { cancel ? cancel->Fd() : -1, POLLIN, 0 } };
+    const nfds_t count = cancel && cancel->Fd() >= 0 ? 2 : 1;
+    for (;;) {
+        if (cancel && cancel->IsSignalled())
+            return Cancelled;
+        int r = ::poll(p, count, timeoutMs);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed;
+        }
+        if (count == 2 && (p[1].revents & POLLIN))
+            return Cancelled;
+        if (r == 0)
+            return TimedOut;
+        revents = p[0].revents;
+        return Ready;
+    }
+}
+
 speed_t SpeedFor(int baud)
 {
     switch (baud) {
@@ -96,6 +123,59 @@ int BaudFor(speed_t speed)
     }
 }
 
+}
+
+SerialCancel::SerialCancel() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+SerialCancel::~SerialCancel()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void SerialCancel::Signal()
+{
+    flag_.store(true);
+    if (fd_ >= 0) {
+        const uint64_t one = 1;
+        (void)!::write(fd_, &one, sizeof one);
+    }
+}
+
+void SerialCancel::Reset()
+{
+    flag_.store(false);
+    if (fd_ >= 0) {
+        uint64_t count = 0;
+        (void)!::read(fd_, &count, sizeof count);
+    }
+}
+
+bool SerialCancel::IsSignalled() const { return flag_.load(); }
+
+bool SerialCancel::Wait(int ms) const
+{
+    if (IsSignalled())
+        return true;
+    if (fd_ < 0) {
+        // Without an eventfd the flag is looked at every few milliseconds.
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (IsSignalled())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5, std::max(1, MillisLeft(end)))));
+        }
+        return IsSignalled();
+    }
+    pollfd p { fd_, POLLIN, 0 };
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int r = ::poll(&p, 1, MillisLeft(end));
+        if (r > 0 || IsSignalled())
+            return true;
+        if (r == 0 || (r < 0 && errno != EINTR))
+            return IsSignalled();
+    }
 }
 
 SerialLineControl& SerialLineControl::System()
@@ -230,19 +310,26 @@ bool SerialPort::Purge()
     return tcflush(fd_, TCIOFLUSH) == 0;
 }
 
-int SerialPort::Read(uint8_t* buffer, int size)
+int SerialPort::Read(uint8_t* buffer, int size, const FrameLength& length)
 {
     if (fd_ < 0)
         return -1;
     if (size <= 0)
         return 0;
+    // The deadline follows the size asked, as it always has, even when the frame turns out shorter.
     const long long total = (long long)timeouts_.readTotalMultiplier * size + timeouts_.readTotalConstant;
     const bool hasTotal = timeouts_.readTotalMultiplier > 0 || timeouts_.readTotalConstant > 0;
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::milliseconds(hasTotal ? total : 0);
     Clock::time_point lastByte {};
     int got = 0;
-    while (got < size) {
+    int want = size;
+    if (length) {
+        want = std::min(size, length(buffer, 0));
+        if (want <= 0)
+            return 0;
+    }
+    while (got < want) {
         int wait = -1;
         if (hasTotal)
             wait = MillisLeft(deadline);
@@ -250,30 +337,34 @@ int SerialPort::Read(uint8_t* buffer, int size)
             int gap = MillisLeft(lastByte + std::chrono::milliseconds(timeouts_.readInterval));
             wait = wait < 0 ? gap : std::min(wait, gap);
         }
-        pollfd p { fd_, POLLIN, 0 };
-        int r = ::poll(&p, 1, wait);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+        short revents = 0;
+        const WaitResult r = WaitFd(fd_, POLLIN, wait, cancel_, revents);
+        if (r == Failed || r == Cancelled)
             return -1;
-        }
-        if (r == 0)
+        if (r == TimedOut)
             break;   // one of the deadlines passed: a short read
-        if (p.revents & (POLLERR | POLLNVAL))
+        if (revents & (POLLERR | POLLNVAL))
             return -1;
-        ssize_t n = ::read(fd_, buffer + got, size_t(size - got));
+        // Never past the frame: what follows it stays for the next reader (or the next purge).
+        ssize_t n = ::read(fd_, buffer + got, size_t(want - got));
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 continue;
             return -1;
         }
         if (n == 0) {
-            if (p.revents & POLLHUP)
+            if (revents & POLLHUP)
                 return -1;   // the other end is gone
             continue;
         }
         got += int(n);
         lastByte = Clock::now();
+        if (length) {
+            const int w = length(buffer, got);
+            if (w <= got)
+                break;
+            want = std::min(size, w);
+        }
     }
     return got;
 }
@@ -287,6 +378,8 @@ int SerialPort::Write(const uint8_t* buffer, int size)
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(hasTotal ? total : 0);
     int put = 0;
     while (put < size) {
+        if (cancel_ && cancel_->IsSignalled())
+            return -1;
         ssize_t n = ::write(fd_, buffer + put, size_t(size - put));
         if (n > 0) {
             put += int(n);
@@ -294,16 +387,65 @@ int SerialPort::Write(const uint8_t* buffer, int size)
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
             return -1;
-        pollfd p { fd_, POLLOUT, 0 };
-        int r = ::poll(&p, 1, hasTotal ? MillisLeft(deadline) : -1);
-        if (r < 0 && errno != EINTR)
+        short revents = 0;
+        const WaitResult r = WaitFd(fd_, POLLOUT, hasTotal ? MillisLeft(deadline) : -1, cancel_, revents);
+        if (r == Failed || r == Cancelled)
             return -1;
-        if (r == 0)
+        if (r == TimedOut)
             break;
-        if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP)))
+        if (revents & (POLLERR | POLLNVAL | POLLHUP))
             return -1;
     }
     return put;
+}
+
+int SerialPort::DiscardUntilQuiet(int quietMs, Clock::time_point quietSince, int limitMs)
+{
+    if (fd_ < 0)
+        return -1;
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(std::max(0, limitMs));
+    Clock::time_point last = quietSince;
+    uint8_t scrap[256];
+    for (;;) {
+        // Whatever is waiting goes, and the quiet is counted from now.
+        for (;;) {
+            ssize_t n = ::read(fd_, scrap, sizeof scrap);
+            if (n > 0) {
+                last = Clock::now();
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                return -1;
+            break;   // nothing more now (or the far end closed: it is quiet)
+        }
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point quietAt = last + std::chrono::milliseconds(std::max(0, quietMs));
+        if (now >= quietAt)
+            return 1;
+        if (now >= limit)
+            return 0;
+        short revents = 0;
+        const WaitResult r = WaitFd(fd_, POLLIN, std::min(MillisLeft(quietAt), MillisLeft(limit)) + 1, cancel_, revents);
+        if (r == Failed || r == Cancelled)
+            return -1;
+        if (r == Ready && (revents & (POLLERR | POLLNVAL)))
+            return -1;
+        if (r == Ready && (revents & POLLHUP) && !(revents & POLLIN)) {
+            // A closed far end sends nothing more; the quiet is waited out all the same.
+            if (!Pause(MillisLeft(quietAt)))
+                return -1;
+        }
+    }
+}
+
+bool SerialPort::Pause(int ms)
+{
+    if (cancel_)
+        return !cancel_->Wait(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, ms)));
+    return true;
 }
 
 bool SerialPort::SetDtr(bool on) { return fd_ >= 0 && Lines().SetLine(fd_, SerialLineControl::Dtr, on); }

@@ -1,4 +1,5 @@
 #include "screens/TpObrazy.h"
+#include "core/StandInCalls.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QDir>
@@ -74,6 +75,7 @@ QString TpObrazy::ScreenFile(int n) const
 
 void TpObrazy::LoadScreenList(const QString& projectPath)
 {
+    StandInCalls::Record("screens.LoadScreenList");
     projectPath_ = projectPath;
     screenCount_ = 0;
     if (!MakeSectionFolder(Paths::Resolve(Paths::Join(Folder(), QStringLiteral("BMP")))))
@@ -84,6 +86,7 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
 
 void TpObrazy::OpenScreen(int n, int printMode)
 {
+    StandInCalls::Record("screens.OpenScreen");
     if (printMode != 0 || !QFileInfo(ScreenFile(n)).isFile())
         return;
     fileNumber_ = n;
@@ -93,12 +96,14 @@ void TpObrazy::OpenScreen(int n, int printMode)
 
 int TpObrazy::SaveScreen()
 {
+    StandInCalls::Record("screens.SaveScreen");
     modified_ = 0;
     return 1;
 }
 
 void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
+    StandInCalls::Record("screens.CopyOnSaveAs");
     if (newProjectPath == projectPath_)
         return;
     const QString oldFolder = Folder();
@@ -118,6 +123,7 @@ void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 
 void TpObrazy::Reset()
 {
+    StandInCalls::Record("screens.Reset");
     if (elements_)
         elements_->DeleteAll();
     modified_ = 0;

@@ -8,7 +8,8 @@ class Dc;
 // Stand-in for the screens section until the screens subsystem lands: it keeps the project path,
 // the number of screen files, the current screen's element list and the element ids, and copies
 // the screen and bitmap files when the project is saved under a new name. Reading and writing
-// the screen files themselves comes with the screens subsystem.
+// the screen files themselves comes with the screens subsystem; until then the section's calls
+// are recorded for tests (StandInCalls).
 class TpObrazy {
 public:
     static constexpr int32_t kFirstElementId = 2002;

@@ -1,9 +1,16 @@
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
-#include "automation/TagMenu.h"
-#include "comm/Tav_Link.h"
 #include "app/ToolbarIcons.h"
+#include "app/TpDefault.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "automation/TagMenu.h"
+#include "automation/TpMenu.h"
+#include "comm/Tav_Link.h"
+#include "comm/TpNet.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
@@ -364,6 +371,30 @@ TEST_F(CMainFrameTest, RunTimeMenuAndToolbarKeepTheEntriesOfSectionsInUse)
         doc.GetNet().GetLinks()->DeleteAll();
         doc.GetDefaults().reportConfig = 0;
     }
+}
+
+TEST_F(CMainFrameTest, TheDocumentAnnouncesItsModeToWhoeverListens)
+{
+    std::vector<int> heard;
+    const int id = doc.AddModeListener([&](int runTime) { heard.push_back(runTime); });
+    doc.SetRunTimeFlag(1);
+    doc.SetMenusForMode();
+    EXPECT_EQ(frame->MenuMode(), 1);
+    doc.RemoveModeListener(id);
+    doc.SetRunTimeFlag(0);
+    doc.SetMenusForMode();
+    EXPECT_EQ(frame->MenuMode(), 0);
+    EXPECT_EQ(heard, std::vector<int>{1});
+
+    // A frame that is gone is told nothing; another frame on the document is.
+    frame.reset();
+    doc.SetMenusForMode();
+    CMainFrame second(&doc);
+    second.PreCreateWindow();
+    ASSERT_EQ(second.OnCreate(), 0);
+    EXPECT_EQ(second.MenuMode(), -1);
+    doc.SetMenusForMode();
+    EXPECT_EQ(second.MenuMode(), 0);
 }
 
 TEST_F(CMainFrameTest, ModeCommands)

@@ -3,6 +3,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
+#include "app/TpDefault.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"

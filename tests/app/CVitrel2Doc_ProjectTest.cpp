@@ -1,7 +1,13 @@
 #include "app/CVitrel2Doc.h"
 #include "app/RecentProjects.h"
 #include "app/Tav_Login.h"
+#include "app/TpDefault.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "app/TpTekstPkt.h"
+#include "automation/TpListy.h"
 #include "common/ByteFixture.h"
+#include "core/StandInCalls.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
@@ -9,6 +15,7 @@
 #include "platform/Paths.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TagAkcja.h"
+#include "screens/TpObrazy.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -159,11 +166,46 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// Collects the document's hand-offs to its sections.
-struct HandOffs {
-    QStringList calls;
-    HandOffs() { CVitrel2Doc::SetHandOffLog([this](const QString& c) { calls << c; }); }
-    ~HandOffs() { CVitrel2Doc::SetHandOffLog(nullptr); }
+// The calls the stand-in sections record as the document hands off to them. The journal and the
+// defaults are sections of their own, not stand-ins: their hand-offs show in their state, so each
+// call is noted with the journal's folder and whether the defaults still hold their help action at
+// that moment. A test's probe runs after each call is noted.
+struct SectionCalls {
+    struct Call {
+        QString name;
+        QString journal;
+        bool help;
+    };
+    CVitrel2Doc& doc;
+    std::vector<Call> log;
+    std::function<void(const QString& call)> probe;
+
+    explicit SectionCalls(CVitrel2Doc& d) : doc(d)
+    {
+        StandInCalls::SetRecorder([this](const QString& call) {
+            log.push_back({call, doc.GetJournal().GetFolder(), doc.GetDefaults().HasHelpAction()});
+            if (probe)
+                probe(call);
+        });
+    }
+    ~SectionCalls() { StandInCalls::SetRecorder(nullptr); }
+
+    QStringList Names(size_t from = 0) const
+    {
+        QStringList names;
+        for (size_t i = from; i < log.size(); ++i)
+            names << log[i].name;
+        return names;
+    }
+    // The n-th call of that name (0 first), or null.
+    const Call* Find(const QString& name, int n = 0) const
+    {
+        for (const Call& c : log)
+            if (c.name == name && n-- == 0)
+                return &c;
+        return nullptr;
+    }
+    void Clear() { log.clear(); }
 };
 
 // Answers the save-as dialog.
@@ -530,7 +572,7 @@ TEST(CVitrel2Doc_ProjectTest, FirstDocumentOpensTheLastProject)
     ASSERT_TRUE(WriteFile(Paths::Resolve(CVitrel2Doc::LastProjectFile()), Cp1250::Encode(project) + "\r\n"));
 
     CVitrel2Doc doc;
-    HandOffs log;
+    SectionCalls calls(doc);
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_EQ(doc.GetPathName(), project);
     EXPECT_FALSE(doc.IsUntitled());
@@ -538,9 +580,15 @@ TEST(CVitrel2Doc_ProjectTest, FirstDocumentOpensTheLastProject)
     EXPECT_EQ(doc.GetRefreshCountdown(), 5);
     EXPECT_EQ(doc.GetValue(0), BRAK_WARTOSCI);
     EXPECT_EQ(RecentProjects::List().value(0), project);
-    const QStringList afterRead = log.calls.mid(log.calls.indexOf("defaults.Reset") + 1);
-    EXPECT_EQ(afterRead, (QStringList{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
-                                      "journal.SetPath", "databases.Load", "screens.OpenScreen", "scripts.Load"}));
+    // After the tables made for the reading (the network section lives on them), the path goes
+    // to the sections, the journal between the alarms and the databases.
+    const QStringList names = calls.Names();
+    const QStringList afterTables = names.mid(names.lastIndexOf("network.Reset") + 1);
+    EXPECT_EQ(afterTables, (QStringList{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
+                                        "databases.Load", "screens.OpenScreen", "scripts.Load"}));
+    ASSERT_TRUE(calls.Find("alarms.Load") && calls.Find("databases.Load"));
+    EXPECT_EQ(calls.Find("alarms.Load")->journal, "");
+    EXPECT_EQ(calls.Find("databases.Load")->journal, dir.filePath("Kotłownia"));
     EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("Kotłownia"));
 
     // A later new project is an empty one called "Nowy".
@@ -596,10 +644,19 @@ TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
     CVitrel2Doc doc;
     StartDocument(doc);
     doc.SetModifiedFlag();
-    HandOffs log;
+    Tav_Akcja help;
+    doc.GetDefaults().SetHelpAction(&help);
+    SectionCalls calls(doc);
     ASSERT_EQ(doc.OnNewDocument(), 1);
-    EXPECT_EQ(log.calls, (QStringList{"screens.Reset", "archives.Reset", "reports.Reset", "alarms.Reset",
-                                      "network.Reset", "databases.Reset", "scripts.Reset", "defaults.Reset"}));
+    // The sections in their order, the defaults last (they lose their help action after the
+    // scripts), then the network section again with the new tables.
+    EXPECT_EQ(calls.Names(), (QStringList{"screens.Reset", "archives.Reset", "reports.Reset", "alarms.Reset",
+                                          "network.Reset", "databases.Reset", "scripts.Reset", "network.Reset"}));
+    std::vector<bool> helpAtCall;
+    for (const SectionCalls::Call& c : calls.log)
+        helpAtCall.push_back(c.help);
+    EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+    EXPECT_FALSE(doc.GetDefaults().HasHelpAction());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.IsRunTime(), 0);
 }
@@ -613,11 +670,22 @@ TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverBeforeAndAfterReading)
     StartDocument(doc);
     int deselected = 0;
     doc.SetViewHooks({[&] { ++deselected; }, nullptr});
-    HandOffs log;
+    SectionCalls calls(doc);
+    // The journal is taken elsewhere at each script load: only a hand-off after it brings it back.
+    calls.probe = [&](const QString& call) {
+        if (call == "scripts.Load")
+            doc.GetJournal().SetPath(dir.filePath("gdzie/indziej.v2p"));
+    };
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    // Before and after the reading (the tables made for it reset the network section).
     const QStringList handOff{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
-                              "scripts.Load", "journal.SetPath", "databases.Load"};
-    EXPECT_EQ(log.calls, handOff + handOff + QStringList{"screens.OpenScreen"});
+                              "scripts.Load", "databases.Load"};
+    EXPECT_EQ(calls.Names(), handOff + QStringList{"network.Reset"} + handOff + QStringList{"screens.OpenScreen"});
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(calls.Find("databases.Load", round));
+        EXPECT_EQ(calls.Find("databases.Load", round)->journal, dir.path()) << round;
+    }
+    EXPECT_EQ(doc.GetJournal().GetFolder(), dir.path());
     EXPECT_EQ(deselected, 1);
     EXPECT_EQ(doc.GetPointCnt(), 3);
     EXPECT_FALSE(doc.IsModified());
@@ -655,12 +723,25 @@ TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
     CVitrel2Doc doc;
     StartDocument(doc);
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.GetPoint(0)->name = "Zapisany";
     doc.SetModifiedFlag();
-    HandOffs log;
+    const QString lastFile = Paths::Resolve(CVitrel2Doc::LastProjectFile());
+    QFile::remove(lastFile);
+    ASSERT_FALSE(QFile::exists(dir.filePath("punkty.h")));
+    // What is on disk at each section's save: the project file, "punkty.h", the last project.
+    SectionCalls calls(doc);
+    QStringList onDisk;
+    calls.probe = [&](const QString&) {
+        onDisk << QStringLiteral("%1%2%3")
+                      .arg(ReadAll(project).contains("Zapisany\n") ? 'p' : '-')
+                      .arg(QFile::exists(dir.filePath("punkty.h")) ? 'h' : '-')
+                      .arg(QFile::exists(lastFile) ? 'c' : '-');
+    };
     ASSERT_EQ(doc.SaveProject(), 1);
-    EXPECT_EQ(log.calls, (QStringList{"document.WriteProject", "document.WriteDefinitions", "archives.Save",
-                                      "reports.Save", "alarms.Save", "scripts.Save", "screens.SaveScreen",
-                                      "databases.Save", "document.WriteLastProject"}));
+    EXPECT_EQ(calls.Names(), (QStringList{"archives.Save", "reports.Save", "alarms.Save", "scripts.Save",
+                                          "screens.SaveScreen", "databases.Save"}));
+    // The project file and the export before the sections, the last project after them.
+    EXPECT_EQ(onDisk, QStringList(6, "ph-"));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(project) + "\r\n");
     EXPECT_TRUE(QFile::exists(dir.filePath("punkty.h")));
@@ -702,12 +783,19 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     const QString newProject = dir.filePath("nowy/kopia.v2p");
     QDir().mkpath(dir.filePath("nowy"));
     SaveAs dialog(dir.filePath("nowy/kopia.txt"));   // the extension becomes ".v2p"
-    HandOffs log;
+    SectionCalls calls(doc);
+    QStringList written;   // whether the new project file exists at each call
+    calls.probe = [&](const QString&) { written << (QFile::exists(newProject) ? "tak" : "nie"); };
     ASSERT_EQ(doc.DoSave(QString()), 1);
     EXPECT_EQ(dialog.proposed, QStringList{oldProject});
-    EXPECT_EQ(log.calls.mid(0, 8),
+    // Every section moves before anything is written, the journal between scripts and databases.
+    EXPECT_EQ(calls.Names().mid(0, 7),
               (QStringList{"screens.CopyOnSaveAs", "archives.SetPath", "reports.SetPath", "alarms.SetPath",
-                           "scripts.SetPath", "journal.SetPath", "databases.SetPath", "document.WriteProject"}));
+                           "scripts.SetPath", "databases.SetPath", "archives.Save"}));
+    EXPECT_EQ(written.mid(0, 7), (QStringList{"nie", "nie", "nie", "nie", "nie", "nie", "tak"}));
+    ASSERT_TRUE(calls.Find("scripts.SetPath") && calls.Find("databases.SetPath"));
+    EXPECT_EQ(calls.Find("scripts.SetPath")->journal, dir.filePath("stary"));
+    EXPECT_EQ(calls.Find("databases.SetPath")->journal, dir.filePath("nowy"));
     EXPECT_EQ(doc.GetPathName(), newProject);
     EXPECT_EQ(doc.GetTitle(), "kopia.v2p");
     EXPECT_TRUE(QFile::exists(newProject));
@@ -718,9 +806,10 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     EXPECT_EQ(RecentProjects::List().value(0), newProject);
 
     // A later plain save moves nothing.
-    log.calls.clear();
+    calls.Clear();
     ASSERT_EQ(doc.SaveProject(), 1);
-    EXPECT_FALSE(log.calls.contains("archives.SetPath"));
+    EXPECT_FALSE(calls.Names().contains("archives.SetPath"));
+    EXPECT_TRUE(calls.Names().contains("archives.Save"));
     EXPECT_EQ(dialog.proposed.size(), 1);
 }
 
@@ -821,9 +910,9 @@ TEST(CVitrel2Doc_ProjectTest, ProjectFileAloneOverTheCurrentPath)
     StartDocument(doc);
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
     doc.GetPoint(2)->name = "Nowa";
-    HandOffs log;
+    SectionCalls calls(doc);
     ASSERT_EQ(doc.SaveProjectFile(), 1);
-    EXPECT_TRUE(log.calls.isEmpty());   // no section writes its files
+    EXPECT_TRUE(calls.Names().isEmpty());   // no section writes its files
     CVitrel2Doc again;
     ASSERT_EQ(Read(again, ReadAll(project)), 1);
     EXPECT_EQ(again.GetPoint(2)->name, "Nowa");

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CVitrel2Doc.h"
+#include "app/DocumentSections.h"
 #include "platform/Cp1250.h"
 #include "platform/SettingsStore.h"
 

@@ -7,29 +7,14 @@
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QTimer>
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
 const QString kStart = QStringLiteral("Początek programu");
 const QString kStop = QStringLiteral("Zamykanie programu\n");
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 int BufferSize(RunTimeRig& rig, int block)
 {
@@ -256,7 +241,9 @@ TEST(RunTimeStop, TellsTheThreadsWaitsAndFreesTheBuffers)
     // The write nobody will carry out is dropped and counted.
     EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
     EXPECT_EQ(rig.doc.GetSysVar(17), 1);
-    EXPECT_TRUE(WaitFor([&] { return rig.doc.AllPollThreadsStopped() != 0; }, 3000));
+    // The stop has joined every thread, whatever its window did.
+    EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+    EXPECT_EQ(rig.doc.AllPollThreadsStopped(), 1);
 
     // In the editor a stop writes no journal line and saves no retained values.
     rig.log.clear();

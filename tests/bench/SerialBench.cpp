@@ -1,16 +1,28 @@
 // Speed of serial polling: (a) the block-to-point copy of every 100 ms tick with full tables,
-// (b) Modbus RTU polls per second of our master beside libmodbus against the same pymodbus slave.
+// (b) Modbus RTU polls per second of our master beside libmodbus against the same pymodbus slave,
+// (c) how long the waits of the serial line and of a run-time stop take (the tests only wait for
+// them to happen).
 #include "app/CVitrel2Doc.h"
+#include "comm/CCommBlock.h"
 #include "comm/SerialMaster.h"
+#include "comm/XCloseCom.h"
 #include "platform/SettingsStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #ifdef VITREL2_HAVE_LIBMODBUS
 #include <modbus.h>
@@ -211,9 +223,176 @@ BENCHMARK(BM_OurMaster)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 BENCHMARK(BM_LibModbus)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 #endif
 
+// ---- (c) waits ----
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// A pseudo-terminal whose device end nobody answers unless the benchmark writes to it.
+struct SilentLine {
+    int device = -1, terminal = -1;
+    QString path;
+    SilentLine()
+    {
+        char name[128] = {};
+        termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&device, &terminal, name, &raw, nullptr) == 0) {
+            fcntl(device, F_SETFL, fcntl(device, F_GETFL) | O_NONBLOCK);
+            path = QString::fromLocal8Bit(name);
+        }
+    }
+    ~SilentLine()
+    {
+        if (device >= 0)
+            ::close(device);
+        if (terminal >= 0)
+            ::close(terminal);
+    }
+    void Drain() const
+    {
+        char buf[256];
+        while (::read(device, buf, sizeof buf) > 0) {}
+    }
+};
+
+// The master's read time-outs (timing factor 1): nothing comes (200 + 7 x 9 ms), or part of a reply
+// and then silence (the 40 ms interval after the last byte).
+void BM_ReadDeadlines(benchmark::State& state)
+{
+    SilentLine line;
+    SerialPort port;
+    if (line.path.isEmpty() || !port.Open(line.path) || !port.Configure(SerialSettings())) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    SerialTimeouts t;
+    t.readInterval = 40;
+    t.readTotalMultiplier = 7;
+    t.readTotalConstant = 200;
+    port.SetTimeouts(t);
+    const bool partial = state.range(0) != 0;
+    uint8_t buf[9];
+    for (auto _ : state) {
+        if (partial)
+            (void)!::write(line.device, "\x01\x03\x04\x00", 4);
+        const auto start = Clock::now();
+        port.Read(buf, 9);
+        state.SetIterationTime(MsSince(start) / 1000.0);
+    }
+    state.counters["expected_ms"] = partial ? 40 : 263;
+}
+BENCHMARK(BM_ReadDeadlines)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A failed exchange, then the next request after the line's quiet (a reply time-out of 200 ms).
+void BM_FailedExchangeAndQuiet(benchmark::State& state)
+{
+    SilentLine line;
+    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM9"), line.path);
+    SerialMaster master;
+    if (line.path.isEmpty() || !master.Open(9, 4, 3, PROT_MODBUS, 0)) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        master.Transact(1, 0, 3, 2, PROT_MODBUS);
+        state.SetIterationTime(MsSince(start) / 1000.0);
+        line.Drain();
+    }
+    state.counters["expected_ms"] = 263 + 200;
+}
+BENCHMARK(BM_FailedExchangeAndQuiet)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A run-time stop while the polling thread waits for a reply whose time-out the project sets to
+// weeks (a minute once bounded): the join alone, and the whole stop with the real closing window
+// (shown until its first one-second check).
+void BM_StopWhileAReadWaits(benchmark::State& state)
+{
+    const bool window = state.range(0) != 0;
+    SilentLine line;
+    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM8"), line.path);
+    CVitrel2Doc doc;
+    doc.AllocBaza();
+    KanalRec c;
+    c.name = QStringLiteral("k");
+    c.comPort = 8;
+    c.deviceAddress = 1;
+    c.baudCode = 4;
+    c.frameCode = 3;
+    c.protocol = PROT_MODBUS;
+    c.replyTimeout = 2000000000;
+    const int channel = doc.AddChannel(c, 0, -1);
+    BlokRec b;
+    b.name = QStringLiteral("b");
+    b.channel = uint8_t(channel);
+    b.type = BLOK_REJESTR;
+    b.count = 2;
+    doc.GetBlock(doc.AddBlock(b, 0, -1))->pollPeriod = 0;
+    CVitrel2Doc::SetRunTimeWindows({ window ? nullptr : std::function<void(CVitrel2Doc&, int)>([](CVitrel2Doc&, int) {}),
+                                     nullptr });
+    for (auto _ : state) {
+        doc.StartRunTime();
+        // The request is out: the thread is in its read.
+        uint8_t request[8];
+        size_t got = 0;
+        while (got < sizeof request) {
+            pollfd p { line.device, POLLIN, 0 };
+            ::poll(&p, 1, 100);
+            const ssize_t n = ::read(line.device, request + got, sizeof request - got);
+            if (n > 0)
+                got += size_t(n);
+        }
+        const auto start = Clock::now();
+        doc.StopRunTime();
+        state.SetIterationTime(MsSince(start) / 1000.0);
+        if (doc.CountPollThreads() != 0)
+            state.SkipWithError("a thread outlived the stop");
+    }
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+BENCHMARK(BM_StopWhileAReadWaits)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Eight threads taking the write queue's lock briefly, again and again: the longest wait.
+void BM_WriteQueueLockWait(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CCommBlock q;
+        std::atomic<long long> longestUs { 0 };
+        const auto end = Clock::now() + std::chrono::milliseconds(1000);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&] {
+                while (Clock::now() < end) {
+                    const auto asked = Clock::now();
+                    if (q.Lock(CCommBlock::kQueueWaitMs)) {
+                        const long long us =
+                            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count();
+                        long long seen = longestUs.load();
+                        while (us > seen && !longestUs.compare_exchange_weak(seen, us)) {}
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                        q.Unlock();
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        state.counters["longest_wait_ms"] = double(longestUs.load()) / 1000.0;
+    }
+}
+BENCHMARK(BM_WriteQueueLockWait)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);   // the closing window is a widget
     QTemporaryDir scratch;
     SettingsStore::UseFileForTests(scratch.filePath(QStringLiteral("settings.ini")));
     benchmark::Initialize(&argc, argv);

@@ -1,12 +1,16 @@
 #pragma once
-#include <QProcess>
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
+#include <sys/types.h>
 
 // An independent Modbus RTU slave (pymodbus) on a linked pseudo-terminal pair (socat), run as a
 // child process for the length of a test. The process ends when this object goes, and also by
 // itself when the test program dies (its standard input closes).
+//
+// Started with posix_spawn rather than QProcess: Qt starts its children with vfork semantics, and a
+// child that runs the sanitizer's hooks in the test's memory until its exec leaves
+// ThreadSanitizer's record of the starting thread broken (tests/tsan.sh).
 class ModbusPeer {
 public:
     explicit ModbusPeer(int unit = 1);
@@ -28,10 +32,15 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
+    pid_t pid_ = -1;
+    int toPeer_ = -1;     // its standard input
+    int fromPeer_ = -1;   // its standard output
+    int errors_ = -1;     // its standard error
+    QByteArray pending_;
     bool ready_ = false;
     QString error_;
 
     QString Command(const QString& line);
     QString ReadLine(int timeoutMs);
+    QString ReadErrors();
 };

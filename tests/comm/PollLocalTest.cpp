@@ -3,6 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "core/Tav_Idx.h"
 #include "comm/SerialMaster.h"
+#include "comm/TpNet.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -78,24 +79,21 @@ TEST(PollWriteQueue, QueueOperations)
 }
 
 // The window thread and up to eight polling threads share the write queue's lock, each holding it
-// briefly: a waiter gets it soon after it is given back, never only at the end of its time-out
-// (which would stall the window thread and drop writes).
+// briefly: no waiter is kept to the end of its time-out (which would stall the window thread and
+// drop writes), so each of them gets the lock again and again. How long the longest wait is goes to
+// the serial benchmark.
 TEST(PollWriteQueue, WaitersGetTheLockWhenItIsFree)
 {
     CCommBlock q;
-    std::atomic<long long> longestWaitUs { 0 };
     std::atomic<int> timeouts { 0 };
+    std::vector<int> taken(8, 0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&] {
+        threads.emplace_back([&, t] {
             while (std::chrono::steady_clock::now() < end) {
-                const auto asked = std::chrono::steady_clock::now();
                 if (q.Lock(CCommBlock::kQueueWaitMs)) {
-                    long long us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                       std::chrono::steady_clock::now() - asked).count();
-                    long long seen = longestWaitUs.load();
-                    while (us > seen && !longestWaitUs.compare_exchange_weak(seen, us)) {}
+                    ++taken[size_t(t)];
                     std::this_thread::sleep_for(std::chrono::microseconds(50));
                     q.Unlock();
                 } else {
@@ -107,7 +105,8 @@ TEST(PollWriteQueue, WaitersGetTheLockWhenItIsFree)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(timeouts.load(), 0);
-    EXPECT_LT(longestWaitUs.load(), 250000);
+    for (int n : taken)
+        EXPECT_GE(n, 3);   // a waiter held to its 2000 ms time-out would get it once at most
 }
 
 constexpr int kCom = 6;
@@ -288,7 +287,7 @@ TEST_F(PollLocal, ThreadPollsOnlyDueBlocksOfItsPort)
 TEST_F(PollLocal, WriteRouting)
 {
     int ch = rig.Channel(kCom, PROT_MODBUS);
-    int unserved = rig.Channel(kCom + 2, PROT_MODBUS);
+    int unserved = rig.Channel(0, PROT_MODBUS);   // no port: no thread serves it
     int net = rig.Channel(0, PROT_MODBUS);
     rig.doc.GetChannel(net)->target = KAN_SERWER_SIECIOWY;
     int b = rig.Block(ch, BLOK_REJESTR, 0, 4, 3600);
@@ -302,13 +301,7 @@ TEST_F(PollLocal, WriteRouting)
     EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
     EXPECT_EQ(rig.doc.GetSysVar(17), 0);
 
-    // Only the first block's port gets a thread (the other port is left out of the slots).
-    rig.doc.ClearPortSlots();
-    rig.doc.AddPortSlot(kCom);
-    for (int i : { b, bu, bn })
-        rig.doc.GetBlock(i)->lock.AllocBuffer(4);
-    ASSERT_EQ(rig.doc.StartPollThreads(), 1);
-
+    ASSERT_EQ(rig.Start(), 1);
     device.Add(8, WithCrc(Hex("01 06 00 01 00 07")));
     rig.doc.SetValue(p, 7);
     EXPECT_TRUE(device.WaitRequests(1, 3000));
@@ -320,12 +313,17 @@ TEST_F(PollLocal, WriteRouting)
     EXPECT_EQ(rig.doc.GetSysVar(17), 2);
     EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
 
+    // A block whose lock cannot be had: the write is counted as failed, never dropped quietly.
+    BlokRec& block = *rig.doc.GetBlock(b);
+    ASSERT_TRUE(block.lock.Lock(100));
+    rig.doc.SetValue(p, 8);   // waits its second for the lock
+    block.lock.Unlock();
+    EXPECT_EQ(rig.doc.GetSysVar(17), 1);
+    EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
+
     // Writes left in the queue when run time stops are counted as failed, never kept for later.
-    rig.doc.SuspendChannel(ADR_KANAL + ch);   // the thread's writes of this channel fail anyway
-    rig.doc.RequestPollStop();
     rig.Stop();
-    auto* stale = new Tav_Idx(p, 3);
-    rig.doc.GetWriteQueue().Add(stale);
+    rig.doc.GetWriteQueue().Add(new Tav_Idx(p, 3));
     rig.doc.ClearPortSlots();
     EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
     EXPECT_EQ(rig.doc.GetSysVar(17), 1);
@@ -350,6 +348,96 @@ TEST_F(PollLocal, WritesForAnotherPortWaitForItsThread)
     ASSERT_TRUE(second.WaitRequests(1, 3000));
     EXPECT_EQ(rig.FailedWrites(1, 500), 0);   // both written, in order, by their own threads
     EXPECT_EQ(rig.doc.GetWriteQueue().Count(), 0);
+}
+
+// Two blocks of the same size on one unit, the first answered only after its time-out: the late
+// reply is never stored in the second block.
+TEST_F(PollLocal, LateReplyOfOneBlockNeverReachesTheNext)
+{
+    int ch = rig.Channel(kCom, PROT_MODBUS);
+    rig.doc.GetChannel(ch)->replyTimeout = 800;   // a time-out of 1000 + 7 x 9 ms, and as long a quiet
+    int a = rig.Block(ch, BLOK_REJESTR, 0, 2, 0);
+    int b = rig.Block(ch, BLOK_REJESTR, 10, 2, 0);
+    device.Add({ 8, WithCrc(Hex("01 03 04 00 0A 00 0B")), 1500, -1, 0 });
+    device.Add(8, WithCrc(Hex("01 03 04 00 14 00 15")));
+    ASSERT_EQ(rig.Start(), 1);
+    bool latePoisonedB = false;
+    ASSERT_TRUE(PollRig::WaitFor([&] {
+        latePoisonedB = latePoisonedB || rig.BufferValue(b, 0) == 10;
+        return rig.doc.GetOkCnt(ADR_BLOK + b) >= 1;
+    }, 20000));
+    EXPECT_FALSE(latePoisonedB);
+    EXPECT_EQ(rig.BufferValue(b, 0), 20);
+    EXPECT_EQ(rig.BufferValue(b, 1), 21);
+    ASSERT_GE(device.Requests().size(), 2u);
+    EXPECT_EQ(device.Requests()[0].left(6).toHex(' '), QByteArray("01 03 00 00 00 02"));
+    EXPECT_EQ(device.Requests()[1].left(6).toHex(' '), QByteArray("01 03 00 0a 00 02"));
+}
+
+// The engineer edits the points database while run time polls: the running thread keeps to the
+// plan it was given at its start (and reads none of the records being written); the next start
+// polls what the tables say then.
+TEST_F(PollLocal, EditsDuringRunTimeWaitForTheNextStart)
+{
+    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int b = rig.Block(ch, BLOK_REJESTR, 0, 1, 0);
+    for (int i = 0; i < 200; ++i)
+        device.Add(8, WithCrc(Hex("01 03 02 00 2A")));
+    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(device.WaitRequests(1, 5000));
+    for (int i = 0; i < 20; ++i)
+        rig.Block(ch, BLOK_REJESTR, 100 + i, 1, 0);
+    rig.doc.GetBlock(b)->start = 50;
+    rig.doc.GetChannel(ch)->deviceAddress = 2;
+    const size_t edited = device.Requests().size();
+    ASSERT_TRUE(device.WaitRequests(edited + 3, 5000));
+    for (const QByteArray& r : device.Requests())
+        EXPECT_EQ(r.left(6).toHex(' '), QByteArray("01 03 00 00 00 01"));
+
+    rig.Stop();
+    const size_t stopped = device.Requests().size();
+    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(device.WaitRequests(stopped + 2, 5000));
+    EXPECT_EQ(device.Requests()[stopped].left(6).toHex(' '), QByteArray("02 03 00 32 00 01"));
+    EXPECT_EQ(device.Requests()[stopped + 1].left(6).toHex(' '), QByteArray("02 03 00 64 00 01"));
+}
+
+// Blocks the program cannot poll as they stand (kept as read from the project): never asked for,
+// failed from the start, and no loss-of-communication restart for them.
+TEST_F(PollLocal, UnusableBlocksAreNotPolledAndShowFailed)
+{
+    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int tooMany = rig.Block(ch, BLOK_REJESTR, 0, 126, 0);
+    int oddType = rig.Block(ch, BLOK_REJESTR, 0, 2, 0);
+    rig.doc.GetBlock(oddType)->type = 7;
+    int good = rig.Block(ch, BLOK_ANALOG_WEJ, 200, 1, 0);
+    int pTooMany = rig.Point(tooMany, 0), pOdd = rig.Point(oddType, 1), pGood = rig.Point(good, 200);
+    for (int i = 0; i < 50; ++i)   // enough that the good block never fails meanwhile
+        device.Add(8, WithCrc(Hex("01 04 02 00 2A")));
+    std::vector<int> restarts;
+    rig.doc.SetLossRestart([&](int channel) { restarts.push_back(channel); });
+    rig.doc.GetNet().SetArchiveFromControllers(1);
+    rig.doc.GetNet().SetLossParams(1, 1500);
+
+    ASSERT_EQ(rig.Start(), 1);
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.doc.GetValue(pGood) == 42; }, 5000));
+    ASSERT_TRUE(device.WaitRequests(3, 5000));
+    for (const QByteArray& r : device.Requests())
+        EXPECT_EQ(r.left(6).toHex(' '), QByteArray("01 04 00 c8 00 01"));
+    for (int block : { tooMany, oddType })
+        EXPECT_EQ(rig.doc.GetValue(ADR_BLOK + block), BlokRec::kFailedErrorCount) << block;
+    EXPECT_EQ(rig.doc.GetValue(pTooMany), BRAK_WARTOSCI);
+    EXPECT_EQ(rig.doc.GetValue(pOdd), BRAK_WARTOSCI);
+    EXPECT_TRUE(restarts.empty());
+    rig.Stop();
+
+    // Asked for directly, such a block sends nothing either.
+    SerialMaster master;
+    ASSERT_EQ(master.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+    const size_t asked = device.Requests().size();
+    EXPECT_EQ(rig.doc.PollBlock(tooMany, master), 0);
+    EXPECT_EQ(rig.doc.PollBlock(oddType, master), 0);
+    EXPECT_EQ(device.Requests().size(), asked);
 }
 
 class CopyTest : public ::testing::Test {

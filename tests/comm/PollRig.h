@@ -2,18 +2,26 @@
 #include "app/CVitrel2Doc.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <thread>
 
-// A document with a small points database and the parts of run-time start and stop that the
-// polling threads rely on (slots, block buffers, threads), for the serial polling tests.
+// A document with a small points database for the serial polling tests. Run time starts and stops
+// through the document's own start and stop; only the closing window is left out (the stop joins the
+// threads after it all the same).
 struct PollRig {
     CVitrel2Doc doc;
 
-    PollRig() { doc.AllocBaza(); }
-    ~PollRig() { Stop(); }
+    PollRig()
+    {
+        doc.AllocBaza();
+        CVitrel2Doc::SetRunTimeWindows({ [](CVitrel2Doc&, int) {}, nullptr });
+    }
+    ~PollRig()
+    {
+        Stop();
+        CVitrel2Doc::SetRunTimeWindows({});
+    }
 
     int Channel(int com, int protocol, int address = 1)
     {
@@ -48,40 +56,9 @@ struct PollRig {
         return doc.AddPoint(p, 1);
     }
 
-    // What run-time start does for serial polling: slots, error counts, status, buffers, threads.
-    int Start()
-    {
-        doc.ClearPortSlots();
-        for (int i = 0; i < doc.GetBlockCnt(); ++i) {
-            BlokRec& b = *doc.GetBlock(i);
-            b.errorCount = 0;
-            b.lastPoll = QDateTime::currentSecsSinceEpoch();
-            if (b.channel < doc.GetChannelCnt() && doc.GetChannel(b.channel)->IsUsed())
-                doc.AddPortSlot(doc.GetChannel(b.channel)->comPort);
-        }
-        for (int i = 0; i < doc.GetChannelCnt(); ++i)
-            doc.GetChannel(i)->status = 1;
-        for (int i = 0; i < doc.GetBlockCnt(); ++i) {
-            BlokRec& b = *doc.GetBlock(i);
-            if (b.type != 0 && b.count != 0 && b.IsUsed())
-                b.lock.AllocBuffer(b.count);
-        }
-        return doc.StartPollThreads();
-    }
-    // What run-time stop does: stop flags, wait, buffers freed under their locks.
-    void Stop()
-    {
-        doc.RequestPollStop();
-        WaitFor([&] { return doc.AllPollThreadsStopped() != 0; }, 5000);
-        doc.JoinPollThreads();
-        for (int i = 0; i < doc.GetBlockCnt(); ++i) {
-            BlokRec& b = *doc.GetBlock(i);
-            if (b.lock.Lock(1000)) {
-                b.lock.FreeBuffer();
-                b.lock.Unlock();
-            }
-        }
-    }
+    // Run-time start: the polling threads running after it (-1 when it failed).
+    int Start() { return doc.StartRunTime() ? doc.CountPollThreads() : -1; }
+    void Stop() { doc.StopRunTime(); }
 
     int32_t BufferValue(int block, int offset)
     {

@@ -1,4 +1,6 @@
 #include "PtyResponder.h"
+#include "ScriptedLine.h"
+#include "core/KanalRec.h"
 #include "core/ModbusWords.h"
 #include "comm/SerialMaster.h"
 
@@ -93,6 +95,153 @@ TEST(SerialMasterCheckResponse, ValidatesAndSwaps)
     SerialMaster m;
     ASSERT_EQ(m.CheckResponse(1, 3, 2, reinterpret_cast<uint8_t*>(b.data()), int(b.size())), 1);
     EXPECT_EQ(b.mid(3, 4).toHex(' '), QByteArray("0a 00 05 80"));   // each register's bytes swapped
+}
+
+// What the bytes in hand make of a reply, as they come: the read ends on the verdict.
+TEST(SerialMasterCheckResponse, VerdictOnTheBytesSoFar)
+{
+    using M = SerialMaster;
+    struct Case {
+        const char* name;
+        int function, countOrValue, start;
+        QByteArray bytes;
+        M::ReplyStatus status;
+        int lengthOrError;   // length wanted (incomplete, complete) or the error (invalid)
+    };
+    const QByteArray regs = WithCrc(Hex("01 03 04 00 0A 80 05"));
+    const Case cases[] = {
+        { "nothing yet: the head", 3, 2, -1, {}, M::ReplyIncomplete, 5 },
+        { "head of a read", 3, 2, -1, regs.left(5), M::ReplyIncomplete, 9 },
+        { "whole read", 3, 2, -1, regs, M::ReplyComplete, 9 },
+        { "other slave", 3, 2, -1, Hex("02"), M::ReplyInvalid, SERR_FORMAT },
+        { "other function", 3, 2, -1, Hex("01 04"), M::ReplyInvalid, SERR_FORMAT },
+        { "other byte count", 3, 2, -1, Hex("01 03 02 00 0A"), M::ReplyInvalid, SERR_FORMAT },
+        { "bad checksum", 3, 2, -1, Hex("01 03 04 00 0A 80 05 00 00"), M::ReplyInvalid, SERR_CHECKSUM },
+        { "exception head", 3, 2, -1, Hex("01 83"), M::ReplyIncomplete, 5 },
+        { "exception", 3, 2, -1, WithCrc(Hex("01 83 02")), M::ReplyException, 5 },
+        { "garbled exception", 3, 2, -1, Hex("01 83 02 00 00"), M::ReplyInvalid, SERR_CHECKSUM },
+        { "exception of another function", 3, 2, -1, WithCrc(Hex("01 84 02")), M::ReplyInvalid, SERR_FORMAT },
+        { "coils", 1, 10, -1, WithCrc(Hex("01 01 02 CD 01")), M::ReplyComplete, 7 },
+        { "coils, byte count of nine", 1, 9, -1, WithCrc(Hex("01 01 01 CD")), M::ReplyInvalid, SERR_FORMAT },
+        { "write echo", 6, 0x8005, 7, WithCrc(Hex("01 06 00 07 80 05")), M::ReplyComplete, 8 },
+        { "echo of another register", 6, 0x8005, 7, WithCrc(Hex("01 06 00 08 80 05")), M::ReplyInvalid, SERR_FORMAT },
+        { "echo, register not asked", 5, 0xFF00, -1, WithCrc(Hex("01 05 00 08 FF 00")), M::ReplyComplete, 8 },
+        { "multiple write echo", 16, 2, 1, WithCrc(Hex("01 10 00 01 00 02")), M::ReplyComplete, 8 },
+        { "multiple write, other count", 16, 2, 1, WithCrc(Hex("01 10 00 01 00 03")), M::ReplyInvalid, SERR_FORMAT },
+        { "no such function", 7, 1, -1, Hex("01 07 00 00 00"), M::ReplyInvalid, SERR_FORMAT },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const M::ReplyVerdict v = M::CheckReply({ 1, c.function, c.countOrValue, c.start },
+                                                reinterpret_cast<const uint8_t*>(c.bytes.constData()),
+                                                int(c.bytes.size()), 0);
+        EXPECT_EQ(v.status, c.status);
+        EXPECT_EQ(v.status == M::ReplyInvalid ? v.error : v.length, c.lengthOrError);
+    }
+}
+
+// The master over a line without time: what it sends, what it takes and what it throws away.
+class SerialMasterLine : public ::testing::Test {
+protected:
+    ScriptedLine line;
+    SerialMaster master;
+    void SetUp() override { master.UseLine(&line); }
+
+    std::vector<int32_t> Values(int count)
+    {
+        std::vector<int32_t> out(size_t(count), -7);
+        master.Decode(out.data(), 3, count, PROT_MODBUS, false);
+        return out;
+    }
+};
+
+// A reply that missed its time-out is thrown away with the quiet after the failure, never taken as
+// the reply to the next request for a block of the same size.
+TEST_F(SerialMasterLine, LateReplyNeverAnswersTheNextRequest)
+{
+    line.Add({}, WithCrc(Hex("01 03 04 00 0A 00 0B")));   // block A's reply, late
+    line.Add(WithCrc(Hex("01 03 04 00 14 00 15")));        // block B's reply
+    EXPECT_EQ(master.Transact(1, 0, 3, 2, PROT_MODBUS), 0);
+    EXPECT_EQ(master.Error(), SERR_SHORT_READ);
+    EXPECT_TRUE(master.QuietPending());
+    EXPECT_EQ(master.Transact(1, 10, 3, 2, PROT_MODBUS), 1);
+    EXPECT_EQ(Values(2), (std::vector<int32_t> { 20, 21 }));
+    EXPECT_EQ(line.quietWaits, 1);
+    EXPECT_EQ(line.discarded, 9);
+    ASSERT_EQ(line.written.size(), 2u);
+    EXPECT_EQ(line.written[1].left(6).toHex(' '), QByteArray("01 03 00 0a 00 02"));
+    // A good exchange leaves nothing to wait for.
+    line.Add(WithCrc(Hex("01 03 04 00 01 00 02")));
+    EXPECT_EQ(master.Transact(1, 0, 3, 2, PROT_MODBUS), 1);
+    EXPECT_EQ(line.quietWaits, 1);
+}
+
+// Whatever kind of failure, the next request waits for the quiet; an exception reply is an answer in
+// full: it ends the exchange at once as error 7, with the line in step.
+TEST_F(SerialMasterLine, FailuresWaitForQuietAndExceptionsEndAtOnce)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        int error;
+        bool quiet;      // the next request waits for the quiet
+        int leftOnLine;  // bytes the read did not take
+    };
+    const QByteArray tail = Hex("AA BB CC DD");
+    const Case cases[] = {
+        { "exception", WithCrc(Hex("01 83 02")) + tail, SERR_SHORT_READ, false, 4 },
+        { "other function", WithCrc(Hex("01 04 04 00 0A 80 05")), SERR_FORMAT, true, 7 },
+        { "other slave", WithCrc(Hex("02 03 04 00 0A 80 05")), SERR_FORMAT, true, 8 },
+        { "other byte count", WithCrc(Hex("01 03 02 00 0A")), SERR_FORMAT, true, 4 },
+        { "bad checksum", Hex("01 03 04 00 0A 80 05 00 00"), SERR_CHECKSUM, true, 0 },
+        { "short", Hex("01 03 04 00"), SERR_SHORT_READ, true, 0 },
+        { "silence", {}, SERR_SHORT_READ, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.Add(c.reply);
+        EXPECT_EQ(master.Transact(1, 0, 3, 2, PROT_MODBUS), 0);
+        EXPECT_EQ(master.Error(), c.error);
+        EXPECT_EQ(master.QuietPending(), c.quiet);
+        EXPECT_EQ(int(line.input.size()), c.leftOnLine);
+        const int waitsBefore = line.quietWaits;
+        line.Add(WithCrc(Hex("01 03 04 00 0A 80 05")));
+        EXPECT_EQ(master.Transact(1, 0, 3, 2, PROT_MODBUS), 1);
+        EXPECT_EQ(line.quietWaits - waitsBefore, c.quiet ? 1 : 0);
+        EXPECT_EQ(Values(2), (std::vector<int32_t> { 10, -5 }));
+    }
+}
+
+// The other protocols' failures leave the same quiet to wait for.
+TEST_F(SerialMasterLine, OtherProtocolsWaitForQuietAfterAFailure)
+{
+    struct Case {
+        const char* name;
+        int protocol;
+        QByteArray bad, good;
+    };
+    QByteArray ztrk = "iabc" + QByteArray(22, '0');
+    unsigned sum = 0;
+    for (char ch : ztrk)
+        sum += uint8_t(ch);
+    ztrk += QByteArray(1, SerialMaster::NibbleToHex(int(sum >> 4))) + SerialMaster::NibbleToHex(int(sum)) + "\r";
+    const Case cases[] = {
+        { "heating controller", PROT_DANFOS, Hex("02 12 01 00 12"), Hex("02 12 01 00 11") },
+        { "pump, wrong lead", PROT_OLM_ZTRK, "I" + ztrk.mid(1), ztrk },
+        { "pump, short", PROT_OLM_ZTRK, ztrk.left(20), ztrk },
+        { "gauge, short", PROT_SYLVAC, "+0012", "+0012.34\r" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.Add(c.bad);
+        EXPECT_EQ(master.Transact(1, 0x1234, 4, 1, c.protocol), 0);
+        EXPECT_TRUE(master.QuietPending());
+        const int waitsBefore = line.quietWaits;
+        line.Add(c.good);
+        EXPECT_EQ(master.Transact(1, 0x1234, 4, 1, c.protocol), 1);
+        EXPECT_EQ(line.quietWaits - waitsBefore, 1);
+        EXPECT_FALSE(master.QuietPending());
+    }
 }
 
 TEST(SerialMasterHex, DigitsBothWays)

@@ -81,9 +81,12 @@ TEST_F(SerialMasterPty, OpenReconfiguresWithoutReopening)
     EXPECT_EQ(t.writeTotalConstant, 0);
     master.Open(kCom, 4, 3, PROT_DANFOS, 350);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
-    // A damaged channel record's extra time: the longest wait, not a negative one.
+    // A damaged channel record's extra time: bounded to a minute, never negative.
+    master.Open(kCom, 4, 3, PROT_MODBUS, 2000000000);
+    EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200 + SerialMaster::kMaxExtraReplyMs);
+    EXPECT_EQ(master.ReplyTimeoutMs(), 200 + SerialMaster::kMaxExtraReplyMs);
     master.Open(kCom, 4, 3, PROT_MODBUS, INT32_MAX);
-    EXPECT_EQ(master.Port().Timeouts().readTotalConstant, INT32_MAX);
+    EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200 + SerialMaster::kMaxExtraReplyMs);
     master.Open(kCom, 4, 3, PROT_MODBUS, -5);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
 
@@ -132,7 +135,10 @@ TEST_F(SerialMasterPty, ModbusReads)
         { "eight inputs", PROT_MODBUS, 2, 8, WithCrc(Hex("01 02 01 81")), 0, -1, 0, 1, 0, { 1, 0, 0, 0, 0, 0, 0, 1 }, {} },
         { "other device", PROT_MODBUS, 3, 2, WithCrc(Hex("02 03 04 00 0A 80 05")), 0, -1, 0, 0, SERR_FORMAT, {}, {} },
         { "garbled", PROT_MODBUS, 3, 2, Hex("01 03 04 00 0A 81 05 C4 A3"), 0, -1, 0, 0, SERR_CHECKSUM, {}, {} },
-        // The function byte is not compared: an exception reply is a short read after the time-out.
+        // A reply of the same length to another request is not taken.
+        { "other function", PROT_MODBUS, 3, 2, WithCrc(Hex("01 04 04 00 0A 80 05")), 0, -1, 0, 0, SERR_FORMAT, {}, {} },
+        { "other byte count", PROT_MODBUS, 3, 2, WithCrc(Hex("01 03 02 00 0A")), 0, -1, 0, 0, SERR_FORMAT, {}, {} },
+        // An exception reply ends the exchange as a short read, without waiting for the time-out.
         { "exception reply", PROT_MODBUS, 3, 2, WithCrc(Hex("01 83 02")), 0, -1, 0, 0, SERR_SHORT_READ, {}, {} },
         { "truncated", PROT_MODBUS, 3, 2, WithCrc(regs).left(6), 0, -1, 0, 0, SERR_SHORT_READ, {}, {} },
         { "late but in time", PROT_MODBUS, 3, 2, WithCrc(regs), 120, -1, 0, 1, 0, { 10, -5 }, {} },
@@ -153,8 +159,6 @@ TEST_F(SerialMasterPty, ModbusReads)
             EXPECT_EQ(master.Error(), c.error);
             if (c.reply.isEmpty())
                 EXPECT_GE(timer.elapsed(), 260);   // 200 + 7 x 9 bytes
-            else if (c.error == SERR_SHORT_READ && c.delayMs == 0 && c.splitAt < 0)
-                EXPECT_LT(timer.elapsed(), 150);   // the interval after the last byte ends the read
         }
         ASSERT_TRUE(device.WaitRequests(before + 1, 1000));
         QByteArray body = Hex("01 00 00 10 00 00");
@@ -171,9 +175,27 @@ TEST_F(SerialMasterPty, ModbusReads)
                 EXPECT_EQ(out, c.unsignedValues);
             }
         }
-        // Let a late reply land; the next request purges it.
+        // Let a late reply land; the next request waits for the line's quiet and throws it away.
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(c.delayMs, c.pauseMs) + 20));
     }
+}
+
+// A slave that answers after the time-out: its late reply to one block is thrown away before the
+// next request, never read as the reply of the next block of the same size.
+TEST_F(SerialMasterPty, LateReplyIsNotTakenForTheNextRequest)
+{
+    Open(PROT_MODBUS, 800);   // a time-out of 1000 + 7 x 9 ms, and as long a quiet after it
+    device.Add({ 8, WithCrc(Hex("01 03 04 00 0A 00 0B")), 1500, -1, 0 });
+    device.Add(8, WithCrc(Hex("01 03 04 00 14 00 15")));
+    EXPECT_EQ(master.Transact(1, 0, 3, 2, PROT_MODBUS), 0);
+    EXPECT_EQ(master.Error(), SERR_SHORT_READ);
+    EXPECT_EQ(master.Transact(1, 10, 3, 2, PROT_MODBUS), 1);
+    std::vector<int32_t> out(2, -7);
+    master.Decode(out.data(), 3, 2, PROT_MODBUS, false);
+    EXPECT_EQ(out, (std::vector<int32_t> { 20, 21 }));
+    // Both requests reached the slave; the second one asked for the second block.
+    ASSERT_EQ(device.Requests().size(), 2u);
+    EXPECT_EQ(device.Requests()[1].left(6).toHex(' '), QByteArray("01 03 00 0a 00 02"));
 }
 
 TEST_F(SerialMasterPty, WritesRegistersAndCoils)

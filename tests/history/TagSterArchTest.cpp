@@ -1,4 +1,8 @@
-#include "app/CVitrel2Doc.h"
+#include "core/AddressSpace.h"
+#include "core/AddressSpaceHooks.h"
+#include "core/MTime.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
 #include "history/TagSterArch.h"
 #include "ByteFixture.h"
@@ -175,33 +179,53 @@ TEST(TagSterArch, CopyTakesEverySettingAndBothValuesOfEachPoint)
 }
 
 namespace {
+// What a section reaches of a project, with no section above the core behind it.
+struct TablesProject : ProjectValues, private AddressSpaceHooks {
+    PointsDatabase db;
+    MTime clock;
+    std::atomic<int32_t> failedWrites{0};
+    AddressSpace space{db, clock, *this, failedWrites};
+
+    PointsDatabase& Database() override { return db; }
+    AddressSpace& Values() override { return space; }
+
+private:
+    QString TextPointValue(Adres) const override { return QString(); }
+    void SetTextPointValue(Adres, const QString&) override {}
+    QString TextPointName(int) const override { return QString(); }
+    QString OperatorName() const override { return QString(); }
+    int32_t CurrentScreenNumber() const override { return 0; }
+    int32_t NetworkSysVar(int) const override { return 0; }
+    QString DatabaseItemName(int) const override { return QString(); }
+    void SendToDevice(Adres) override {}
+};
+
 // A project with channel 0 polled directly, channel 1 through a modem, channel 2 the network
 // server, and one block and one point on each; point 3 is internal, point 4 on a block without a
 // channel.
-struct ChannelProject {
-    CVitrel2Doc doc;
+struct ChannelProject : TablesProject {
     ChannelProject()
     {
-        EXPECT_EQ(doc.AllocBaza(), 1);
-        doc.SetChannelCnt(3);
-        doc.SetBlockCnt(4);
-        doc.SetPointCnt(5);
+        EXPECT_EQ(db.AllocBaza(), 1);
+        db.SetChannelCnt(3);
+        db.SetBlockCnt(4);
+        db.SetPointCnt(5);
         for (int i = 0; i < 3; ++i) {
-            doc.GetChannel(i)->name = QStringLiteral("k%1").arg(i);
-            doc.GetBlock(i)->name = QStringLiteral("b%1").arg(i);
-            doc.GetBlock(i)->channel = uint8_t(i);
-            doc.GetPoint(i)->name = QStringLiteral("p%1").arg(i);
-            doc.GetPoint(i)->block = int16_t(i);
+            db.GetChannel(i)->name = QStringLiteral("k%1").arg(i);
+            db.GetBlock(i)->name = QStringLiteral("b%1").arg(i);
+            db.GetBlock(i)->channel = uint8_t(i);
+            db.GetPoint(i)->name = QStringLiteral("p%1").arg(i);
+            db.GetPoint(i)->block = int16_t(i);
         }
-        doc.GetChannel(1)->modem = 1;
-        doc.GetChannel(2)->target = KAN_SERWER_SIECIOWY;
-        doc.GetChannel(2)->modem = 1;
-        doc.GetPoint(3)->name = QStringLiteral("wew");
-        doc.GetPoint(3)->block = -1;
-        doc.GetBlock(3)->name = QStringLiteral("bez kanalu");
-        doc.GetBlock(3)->channel = BlokRec::kNoChannel;
-        doc.GetPoint(4)->name = QStringLiteral("p4");
-        doc.GetPoint(4)->block = 3;
+        db.GetChannel(1)->modem = 1;
+        db.GetChannel(2)->target = KAN_SERWER_SIECIOWY;
+        db.GetChannel(2)->modem = 1;
+        db.GetPoint(3)->name = QStringLiteral("wew");
+        db.GetPoint(3)->block = -1;
+        db.GetBlock(3)->name = QStringLiteral("bez kanalu");
+        db.GetBlock(3)->channel = BlokRec::kNoChannel;
+        db.GetPoint(4)->name = QStringLiteral("p4");
+        db.GetPoint(4)->block = 3;
     }
 };
 }
@@ -227,19 +251,20 @@ TEST(TagSterArch, ChannelChecksFollowTheIndexRegistersChannel)
         SCOPED_TRACE(c.indexPoint);
         TagSterArch def;
         def.SetPoints(-1, -1, c.indexPoint, -1, -1, -1);
-        EXPECT_EQ(def.IsEnabledDirect(&project.doc), c.direct);
-        EXPECT_EQ(def.IsEnabledModem(&project.doc), c.modem);
-        EXPECT_EQ(def.IsOnModemChannel(&project.doc), c.onModem);
+        EXPECT_EQ(def.IsEnabledDirect(&project), c.direct);
+        EXPECT_EQ(def.IsEnabledModem(&project), c.modem);
+        EXPECT_EQ(def.IsOnModemChannel(&project), c.onModem);
         // Automatic download off: only the plain channel test stays.
         def.SetAutoDownload(0);
-        EXPECT_EQ(def.IsEnabledDirect(&project.doc), 0);
-        EXPECT_EQ(def.IsEnabledModem(&project.doc), 0);
-        EXPECT_EQ(def.IsOnModemChannel(&project.doc), c.onModem);
+        EXPECT_EQ(def.IsEnabledDirect(&project), 0);
+        EXPECT_EQ(def.IsEnabledModem(&project), 0);
+        EXPECT_EQ(def.IsOnModemChannel(&project), c.onModem);
     }
     TagSterArch def;
     def.SetPoints(-1, -1, 0, -1, -1, -1);
-    CVitrel2Doc withoutTables;
+    TablesProject withoutTables;
     EXPECT_EQ(def.IsEnabledDirect(&withoutTables), 0);
+    EXPECT_EQ(def.IsEnabledDirect(nullptr), 0);
 }
 
 TEST(TagSterArch, DownloadEndsAtOnceWhenIncompleteOrDisabledAndFailsAfterElevenFailedSteps)

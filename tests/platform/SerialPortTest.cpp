@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -72,6 +73,8 @@ TEST_F(SerialPortPty, ExclusiveUse)
     EXPECT_TRUE(second.Open(path));
 }
 
+// How long each wait takes is measured in the serial benchmark; here a read that waited for the
+// wrong deadline would wait out a very long one (and the test's time-out end it).
 TEST_F(SerialPortPty, ReadDeadlines)
 {
     SerialTimeouts t;
@@ -86,13 +89,12 @@ TEST_F(SerialPortPty, ReadDeadlines)
     timer.start();
     EXPECT_EQ(port.Read(buf, 8), 0);
     EXPECT_GE(timer.elapsed(), 175);
-    EXPECT_LT(timer.elapsed(), 400);
 
-    // Everything is there: no waiting.
+    // Everything is there: the read ends with the last byte, not at a deadline of ten minutes.
+    t.readTotalConstant = 600000;
+    port.SetTimeouts(t);
     Send("abcdefgh", 8);
-    timer.start();
     EXPECT_EQ(port.Read(buf, 8), 8);
-    EXPECT_LT(timer.elapsed(), 100);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 8), QByteArray("abcdefgh"));
 
     // Part of it, then silence: the interval after the last byte ends the read.
@@ -100,7 +102,6 @@ TEST_F(SerialPortPty, ReadDeadlines)
     timer.start();
     EXPECT_EQ(port.Read(buf, 8), 3);
     EXPECT_GE(timer.elapsed(), 95);
-    EXPECT_LT(timer.elapsed(), 175);   // before the total deadline
 
     // Bytes that keep coming within the interval are all waited for.
     std::thread slow([&] {
@@ -114,11 +115,116 @@ TEST_F(SerialPortPty, ReadDeadlines)
 
     // Without an interval only the total counts.
     t.readInterval = 0;
+    t.readTotalConstant = 100;
     port.SetTimeouts(t);
     Send("abc", 3);
     timer.start();
     EXPECT_EQ(port.Read(buf, 8), 3);
     EXPECT_GE(timer.elapsed(), 175);
+}
+
+// A read told the frame's length as the bytes come takes exactly the frame: what follows it stays
+// on the line.
+TEST_F(SerialPortPty, ReadStopsAtTheFrameItsCallerJudges)
+{
+    SerialTimeouts t;
+    t.readInterval = 100;
+    t.readTotalConstant = 600000;
+    port.SetTimeouts(t);
+    uint8_t buf[16] = {};
+    std::vector<int> asked;
+    // The first byte gives the frame's length; a zero first byte is no frame at all.
+    auto length = [&](const uint8_t* data, int got) {
+        asked.push_back(got);
+        return got == 0 ? 1 : data[0] == 0 ? got : 1 + data[0];
+    };
+    Send("\x03" "abcXYZ", 7);
+    EXPECT_EQ(port.Read(buf, 16, length), 4);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 4), QByteArray("\x03" "abc"));
+    EXPECT_EQ(asked.front(), 0);
+    EXPECT_EQ(asked.back(), 4);
+    EXPECT_EQ(port.Read(buf, 3), 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 3), QByteArray("XYZ"));
+    Send("\x00" "Q", 2);
+    EXPECT_EQ(port.Read(buf, 16, length), 1);   // judged no frame: the read ends at once
+    EXPECT_EQ(port.Read(buf, 1), 1);
+    EXPECT_EQ(buf[0], 'Q');
+    // A frame longer than the buffer asked for is cut at the buffer.
+    Send("\x09" "abcdefghi", 10);
+    EXPECT_EQ(port.Read(buf, 5, length), 5);
+}
+
+// A read, a write's wait and a pause that would otherwise not end: the cancel ends them at once.
+TEST_F(SerialPortPty, CancelEndsEveryWait)
+{
+    SerialCancel cancel;
+    port.SetCancel(&cancel);
+    SerialTimeouts t;   // no deadline at all: the read waits for ever
+    port.SetTimeouts(t);
+    uint8_t buf[8];
+    int result = 0;
+    std::thread reader([&] { result = port.Read(buf, 8); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cancel.Signal();
+    reader.join();
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(cancel.IsSignalled());
+    EXPECT_FALSE(port.Pause(600000));
+    EXPECT_EQ(port.DiscardUntilQuiet(600000, std::chrono::steady_clock::now(), 600000), -1);
+    EXPECT_EQ(port.Write(buf, 1), -1);
+
+    cancel.Reset();
+    EXPECT_FALSE(cancel.IsSignalled());
+    EXPECT_FALSE(cancel.Wait(1));
+    EXPECT_TRUE(port.Pause(1));
+    Send("ok", 2);
+    t.readTotalConstant = 600000;
+    port.SetTimeouts(t);
+    EXPECT_EQ(port.Read(buf, 2), 2);
+    // A signal that came before the wait began ends it all the same.
+    cancel.Signal();
+    EXPECT_TRUE(cancel.Wait(600000));
+    EXPECT_EQ(port.Read(buf, 2), -1);
+    port.SetCancel(nullptr);
+}
+
+// After a failed exchange the line is read empty until it has been quiet for the given time: what
+// was there, and what came meanwhile, goes; what comes after it stays.
+TEST_F(SerialPortPty, DiscardUntilQuiet)
+{
+    using Clock = std::chrono::steady_clock;
+    Send("stale", 5);
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        Send("late", 4);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(port.DiscardUntilQuiet(150, Clock::now(), 600000), 1);
+    late.join();
+    EXPECT_GE(timer.elapsed(), 200);   // 60, then a quiet of 150 after the late bytes
+    Send("new", 3);
+    SerialTimeouts t;
+    t.readTotalConstant = 600000;
+    port.SetTimeouts(t);
+    uint8_t buf[8];
+    EXPECT_EQ(port.Read(buf, 3), 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 3), QByteArray("new"));
+
+    // Quiet long enough already: nothing to wait for.
+    EXPECT_EQ(port.DiscardUntilQuiet(600000, Clock::now() - std::chrono::minutes(20), 600000), 1);
+
+    // A line that never falls quiet gives up at the limit.
+    std::atomic<bool> talking { true };
+    std::thread chatter([&] {
+        while (talking) {
+            Send("x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    EXPECT_EQ(port.DiscardUntilQuiet(100, Clock::now(), 300), 0);
+    talking = false;
+    chatter.join();
 }
 
 TEST_F(SerialPortPty, PurgeWriteAndSettings)

@@ -1,0 +1,33 @@
+#pragma once
+#include "app/TpDefault.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "app/TpTekstPkt.h"
+#include "automation/TpBD.h"
+#include "automation/TpListy.h"
+#include "automation/TpMenu.h"
+#include "automation/TpProg.h"
+#include "comm/TpNet.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
+#include "screens/TpObrazy.h"
+
+// The project sections the document owns, one object of each, made in this order and destroyed
+// in the reverse one. The document and the project file use them whole; everyone else reaches
+// one section through the document's accessor and includes that section's header alone.
+struct DocumentSections {
+    TpMenu menuItems;
+    TpTekstPkt textPoints;
+    TpBD databases;
+    TpListy textLists;
+    TpDziennik journal;
+    TpDefault defaults;
+    TpLogIn logIn;
+    TpProg scripts;
+    TpAlarmy alarms;
+    TpRaporty reports;
+    TpNet net;
+    TpObrazy screens;
+    TpArchiw archives;
+};

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class Archive;
+class PointsDatabase;
+struct DocumentSections;
+
+// The project file ".v2p" with the records of the points database and of the sections kept in it,
+// the definitions export "punkty.h" beside it, the last-project file ".c2f" beside the program,
+// and the hand-offs of the project's path to the sections that keep files of their own, each in
+// its fixed order.
+class ProjectFile {
+public:
+    static const QString kKindLine;
+    static const QString kVersionLines[3];   // versions 1, 2 and 3
+    static constexpr int32_t kSubVersion = 6;
+    static constexpr int32_t ZNACZNIK_BAZY = 16933;
+
+    ProjectFile(PointsDatabase& database, DocumentSections& sections);
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+
+    // 1 when read completely, 0 for a damaged file (what was read so far stays; the caller clears
+    // it).
+    int Read(Archive& ar);
+    // Throws FileError. The title is that of the document at saving.
+    void Write(Archive& ar, const QString& title);
+    // The file at the path read into fresh tables (the help and close actions belong to it, the
+    // drawing defaults stay); false when it cannot be opened or read completely.
+    bool ReadFile(const QString& path);
+    // 1 written; 0 with the message shown. The old file stays on any failure.
+    int WriteFile(const QString& path, const QString& title, const QString& openFailure,
+                  const QString& writeFailure);
+    // "punkty.h" beside the project file; 1 when written, else its message and 0.
+    int WriteDefinitions(const QString& projectPath);
+    // Records whose fields the file carried past their tables are named once, after opening.
+    void ShowUnusableValues() const;
+
+    // The last-project file: its path, its line (empty when it cannot be read), and a new line
+    // (best effort: a program folder that cannot be written must not stop a save).
+    static QString LastProjectFile();
+    static QString ReadLastProject();
+    static void WriteLastProject(const QString& path, bool crlf);
+
+    // ---- Hand-offs to the sections, each in its fixed order ----
+    // New project: screens, archives, reports, alarms, network, databases, scripts, defaults.
+    void ResetSections();
+    // Open: screens list, archives, reports, alarms, (scripts), journal, databases.
+    void LoadSections(const QString& path, bool withScripts);
+    // Save as, before anything is written: the same order, the screens copying their files.
+    void MoveSectionsTo(const QString& path);
+    // A failed save as: the sections go back to the project that is still open (only their paths).
+    void ReturnSectionsTo(const QString& path);
+    // Save: archives, reports, alarms, scripts, the current screen, databases.
+    void SaveSections();
+
+private:
+    PointsDatabase& db_;
+    DocumentSections& sections_;
+};

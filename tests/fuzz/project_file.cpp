@@ -1,0 +1,79 @@
+// The project file through the document's open: the bytes become a ".v2p" in a folder of their
+// own and a new document opens it, every message box answered. A project that opens must save,
+// and what it saves must open again and, after one more reading, save to the same bytes: an old
+// action area without a condition keeps a reversed rectangle until it is drawn, and its saved form,
+// which has the condition, is normalised on the next reading.
+#include "FuzzSupport.h"
+#include "app/CVitrel2Doc.h"
+#include "app/TpLogIn.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString ProjectPath()
+{
+    static const QString folder = Fuzz::ScratchDir() + QStringLiteral("/projekt");
+    // Nothing a previous input left (section folders, the journal, "punkty.h") may change this one.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Fuzz.v2p");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    Fuzz::Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+                "cannot write the project file");
+}
+
+QByteArray Saved(CVitrel2Doc& doc)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    try {
+        doc.WriteProject(ar);
+    } catch (const FileError&) {
+        Fuzz::Fail("an opened project cannot be saved");
+    }
+    return out;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::Init();
+    Fuzz::Prompt().Clear();
+    const QString path = ProjectPath();
+    WriteFile(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+
+    QByteArray saved;
+    {
+        CVitrel2Doc doc;
+        if (!doc.OnOpenDocument(path)) {
+            Fuzz::Check(!doc.IsModified() && doc.IsUntitled(), "a refused project stays open");
+            return 0;
+        }
+        // Saving may hash the users' passwords, a log-in's cost each: far too slow for a fuzzing
+        // loop, so the save check is left to projects without users.
+        if (!doc.GetLogIn().HasNoUsers())
+            return 0;
+        saved = Saved(doc);
+    }
+    for (int reading = 0; reading < 2; ++reading) {
+        WriteFile(path, saved);
+        CVitrel2Doc doc;
+        Fuzz::Check(doc.OnOpenDocument(path) == 1, "a saved project does not open");
+        const QByteArray again = Saved(doc);
+        if (reading == 1)
+            Fuzz::Check(again == saved, "a saved project changes when opened and saved again");
+        saved = again;
+    }
+    return 0;
+}
