@@ -316,21 +316,20 @@ void ProjectFile::LoadSections(const QString& path, bool withScripts)
 
 void ProjectFile::MoveSectionsTo(const QString& path)
 {
-    DocumentSections& s = sections_;
-    s.screens.CopyOnSaveAs(path);
-    s.archives.SetPath(path);
-    s.reports.SetPath(path);
-    s.alarms.SetPath(path);
-    s.scripts.SetPath(path);
-    s.journal.SetPath(path);
-    s.databases.SetPath(path);
+    sections_.screens.CopyOnSaveAs(path);
+    SetSectionPaths(path);
 }
 
 void ProjectFile::ReturnSectionsTo(const QString& path)
 {
     // Copying the screens back would bring whatever else the other folder holds along.
+    sections_.screens.LoadScreenList(path);
+    SetSectionPaths(path);
+}
+
+void ProjectFile::SetSectionPaths(const QString& path)
+{
     DocumentSections& s = sections_;
-    s.screens.LoadScreenList(path);
     s.archives.SetPath(path);
     s.reports.SetPath(path);
     s.alarms.SetPath(path);

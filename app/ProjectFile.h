@@ -56,6 +56,8 @@ public:
     void SaveSections();
 
 private:
+    // Every section but the screens follows the project to the path.
+    void SetSectionPaths(const QString& path);
     PointsDatabase& db_;
     DocumentSections& sections_;
 };
