@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ProjectFile.h"
+#include "app/RunTime.h"
 #include "core/AddressSpace.h"
 #include "core/AddressSpaceHooks.h"
 #include "core/MTime.h"
@@ -37,9 +38,10 @@ struct DocumentSections;
 
 // The project document: a facade over the components it owns, each with one job: the points
 // database (tables, add, copy, delete), the address space (values, texts, names, formats, limits,
-// system variables), serial polling, the project file (read, write, the hand-offs to the sections)
-// and the project sections themselves. Sections are handed the narrow interface they need
-// (ProjectValues), never the whole document; whoever uses a section includes its header.
+// system variables), serial polling, run time (start, stop, the cycle), the project file (read,
+// write, the hand-offs to the sections) and the project sections themselves. Sections are handed
+// the narrow interface they need (ProjectValues), never the whole document; whoever uses a section
+// includes its header.
 class CVitrel2Doc : public ProjectValues, private AddressSpaceHooks {
 public:
     CVitrel2Doc();
@@ -106,7 +108,7 @@ public:
     int64_t GetLastPollTime(Adres address) const { return db_.GetLastPollTime(address); }
     void ResetCounters() { db_.ResetCounters(); }
 
-    // ---- Address space (AddressSpace; what the document answers for it: CVitrel2Doc_Values.cpp) ----
+    // ---- Address space (AddressSpace; what the document answers for it: CVitrel2Doc_Sections.cpp) ----
     AddressSpace& Values() override { return space_; }
     int32_t GetValue(Adres address) { return space_.GetValue(address); }
     int SetValue(Adres address, int32_t value) { return space_.SetValue(address, value); }
@@ -204,9 +206,9 @@ public:
     TpMenu& GetMenuItems();
     TpDziennik& GetJournal();
 
-    int IsRunTime() const { return runTime_; }
+    int IsRunTime() const { return runTime_.IsOn(); }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
-    void SetRunTimeFlag(int flag) { runTime_ = flag; }
+    void SetRunTimeFlag(int flag) { runTime_.SetOn(flag); }
     // Announces the current mode (the run-time flag) to those who show it: the main frame loads
     // the menu bar and the control bars of the mode (CVitrel2Doc_Menus.cpp).
     void SetMenusForMode();
@@ -271,40 +273,32 @@ public:
         std::function<void(int hint)> update;
     };
     void SetViewHooks(ViewHooks hooks) { views_ = std::move(hooks); }
-    // Listens to the calls of the stand-in sections ("section.Operation"), which record their own
-    // (StandInCalls::SetRecorder).
-    static void SetHandOffLog(std::function<void(const QString&)> log);
 
     // Run-time state the cycle keeps.
-    int GetRefreshCountdown() const { return refreshCountdown_; }
-    void SetRefreshCountdown(int ticks) { refreshCountdown_ = ticks; }
-    int GetTickCounter() const { return tickCounter_; }
-    int IsDrawingToScreen() const { return drawingToScreen_; }
-    void SetDrawingToScreen(int flag) { drawingToScreen_ = flag; }
+    int GetRefreshCountdown() const { return runTime_.GetRefreshCountdown(); }
+    void SetRefreshCountdown(int ticks) { runTime_.SetRefreshCountdown(ticks); }
+    int GetTickCounter() const { return runTime_.GetTick(); }
+    int IsDrawingToScreen() const { return runTime_.IsDrawingToScreen(); }
+    void SetDrawingToScreen(int flag) { runTime_.SetDrawingToScreen(flag); }
 
-    // ---- Run time: start, stop and the 100 ms cycle (CVitrel2Doc_RunTime.cpp) ----
+    // ---- Run time: start, stop and the 100 ms cycle (RunTime) ----
     // Enters run time. 1 when started completely; 0 when the project has no tables (it stays in
     // the editor) or a block buffer could not be had (run time is on, without polling threads).
-    int StartRunTime();
+    int StartRunTime() { return runTime_.Start(); }
     // Leaves run time: the polling threads are told to end and waited for in the closing window.
     // The journal line and the retained values only when run time was on.
-    void StopRunTime();
+    void StopRunTime() { runTime_.Stop(); }
     // One 100 ms tick; nothing outside run time, and nothing while a tick is still running (a
     // nested event loop of a window opened inside it).
-    void Cycle();
+    void Cycle() { runTime_.Cycle(); }
     // The tick counter: 0 is the tick of the once-a-second work.
-    int GetTick() const { return tickCounter_; }
+    int GetTick() const { return runTime_.GetTick(); }
     // Polling threads of this run, and the COM number that the thread of a slot polls (0: none).
-    int CountPollThreads() const;
-    int PollThreadPort(int slot) const;
-    // The two modal windows of run time: the wait for the polling threads at stop (given the
-    // largest reply time-out in ms) and the countdown after a loss of communication (given the
-    // delay in seconds). Tests put their own; an empty function restores the real window.
-    struct RunTimeWindows {
-        std::function<void(CVitrel2Doc& doc, int waitMs)> closing;
-        std::function<void(CVitrel2Doc& doc, int delaySeconds)> noCommunication;
-    };
-    static void SetRunTimeWindows(RunTimeWindows windows);
+    int CountPollThreads() const { return polling_.CountPollThreads(); }
+    int PollThreadPort(int slot) const { return polling_.PollThreadPort(slot); }
+    // The modal windows of run time; tests put their own, an empty function restores the real one.
+    using RunTimeWindows = ::RunTimeWindows;
+    static void SetRunTimeWindows(RunTimeWindows windows) { RunTime::SetWindows(std::move(windows)); }
 
 private:
     PointsDatabase db_;
@@ -317,42 +311,12 @@ private:
     std::unique_ptr<DocumentSections> sections_;
     ProjectFile file_;
 
-    // ---- Names the run-time and polling code still uses (CVitrel2Doc_RunTime.cpp,
-    // CVitrel2Doc_Comm.cpp); they go when that code moves into its own component. ----
-    TpNet& net_;
-    TpProg& scripts_;
-    TpArchiw& archives_;
-    TpRaporty& reports_;
-    TpAlarmy& alarms_;
-    struct ValuesName {
-        const PointsDatabase& db;
-        explicit operator bool() const { return db.GetValues() != nullptr; }
-        int32_t* get() const { return db.GetValues(); }
-    };
-    struct ChannelsName {
-        const PointsDatabase& db;
-        KanalRec& operator[](int i) const { return db.GetChannels()[i]; }
-    };
-    struct CountName {
-        const PointsDatabase& db;
-        int16_t (PointsDatabase::*count)() const;
-        operator int16_t() const { return (db.*count)(); }
-    };
-    ValuesName values_ { db_ };
-    ChannelsName channels_ { db_ };
-    CountName channelCnt_ { db_, &PointsDatabase::GetChannelCnt };
-    CountName blockCnt_ { db_, &PointsDatabase::GetBlockCnt };
-
     // ---- Project document ----
     QString pathName_;
     QString title_;
     bool modified_ = false;
     bool untitled_ = true;
     bool firstDocument_ = true;
-    int32_t runTime_ = 0;
-    int32_t tickCounter_ = 0;
-    int32_t refreshCountdown_ = 0;
-    int32_t drawingToScreen_ = 1;
     int32_t saveAs_ = 0;
     double printScale_ = 1.0;
     int32_t printMarginX_ = 0;
@@ -360,32 +324,25 @@ private:
     ViewHooks views_;
     std::vector<std::pair<int, ModeListener>> modeListeners_;
     int nextModeListener_ = 1;
-    // Serial polling over the tables, with the device write queue and the threads (last, so they
-    // end first).
+    // Serial polling over the tables, with the device write queue and the threads (after the
+    // tables and sections it reads, so that the threads end first).
     std::unique_ptr<PollingTables> NewPollingTables();
     SerialPolling::Hooks PollingHooks();
     std::unique_ptr<PollingTables> pollingTables_ { NewPollingTables() };
     SerialPolling polling_ { *pollingTables_, failedWrites_, PollingHooks() };
+    // Run time over the tables, the sections and serial polling (made in the constructor, where
+    // the sections are known whole).
+    RunTime runTime_;
 
     void SetPathName(const QString& path, bool addToRecent);
     // Run time is left before the tables are replaced, as the editor command leaves it.
     void LeaveRunTime();
-    // The sections record their own calls; the document records only what it still stands in
-    // for itself (a window not yet written).
-    static void HandOff(const char* what);
-    // Run time: guards against re-entry from nested event loops, the loss-of-communication
-    // restart that the block-to-point copy calls, and the start-up download of controller archives.
-    bool inCycle_ = false;
-    bool stopping_ = false;
-    bool restarting_ = false;
-    void LossRestart(int channel);
-    void StartupDownload();
     void EmptyProject();
 
     // Sections reset together with the tables (ClearBaza).
     void ResetBazaSections();
 
-    // What the sections answer to the address space (CVitrel2Doc_Values.cpp).
+    // What the sections answer to the address space (CVitrel2Doc_Sections.cpp).
     QString TextPointValue(Adres address) const override;
     void SetTextPointValue(Adres address, const QString& text) override;
     QString TextPointName(int slot) const override;

@@ -6,11 +6,15 @@
 CVitrel2Doc::CVitrel2Doc()
     : sections_(std::make_unique<DocumentSections>()),
       file_(db_, *sections_),
-      net_(sections_->net),
-      scripts_(sections_->scripts),
-      archives_(sections_->archives),
-      reports_(sections_->reports),
-      alarms_(sections_->alarms)
+      runTime_({ *this,
+                 { sections_->net, sections_->scripts, sections_->archives, sections_->reports, sections_->alarms },
+                 polling_,
+                 clock_,
+                 [this](const QString& text) { WriteJournal(text); },
+                 [this](int hint) {
+                     if (views_.update)
+                         views_.update(hint);
+                 } })
 {
 }
 

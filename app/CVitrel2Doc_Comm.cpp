@@ -1,7 +1,6 @@
 // The document's side of serial communication: it forwards to its serial polling component, which
-// reads the points database through the view below.
+// reads the points database through the view below and calls run time on a loss of communication.
 #include "app/CVitrel2Doc.h"
-#include "comm/TpNet.h"
 
 namespace {
 
@@ -27,8 +26,9 @@ std::unique_ptr<PollingTables> CVitrel2Doc::NewPollingTables() { return std::mak
 SerialPolling::Hooks CVitrel2Doc::PollingHooks()
 {
     SerialPolling::Hooks hooks;
-    hooks.lossDetection = [this] { return GetNet().HasArchiveDownload() && GetNet().GetLossDetection(); };
-    hooks.lossRestart = [this](int channel) { LossRestart(channel); };
+    // Asked only while run time is on, long after the document was made.
+    hooks.lossDetection = [this] { return runTime_.LossDetection(); };
+    hooks.lossRestart = [this](int channel) { runTime_.LossRestart(channel); };
     return hooks;
 }
 

@@ -9,7 +9,7 @@ void CVitrel2Doc::SetMenusForMode()
     const auto listeners = modeListeners_;
     for (const auto& [id, listener] : listeners)
         if (listener)
-            listener(runTime_);
+            listener(IsRunTime());
 }
 
 int CVitrel2Doc::AddModeListener(ModeListener listener)

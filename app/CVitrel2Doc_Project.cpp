@@ -55,7 +55,7 @@ void CVitrel2Doc::SetPathName(const QString& path, bool addToRecent)
 void CVitrel2Doc::LeaveRunTime()
 {
     // No polling thread may use the tables while they are replaced.
-    if (!runTime_)
+    if (!IsRunTime())
         return;
     StopRunTime();
     GetNet().ClosePort();
@@ -95,7 +95,7 @@ int CVitrel2Doc::OnNewDocument()
             OpenScreen(0, 0);
             db_.ResetValues();
             GetScripts().Load(resolved);
-            refreshCountdown_ = 5;
+            SetRefreshCountdown(5);
             modified_ = false;
             file_.ShowUnusableValues();
             return 1;
@@ -244,7 +244,7 @@ int CVitrel2Doc::SaveModified()
 int CVitrel2Doc::CanCloseFrame()
 {
     TpDefault& defaults = GetDefaults();
-    if (runTime_ && defaults.HasCloseAction()) {
+    if (IsRunTime() && defaults.HasCloseAction()) {
         Tav_Akcja* action = defaults.GetCloseAction();
         if (action->GetActions() && action->GetActions()->Count() > 0) {
             // Only an action that stopped the list lets the window go on closing.

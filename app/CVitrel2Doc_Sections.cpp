@@ -1,17 +1,7 @@
-// The sections the document owns: their accessors, and what the document hands them itself.
+// The sections the document owns: their accessors, what the document hands them itself and what they
+// answer to its address space.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
-#include "core/StandInCalls.h"
-#include <cstring>
-
-void CVitrel2Doc::SetHandOffLog(std::function<void(const QString&)> log) { StandInCalls::SetRecorder(std::move(log)); }
-
-void CVitrel2Doc::HandOff(const char* what)
-{
-    // "section.Operation": the section has recorded the call itself.
-    if (!std::strchr(what, '.'))
-        StandInCalls::Record(what);
-}
 
 // ---- Sections ----
 
@@ -64,3 +54,37 @@ void CVitrel2Doc::SetPrintScale(double scale, int marginX, int marginY)
     printMarginX_ = marginX;
     printMarginY_ = marginY;
 }
+
+// ---- What the sections answer to the address space ----
+
+QString CVitrel2Doc::TextPointValue(Adres address) const { return sections_->textPoints.GetValue(address); }
+
+void CVitrel2Doc::SetTextPointValue(Adres address, const QString& text)
+{
+    sections_->textPoints.SetValue(address, text);
+}
+
+QString CVitrel2Doc::TextPointName(int slot) const { return sections_->textPoints.GetName(slot); }
+
+QString CVitrel2Doc::OperatorName() const { return sections_->logIn.GetCurrentUser(); }
+
+int32_t CVitrel2Doc::CurrentScreenNumber() const { return sections_->screens.GetFileNumber(); }
+
+// Stand-ins until the network section's modem service lands.
+int32_t CVitrel2Doc::NetworkSysVar(int n) const
+{
+    switch (n) {
+    case 11: return sections_->net.IsModemConnected();
+    case 12: return standIns_.activeLinkId;
+    case 13: return standIns_.modemState == 5 ? 1 : 0;
+    case 14: return standIns_.modemState == 7 || standIns_.modemState == 8 ? 1 : 0;
+    case 15: return standIns_.archiveDownload;
+    case 16: return standIns_.linkError;
+    case 18: return standIns_.linkFrames;
+    default: return BRAK_WARTOSCI;
+    }
+}
+
+QString CVitrel2Doc::DatabaseItemName(int id) const { return sections_->databases.GetItemName(id); }
+
+void CVitrel2Doc::SendToDevice(Adres address) { QueueWrite(address); }

@@ -14,8 +14,9 @@
 #include "screens/TpObrazy.h"
 
 // The project sections the document owns, one object of each, made in this order and destroyed
-// in the reverse one. The document and the project file use them whole; everyone else reaches
-// one section through the document's accessor and includes that section's header alone.
+// in the reverse one. The document and the project file use them whole; run time is handed the
+// sections it calls, and everyone else reaches one section through the document's accessor and
+// includes that section's header alone.
 struct DocumentSections {
     TpMenu menuItems;
     TpTekstPkt textPoints;

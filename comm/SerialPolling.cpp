@@ -2,7 +2,6 @@
 #include "comm/SerialMaster.h"
 #include "core/BlokRec.h"
 #include "core/KanalRec.h"
-#include "core/ModbusWords.h"
 #include "core/PktRec.h"
 #include "platform/Prompt.h"
 
@@ -36,11 +35,6 @@ void SerialPolling::RaiseFailedWrites(int count)
 {
     if (count > 0)
         failedWrites_.fetch_add(count);
-}
-
-bool SerialPolling::Usable(const BlokRec& block)
-{
-    return block.type <= BLOK_ANALOG_WEJ && ModbusWords::RegisterCountAllowed(block.type, block.count);
 }
 
 // ---- Port slots and threads ----
@@ -151,7 +145,7 @@ bool SerialPolling::PrepareRun(int64_t now)
     for (int i = 0; i < blockCnt; ++i) {
         BlokRec& block = blocks[i];
         // A block the program cannot poll as it stands shows as failed from the start.
-        block.errorCount = Usable(block) ? 0 : BlokRec::kFailedErrorCount;
+        block.errorCount = block.HasUsableSettings() ? 0 : BlokRec::kFailedErrorCount;
         block.lastPoll = now;
         if (block.channel >= channelCnt || !channels[block.channel].IsUsed())
             continue;
@@ -231,7 +225,7 @@ PollPlan SerialPolling::BuildPlan(int com)
             hasBuffer = block.GetBuffer() != nullptr;
             block.lock.Unlock();
         }
-        e.polled = e.valid && hasBuffer && e.type != BLOK_LOKALNY && Usable(block) && e.com == com
+        e.polled = e.valid && hasBuffer && e.type != BLOK_LOKALNY && block.HasUsableSettings() && e.com == com
             && !plan.channelTable[e.channel].IsNetwork() && !e.modem;
         plan.blocks.push_back(e);
     }
@@ -434,7 +428,7 @@ int SerialPolling::PollBlock(int blockIndex, SerialMaster& master)
         return 0;
     BlokRec& block = tables_.Blocks()[blockIndex];
     KanalRec& channel = tables_.Channels()[e.channel];
-    if (!Usable(block)) {
+    if (!block.HasUsableSettings()) {
         block.errorCount = BlokRec::kFailedErrorCount;
         return 0;
     }
@@ -556,7 +550,7 @@ void SerialPolling::UpdateValues()
                 values[i] = BRAK_WARTOSCI;
                 // A block that cannot be polled as it stands is no lost link: a restart would not
                 // bring it back.
-                if (Usable(block) && hooks_.lossDetection && hooks_.lossDetection()) {
+                if (block.HasUsableSettings() && hooks_.lossDetection && hooks_.lossDetection()) {
                     // The restart writes "Brak komunikacji" itself, and only when it restarts.
                     const int channel = block.channel;
                     if (hooks_.lossRestart)

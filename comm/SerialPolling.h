@@ -136,9 +136,6 @@ public:
     PollPlan BuildPlan(int com);
     // A block's settings and its channel's (valid false for a channel outside the table).
     PollPlanBlock PlanEntry(int block);
-    // False for a block that cannot be polled as it stands (a type past the table, or more registers
-    // than one request reads): it is never asked for and shows as failed.
-    static bool Usable(const BlokRec& block);
 
     // Sends the current value of a device point to its device; only in run time.
     void QueueWrite(Adres address);

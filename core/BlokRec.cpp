@@ -3,6 +3,11 @@
 #include "platform/Archive.h"
 #include <QDateTime>
 
+namespace {
+// The wait for a block's lock, as polling and the block-to-point copy wait for it.
+constexpr int kBufferWaitMs = 1000;
+}
+
 BlokRec::BlokRec() : lastPoll(QDateTime::currentSecsSinceEpoch())
 {
 }
@@ -38,7 +43,12 @@ void BlokRec::AssignTemplate(const BlokRec& other)
     count = other.count;
     errorCount = 0;
     replyWait = 0;
-    lock.FreeBuffer();
+    // A block replaced in run time may be in a polling thread's hands: its buffer goes only under
+    // its lock. A lock that cannot be had keeps the buffer, whose users never read past its size.
+    if (lock.Lock(kBufferWaitMs)) {
+        lock.FreeBuffer();
+        lock.Unlock();
+    }
     lock.spare = -1;
 }
 

@@ -66,7 +66,7 @@ struct CMainFrameTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({[](CVitrel2Doc&, int) {}, [](CVitrel2Doc&, int) {}});
+        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ClearPlacement();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);

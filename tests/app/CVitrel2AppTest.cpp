@@ -47,7 +47,7 @@ struct CVitrel2AppTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({[](CVitrel2Doc&, int) {}, [](CVitrel2Doc&, int) {}});
+        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         CVitrel2App::SetFileChooserForTests({});
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
         for (const QString& path : RecentProjects::List())

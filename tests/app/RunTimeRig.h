@@ -1,6 +1,9 @@
 #pragma once
 #include "app/CVitrel2Doc.h"
-#include "app/DocumentSections.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "comm/TpNet.h"
+#include "core/StandInCalls.h"
 #include "platform/Cp1250.h"
 #include "platform/SettingsStore.h"
 
@@ -10,8 +13,8 @@
 #include <functional>
 
 // A document with a small points database for the run-time tests: its journal on in a folder of
-// its own, every hand-off, view update and run-time window recorded in one log, and the windows
-// replaced by recorders that can run a nested tick.
+// its own, and in one log the calls the stand-in sections record of themselves, the view updates and
+// the run-time windows, which are replaced by recorders that can run a nested tick.
 struct RunTimeRig {
     QTemporaryDir dir;
     CVitrel2Doc doc;
@@ -24,18 +27,19 @@ struct RunTimeRig {
         doc.AllocBaza();
         doc.GetLogIn().SetJournalOn(1);
         doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
-        CVitrel2Doc::SetHandOffLog([this](const QString& what) { log << what; });
+        StandInCalls::SetRecorder([this](const QString& call) { log << call; });
         CVitrel2Doc::SetRunTimeWindows({
-            [this](CVitrel2Doc&, int waitMs) {
+            [this](int waitMs) {
                 log << QStringLiteral("closing %1").arg(waitMs);
                 if (inClosing)
                     inClosing();
             },
-            [this](CVitrel2Doc&, int delay) {
+            [this](int delay) {
                 log << QStringLiteral("noCommunication %1").arg(delay);
                 if (inNoCommunication)
                     inNoCommunication();
             },
+            [this] { log << QStringLiteral("XRsStart"); },
         });
         doc.SetViewHooks({ nullptr, [this](int hint) { log << QStringLiteral("views %1").arg(hint); } });
     }
@@ -43,7 +47,7 @@ struct RunTimeRig {
     {
         inClosing = nullptr;
         doc.StopRunTime();
-        CVitrel2Doc::SetHandOffLog(nullptr);
+        StandInCalls::SetRecorder(nullptr);
         CVitrel2Doc::SetRunTimeWindows({});
     }
 

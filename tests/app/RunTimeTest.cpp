@@ -1,4 +1,5 @@
 #include "RunTimeRig.h"
+#include "app/TpDefault.h"
 #include "core/Tav_Idx.h"
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
@@ -313,7 +314,7 @@ TEST(RunTimeCycle, StepsRunInOrderAndOnceASecondAfterTheViews)
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     rig.SetBuffer(block, 1, 42);
     // The point's value as each section sees it.
-    CVitrel2Doc::SetHandOffLog([&](const QString& what) {
+    StandInCalls::SetRecorder([&](const QString& what) {
         rig.log << what;
         if (what == "network.Cycle" || what == "scripts.Tick")
             rig.log << QStringLiteral("value %1").arg(rig.doc.GetValue(point));
@@ -440,7 +441,7 @@ TEST(RunTimeLoss, FailedBlockRestartsRunTimeOnceAfterTheCountdown)
         rig.doc.Cycle();
     };
     // The new run's buffer of the other block gets a value: the copy goes on after the restart.
-    CVitrel2Doc::SetHandOffLog([&](const QString& what) {
+    StandInCalls::SetRecorder([&](const QString& what) {
         rig.log << what;
         if (what == "archives.OnRunStart")
             rig.SetBuffer(rig.other, 0, 33);

@@ -332,8 +332,7 @@ void BM_StopWhileAReadWaits(benchmark::State& state)
     b.type = BLOK_REJESTR;
     b.count = 2;
     doc.GetBlock(doc.AddBlock(b, 0, -1))->pollPeriod = 0;
-    CVitrel2Doc::SetRunTimeWindows({ window ? nullptr : std::function<void(CVitrel2Doc&, int)>([](CVitrel2Doc&, int) {}),
-                                     nullptr });
+    CVitrel2Doc::SetRunTimeWindows({ window ? nullptr : std::function<void(int)>([](int) {}), nullptr });
     for (auto _ : state) {
         doc.StartRunTime();
         // The request is out: the thread is in its read.

@@ -15,7 +15,7 @@ struct PollRig {
     PollRig()
     {
         doc.AllocBaza();
-        CVitrel2Doc::SetRunTimeWindows({ [](CVitrel2Doc&, int) {}, nullptr });
+        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, nullptr });
     }
     ~PollRig()
     {

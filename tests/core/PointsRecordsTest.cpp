@@ -6,6 +6,9 @@
 #include "core/TagBlokWew.h"
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A channel record as each file version carries it.
@@ -370,4 +373,31 @@ TEST(BlokRec, AssignTemplateTakesTheLayoutAndResetsRunTimeState)
     EXPECT_EQ(dst.pollPeriod, 5);      // kept
     EXPECT_EQ(dst.okCount, 8);         // kept
     EXPECT_EQ(dst.unsignedValues, 0);  // kept
+}
+
+// A block replaced in run time while a polling thread holds its lock to store a reply: the buffer
+// the thread writes into stays until the thread lets go.
+TEST(BlokRec, AssignTemplateLeavesTheBufferWhileItsLockIsHeld)
+{
+    BlokRec block;
+    block.count = 4;
+    block.lock.AllocBuffer(4);
+    block.errorCount = 5;
+    BlokRec replacement;
+    replacement.name = QStringLiteral("nowy");
+
+    ASSERT_TRUE(block.lock.Lock(1000));
+    std::thread editor([&] { block.AssignTemplate(replacement); });
+    // The error count is reset just before the buffer is let go: from then on the replacement
+    // waits for the lock, and a free without it would come at once.
+    while (block.errorCount.load() != 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int32_t* buffer = block.lock.GetBuffer();
+    EXPECT_NE(buffer, nullptr);
+    if (buffer)
+        buffer[3] = 7;   // what a poll stores
+    EXPECT_EQ(block.lock.GetBufferSize(), 4);
+    block.lock.Unlock();
+    editor.join();
 }
