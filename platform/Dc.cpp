@@ -112,15 +112,17 @@ std::vector<CPoint> Lim(const CPoint* points, int count)
     return out;
 }
 
-// Lines longer than this are cut to the visible box before stepping.
-constexpr int64_t LongLine = 1 << 14;
+// A multiple of the period of every dash pattern (6 and 24 pixels).
+constexpr int64_t DashPeriods = 24;
 
 // The pixels of a one-pixel line from (x0, y0) towards (x1, y1), the end pixel left out: along the
 // longer axis one pixel per step, the other coordinate rounded to the nearest pixel (halves away
-// from the start). A long line is stepped only where it can meet the box (when given); the pixels
-// it keeps are the same as without the box, and *cut is set.
+// from the start). With a box, a line that leaves it is stepped only near the box: the pixels it
+// keeps are the same as without the box, and those it leaves out all lie outside it. With
+// keepDashes the steps left out at either end are whole dash periods, so the dashes drawn after
+// them stay where they would be.
 void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out, const QRect* box = nullptr,
-                bool* cut = nullptr)
+                bool keepDashes = false)
 {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
@@ -130,7 +132,7 @@ void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out, const 
     const int sy = dy < 0 ? -1 : 1;
     const int64_t n = std::max(adx, ady);
     int64_t from = 0, to = n;
-    if (box && n > LongLine) {
+    if (box && !(box->contains(x0, y0) && box->contains(x1, y1))) {
         double lo = 0, hi = double(n);
         auto limitAxis = [&](double p0, double d, double minV, double maxV) {
             if (d == 0) {
@@ -146,12 +148,14 @@ void LinePixels(int x0, int y0, int x1, int y1, std::vector<QPoint>& out, const 
         };
         limitAxis(x0, double(dx), box->left() - 2.0, box->right() + 2.0);
         limitAxis(y0, double(dy), box->top() - 2.0, box->bottom() + 2.0);
-        if (cut)
-            *cut = true;
-        if (hi < lo)
-            return;
-        from = std::max<int64_t>(0, int64_t(std::floor(lo)) - 2);
-        to = std::min<int64_t>(n, int64_t(std::ceil(hi)) + 2);
+        int64_t first = n, last = n;
+        if (hi >= lo) {
+            first = std::clamp<int64_t>(int64_t(std::floor(lo)) - 2, 0, n);
+            last = std::clamp<int64_t>(int64_t(std::ceil(hi)) + 2, first, n);
+        }
+        const int64_t period = keepDashes ? DashPeriods : 1;
+        from = first - first % period;
+        to = n - (n - last) / period * period;
     }
     if (adx >= ady) {
         for (int64_t i = from; i < to; ++i) {
@@ -208,9 +212,9 @@ std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed,
 {
     std::vector<QPoint> pixels;
     for (int i = 0; i + 1 < count; ++i)
-        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels, &box);
+        LinePixels(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixels, &box, true);
     if (closed && count > 1)
-        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels, &box);
+        LinePixels(points[count - 1].x, points[count - 1].y, points[0].x, points[0].y, pixels, &box, true);
     else if (!skipLast && count > 0)
         pixels.emplace_back(points[count - 1].x, points[count - 1].y);
     return pixels;
@@ -220,36 +224,50 @@ std::vector<QPoint> PolylinePixels(const CPoint* points, int count, bool closed,
 // each point taken to its nearest pixel, neighbours joined by straight steps, and a pixel that only
 // turns a corner between two touching pixels is left out, so curves stay one pixel thin. A closed
 // figure covers every pixel once; an open one ends on its last point.
-std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path, const QRect& box, bool* cut)
+// A figure that reaches outside box is traced only near it, so the work follows the size of the
+// box and not of the figure; *cut is then set. Each line of such a figure keeps its own pixels
+// inside the box, and the box is taken large enough around the target that the thinning of what
+// the target shows is not changed either. With keepDashes the lines keep their dashes as well;
+// only where the thinning of a curve outside the box would have left out pixels can they shift.
+std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path, const QRect& box, bool* cut, bool keepDashes)
 {
     constexpr double Fine = 16.0;
     std::vector<std::vector<QPoint>> traces;
-    // Ends of straight pieces are corners the picture must keep.
+    // Ends of straight pieces are corners the picture must keep (sorted, to be looked up).
+    auto before = [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y(); };
     std::vector<QPoint> corners;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (e.isMoveTo() || e.isLineTo())
             corners.emplace_back(int(std::floor(e.x + 0.5)), int(std::floor(e.y + 0.5)));
     }
+    std::sort(corners.begin(), corners.end(), before);
     const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(Fine, Fine));
     for (const QPolygonF& poly : polygons) {
         if (poly.isEmpty())
             continue;
         std::vector<QPoint> vertices;
+        bool inside = true;
         for (const QPointF& f : poly) {
             QPoint v(int(std::floor(f.x() / Fine + 0.5)), int(std::floor(f.y() / Fine + 0.5)));
-            if (vertices.empty() || vertices.back() != v)
+            if (vertices.empty() || vertices.back() != v) {
                 vertices.push_back(v);
+                inside = inside && box.contains(v);
+            }
         }
         const bool closed = vertices.size() > 2 && vertices.front() == vertices.back();
         if (closed)
             vertices.pop_back();
+        const QRect* limit = inside ? nullptr : &box;
+        if (!inside && cut)
+            *cut = true;
         std::vector<QPoint> pixels;
         for (size_t i = 0; i + 1 < vertices.size(); ++i)
-            LinePixels(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y(), pixels, &box, cut);
+            LinePixels(vertices[i].x(), vertices[i].y(), vertices[i + 1].x(), vertices[i + 1].y(), pixels, limit,
+                       keepDashes);
         if (closed)
-            LinePixels(vertices.back().x(), vertices.back().y(), vertices.front().x(), vertices.front().y(), pixels, &box,
-                       cut);
+            LinePixels(vertices.back().x(), vertices.back().y(), vertices.front().x(), vertices.front().y(), pixels,
+                       limit, keepDashes);
         else
             pixels.push_back(vertices.back());
         if (pixels.empty())
@@ -262,8 +280,7 @@ std::vector<std::vector<QPoint>> TracePath(const QPainterPath& path, const QRect
         thin.reserve(pixels.size());
         for (size_t i = 0; i < pixels.size(); ++i) {
             bool ends = !closed && (i == 0 || i + 1 == pixels.size());
-            if (!ends && pixels.size() > 3 &&
-                std::find(corners.begin(), corners.end(), pixels[i]) == corners.end()) {
+            if (!ends && pixels.size() > 3 && !std::binary_search(corners.begin(), corners.end(), pixels[i], before)) {
                 const QPoint& prev = thin.empty() ? pixels.back() : thin.back();
                 const QPoint& next = i + 1 < pixels.size() ? pixels[i + 1] : (thin.empty() ? pixels.front() : thin.front());
                 if (diagonal(prev, next))
@@ -698,6 +715,22 @@ void Dc::FillQtPath(const QPainterPath& path, const DcBrush& brush)
 
 bool Dc::ThinPen() const { return state_.pen.width <= 1; }
 
+// How far around the target an outline is traced whole; beyond it only near the target. Curves
+// are thinned pixel by pixel along their length, and this keeps what the target shows as it
+// would be with the whole outline traced.
+constexpr int TraceMargin = 1024;
+
+QRect Dc::TraceBox() const
+{
+    if (!Active())
+        return QRect();
+    QRect device(0, 0, painter_->device()->width(), painter_->device()->height());
+    bool invertible = false;
+    const QTransform back = painter_->transform().inverted(&invertible);
+    const QRect box = invertible ? back.mapRect(device) : device;
+    return box.adjusted(-TraceMargin, -TraceMargin, TraceMargin, TraceMargin);
+}
+
 QRect Dc::VisibleBox() const
 {
     if (!Active())
@@ -722,6 +755,8 @@ void Dc::PaintThin(const std::vector<std::vector<QPoint>>& traces)
 {
     if (!Active() || state_.pen.IsNull())
         return;
+    for (const auto& pixels : traces)
+        tracedPixels_ += int64_t(pixels.size());
     const std::vector<int>& pattern = DashPattern(state_.pen.style);
     QColor on = ToQColor(state_.pen.color);
     QColor off = ToQColor(state_.bkColor);
@@ -803,7 +838,7 @@ void Dc::StrokeCentred(const QPainterPath& path)
     if (!Active() || p.IsNull())
         return;
     if (p.width <= 1) {
-        PaintThin(TracePath(path, VisibleBox(), nullptr));
+        PaintThin(TracePath(path, TraceBox(), nullptr, !DashPattern(p.style).empty()));
         return;
     }
     QColor color = ToQColor(p.color);
@@ -978,7 +1013,8 @@ void Dc::ShapeOutline(const QPainterPath& outline)
     }
     // The fill runs through the very pixels of the outline, so it cannot show outside it.
     bool cut = false;
-    const std::vector<std::vector<QPoint>> traces = TracePath(outline, VisibleBox(), &cut);
+    const std::vector<std::vector<QPoint>> traces =
+        TracePath(outline, TraceBox(), &cut, !DashPattern(state_.pen.style).empty());
     if (cut) {
         // Only part of a huge outline was traced: fill by the outline itself.
         FillExceptOutline(outline.translated(Shift, Shift), traces);
@@ -1299,7 +1335,7 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
         painter_->setClipRect(clip->NormalizedRect().ToQRect(), Qt::IntersectClip);
     painter_->translate(px, py);
     if (int esc = state_.font.Escapement(); esc != 0)
-        painter_->rotate(-esc / 10.0);
+        painter_->rotate(-double(esc) / 10.0);
     if (state_.bkMode == OPAQUE)
         painter_->fillRect(QRect(left, top, width, height), ToQColor(state_.bkColor));
     painter_->setFont(font);

@@ -219,6 +219,9 @@ public:
     int LogPixelsY() const;
     CSize DeviceSize() const;
     QPainter* Painter() const { return painter_; }
+    // Pixels of one-pixel outlines stepped so far: what the drawing cost, which follows the size of
+    // the target and not of the shapes (an outline far larger than the target is traced only near it).
+    int64_t TracedPixels() const { return tracedPixels_; }
 
     // --- selected objects and attributes; each setter returns the previous value ---
     DcPen SelectPen(const DcPen& pen);
@@ -359,6 +362,7 @@ private:
     bool inPath_ = false;
     bool havePath_ = false;
     QPainterPath path_;   // in device pixels, vertices on pixel centres
+    int64_t tracedPixels_ = 0;
 
     void Begin(QPaintDevice* device, bool printing);
     void Record(const QString& entry);
@@ -384,6 +388,9 @@ private:
     bool ThinPen() const;
     // What can be seen of the target, in the painter's coordinates.
     QRect VisibleBox() const;
+    // The target without its clip and with a wide margin: where outlines are traced in full. Not the
+    // clip, so that a repaint of part of the target draws the same pixels as a repaint of all of it.
+    QRect TraceBox() const;
     void ShapeOutline(const QPainterPath& outline);
     void ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     void AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2,

@@ -37,6 +37,12 @@ struct CSize {
     constexpr bool operator==(const CSize&) const = default;
 };
 
+// A 64-bit result held at the nearest end of the int range.
+constexpr int SaturatedInt(int64_t v)
+{
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v);
+}
+
 // A rectangle in device pixels; right and bottom are outside it (they are the first column and row
 // not covered), as every stored rectangle of the program counts them.
 struct CRect {
@@ -51,13 +57,17 @@ struct CRect {
         : left(topLeft.x), top(topLeft.y), right(bottomRight.x), bottom(bottomRight.y) {}
     constexpr bool operator==(const CRect&) const = default;
 
-    constexpr int Width() const { return right - left; }
-    constexpr int Height() const { return bottom - top; }
+    // Edges further apart than an int reaches (a damaged rectangle) give the nearest int.
+    constexpr int Width() const { return SaturatedInt(int64_t(right) - left); }
+    constexpr int Height() const { return SaturatedInt(int64_t(bottom) - top); }
     constexpr CSize Size() const { return {Width(), Height()}; }
     constexpr CPoint TopLeft() const { return {left, top}; }
     constexpr CPoint BottomRight() const { return {right, bottom}; }
     // ((left + right) / 2, (top + bottom) / 2), truncating toward zero.
-    constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
+    constexpr CPoint CenterPoint() const
+    {
+        return {int((int64_t(left) + right) / 2), int((int64_t(top) + bottom) / 2)};
+    }
     // Nothing inside: width or height not above zero.
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }

@@ -1,5 +1,11 @@
 #include "CV2grafLib.h"
 #include "Obiekt.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int Bounded(int v) { return std::clamp(v, -CV2grafLib::CoordLimit, CV2grafLib::CoordLimit); }
+}
 
 CV2grafLib::CV2grafLib()
 {
@@ -45,7 +51,7 @@ QString CV2grafLib::GetClassNameA() const
 void CV2grafLib::SetObjRect(CRect rect)
 {
     if (m_current)
-        m_current->SetRect(rect);
+        m_current->SetRect(CRect(Bounded(rect.left), Bounded(rect.top), Bounded(rect.right), Bounded(rect.bottom)));
 }
 
 CRect CV2grafLib::GetObjRect() const { return m_current ? m_current->GetRect() : CRect(); }
@@ -222,14 +228,16 @@ int CV2grafLib::GetETagValue() const { return m_current ? m_current->GetTagValue
 
 void CV2grafLib::SetPrintCoefficient(double c)
 {
+    if (!std::isfinite(c) || c <= 0.0)
+        c = 1.0;
     if (m_current)
-        m_current->SetPrintCoefficient(c);
+        m_current->SetPrintCoefficient(std::clamp(c, MinPrintCoefficient, MaxPrintCoefficient));
 }
 
 void CV2grafLib::SetPrintOff(int x, int y)
 {
     if (m_current)
-        m_current->SetPrintOff(x, y);
+        m_current->SetPrintOff(Bounded(x), Bounded(y));
 }
 
 void CV2grafLib::Draw(Dc* dc, int mode)

@@ -13,8 +13,17 @@ class Obiekt;
 // setting and the drawing forwarded to it, and the fixed class and object tables for the picker.
 // Without a current symbol (object type outside the table) every forwarding member is harmless:
 // setters do nothing, getters answer 0, "" or an empty rectangle.
+//
+// Screen files hand their values straight in, so the facade takes any int and double: it holds
+// rectangle edges and print offsets within +-CoordLimit (screens are far smaller) and the print
+// coefficient within MinPrintCoefficient..MaxPrintCoefficient. A printed edge then stays within
+// +-65 000 000 px, and no symbol's arithmetic on such edges leaves the int range.
 class V2GRAF_API CV2grafLib {
 public:
+    static constexpr int CoordLimit = 1'000'000;
+    static constexpr double MinPrintCoefficient = 1.0 / 64;
+    static constexpr double MaxPrintCoefficient = 64.0;
+
     // Type 0 with a new symbol of that type.
     CV2grafLib();
     virtual ~CV2grafLib();
@@ -33,6 +42,7 @@ public:
     // Of the selected class: "" when it is outside the table.
     QString GetClassNameA() const;
 
+    // Each edge held within +-CoordLimit.
     void SetObjRect(CRect rect);
     CRect GetObjRect() const;
     CRect GetActObjRect() const;
@@ -70,7 +80,9 @@ public:
     void SetETagValue(int value);
     int GetETagValue() const;
 
-    // Applied to the rectangle when the symbol draws on a printing context.
+    // Applied to the rectangle when the symbol draws on a printing context. A coefficient that is
+    // not a number or not above 0 is taken as 1, any other is held within its bounds; the offsets
+    // are held within +-CoordLimit.
     void SetPrintCoefficient(double c);
     void SetPrintOff(int x, int y);
     // mode: TrybRys; the program always passes RYS_PELNY.

@@ -31,7 +31,7 @@ bool BeginBody(const Obiekt& obj, Dc* dc, int mode, COLORREF back, CRect& r)
 
 int Unit(const CRect& r)
 {
-    return (r.Width() + r.Height()) / 200 + 1;
+    return int((int64_t(r.Width()) + r.Height()) / 200 + 1);
 }
 
 PenBrushScope::PenBrushScope(Dc* dc) : dc_(dc), pen_(dc->GetPen()), brush_(dc->GetBrush()) {}

@@ -31,9 +31,21 @@ void Obiekt::GetColorBgName(QString&) {}
 void Obiekt::GetColorFgName(QString&) {}
 void Obiekt::GetFont2Name(QString&) {}
 void Obiekt::GetFont1Name(QString&) {}
-void Obiekt::SetOptionValue(int) {}
-void Obiekt::GetOptionName(QString&) {}
-int Obiekt::GetOptionCnt() { return 0; }
+
+void Obiekt::SetOptionValue(int value)
+{
+    if (m_optionIdx >= 0 && m_optionIdx < int(m_options.size()))
+        *m_options[size_t(m_optionIdx)].flag = value;
+}
+
+void Obiekt::GetOptionName(QString& name)
+{
+    if (m_optionIdx >= 0 && m_optionIdx < int(m_options.size()))
+        name = QString::fromUtf8(m_options[size_t(m_optionIdx)].name);
+}
+
+int Obiekt::GetOptionCnt() { return int(m_options.size()); }
+
 void Obiekt::SetColorValue(COLORREF) {}
 void Obiekt::GetColorName(QString&) {}
 int Obiekt::GetColorCnt() { return 0; }
@@ -58,9 +70,11 @@ int Obiekt::PrintScaled(int v) const
 
 void Obiekt::PrintRect(CRect& r) const
 {
-    const double c = m_printCoefficient;
-    r.bottom = TruncToInt(double(r.bottom) * c) + m_printOffY;
-    r.top = TruncToInt(double(r.top) * c) + m_printOffY;
-    r.right = TruncToInt(double(r.right) * c) + m_printOffX;
-    r.left = TruncToInt(double(r.left) * c) + m_printOffX;
+    auto map = [c = m_printCoefficient](int v, int off) {
+        return SaturatedInt(int64_t(TruncToInt(double(v) * c)) + off);
+    };
+    r.bottom = map(r.bottom, m_printOffY);
+    r.top = map(r.top, m_printOffY);
+    r.right = map(r.right, m_printOffX);
+    r.left = map(r.left, m_printOffX);
 }

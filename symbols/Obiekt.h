@@ -3,6 +3,7 @@
 #include "platform/DcTypes.h"
 #include "platform/LogFont.h"
 #include <QString>
+#include <vector>
 
 class Dc;
 
@@ -21,7 +22,8 @@ enum TrybRys : int {
 // The indexed lists (options, extra colours, texts, tag inputs) are addressed by selecting an
 // index first (SetOptionIdx, ...) and then naming or setting the selected entry. The name getters
 // assign to the string only for an index inside the list, so a caller that starts from an empty
-// string gets "" for anything else.
+// string gets "" for anything else. Options are all flags kept in the symbol's own fields: a
+// symbol lists them once (SetOptionTable) and the base names, counts and sets them.
 class V2GRAF_API Obiekt {
 public:
     Obiekt();
@@ -37,6 +39,7 @@ public:
     virtual void GetColorFgName(QString& name);
     virtual void GetFont2Name(QString& name);
     virtual void GetFont1Name(QString& name);
+    // By the option table: the value is stored as given (any non-zero value is on).
     virtual void SetOptionValue(int value);
     virtual void GetOptionName(QString& name);
     virtual int GetOptionCnt();
@@ -77,7 +80,7 @@ public:
     void SetPrintOff(int x, int y) { m_printOffX = x; m_printOffY = y; }
 
     // Maps a rectangle onto the printed page: each edge times the coefficient, truncated toward
-    // zero, plus the offset of its axis.
+    // zero, plus the offset of its axis; an edge past the int range is held at its end.
     void PrintRect(CRect& r) const;
     // A pixel measure of the drawing (limit, outline or pen width) as printed: trunc(v * c).
     int PrintScaled(int v) const;
@@ -91,11 +94,16 @@ protected:
         if (idx >= 0 && idx < N)
             name = QString::fromUtf8(names[idx]);
     }
+
+    // The symbol's options in the order the facade numbers them: the caption (UTF-8) of each and
+    // the field it sets. Called once by the symbol's constructor; the fields are the symbol's own,
+    // which is one reason a symbol is never copied.
     template <int N>
-    static void NameFromTable(QString& name, int idx, const char16_t* const (&names)[N])
+    void SetOptionTable(const char* const (&names)[N], int* const (&flags)[N])
     {
-        if (idx >= 0 && idx < N)
-            name = QString::fromUtf16(names[idx]);
+        m_options.clear();
+        for (int i = 0; i < N; ++i)
+            m_options.push_back({names[i], flags[i]});
     }
 
     int m_printOffY = 0;
@@ -113,4 +121,11 @@ protected:
     int m_colorIdx = 0;
     int m_textIdx = 0;
     int m_tagIdx = 0;
+
+private:
+    struct Option {
+        const char* name;
+        int* flag;
+    };
+    std::vector<Option> m_options;
 };

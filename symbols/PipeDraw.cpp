@@ -31,7 +31,9 @@ Profile ProfileFor(const Dc* dc, int w, const Obiekt* obj)
 {
     Profile p;
     if (Printing(dc, obj)) {
-        GetPipeShading(int(double(w) / obj->GetPrintCoefficient()), p.core, p.b1, p.b2, p.b3);
+        // Any thickness past the table draws unshaded; the quotient is tested before it becomes an int.
+        const double screen = double(w) / obj->GetPrintCoefficient();
+        GetPipeShading(screen >= 0.0 && screen < 23.0 ? int(screen) : -1, p.core, p.b1, p.b2, p.b3);
         const bool known = p.core + p.b1 + p.b2 + p.b3 > 0;
         p.core = obj->PrintScaled(p.core);
         p.b1 = obj->PrintScaled(p.b1);
@@ -85,7 +87,7 @@ void DrawBands(int centre, COLORREF color, const Profile& p, const int reachLow[
 void DrawVerticalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p, bool joinAtBottom,
                        const int reachLow[4], const int reachHigh[4])
 {
-    DrawBands((r.left + r.right) / 2, color, p, reachLow, reachHigh, [&](int left, int right, int reach, COLORREF c) {
+    DrawBands(r.CenterPoint().x, color, p, reachLow, reachHigh, [&](int left, int right, int reach, COLORREF c) {
         if (joinAtBottom)
             FillColumns(dc, r.top, r.bottom + reach, left, right, c);
         else
@@ -97,7 +99,7 @@ void DrawVerticalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p,
 void DrawHorizontalBands(Dc* dc, const CRect& r, COLORREF color, const Profile& p, bool joinAtRight,
                          const int reachLow[4], const int reachHigh[4])
 {
-    DrawBands((r.top + r.bottom) / 2, color, p, reachLow, reachHigh, [&](int top, int bottom, int reach, COLORREF c) {
+    DrawBands(r.CenterPoint().y, color, p, reachLow, reachHigh, [&](int top, int bottom, int reach, COLORREF c) {
         if (joinAtRight)
             FillRows(dc, r.left, r.right + reach, top, bottom, c);
         else

@@ -3,25 +3,20 @@
 
 using namespace EquipmentDraw;
 
-TObj_Elip1::TObj_Elip1() = default;
+namespace {
+const char* const OptionNames[] = {"Gruby kontur"};
+}
+
+TObj_Elip1::TObj_Elip1()
+{
+    SetOptionTable(OptionNames, {&thickOutline});
+}
+
 TObj_Elip1::~TObj_Elip1() = default;
 
 void TObj_Elip1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Elip1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor elipsy"); }
-int TObj_Elip1::GetOptionCnt() { return 1; }
 int TObj_Elip1::GetColorCnt() { return 1; }
-
-void TObj_Elip1::GetOptionName(QString& name)
-{
-    if (m_optionIdx == 0)
-        name = QStringLiteral("Gruby kontur");
-}
-
-void TObj_Elip1::SetOptionValue(int value)
-{
-    if (m_optionIdx == 0)
-        thickOutline = value;
-}
 
 void TObj_Elip1::GetColorName(QString& name)
 {

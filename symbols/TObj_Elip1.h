@@ -8,9 +8,6 @@ public:
     ~TObj_Elip1() override;
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void SetColorValue(COLORREF color) override;
     void GetColorName(QString& name) override;
     int GetColorCnt() override;

@@ -27,29 +27,15 @@ CRect InlineDrawingRect(const Obiekt& obj, const Dc* dc, bool vertical, bool thi
 const char* const InlineSymbolOptionNames[InlineSymbolOptionCount] = {"Pionowo", "lewo / dół", "Cieniowanie",
                                                                       "Mała grubość"};
 
-TObj_FI1::TObj_FI1() = default;
+TObj_FI1::TObj_FI1()
+{
+    SetOptionTable(InlineSymbolOptionNames, {&m_vertical, &m_lowerLeft, &m_shading, &m_thin});
+}
 
 CRect TObj_FI1::GetActObjRect() { return InlineSymbolRect(m_rect, m_vertical != 0, m_thin != 0); }
 
 void TObj_FI1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_FI1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor przepływomierza"); }
-int TObj_FI1::GetOptionCnt() { return InlineSymbolOptionCount; }
-
-void TObj_FI1::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, InlineSymbolOptionNames);
-}
-
-void TObj_FI1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_vertical = value; break;
-    case 1: m_lowerLeft = value; break;
-    case 2: m_shading = value; break;
-    case 3: m_thin = value; break;
-    default: break;
-    }
-}
 
 void TObj_FI1::Draw(Dc* dc, int mode)
 {

@@ -3,33 +3,20 @@
 
 using namespace EquipmentDraw;
 
-TObj_K1::TObj_K1() = default;
+namespace {
+const char* const OptionNames[] = {"Pionowo", "Gruby obrys", "Napęd"};
+}
+
+TObj_K1::TObj_K1()
+{
+    SetOptionTable(OptionNames, {&vertical, &thickOutline, &drive});
+}
+
 TObj_K1::~TObj_K1() = default;
 
 void TObj_K1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_K1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor klapy"); }
-int TObj_K1::GetOptionCnt() { return 3; }
 int TObj_K1::GetTagCnt() { return 1; }
-
-void TObj_K1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Pionowo"); break;
-    case 1: name = QStringLiteral("Gruby obrys"); break;
-    case 2: name = QStringLiteral("Napęd"); break;
-    default: break;
-    }
-}
-
-void TObj_K1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: vertical = value; break;
-    case 1: thickOutline = value; break;
-    case 2: drive = value; break;
-    default: break;
-    }
-}
 
 void TObj_K1::GetTagName(QString& name)
 {

@@ -10,9 +10,6 @@ public:
     int GetTagValue() override;
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void SetTagValue(int value) override;
     void GetTagName(QString& name) override;
     int GetTagCnt() override;

@@ -3,24 +3,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_Kompr1::TObj_Kompr1() = default;
+namespace {
+const char* const OptionNames[] = {"Gruby obrys"};
+}
+
+TObj_Kompr1::TObj_Kompr1()
+{
+    SetOptionTable(OptionNames, {&thickOutline});
+}
+
 TObj_Kompr1::~TObj_Kompr1() = default;
 
 void TObj_Kompr1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Kompr1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor kompresora"); }
-int TObj_Kompr1::GetOptionCnt() { return 1; }
-
-void TObj_Kompr1::GetOptionName(QString& name)
-{
-    if (m_optionIdx == 0)
-        name = QStringLiteral("Gruby obrys");
-}
-
-void TObj_Kompr1::SetOptionValue(int value)
-{
-    if (m_optionIdx == 0)
-        thickOutline = value;
-}
 
 void TObj_Kompr1::Draw(Dc* dc, int mode)
 {

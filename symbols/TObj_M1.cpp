@@ -5,8 +5,7 @@
 #include <cstdint>
 
 namespace {
-constexpr int OptionCount = 4;
-const char* const OptionNames[OptionCount] = {"Pionowo", "Tytuł", "Skala", "Opis skali"};
+const char* const OptionNames[] = {"Pionowo", "Tytuł", "Skala", "Opis skali"};
 constexpr int ColorCount = 2;
 const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki"};
 }
@@ -18,33 +17,19 @@ int MeterPosition(int base, int v, int length, bool up)
     return int(std::clamp<int64_t>(up ? base - offset : base + offset, -Far, Far));
 }
 
-TObj_M1::TObj_M1() = default;
+TObj_M1::TObj_M1()
+{
+    SetOptionTable(OptionNames, {&m_vertical, &m_showTitle, &m_showScale, &m_showScaleText});
+}
 
 int TObj_M1::GetTagValue() { return m_tagIdx == 0 ? m_reading : 0; }
 void TObj_M1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor opisu skali"); }
 void TObj_M1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Tytułu"); }
 void TObj_M1::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skali"); }
 void TObj_M1::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
-int TObj_M1::GetOptionCnt() { return OptionCount; }
 int TObj_M1::GetColorCnt() { return ColorCount; }
 int TObj_M1::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M1::GetTagCnt() { return 1; }
-
-void TObj_M1::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, OptionNames);
-}
-
-void TObj_M1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_vertical = value; break;
-    case 1: m_showTitle = value; break;
-    case 2: m_showScale = value; break;
-    case 3: m_showScaleText = value; break;
-    default: break;
-    }
-}
 
 void TObj_M1::GetColorName(QString& name)
 {

@@ -5,8 +5,7 @@
 
 namespace {
 constexpr double Pi = 3.1415926535;
-constexpr int OptionCount = 4;
-const char* const OptionNames[OptionCount] = {"Tytuł", "Skala", "Opis skali", "Znaczniki alarmów"};
+const char* const OptionNames[] = {"Tytuł", "Skala", "Opis skali", "Znaczniki alarmów"};
 constexpr int ColorCount = 3;
 const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki", "Kolor pola alarmowego"};
 constexpr int TagCount = 3;
@@ -18,32 +17,18 @@ CPoint OnCircle(const CPoint& c, int radius, double angle)
 }
 }
 
-TObj_M2::TObj_M2() = default;
+TObj_M2::TObj_M2()
+{
+    SetOptionTable(OptionNames, {&m_showTitle, &m_showScale, &m_showScaleText, &m_showAlarmMarkers});
+}
 
 void TObj_M2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor obudowy"); }
 void TObj_M2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Wyświetlacza"); }
 void TObj_M2::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skali"); }
 void TObj_M2::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
-int TObj_M2::GetOptionCnt() { return OptionCount; }
 int TObj_M2::GetColorCnt() { return ColorCount; }
 int TObj_M2::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M2::GetTagCnt() { return TagCount; }
-
-void TObj_M2::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, OptionNames);
-}
-
-void TObj_M2::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_showTitle = value; break;
-    case 1: m_showScale = value; break;
-    case 2: m_showScaleText = value; break;
-    case 3: m_showAlarmMarkers = value; break;
-    default: break;
-    }
-}
 
 void TObj_M2::GetColorName(QString& name)
 {
@@ -112,7 +97,7 @@ TObj_M2::Dial TObj_M2::Geometry(const CRect& R)
     if (s % 2 != 0)
         s -= 1;
     g.Q = CRect(R.left, R.top, R.left + s, R.top + s);
-    g.b = (2 * s) / 200 + 1;
+    g.b = s / 100 + 1;
     g.D = g.Q;
     g.D.DeflateRect(2 * g.b + 1);
     g.F = g.D;

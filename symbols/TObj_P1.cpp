@@ -4,32 +4,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_P1::TObj_P1() = default;
+namespace {
+const char* const OptionNames[] = {"Pionowo", "W lewo / w dół", "Strzałka wcięta"};
+}
+
+TObj_P1::TObj_P1()
+{
+    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &arrowIndented});
+}
+
 TObj_P1::~TObj_P1() = default;
 
 void TObj_P1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_P1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor pompy"); }
-int TObj_P1::GetOptionCnt() { return 3; }
-
-void TObj_P1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Pionowo"); break;
-    case 1: name = QStringLiteral("W lewo / w dół"); break;
-    case 2: name = QStringLiteral("Strzałka wcięta"); break;
-    default: break;
-    }
-}
-
-void TObj_P1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: vertical = value; break;
-    case 1: leftOrDown = value; break;
-    case 2: arrowIndented = value; break;
-    default: break;
-    }
-}
 
 void TObj_P1::Draw(Dc* dc, int mode)
 {

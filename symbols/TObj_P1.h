@@ -8,9 +8,6 @@ public:
     ~TObj_P1() override;
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void Draw(Dc* dc, int mode) override;
 
 private:

@@ -4,32 +4,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_Pal1::TObj_Pal1() = default;
+namespace {
+const char* const OptionNames[] = {"Pionowo", "W lewo / w dół", "Gruby obrys"};
+}
+
+TObj_Pal1::TObj_Pal1()
+{
+    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &thickOutline});
+}
+
 TObj_Pal1::~TObj_Pal1() = default;
 
 void TObj_Pal1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Pal1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor palnika"); }
-int TObj_Pal1::GetOptionCnt() { return 3; }
-
-void TObj_Pal1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Pionowo"); break;
-    case 1: name = QStringLiteral("W lewo / w dół"); break;
-    case 2: name = QStringLiteral("Gruby obrys"); break;
-    default: break;
-    }
-}
-
-void TObj_Pal1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: vertical = value; break;
-    case 1: leftOrDown = value; break;
-    case 2: thickOutline = value; break;
-    default: break;
-    }
-}
 
 void TObj_Pal1::Draw(Dc* dc, int mode)
 {

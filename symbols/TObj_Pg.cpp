@@ -4,24 +4,17 @@
 #include "platform/Dc.h"
 #include <algorithm>
 
-TObj_Pg::TObj_Pg() = default;
+namespace {
+const char* const OptionNames[] = {"Minimalna średnica rury"};
+}
+
+TObj_Pg::TObj_Pg()
+{
+    SetOptionTable(OptionNames, {&m_minPipe});
+}
 
 void TObj_Pg::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Pg::GetColorFgName(QString& name) { name = QStringLiteral("Kolor pompy"); }
-int TObj_Pg::GetOptionCnt() { return 1; }
-
-void TObj_Pg::GetOptionName(QString& name)
-{
-    if (m_optionIdx == 0)
-        name = QStringLiteral("Minimalna średnica rury");
-}
-
-void TObj_Pg::SetOptionValue(int value)
-{
-    if (m_optionIdx == 0)
-        m_minPipe = value;
-}
-
 int TObj_Pg::TopPipeWidth(int w, bool printing) const
 {
     // Pixel constants scale with the print like every other symbol's.

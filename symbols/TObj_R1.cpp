@@ -4,21 +4,12 @@
 #include <algorithm>
 
 namespace {
-const char16_t* const kOptionNames[] = {u"Pionowo", u"Obrys", u"Cieniowanie", u"Mała grubość"};
-constexpr int kOptionCount = 4;
+const char* const kOptionNames[] = {"Pionowo", "Obrys", "Cieniowanie", "Mała grubość"};
 }
 
-TObj_R1::TObj_R1() = default;
-
-int* TObj_R1::Option(int idx)
+TObj_R1::TObj_R1()
 {
-    switch (idx) {
-    case 0: return &m_vertical;
-    case 1: return &m_outline;
-    case 2: return &m_shading;
-    case 3: return &m_thin;
-    default: return nullptr;
-    }
+    SetOptionTable(kOptionNames, {&m_vertical, &m_outline, &m_shading, &m_thin});
 }
 
 CRect TObj_R1::GetActObjRect()
@@ -34,19 +25,6 @@ CRect TObj_R1::GetActObjRect()
 
 void TObj_R1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_R1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor rury"); }
-
-void TObj_R1::SetOptionValue(int value)
-{
-    if (int* option = Option(m_optionIdx))
-        *option = value;
-}
-
-void TObj_R1::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, kOptionNames);
-}
-
-int TObj_R1::GetOptionCnt() { return kOptionCount; }
 
 void TObj_R1::Draw(Dc* dc, int mode)
 {

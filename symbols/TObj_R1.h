@@ -9,14 +9,9 @@ public:
     CRect GetActObjRect() override;
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void Draw(Dc* dc, int mode) override;
 
 private:
-    int* Option(int idx);
-
     int m_thin = 0;
     int m_vertical = 0;
     int m_shading = 1;

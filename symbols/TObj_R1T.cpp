@@ -4,42 +4,18 @@
 #include <algorithm>
 
 namespace {
-const char16_t* const kOptionNames[] = {u"Pionowo", u"W dół / w prawo", u"Połączenia spawane", u"Obrys",
-                                        u"Cieniowanie", u"Mała średnica", u"Zredukowany odpływ"};
-constexpr int kOptionCount = 7;
+const char* const kOptionNames[] = {"Pionowo", "W dół / w prawo", "Połączenia spawane", "Obrys",
+                                    "Cieniowanie", "Mała średnica", "Zredukowany odpływ"};
 }
 
-TObj_R1T::TObj_R1T() = default;
-
-int* TObj_R1T::Option(int idx)
+TObj_R1T::TObj_R1T()
 {
-    switch (idx) {
-    case 0: return &m_vertical;
-    case 1: return &m_downRight;
-    case 2: return &m_welded;
-    case 3: return &m_outline;
-    case 4: return &m_shading;
-    case 5: return &m_thin;
-    case 6: return &m_reduced;
-    default: return nullptr;
-    }
+    SetOptionTable(kOptionNames,
+                   {&m_vertical, &m_downRight, &m_welded, &m_outline, &m_shading, &m_thin, &m_reduced});
 }
 
 void TObj_R1T::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_R1T::GetColorFgName(QString& name) { name = QStringLiteral("Kolor rury"); }
-
-void TObj_R1T::SetOptionValue(int value)
-{
-    if (int* option = Option(m_optionIdx))
-        *option = value;
-}
-
-void TObj_R1T::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, kOptionNames);
-}
-
-int TObj_R1T::GetOptionCnt() { return kOptionCount; }
 
 void TObj_R1T::Draw(Dc* dc, int mode)
 {

@@ -5,41 +5,17 @@
 #include <cstdint>
 
 namespace {
-const char16_t* const kOptionNames[] = {u"W lewo", u"W górę", u"Ostre zagięcia", u"Obrys", u"Cieniowanie",
-                                        u"Mała średnica"};
-constexpr int kOptionCount = 6;
+const char* const kOptionNames[] = {"W lewo", "W górę", "Ostre zagięcia", "Obrys", "Cieniowanie",
+                                    "Mała średnica"};
 }
 
-TObj_R1k::TObj_R1k() = default;
-
-int* TObj_R1k::Option(int idx)
+TObj_R1k::TObj_R1k()
 {
-    switch (idx) {
-    case 0: return &m_left;
-    case 1: return &m_up;
-    case 2: return &m_square;
-    case 3: return &m_outline;
-    case 4: return &m_shading;
-    case 5: return &m_thin;
-    default: return nullptr;
-    }
+    SetOptionTable(kOptionNames, {&m_left, &m_up, &m_square, &m_outline, &m_shading, &m_thin});
 }
 
 void TObj_R1k::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_R1k::GetColorFgName(QString& name) { name = QStringLiteral("Kolor rury"); }
-
-void TObj_R1k::SetOptionValue(int value)
-{
-    if (int* option = Option(m_optionIdx))
-        *option = value;
-}
-
-void TObj_R1k::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, kOptionNames);
-}
-
-int TObj_R1k::GetOptionCnt() { return kOptionCount; }
 
 void TObj_R1k::Draw(Dc* dc, int mode)
 {

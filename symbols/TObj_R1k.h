@@ -8,13 +8,9 @@ public:
 
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void Draw(Dc* dc, int mode) override;
 
 private:
-    int* Option(int idx);
     void DrawSquare(Dc* dc, int mode);
     // False when the bend would be too small and the square corner is to be drawn instead.
     bool DrawRounded(Dc* dc, int mode);

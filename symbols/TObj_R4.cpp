@@ -4,37 +4,16 @@
 #include <algorithm>
 
 namespace {
-const char16_t* const kOptionNames[] = {u"Obrys", u"Cieniowanie", u"Mała średnica"};
-constexpr int kOptionCount = 3;
+const char* const kOptionNames[] = {"Obrys", "Cieniowanie", "Mała średnica"};
 }
 
-TObj_R4::TObj_R4() = default;
-
-int* TObj_R4::Option(int idx)
+TObj_R4::TObj_R4()
 {
-    switch (idx) {
-    case 0: return &m_outline;
-    case 1: return &m_shading;
-    case 2: return &m_thin;
-    default: return nullptr;
-    }
+    SetOptionTable(kOptionNames, {&m_outline, &m_shading, &m_thin});
 }
 
 void TObj_R4::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_R4::GetColorFgName(QString& name) { name = QStringLiteral("Kolor rury"); }
-
-void TObj_R4::SetOptionValue(int value)
-{
-    if (int* option = Option(m_optionIdx))
-        *option = value;
-}
-
-void TObj_R4::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, kOptionNames);
-}
-
-int TObj_R4::GetOptionCnt() { return kOptionCount; }
 
 void TObj_R4::Draw(Dc* dc, int mode)
 {

@@ -8,14 +8,9 @@ public:
 
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void Draw(Dc* dc, int mode) override;
 
 private:
-    int* Option(int idx);
-
     int m_thin = 0;
     int m_outline = 1;
     int m_shading = 1;

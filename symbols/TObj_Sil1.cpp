@@ -3,32 +3,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_Sil1::TObj_Sil1() = default;
+namespace {
+const char* const OptionNames[] = {"Gruby obrys", "w lewo", "cieniowanie 3D"};
+}
+
+TObj_Sil1::TObj_Sil1()
+{
+    SetOptionTable(OptionNames, {&thickOutline, &leftward, &shading3D});
+}
+
 TObj_Sil1::~TObj_Sil1() = default;
 
 void TObj_Sil1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Sil1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor silnika"); }
-int TObj_Sil1::GetOptionCnt() { return 3; }
-
-void TObj_Sil1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Gruby obrys"); break;
-    case 1: name = QStringLiteral("w lewo"); break;
-    case 2: name = QStringLiteral("cieniowanie 3D"); break;
-    default: break;
-    }
-}
-
-void TObj_Sil1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: thickOutline = value; break;
-    case 1: leftward = value; break;
-    case 2: shading3D = value; break;
-    default: break;
-    }
-}
 
 void TObj_Sil1::Draw(Dc* dc, int mode)
 {

@@ -6,32 +6,21 @@ using namespace EquipmentDraw;
 
 const char* const SwitchColorNames[SwitchColorCount] = {"załączony", "wyłączony"};
 
-TObj_Sw1::TObj_Sw1() = default;
+namespace {
+const char* const OptionNames[] = {"Poziomy", "Odwrotne działanie"};
+}
+
+TObj_Sw1::TObj_Sw1()
+{
+    SetOptionTable(OptionNames, {&horizontal, &reversed});
+}
+
 TObj_Sw1::~TObj_Sw1() = default;
 
 void TObj_Sw1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Sw1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Suwaka"); }
-int TObj_Sw1::GetOptionCnt() { return 2; }
 int TObj_Sw1::GetColorCnt() { return SwitchColorCount; }
 int TObj_Sw1::GetTagCnt() { return 1; }
-
-void TObj_Sw1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Poziomy"); break;
-    case 1: name = QStringLiteral("Odwrotne działanie"); break;
-    default: break;
-    }
-}
-
-void TObj_Sw1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: horizontal = value; break;
-    case 1: reversed = value; break;
-    default: break;
-    }
-}
 
 void TObj_Sw1::GetColorName(QString& name)
 {

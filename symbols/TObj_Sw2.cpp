@@ -4,27 +4,22 @@
 
 using namespace EquipmentDraw;
 
-TObj_Sw2::TObj_Sw2() = default;
+namespace {
+const char* const OptionNames[] = {"Odwrotne działanie"};
+}
+
+TObj_Sw2::TObj_Sw2()
+{
+    SetOptionTable(OptionNames, {&reversed});
+}
+
 TObj_Sw2::~TObj_Sw2() = default;
 
 void TObj_Sw2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 // The face shows only the on and off colours.
 void TObj_Sw2::GetColorFgName(QString& name) { name = QStringLiteral("---"); }
-int TObj_Sw2::GetOptionCnt() { return 1; }
 int TObj_Sw2::GetColorCnt() { return SwitchColorCount; }
 int TObj_Sw2::GetTagCnt() { return 1; }
-
-void TObj_Sw2::GetOptionName(QString& name)
-{
-    if (m_optionIdx == 0)
-        name = QStringLiteral("Odwrotne działanie");
-}
-
-void TObj_Sw2::SetOptionValue(int value)
-{
-    if (m_optionIdx == 0)
-        reversed = value;
-}
 
 void TObj_Sw2::GetColorName(QString& name)
 {

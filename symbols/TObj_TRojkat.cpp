@@ -3,33 +3,20 @@
 
 using namespace EquipmentDraw;
 
-TObj_TRojkat::TObj_TRojkat() = default;
+namespace {
+const char* const OptionNames[] = {"Gruby kontur", "poziomo", "w dół / w lewo"};
+}
+
+TObj_TRojkat::TObj_TRojkat()
+{
+    SetOptionTable(OptionNames, {&thickOutline, &horizontal, &downOrLeft});
+}
+
 TObj_TRojkat::~TObj_TRojkat() = default;
 
 void TObj_TRojkat::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_TRojkat::GetColorFgName(QString& name) { name = QStringLiteral("Kolor trójkąta"); }
-int TObj_TRojkat::GetOptionCnt() { return 3; }
 int TObj_TRojkat::GetColorCnt() { return 1; }
-
-void TObj_TRojkat::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Gruby kontur"); break;
-    case 1: name = QStringLiteral("poziomo"); break;
-    case 2: name = QStringLiteral("w dół / w lewo"); break;
-    default: break;
-    }
-}
-
-void TObj_TRojkat::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: thickOutline = value; break;
-    case 1: horizontal = value; break;
-    case 2: downOrLeft = value; break;
-    default: break;
-    }
-}
 
 void TObj_TRojkat::GetColorName(QString& name)
 {

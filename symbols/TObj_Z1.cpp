@@ -4,38 +4,20 @@
 
 using namespace EquipmentDraw;
 
-TObj_Z1::TObj_Z1() = default;
+namespace {
+const char* const OptionNames[] = {"Pionowo",      "W lewo / w dół",    "Napęd ręczny",
+                                   "Elektrozawór", "Napęd elektryczny", "Napęd powietrzem"};
+}
+
+TObj_Z1::TObj_Z1()
+{
+    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &manualDrive, &solenoid, &electricDrive, &airDrive});
+}
+
 TObj_Z1::~TObj_Z1() = default;
 
 void TObj_Z1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zaworu"); }
-int TObj_Z1::GetOptionCnt() { return 6; }
-
-void TObj_Z1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Pionowo"); break;
-    case 1: name = QStringLiteral("W lewo / w dół"); break;
-    case 2: name = QStringLiteral("Napęd ręczny"); break;
-    case 3: name = QStringLiteral("Elektrozawór"); break;
-    case 4: name = QStringLiteral("Napęd elektryczny"); break;
-    case 5: name = QStringLiteral("Napęd powietrzem"); break;
-    default: break;
-    }
-}
-
-void TObj_Z1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: vertical = value; break;
-    case 1: leftOrDown = value; break;
-    case 2: manualDrive = value; break;
-    case 3: solenoid = value; break;
-    case 4: electricDrive = value; break;
-    case 5: airDrive = value; break;
-    default: break;
-    }
-}
 
 void TObj_Z1::Draw(Dc* dc, int mode)
 {

@@ -4,29 +4,15 @@
 #include "TObj_FI1.h"
 #include "platform/Dc.h"
 
-TObj_Z2::TObj_Z2() = default;
+TObj_Z2::TObj_Z2()
+{
+    SetOptionTable(InlineSymbolOptionNames, {&m_vertical, &m_lowerLeft, &m_shading, &m_thin});
+}
 
 CRect TObj_Z2::GetActObjRect() { return InlineSymbolRect(m_rect, m_vertical != 0, m_thin != 0); }
 
 void TObj_Z2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zaworu"); }
-int TObj_Z2::GetOptionCnt() { return InlineSymbolOptionCount; }
-
-void TObj_Z2::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, InlineSymbolOptionNames);
-}
-
-void TObj_Z2::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_vertical = value; break;
-    case 1: m_lowerLeft = value; break;
-    case 2: m_shading = value; break;
-    case 3: m_thin = value; break;
-    default: break;
-    }
-}
 
 void TObj_Z2::Draw(Dc* dc, int mode)
 {

@@ -9,12 +9,12 @@ CRect ActuatorStem(const CRect& M, bool vertical)
 {
     CRect S = M;
     if (!vertical) {
-        const int z3 = (M.right - M.left) / 5;
-        S.left = (M.left + M.right) / 2 - z3;
+        const int z3 = M.Width() / 5;
+        S.left = M.CenterPoint().x - z3;
         S.right = S.left + 1 + 2 * z3;
     } else {
-        const int z3 = (M.bottom - M.top) / 5;
-        S.top = (M.top + M.bottom) / 2 - z3;
+        const int z3 = M.Height() / 5;
+        S.top = M.CenterPoint().y - z3;
         S.bottom = S.top + 1 + 2 * z3;
     }
     return S;
@@ -45,25 +45,13 @@ void DrawActuatorStem(Dc* dc, const Obiekt* obj, COLORREF color, const CRect& r,
     }
 }
 
-TObj_Z2ne::TObj_Z2ne() = default;
+TObj_Z2ne::TObj_Z2ne()
+{
+    SetOptionTable(ActuatorOptionNames, {&m_vertical, &m_lowerLeft});
+}
 
 void TObj_Z2ne::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2ne::GetColorFgName(QString& name) { name = QStringLiteral("Kolor napędu"); }
-int TObj_Z2ne::GetOptionCnt() { return ActuatorOptionCount; }
-
-void TObj_Z2ne::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, ActuatorOptionNames);
-}
-
-void TObj_Z2ne::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_vertical = value; break;
-    case 1: m_lowerLeft = value; break;
-    default: break;
-    }
-}
 
 void TObj_Z2ne::Draw(Dc* dc, int mode)
 {

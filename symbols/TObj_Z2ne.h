@@ -10,9 +10,6 @@ public:
 
     void GetColorBgName(QString& name) override;
     void GetColorFgName(QString& name) override;
-    void SetOptionValue(int value) override;
-    void GetOptionName(QString& name) override;
-    int GetOptionCnt() override;
     void Draw(Dc* dc, int mode) override;
 
 private:

@@ -3,25 +3,13 @@
 #include "TObj_Z2ne.h"
 #include "platform/Dc.h"
 
-TObj_Z2np::TObj_Z2np() = default;
+TObj_Z2np::TObj_Z2np()
+{
+    SetOptionTable(ActuatorOptionNames, {&m_vertical, &m_lowerLeft});
+}
 
 void TObj_Z2np::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Z2np::GetColorFgName(QString& name) { name = QStringLiteral("Kolor napędu"); }
-int TObj_Z2np::GetOptionCnt() { return ActuatorOptionCount; }
-
-void TObj_Z2np::GetOptionName(QString& name)
-{
-    NameFromTable(name, m_optionIdx, ActuatorOptionNames);
-}
-
-void TObj_Z2np::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: m_vertical = value; break;
-    case 1: m_lowerLeft = value; break;
-    default: break;
-    }
-}
 
 void TObj_Z2np::Draw(Dc* dc, int mode)
 {

@@ -3,32 +3,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_Zb1::TObj_Zb1() = default;
+namespace {
+const char* const OptionNames[] = {"Poziomy", "Gruby obrys", "Cieniowanie 3D"};
+}
+
+TObj_Zb1::TObj_Zb1()
+{
+    SetOptionTable(OptionNames, {&horizontal, &thickOutline, &shading3D});
+}
+
 TObj_Zb1::~TObj_Zb1() = default;
 
 void TObj_Zb1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Zb1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zbiornika"); }
-int TObj_Zb1::GetOptionCnt() { return 3; }
-
-void TObj_Zb1::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Poziomy"); break;
-    case 1: name = QStringLiteral("Gruby obrys"); break;
-    case 2: name = QStringLiteral("Cieniowanie 3D"); break;
-    default: break;
-    }
-}
-
-void TObj_Zb1::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: horizontal = value; break;
-    case 1: thickOutline = value; break;
-    case 2: shading3D = value; break;
-    default: break;
-    }
-}
 
 void TObj_Zb1::Draw(Dc* dc, int mode)
 {

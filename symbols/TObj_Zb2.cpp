@@ -3,30 +3,19 @@
 
 using namespace EquipmentDraw;
 
-TObj_Zb2::TObj_Zb2() = default;
+namespace {
+const char* const OptionNames[] = {"Gruby obrys", "Szeroka ścianka"};
+}
+
+TObj_Zb2::TObj_Zb2()
+{
+    SetOptionTable(OptionNames, {&thickOutline, &wideWall});
+}
+
 TObj_Zb2::~TObj_Zb2() = default;
 
 void TObj_Zb2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }
 void TObj_Zb2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor zbiornika"); }
-int TObj_Zb2::GetOptionCnt() { return 2; }
-
-void TObj_Zb2::GetOptionName(QString& name)
-{
-    switch (m_optionIdx) {
-    case 0: name = QStringLiteral("Gruby obrys"); break;
-    case 1: name = QStringLiteral("Szeroka ścianka"); break;
-    default: break;
-    }
-}
-
-void TObj_Zb2::SetOptionValue(int value)
-{
-    switch (m_optionIdx) {
-    case 0: thickOutline = value; break;
-    case 1: wideWall = value; break;
-    default: break;
-    }
-}
 
 void TObj_Zb2::Draw(Dc* dc, int mode)
 {

@@ -61,6 +61,21 @@ void BM_ThinEllipse(benchmark::State& state)
 }
 BENCHMARK(BM_ThinEllipse)->Unit(benchmark::kMicrosecond);
 
+// A one-pixel outline millions of pixels across (a symbol scaled from a damaged file) whose edge
+// crosses a small picture: stepped only near the picture, so it costs what a small ellipse does.
+// Argument: the radius; the second, 1 for a filled ellipse.
+void BM_HugeEllipseEdge(benchmark::State& state)
+{
+    const int radius = int(state.range(0));
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    Dc dc(&image);
+    dc.SelectBrush(state.range(1) ? DcBrush::Solid(RGB(255, 0, 0)) : DcBrush::Null());
+    for (auto _ : state)
+        dc.Ellipse(30 - 2 * radius, -radius, 30, radius);
+    state.counters["traced px"] = benchmark::Counter(double(dc.TracedPixels()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HugeEllipseEdge)->ArgsProduct({{2000, 2000000, 5000000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
 }
 
 int main(int argc, char** argv)

@@ -4,12 +4,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
 
 // ---------------------------------------------------------------- value types
 
@@ -43,6 +41,20 @@ TEST(DcTypes, RectangleArithmetic)
     EXPECT_TRUE(CRect(0, 0, 2, 2).Intersect(CRect(2, 0, 4, 2)).IsRectNull());
     EXPECT_EQ(CRect(1, 2, 4, 7).ToQRect(), QRect(1, 2, 3, 5));
     EXPECT_EQ(CRect::FromQRect(QRect(1, 2, 3, 5)), CRect(1, 2, 4, 7));
+}
+
+// Edges from a damaged file anywhere in the int range: sizes and centres come out without wrapping.
+TEST(DcTypes, RectangleArithmeticAtTheEndsOfTheIntRange)
+{
+    const CRect whole(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_EQ(whole.Width(), INT_MAX) << "held at the largest int";
+    EXPECT_EQ(whole.Height(), INT_MAX);
+    EXPECT_EQ(CRect(INT_MAX, INT_MAX, INT_MIN, INT_MIN).Width(), INT_MIN);
+    EXPECT_EQ(whole.CenterPoint(), CPoint(0, 0));
+    EXPECT_EQ(CRect(INT_MAX - 3, INT_MAX - 1, INT_MAX, INT_MAX).CenterPoint(), CPoint(INT_MAX - 2, INT_MAX - 1));
+    EXPECT_EQ(CRect(INT_MIN, INT_MIN, INT_MIN + 3, INT_MIN + 1).CenterPoint(), CPoint(INT_MIN + 2, INT_MIN + 1))
+        << "halves truncate toward zero";
+    EXPECT_EQ(CRect(INT_MAX - 10, 0, INT_MAX, 7).Width(), 10);
 }
 
 TEST(DcTypes, PensFollowTheOldCreationRules)

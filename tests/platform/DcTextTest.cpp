@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr COLORREF Red = RGB(255, 0, 0);
-
 LogFont Arial(int height)
 {
     return LogFont::Make(height, QStringLiteral("Arial"));
@@ -48,19 +46,24 @@ TEST(DcText, ZeroHeightGivesAUsableDefault)
     EXPECT_GT(dc.GetTextExtent(QStringLiteral("Abc")).cx, 0);
 }
 
-// Heights and widths from a damaged record: huge fonts with sound metrics, found at once.
+// Heights, widths and escapements from a damaged record: huge fonts with sound metrics, found at
+// once, and text turned by any angle.
 TEST(DcText, WildSizesFromADamagedRecordGiveUsableMetrics)
 {
     struct Case {
         int height;
         int width;
+        int escapement = 0;
     };
-    const Case cases[] = {{3000000, 0}, {INT_MAX, 0}, {INT_MIN, 0}, {-3000000, 0}, {-12, INT_MIN}, {20000, 0}};
+    const Case cases[] = {{3000000, 0}, {INT_MAX, 0},       {INT_MIN, 0},
+                          {-3000000, 0}, {-12, INT_MIN},    {20000, 0},
+                          {-12, 0, INT_MIN}, {INT_MIN, INT_MIN, INT_MAX}};
     for (const Case& c : cases) {
         DcCanvas canvas(20, 20);
         canvas.Draw([&](Dc& dc) {
             LogFont f = Arial(c.height);
             f.SetWidth(c.width);
+            f.SetEscapement(c.escapement);
             dc.SelectFont(f);
             const DcTextMetrics tm = dc.GetTextMetrics();
             EXPECT_GT(tm.tmAscent, 0) << c.height << " " << c.width;

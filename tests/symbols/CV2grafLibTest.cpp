@@ -25,7 +25,10 @@
 #include "symbols/TObj_Z2np.h"
 #include "symbols/TObj_Zb1.h"
 #include "symbols/TObj_Zb2.h"
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,6 +262,55 @@ TEST(CV2grafLib, OptionNamesInsideAndOutsideTheList)
     EXPECT_EQ(lib.GetEColorName(), QString());
 }
 
+// Screen files hand the facade any int and double: it holds them where no symbol's arithmetic can
+// overflow, and a value inside the bounds passes unchanged.
+TEST(CV2grafLib, HoldsRectanglesOffsetsAndCoefficientsWithinItsBounds)
+{
+    const int L = CV2grafLib::CoordLimit;
+    struct RectCase {
+        CRect in, held;
+    };
+    const RectCase rects[] = {
+        {CRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), CRect(-L, -L, L, L)},
+        {CRect(INT_MAX, 5, INT_MIN, -5), CRect(L, 5, -L, -5)},   // reversed edges stay reversed
+        {CRect(-L, -L, L, L), CRect(-L, -L, L, L)},
+        {CRect(-L - 1, 0, L + 1, 20), CRect(-L, 0, L, 20)},
+    };
+    for (const RectCase& t : rects) {
+        CV2grafLib lib;
+        lib.SetObjectType(9);
+        lib.SetObjRect(t.in);
+        EXPECT_EQ(lib.GetObjRect(), t.held);
+    }
+
+    struct CoefficientCase {
+        double in, held;
+    };
+    const CoefficientCase coefficients[] = {
+        {2.5, 2.5},
+        {CV2grafLib::MaxPrintCoefficient, CV2grafLib::MaxPrintCoefficient},
+        {1e300, CV2grafLib::MaxPrintCoefficient},
+        {1e-300, CV2grafLib::MinPrintCoefficient},
+        {0.0, 1.0},
+        {-3.0, 1.0},
+        {std::nan(""), 1.0},
+        {std::numeric_limits<double>::infinity(), 1.0},
+    };
+    for (const CoefficientCase& t : coefficients) {
+        CV2grafLib lib;
+        lib.SetPrintCoefficient(t.in);
+        EXPECT_DOUBLE_EQ(lib.Current()->GetPrintCoefficient(), t.held) << t.in;
+    }
+
+    CV2grafLib lib;
+    lib.SetPrintCoefficient(1e300);
+    lib.SetPrintOff(INT_MAX, INT_MIN);
+    CRect r(-L, -L, L, L);
+    lib.Current()->PrintRect(r);
+    const int far = int(CV2grafLib::MaxPrintCoefficient) * L;
+    EXPECT_EQ(r, CRect(-far + L, -far - L, far + L, far - L));
+}
+
 TEST(Obiekt, BaseAnswersLeaveNamesAloneExceptTheTagName)
 {
     Obiekt o;
@@ -311,6 +363,11 @@ TEST(Obiekt, PrintRectScalesTruncatesAndOffsets)
     CRect r(1, 1, 2, 2);
     o.PrintRect(r);   // held at the int range instead of undefined
     EXPECT_EQ(r.right, INT32_MAX);
+    // The offset is added in 64 bits and the sum held at the int range too.
+    o.SetPrintOff(INT32_MAX, INT32_MIN);
+    r = CRect(-1, -1, 1, 1);
+    o.PrintRect(r);
+    EXPECT_EQ(r, CRect(-1, INT32_MIN, INT32_MAX, -1));
 }
 
 }

@@ -6,17 +6,7 @@
 
 namespace {
 
-QStringList Only(const QStringList& log, std::initializer_list<const char*> prefixes)
-{
-    QStringList kept;
-    for (const QString& e : log)
-        for (const char* p : prefixes)
-            if (e.startsWith(QLatin1String(p))) {
-                kept << e;
-                break;
-            }
-    return kept;
-}
+using SymbolTest::Only;
 
 // ---------------------------------------------------------------- shading
 

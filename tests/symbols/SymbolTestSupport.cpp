@@ -180,4 +180,42 @@ CRect InkBox(const QImage& image, COLORREF paper)
     return box;
 }
 
+QStringList Only(const QStringList& log, std::initializer_list<const char*> prefixes)
+{
+    QStringList kept;
+    for (const QString& e : log)
+        for (const char* p : prefixes)
+            if (e.startsWith(QLatin1String(p))) {
+                kept << e;
+                break;
+            }
+    return kept;
+}
+
+QStringList Shapes(const QStringList& log)
+{
+    QStringList out;
+    for (const QString& e : log)
+        if (!e.startsWith(QLatin1String("Select")))
+            out << e;
+    return out;
+}
+
+bool HasInOrder(const QStringList& log, const QStringList& calls)
+{
+    int at = -1;
+    for (const QString& call : calls) {
+        at = log.indexOf(call, at + 1);
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
+LogFont TestFont(int height)
+{
+    UseTestFonts();
+    return LogFont::Make(height, QStringLiteral("Liberation Sans"));
+}
+
 }

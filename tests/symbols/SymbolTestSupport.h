@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,15 @@ QString ColumnRuns(const QImage& image, int x, int y0, int y1);
 QString RowRuns(const QImage& image, int y, int x0, int x1);
 // The bounding box of the pixels that are not the paper colour (empty when there are none).
 CRect InkBox(const QImage& image, COLORREF paper = 0xFFFFFF);
+
+// The logged calls that start with one of the prefixes.
+QStringList Only(const QStringList& log, std::initializer_list<const char*> prefixes);
+// The logged calls that draw: selections left out.
+QStringList Shapes(const QStringList& log);
+// Whether the log holds these calls in this order, others allowed between them.
+bool HasInOrder(const QStringList& log, const QStringList& calls);
+// Liberation Sans of this height, with the test fonts in use.
+LogFont TestFont(int height);
 }
 
 // --- template ---

@@ -1,12 +1,11 @@
 #include "SymbolTestSupport.h"
-#include <QElapsedTimer>
 #include <climits>
 #include <gtest/gtest.h>
 
 // Rectangles the editor can produce or a damaged screen file can hold (empty, one pixel, reversed,
 // negative, very long) with every option on or off and tag values at the ends of the range: the
-// equipment, switch, tank and machine symbols draw whatever they make of them, quickly, without
-// touching memory outside the picture.
+// equipment, switch, tank and machine symbols draw whatever they make of them without touching
+// memory outside the picture (their speed is measured in tests/bench/SymbolBench.cpp).
 
 namespace {
 
@@ -17,8 +16,6 @@ TEST(TObj_EquipmentOddRects, DrawWithoutFault)
                            CRect(0, 0, 20, 3000),  CRect(10, 10, 10, 60)};
     const int values[] = {0, 1, -1, INT_MIN, INT_MAX};
     QImage image(64, 64, QImage::Format_RGB32);
-    QElapsedTimer timer;
-    timer.start();
     for (int type : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17})
         for (const CRect& rect : rects)
             for (int value : values)
@@ -37,7 +34,6 @@ TEST(TObj_EquipmentOddRects, DrawWithoutFault)
                     s.printOffY = 5;
                     SymbolTest::RenderInto(image, s);
                 }
-    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 }

@@ -185,11 +185,10 @@ TEST(TObj_FI1, PrintingMapsTheLimitedRectangle)
     EXPECT_TRUE(log.contains(QStringLiteral("SelectPen(solid,3,0x000000)")));
 }
 
-const std::vector<Options> kHorizontal = {{}, {{1, 1}}, {{2, 0}}, {{1, 1}, {2, 0}}, {{3, 1}}};
-const std::vector<Options> kVertical = {{{0, 1}}, {{0, 1}, {1, 1}}, {{0, 1}, {2, 0}}, {{0, 1}, {3, 1}}};
-
 TEST(TObj_FI1, Golden)
 {
+    const std::vector<Options> kHorizontal = {{}, {{1, 1}}, {{2, 0}}, {{1, 1}, {2, 0}}, {{3, 1}}};
+    const std::vector<Options> kVertical = {{{0, 1}}, {{0, 1}, {1, 1}}, {{0, 1}, {2, 0}}, {{0, 1}, {3, 1}}};
     GoldenGrid::Look look;
     look.type = 22;
     EXPECT_GOLDEN(GoldenGrid::ScreenGrid(look, kHorizontal, {{60, 25}, {110, 70}}), QStringLiteral("TObj_FI1_h"));

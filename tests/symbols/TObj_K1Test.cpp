@@ -4,14 +4,7 @@
 
 namespace {
 
-QStringList Shapes(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& e : log)
-        if (!e.startsWith(QLatin1String("Select")))
-            out << e;
-    return out;
-}
+using SymbolTest::Shapes;
 
 SymbolSetup Damper(int vertical, int drive, int value)
 {

@@ -10,11 +10,8 @@ using GoldenGrid::Options;
 
 constexpr COLORREF kPanel = 0xF0F0E0;
 
-LogFont TestFont(int height)
-{
-    SymbolTest::UseTestFonts();
-    return LogFont::Make(height, QStringLiteral("Liberation Sans"));
-}
+using SymbolTest::HasInOrder;
+using SymbolTest::TestFont;
 
 SymbolSetup Meter(CRect rect, const Options& options, int reading)
 {
@@ -40,17 +37,6 @@ QString NeedleOf(const QStringList& log)
         if (call.startsWith(QLatin1String("Polyline(")))
             return call;
     return {};
-}
-
-bool HasInOrder(const QStringList& log, const QStringList& calls)
-{
-    int at = -1;
-    for (const QString& call : calls) {
-        at = log.indexOf(call, at + 1);
-        if (at < 0)
-            return false;
-    }
-    return true;
 }
 
 TEST(TObj_M1, NeedleLandsOnTheScaleAndIsNotClamped)

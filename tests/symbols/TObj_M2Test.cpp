@@ -1,5 +1,6 @@
 #include "TObj_GoldenGrid.h"
 #include "platform/Dc.h"
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // Round needle meter (type 1); options 0 title, 1 scale, 2 scale texts, 3 alarm fields; tags
@@ -12,11 +13,8 @@ using GoldenGrid::Options;
 constexpr COLORREF kDisplay = 0xF0F0E0;
 constexpr COLORREF kCasing = 0x909090;
 
-LogFont TestFont(int height)
-{
-    SymbolTest::UseTestFonts();
-    return LogFont::Make(height, QStringLiteral("Liberation Sans"));
-}
+using SymbolTest::HasInOrder;
+using SymbolTest::TestFont;
 
 SymbolSetup Dial(CRect rect, const Options& options, std::vector<std::pair<int, int>> tags)
 {
@@ -43,17 +41,6 @@ QStringList Pies(const QStringList& log)
         if (call.startsWith(QLatin1String("Pie(")))
             pies << call;
     return pies;
-}
-
-bool HasInOrder(const QStringList& log, const QStringList& calls)
-{
-    int at = -1;
-    for (const QString& call : calls) {
-        at = log.indexOf(call, at + 1);
-        if (at < 0)
-            return false;
-    }
-    return true;
 }
 
 TEST(TObj_M2, DrawsInTheTopLeftEvenSquare)

@@ -1,12 +1,12 @@
 #include "SymbolTestSupport.h"
 #include "platform/Dc.h"
-#include <QElapsedTimer>
 #include <climits>
 #include <gtest/gtest.h>
 
 // Rectangles the editor can produce or a damaged screen file can hold (empty, one pixel, reversed,
 // very long) and readings far off the scale: the pipe-mounted symbols and the meters draw
-// whatever they make of them, quickly, without touching memory outside the picture.
+// whatever they make of them without touching memory outside the picture (their speed is
+// measured in tests/bench/SymbolBench.cpp).
 
 namespace {
 
@@ -16,8 +16,6 @@ TEST(TObj_MountedAndMeterOddRects, DrawWithoutFault)
                            CRect(0, 0, 3000, 20), CRect(0, 0, 20, 3000)};
     const int readings[] = {INT_MIN, -100000, INT_MAX};
     QImage image(64, 64, QImage::Format_RGB32);
-    QElapsedTimer timer;
-    timer.start();
     for (int type : {0, 1, 18, 19, 20, 21, 22})
         for (const CRect& rect : rects)
             for (bool vertical : {false, true})
@@ -34,7 +32,6 @@ TEST(TObj_MountedAndMeterOddRects, DrawWithoutFault)
                         s.coefficient = 3.0;
                         SymbolTest::RenderInto(image, s);
                     }
-    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 }

@@ -3,14 +3,7 @@
 
 namespace {
 
-QStringList Shapes(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& e : log)
-        if (!e.startsWith(QLatin1String("Select")))
-            out << e;
-    return out;
-}
+using SymbolTest::Shapes;
 
 SymbolSetup Motor(CRect rect, int leftward, int shading = 0)
 {

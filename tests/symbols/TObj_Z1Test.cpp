@@ -5,15 +5,7 @@
 
 namespace {
 
-// The calls that draw (selections left out).
-QStringList Shapes(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& e : log)
-        if (!e.startsWith(QLatin1String("Select")))
-            out << e;
-    return out;
-}
+using SymbolTest::Shapes;
 
 enum Option { Vertical = 0, LeftOrDown = 1, Manual = 2, Solenoid = 3, Electric = 4, Air = 5 };
 

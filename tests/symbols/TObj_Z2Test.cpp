@@ -60,11 +60,10 @@ TEST(TObj_Z2, HorizontalHalvesSitAboveAndBelowThePipe)
     }
 }
 
-const std::vector<Options> kHorizontal = {{}, {{1, 1}}, {{2, 0}}, {{3, 1}}};
-const std::vector<Options> kVertical = {{{0, 1}}, {{0, 1}, {1, 1}}, {{0, 1}, {2, 0}}, {{0, 1}, {3, 1}}};
-
 TEST(TObj_Z2, Golden)
 {
+    const std::vector<Options> kHorizontal = {{}, {{1, 1}}, {{2, 0}}, {{3, 1}}};
+    const std::vector<Options> kVertical = {{{0, 1}}, {{0, 1}, {1, 1}}, {{0, 1}, {2, 0}}, {{0, 1}, {3, 1}}};
     GoldenGrid::Look look;
     look.type = 18;
     look.fore = 0x3050D0;
