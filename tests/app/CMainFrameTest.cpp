@@ -12,6 +12,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "common/ScriptedPrompt.h"
+#include "TopEntries.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -48,14 +49,6 @@ void ClearPlacement()
 {
     for (const QString& key : kPlacementKeys)
         SettingsStore::Remove(kSection, key);
-}
-
-QStringList TopEntries(QMenuBar* bar)
-{
-    QStringList texts;
-    for (QAction* a : bar->actions())
-        texts << a->text();
-    return texts;
 }
 
 // A document with its default project and a frame made as start-up makes it, with the run-time

@@ -5,6 +5,7 @@
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
 #include "common/ScriptedPrompt.h"
+#include "TopEntries.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -31,14 +32,6 @@ using namespace Cmd;
 namespace {
 
 const QString kCaption = QStringLiteral("Vitrel2 dla Windows");
-
-QStringList TopEntries(QMenuBar* bar)
-{
-    QStringList texts;
-    for (QAction* a : bar->actions())
-        texts << a->text();
-    return texts;
-}
 
 // Start-up as the program makes it, in a home folder, settings and projects of the test's own.
 struct CVitrel2AppTest : ::testing::Test {

@@ -7,6 +7,7 @@
 #include "app/TpTekstPkt.h"
 #include "automation/TpListy.h"
 #include "common/ByteFixture.h"
+#include "common/ReadAll.h"
 #include "core/StandInCalls.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
@@ -22,20 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Bytes {
-    QByteArray data;
-    Bytes& U8(uint8_t v) { data.append(char(v)); return *this; }
-    Bytes& I16(int16_t v) { return U8(uint8_t(v & 0xFF)).U8(uint8_t((v >> 8) & 0xFF)); }
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            U8(uint8_t((uint32_t(v) >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& Raw(const QByteArray& b) { data.append(b); return *this; }
-    Bytes& Line(const QString& text) { return Raw(Cp1250::Encode(text) + '\n'); }
-};
 
 // A project file built by hand, field by field, with knobs for every layout and every damage.
 struct Fixture {
@@ -59,85 +46,85 @@ struct Fixture {
     QByteArray Build() const
     {
         const int v = RecordVersion();
-        Bytes b;
-        b.Line(kind);
-        b.Line(version >= 1 && version <= 3 ? CVitrel2Doc::kVersionLines[version - 1] : QStringLiteral("Inna wersja"));
-        b.Line(title);
+        ByteFixture b;
+        b.line(kind);
+        b.line(version >= 1 && version <= 3 ? CVitrel2Doc::kVersionLines[version - 1] : QStringLiteral("Inna wersja"));
+        b.line(title);
         if (version > 1)
-            b.I32(sub);
-        b.I16(int16_t(channels));
+            b.i32(sub);
+        b.i16(int16_t(channels));
         for (int i = 0; i < std::min(channels, 1); ++i) {
-            b.Line("K1").U8(2).U8(7).I16(channelBaud).U8(0).U8(1).U8(0).U8(channelProtocol);
+            b.line("K1").u8(2).u8(7).i16(channelBaud).u8(0).u8(1).u8(0).u8(channelProtocol);
             if (v > 1)
-                b.I32(0).I32(1).I32(4).I32(5).Line("10.0.0.1");
+                b.i32(0).i32(1).i32(4).i32(5).line("10.0.0.1");
             if (v > 2)
-                b.I32(250);
+                b.i32(250);
             if (v > 3)
-                b.I32(1502).I32(1).I32(9);
+                b.i32(1502).i32(1).i32(9);
         }
-        b.I16(int16_t(blocks));
+        b.i16(int16_t(blocks));
         for (int i = 0; i < std::min(blocks, 1); ++i) {
-            b.Line("B1").U8(0).U8(blockType).I16(100).U8(blockCount);
+            b.line("B1").u8(0).u8(blockType).i16(100).u8(blockCount);
             if (v >= 5)
-                b.I32(7);
+                b.i32(7);
             if (v >= 6)
-                b.I32(1);
+                b.i32(1);
         }
-        b.I32(marker);
-        b.I16(int16_t(points));
+        b.i32(marker);
+        b.i16(int16_t(points));
         for (int i = 0; i < std::min(points, 3); ++i) {
             if (i == 1)
-                b.Line("").I16(0).I16(0).I16(0).I16(0).I16(0).I16(0);   // a deleted point
+                b.line("").i16(0).i16(0).i16(0).i16(0).i16(0).i16(0);   // a deleted point
             else
-                b.Line(i == 0 ? "Temp" : "Ciśnienie").I16(i == 0 ? pointBlock : -1).I16(100).I16(pointUnit).I16(1)
-                    .I16(500).I16(-20);
+                b.line(i == 0 ? "Temp" : "Ciśnienie").i16(i == 0 ? pointBlock : -1).i16(100).i16(pointUnit).i16(1)
+                    .i16(500).i16(-20);
         }
-        b.I16(int16_t(units));
+        b.i16(int16_t(units));
         for (int i = 0; i < std::min(units, 2); ++i)
-            b.Line(i == 0 ? "kg" : "°C");
-        tablesEnd = b.data.size();
+            b.line(i == 0 ? "kg" : "°C");
+        tablesEnd = b.bytes.size();
         if (v < 2)
-            return b.data;
-        b.I32(0);   // network record of version 0: nothing after its version
+            return b.bytes;
+        b.i32(0);   // network record of version 0: nothing after its version
         const int32_t blocksPresent[5] = {flags > 0, flags > 1, flags > 2, flags > 3, flags > 4};
-        b.I32(blocksPresent[0]);
+        b.i32(blocksPresent[0]);
         if (!blocksPresent[0])
-            return b.data;
+            return b.bytes;
         // Defaults of version 10 (no title, no actions), then the users.
-        QByteArray font = Bytes().I32(-13).I32(0).I32(0).I32(0).I32(400).data;
+        QByteArray font = ByteFixture().i32(-13).i32(0).i32(0).i32(0).i32(400).bytes;
         font.append(QByteArray("\0\0\0\xEE\0\0\0\0", 8));
         QByteArray face("Arial");
         face.resize(32, '\0');
-        b.I32(0x0000FF).Raw(font + face).I32(2).I32(0x00FF00).I32(0xFF0000).I32(10);
-        b.I32(1).I32(1).I32(8).I32(8).I32(0).I32(0x808080);
-        b.I32(1).I32(users);
+        b.i32(0x0000FF).raw(font + face).i32(2).i32(0x00FF00).i32(0xFF0000).i32(10);
+        b.i32(1).i32(1).i32(8).i32(8).i32(0).i32(0x808080);
+        b.i32(1).i32(users);
         for (int i = 0; i < std::min(users, 1); ++i)
-            b.Line("Jan").Line("abc").I32(5).I32(0);
-        b.I32(10).I32(1).Line("Szef").Line("tajne");
-        b.I32(blocksPresent[1]);
+            b.line("Jan").line("abc").i32(5).i32(0);
+        b.i32(10).i32(1).line("Szef").line("tajne");
+        b.i32(blocksPresent[1]);
         if (!blocksPresent[1])
-            return b.data;
-        b.I32(3).I32(0).I32(0);   // text lists: next id, none, reserved
-        b.I32(blocksPresent[2]);
+            return b.bytes;
+        b.i32(3).i32(0).i32(0);   // text lists: next id, none, reserved
+        b.i32(blocksPresent[2]);
         if (!blocksPresent[2])
-            return b.data;
-        b.I32(textPoints);
+            return b.bytes;
+        b.i32(textPoints);
         for (int i = 0; i < std::min(textPoints, 2); ++i)
-            b.Line(i == 0 ? "Komunikat" : "").I32(i == 0 ? 1 : 0).I32(-1).I32(0);
-        b.I32(0);
-        b.I32(blocksPresent[3]);
+            b.line(i == 0 ? "Komunikat" : "").i32(i == 0 ? 1 : 0).i32(-1).i32(0);
+        b.i32(0);
+        b.i32(blocksPresent[3]);
         if (!blocksPresent[3])
-            return b.data;
-        b.I32(4).I32(0).I32(0);   // menu items: next id, none, reserved
-        b.I32(blocksPresent[4]);
+            return b.bytes;
+        b.i32(4).i32(0).i32(0);   // menu items: next id, none, reserved
+        b.i32(blocksPresent[4]);
         if (!blocksPresent[4])
-            return b.data;
-        b.I32(groups);
+            return b.bytes;
+        b.i32(groups);
         for (int i = 0; i < std::min(groups, 2); ++i)
-            b.Line(i == 0 ? "Grupa A" : "Grupa B").I32(0);
+            b.line(i == 0 ? "Grupa A" : "Grupa B").i32(0);
         if (end)
-            b.I32(0);
-        return b.data;
+            b.i32(0);
+        return b.bytes;
     }
 };
 
@@ -151,12 +138,6 @@ int Read(CVitrel2Doc& doc, const QByteArray& bytes)
 QByteArray Write(CVitrel2Doc& doc)
 {
     return WriteWith([&](Archive& ar) { doc.WriteProject(ar); });
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -1020,16 +1001,16 @@ TEST(CVitrel2Doc_ProjectTest, ScaleForPrint)
 // The fixture's project with its one user record replaced by these users' records.
 QByteArray WithUsers(const std::vector<QString>& passwords)
 {
-    const QByteArray one = Bytes().I32(1).Line("Jan").Line("abc").I32(5).I32(0).data;
+    const QByteArray one = ByteFixture().i32(1).line("Jan").line("abc").i32(5).i32(0).bytes;
     QByteArray bytes = Fixture().Build();
     const qsizetype at = bytes.indexOf(one);
     if (at < 0 || bytes.indexOf(one, at + 1) >= 0)
         return {};
-    Bytes users;
-    users.I32(int32_t(passwords.size()));
+    ByteFixture users;
+    users.i32(int32_t(passwords.size()));
     for (size_t i = 0; i < passwords.size(); ++i)
-        users.Line(QStringLiteral("u%1").arg(i)).Line(passwords[i]).I32(int32_t(i % 5)).I32(0);
-    return bytes.replace(at, one.size(), users.data);
+        users.line(QStringLiteral("u%1").arg(i)).line(passwords[i]).i32(int32_t(i % 5)).i32(0);
+    return bytes.replace(at, one.size(), users.bytes);
 }
 
 TEST(CVitrel2Doc_ProjectTest, ManyUsersOpenAndSaveWithoutHashing)

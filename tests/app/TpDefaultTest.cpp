@@ -11,31 +11,10 @@
 
 namespace {
 
-struct Bytes {
-    QByteArray data;
-    Bytes& I16(int16_t v)
-    {
-        data.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-        return *this;
-    }
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& Raw(const QByteArray& b)
-    {
-        data.append(b);
-        return *this;
-    }
-    Bytes& Line(const QByteArray& text) { return Raw(text + '\n'); }
-};
-
 // A font record as files carry it, with bytes after the face name's NUL that must survive.
 QByteArray FontBytes()
 {
-    QByteArray b = Bytes().I32(-16).I32(0).I32(0).I32(0).I32(700).data;
+    QByteArray b = ByteFixture().i32(-16).i32(0).i32(0).i32(0).i32(700).bytes;
     b.append("\x01\x00\x00\xEE\x03\x02\x01\x22", 8);
     QByteArray face("Times New Roman");
     face.append('\0');
@@ -47,27 +26,27 @@ QByteArray FontBytes()
 // The stand-alone action record with its type code, no actions, the given hint.
 QByteArray ActionBytes(const QByteArray& hint)
 {
-    return Bytes().I16(6).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100).I32(0)
-        .I32(1).I32(-1).I32(0).I32(0).I32(0).I32(0).I32(0)
-        .I32(1).Line(hint).I32(0).I32(0).data;
+    return ByteFixture().i16(6).i32(0).i32(0).i32(0).i32(0).i32(0).i32(100).i32(0)
+        .i32(1).i32(-1).i32(0).i32(0).i32(0).i32(0).i32(0)
+        .i32(1).rawLine(hint).i32(0).i32(0).bytes;
 }
 
 // The defaults record of the given version with fresh values in every field it carries.
 QByteArray Record(int version)
 {
-    Bytes b;
-    b.I32(0x0000FF).Raw(FontBytes()).I32(3).I32(0x00FF00).I32(0xFF0000).I32(version);
+    ByteFixture b;
+    b.i32(0x0000FF).raw(FontBytes()).i32(3).i32(0x00FF00).i32(0xFF0000).i32(version);
     if (version != 0)
-        b.I32(1).I32(1).I32(8).I32(6).I32(1).I32(0x808080);
+        b.i32(1).i32(1).i32(8).i32(6).i32(1).i32(0x808080);
     if (version > 10)
-        b.I32(7).I32(1).I32(33).I32(22).I32(11);
+        b.i32(7).i32(1).i32(33).i32(22).i32(11);
     if (version > 11)
-        b.Line("Kot\xB3ownia");   // "Kotłownia"
+        b.rawLine("Kot\xB3ownia");   // "Kotłownia"
     if (version > 12)
-        b.I32(1);
+        b.i32(1);
     if (version > 13)
-        b.Raw(ActionBytes("pomoc")).Raw(ActionBytes("koniec"));
-    return b.data;
+        b.raw(ActionBytes("pomoc")).raw(ActionBytes("koniec"));
+    return b.bytes;
 }
 
 void LoadFrom(TpDefault& d, const QByteArray& bytes, bool* atEnd = nullptr)
@@ -312,7 +291,7 @@ TEST(TpDefaultTest, DamagedRecordsEndInTheFileErrorPath)
     // An action record with a negative action count.
     ScriptedPrompt prompt;
     TpDefault d;
-    const QByteArray badAction = Bytes().I16(6).I32(0).I32(0).I32(0).I32(0).I32(0).I32(100).I32(-5).data;
+    const QByteArray badAction = ByteFixture().i16(6).i32(0).i32(0).i32(0).i32(0).i32(0).i32(100).i32(-5).bytes;
     EXPECT_THROW(LoadFrom(d, head + badAction + ActionBytes("koniec")), FileError);
     EXPECT_TRUE(prompt.Saw("Błąd w odczycie akcji"));
 }

@@ -1,5 +1,6 @@
 #include "app/TpDebugLog.h"
 #include "app/TpDziennik.h"
+#include "common/ReadAll.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/AppendFile.h"
 #include "platform/Cp1250.h"
@@ -9,12 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(TpDziennikTest, LineLayout)
 {

@@ -1,5 +1,6 @@
 #include "app/Tav_Login.h"
 #include "app/TpLogIn.h"
+#include "common/ByteFixture.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
@@ -10,38 +11,14 @@
 
 namespace {
 
-// Hand-made record bytes: little-endian int32 and LF-ended cp1250 lines.
-struct Bytes {
-    QByteArray data;
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& Line(const QByteArray& text)
-    {
-        data.append(text).append('\n');
-        return *this;
-    }
-};
-
 void LoadFrom(TpLogIn& section, const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Archive ar(&buffer, Archive::Load);
-    section.Load(ar);
+    ReadFrom(bytes, [&](Archive& ar) { section.Load(ar); });
 }
 
 QByteArray SaveOf(TpLogIn& section)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    section.Save(ar);
-    return buffer.data();
+    return WriteWith([&](Archive& ar) { section.Save(ar); });
 }
 
 void AddUser(TpLogIn& section, const QString& name, const QString& password, int level)
@@ -54,15 +31,15 @@ void AddUser(TpLogIn& section, const QString& name, const QString& password, int
 // An old project's users record: plain passwords, version 10 with the administrator fields.
 QByteArray PlainRecord()
 {
-    return Bytes()
-        .I32(1)   // journal on
-        .I32(2)
-        .Line("Jan").Line("abc").I32(5).I32(0)
-        .Line("\xA3ucja").Line("x\xB9").I32(0).I32(77)   // "Łucja", "xą"; reserved ignored
-        .I32(10)
-        .I32(1)
-        .Line("Szef").Line("tajne")
-        .data;
+    return ByteFixture()
+        .i32(1)   // journal on
+        .i32(2)
+        .rawLine("Jan").rawLine("abc").i32(5).i32(0)
+        .rawLine("\xA3ucja").rawLine("x\xB9").i32(0).i32(77)   // "Łucja", "xą"; reserved ignored
+        .i32(10)
+        .i32(1)
+        .rawLine("Szef").rawLine("tajne")
+        .bytes;
 }
 
 struct DialogHooks {
@@ -396,7 +373,7 @@ TEST(TpLogInTest, RecordWithoutUsersOrAdministratorFields)
     ASSERT_TRUE(section.Login("k", "ktos"));
 
     // Version 0: the administrator account and the access-control flag stay as they were.
-    LoadFrom(section, Bytes().I32(0).I32(0).I32(0).data);
+    LoadFrom(section, ByteFixture().i32(0).i32(0).i32(0).bytes);
     EXPECT_TRUE(section.HasNoUsers());
     EXPECT_EQ(section.IsLoggedIn(), 1);   // a project without users counts as opened
     EXPECT_EQ(section.GetLevel(), 0);
@@ -426,8 +403,10 @@ TEST(TpLogInTest, DamagedRecordsEndInTheFileErrorPath)
     std::vector<std::pair<std::string, QByteArray>> damaged;
     for (int cut : {0, 3, 8, 12, 20, 30, int(good.size()) - 11, int(good.size()) - 7})
         damaged.push_back({"cut at " + std::to_string(cut), good.left(cut)});
-    damaged.push_back({"huge count", Bytes().I32(0).I32(0x7FFFFFFF).Line("a").Line("b").I32(0).I32(0).data});
-    damaged.push_back({"count beyond data", Bytes().I32(0).I32(3).Line("a").Line("b").I32(0).I32(0).I32(0).data});
+    damaged.push_back(
+        {"huge count", ByteFixture().i32(0).i32(0x7FFFFFFF).rawLine("a").rawLine("b").i32(0).i32(0).bytes});
+    damaged.push_back(
+        {"count beyond data", ByteFixture().i32(0).i32(3).rawLine("a").rawLine("b").i32(0).i32(0).i32(0).bytes});
     for (const auto& [what, bytes] : damaged) {
         TpLogIn section;
         EXPECT_THROW(LoadFrom(section, bytes), FileError) << what;
@@ -439,7 +418,7 @@ TEST(TpLogInTest, NegativeUserCountReadsNoUserAndGoesOn)
 {
     TpLogIn section;
     AddUser(section, "stary", "s", 1);
-    const QByteArray record = Bytes().I32(1).I32(-5).I32(10).I32(1).Line("Szef").Line("tajne").data;
+    const QByteArray record = ByteFixture().i32(1).i32(-5).i32(10).i32(1).rawLine("Szef").rawLine("tajne").bytes;
     QBuffer buffer;
     buffer.setData(record + "dalej");
     buffer.open(QIODevice::ReadOnly);
@@ -457,12 +436,15 @@ TEST(TpLogInTest, NegativeUserCountReadsNoUserAndGoesOn)
 // A record of n users: names "u0".., each with the password line given for it.
 QByteArray UsersRecord(const std::vector<QString>& passwords, const QString& adminPassword)
 {
-    Bytes b;
-    b.I32(0).I32(int32_t(passwords.size()));
+    ByteFixture b;
+    b.i32(0).i32(int32_t(passwords.size()));
     for (size_t i = 0; i < passwords.size(); ++i)
-        b.Line("u" + QByteArray::number(qulonglong(i))).Line(Cp1250::Encode(passwords[i])).I32(int32_t(i % 7)).I32(0);
-    b.I32(10).I32(1).Line("Szef").Line(Cp1250::Encode(adminPassword));
-    return b.data;
+        b.rawLine("u" + QByteArray::number(qulonglong(i)))
+            .rawLine(Cp1250::Encode(passwords[i]))
+            .i32(int32_t(i % 7))
+            .i32(0);
+    b.i32(10).i32(1).rawLine("Szef").rawLine(Cp1250::Encode(adminPassword));
+    return b.bytes;
 }
 
 TEST(TpLogInTest, ManyUsersAreReadWithoutHashing)

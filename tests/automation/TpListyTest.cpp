@@ -6,24 +6,20 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray I32(int32_t v)
+QByteArray Entry(const QByteArray& text, int32_t value, int32_t id)
 {
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return b;
+    return ByteFixture().rawLine(text).i32(value).i32(id).i32(0).bytes;
 }
-QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
-QByteArray Entry(const QByteArray& text, int32_t value, int32_t id) { return Line(text) + I32(value) + I32(id) + I32(0); }
 
 // Next id 7; "Zawór" (cp1250 0xF3) with two entries, then "Pusta" without entries.
-QByteArray SectionRecord()
+QByteArray ListsRecord()
 {
-    QByteArray b = I32(7) + I32(2);
-    b += Line("Zaw\xF3r") + I32(3) + I32(2) + Entry("Otwarty", 1, 0) + Entry("Zamkni\xEAty", 0, 1) + I32(0);
-    b += Line("Pusta") + I32(4) + I32(0) + I32(0);
-    b += I32(0);
-    return b;
+    ByteFixture b;
+    b.i32(7).i32(2);
+    b.rawLine("Zaw\xF3r").i32(3).i32(2).raw(Entry("Otwarty", 1, 0)).raw(Entry("Zamkni\xEAty", 0, 1)).i32(0);
+    b.rawLine("Pusta").i32(4).i32(0).i32(0);
+    b.i32(0);
+    return b.bytes;
 }
 
 int ReadInto(TpListy& section, const QByteArray& bytes, bool* atEnd = nullptr)
@@ -52,7 +48,7 @@ TEST(TpListy, RecordReadsInOrderAndWritesBackTheSameBytes)
 {
     TpListy section;
     bool atEnd = false;
-    ASSERT_EQ(ReadInto(section, SectionRecord(), &atEnd), 1);
+    ASSERT_EQ(ReadInto(section, ListsRecord(), &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(section.GetNextId(), 7);
     EXPECT_EQ(Descriptions(section.GetLists()), (QStringList{QStringLiteral("Zawór"), QStringLiteral("Pusta")}));
@@ -67,26 +63,26 @@ TEST(TpListy, RecordReadsInOrderAndWritesBackTheSameBytes)
     ASSERT_NE(empty->GetEntries(), nullptr);
     EXPECT_EQ(empty->GetEntries()->Count(), 0);
 
-    EXPECT_EQ(WriteOf(section), SectionRecord());
+    EXPECT_EQ(WriteOf(section), ListsRecord());
 }
 
 TEST(TpListy, SectionWithoutListsAndListWithoutEntryContainerWriteCountZero)
 {
     TpListy section;
-    EXPECT_EQ(WriteOf(section), I32(0) + I32(0) + I32(0));
+    EXPECT_EQ(WriteOf(section), ByteFixture().i32(0).i32(0).i32(0).bytes);
 
     TagLista never;   // its entry list was never made
     never.SetName(QStringLiteral("A"));
     never.SetId(2);
     section.AddList(never);
-    EXPECT_EQ(WriteOf(section), I32(0) + I32(1) + Line("A") + I32(2) + I32(0) + I32(0) + I32(0));
+    EXPECT_EQ(WriteOf(section), ByteFixture().i32(0).i32(1).rawLine("A").i32(2).i32(0).i32(0).i32(0).bytes);
 }
 
 TEST(TpListy, ReadAppendsToPresentListsAndResetEmptiesThem)
 {
     TpListy section;
-    ASSERT_EQ(ReadInto(section, SectionRecord()), 1);
-    ASSERT_EQ(ReadInto(section, SectionRecord()), 1);
+    ASSERT_EQ(ReadInto(section, ListsRecord()), 1);
+    ASSERT_EQ(ReadInto(section, ListsRecord()), 1);
     EXPECT_EQ(section.GetLists()->Count(), 4);
 
     ElementList* container = section.GetLists();
@@ -108,7 +104,7 @@ TEST(TpListy, GetListName)
     section.GetListName(3, text);
     EXPECT_EQ(text, QStringLiteral("przed")) << "empty container: unchanged";
 
-    ReadInto(section, SectionRecord());
+    ReadInto(section, ListsRecord());
     section.GetListName(3, text);
     EXPECT_EQ(text, QStringLiteral("Zawór"));
     text = QStringLiteral("przed");
@@ -118,7 +114,7 @@ TEST(TpListy, GetListName)
 
 TEST(TpListy, DamagedRecordGivesZeroKeepingTheListsReadBeforeTheDamage)
 {
-    const QByteArray full = SectionRecord();
+    const QByteArray full = ListsRecord();
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -130,9 +126,9 @@ TEST(TpListy, DamagedRecordGivesZeroKeepingTheListsReadBeforeTheDamage)
         {"cut in the first list's entries", full.left(30), 0},
         {"cut in the second list", full.left(full.size() - 10), 1},
         {"cut before the reserved word", full.left(full.size() - 2), 2},
-        {"negative list count", I32(0) + I32(-1), 0},
-        {"negative entry count", I32(0) + I32(1) + Line("X") + I32(1) + I32(-3), 0},
-        {"huge list count", I32(0) + I32(0x7FFFFFFF) + Line("X") + I32(1) + I32(0) + I32(0), 1},
+        {"negative list count", ByteFixture().i32(0).i32(-1).bytes, 0},
+        {"negative entry count", ByteFixture().i32(0).i32(1).rawLine("X").i32(1).i32(-3).bytes, 0},
+        {"huge list count", ByteFixture().i32(0).i32(0x7FFFFFFF).rawLine("X").i32(1).i32(0).i32(0).bytes, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,40 +9,31 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray I16(int16_t v)
-{
-    QByteArray b(2, 0);
-    b[0] = char(v & 0xFF);
-    b[1] = char((uint16_t(v) >> 8) & 0xFF);
-    return b;
-}
-QByteArray I32(int32_t v)
-{
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
-
 // A stand-alone action record with one "set to 1" action, a condition and a hint.
 QByteArray ActionRecord(int32_t trigger)
 {
-    QByteArray b = I16(6) + I32(0) + I32(0) + I32(0) + I32(0) + I32(trigger) + I32(101);
-    b += I32(1) + I32(2) + I32(17) + I32(0) + Line("Start") + I32(0);
-    b += I32(1) + I32(17) + I32(5) + I32(0) + I32(0) + I32(0) + I32(0);
-    b += I32(1) + Line("Uruchom") + I32(0) + I32(0);
-    return b;
+    ByteFixture b;
+    b.i16(6).i32(0).i32(0).i32(0).i32(0).i32(trigger).i32(101);
+    b.i32(1).i32(2).i32(17).i32(0).rawLine("Start").i32(0);
+    b.i32(1).i32(17).i32(5).i32(0).i32(0).i32(0).i32(0);
+    b.i32(1).rawLine("Uruchom").i32(0).i32(0);
+    return b.bytes;
 }
 
 QByteArray ItemRecord(const QByteArray& name, int32_t id, int32_t trigger = 0)
 {
-    return Line(name) + I32(id) + ActionRecord(trigger) + I32(0);
+    return ByteFixture().rawLine(name).i32(id).raw(ActionRecord(trigger)).i32(0).bytes;
 }
 
-QByteArray SectionRecord()
+QByteArray MenuRecord()
 {
-    return I32(12) + I32(2) + ItemRecord("Pompy", 0, 0) + ItemRecord("Zawory \xB3\xF3" "d\x9F", 1, 1) + I32(0);
+    return ByteFixture()
+        .i32(12)
+        .i32(2)
+        .raw(ItemRecord("Pompy", 0, 0))
+        .raw(ItemRecord("Zawory \xB3\xF3" "d\x9F", 1, 1))
+        .i32(0)
+        .bytes;
 }
 
 int ReadInto(TpMenu& section, const QByteArray& bytes, bool* atEnd = nullptr)
@@ -67,7 +58,7 @@ TEST(TpMenu, RecordReadsItemsWithTheirActionsAndWritesBackTheSameBytes)
 {
     TpMenu section;
     bool atEnd = false;
-    ASSERT_EQ(ReadInto(section, SectionRecord(), &atEnd), 1);
+    ASSERT_EQ(ReadInto(section, MenuRecord(), &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(section.GetNextId(), 12);
     ASSERT_EQ(section.GetItems()->Count(), 2);
@@ -82,7 +73,7 @@ TEST(TpMenu, RecordReadsItemsWithTheirActionsAndWritesBackTheSameBytes)
     ASSERT_EQ(action.GetActions()->Count(), 1);
     EXPECT_EQ(static_cast<TagAkcja*>(action.GetActions()->Head())->GetText(), QStringLiteral("Start"));
 
-    EXPECT_EQ(WriteOf(section), SectionRecord());
+    EXPECT_EQ(WriteOf(section), MenuRecord());
 }
 
 TEST(TpMenu, ReadReplacesItemsAndNextIdWhileClearKeepsTheNextId)
@@ -95,7 +86,7 @@ TEST(TpMenu, ReadReplacesItemsAndNextIdWhileClearKeepsTheNextId)
     EXPECT_EQ(section.GetNextId(), 40);
 
     section.AddItem(Named(QStringLiteral("stara")));
-    ASSERT_EQ(ReadInto(section, SectionRecord()), 1);
+    ASSERT_EQ(ReadInto(section, MenuRecord()), 1);
     EXPECT_EQ(section.GetItems()->Count(), 2);
     EXPECT_EQ(section.GetNextId(), 12);
 }
@@ -103,12 +94,12 @@ TEST(TpMenu, ReadReplacesItemsAndNextIdWhileClearKeepsTheNextId)
 TEST(TpMenu, EmptySectionWritesCountZero)
 {
     TpMenu section;
-    EXPECT_EQ(WriteOf(section), I32(-1) + I32(0) + I32(0));
+    EXPECT_EQ(WriteOf(section), ByteFixture().i32(-1).i32(0).i32(0).bytes);
 }
 
 TEST(TpMenu, DamagedRecordGivesZeroWithoutCrashing)
 {
-    const QByteArray full = SectionRecord();
+    const QByteArray full = MenuRecord();
     const int firstItem = 8 + int(ItemRecord("Pompy", 0).size());
     struct Case {
         const char* name;
@@ -122,9 +113,9 @@ TEST(TpMenu, DamagedRecordGivesZeroWithoutCrashing)
         {"cut in the first item's action", full.left(40), 0, true},
         {"cut in the second item's action", full.left(firstItem + 60), 1, true},
         {"cut before the reserved word", full.left(full.size() - 4), 2, false},
-        {"negative item count", I32(0) + I32(-2), 0, false},
-        {"negative action count", I32(0) + I32(1) + Line("X") + I32(0) + I16(6) + QByteArray(16, 0) + I32(0) +
-                                      I32(100) + I32(-1),
+        {"negative item count", ByteFixture().i32(0).i32(-2).bytes, 0, false},
+        {"negative action count",
+         ByteFixture().i32(0).i32(1).rawLine("X").i32(0).i16(6).raw(QByteArray(16, 0)).i32(0).i32(100).i32(-1).bytes,
          0, true},
     };
     for (const Case& c : cases) {

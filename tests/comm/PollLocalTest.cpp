@@ -1,3 +1,4 @@
+#include "ComPorts.h"
 #include "PollRig.h"
 #include "PtyResponder.h"
 #include "ScriptedPrompt.h"
@@ -109,8 +110,6 @@ TEST(PollWriteQueue, WaitersGetTheLockWhenItIsFree)
         EXPECT_GE(n, 3);   // a waiter held to its 2000 ms time-out would get it once at most
 }
 
-constexpr int kCom = 6;
-
 class PollLocal : public ::testing::Test {
 protected:
     PtyResponder device;
@@ -119,7 +118,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(device.IsReady());
-        device.MapCom(kCom);
+        device.MapCom(kComPollLocal);
     }
 };
 
@@ -156,7 +155,7 @@ TEST_F(PollLocal, WritePoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PollRig local;
-        int ch = local.Channel(kCom, c.protocol);
+        int ch = local.Channel(kComPollLocal, c.protocol);
         int b = local.Block(ch, c.type, 0, 10, 3600, c.unsignedValues);
         int p = local.Point(b, 7);
         local.doc.GetBlock(b)->lastPoll = 12345;
@@ -181,7 +180,7 @@ TEST_F(PollLocal, WritePoint)
 
 TEST_F(PollLocal, WritePointFailures)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     int b = rig.Block(ch, BLOK_REJESTR, 0, 10);
     int p = rig.Point(b, 3);
     SerialMaster master;
@@ -200,19 +199,20 @@ TEST_F(PollLocal, WritePointFailures)
     rig.doc.ResumeChannel(ADR_KANAL + ch);
     // A port that cannot be opened.
     master.Close();
-    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kCom), QStringLiteral("/nonexistent/tty"));
+    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kComPollLocal),
+                               QStringLiteral("/nonexistent/tty"));
     EXPECT_EQ(rig.doc.WritePoint(p, 1, &master), 0);
 }
 
 TEST_F(PollLocal, PollBlockCountsFailuresUpToTen)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     int b = rig.Block(ch, BLOK_REJESTR, 0, 2);
     BlokRec& block = *rig.doc.GetBlock(b);
     KanalRec& channel = *rig.doc.GetChannel(ch);
     block.lock.AllocBuffer(2);
     SerialMaster master;
-    ASSERT_EQ(master.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+    ASSERT_EQ(master.Open(kComPollLocal, 4, 3, PROT_MODBUS, 0), 1);
 
     const QByteArray good = WithCrc(Hex("01 03 04 00 0A 80 05"));
     device.Add(8, good);
@@ -260,12 +260,13 @@ TEST_F(PollLocal, PollBlockCountsFailuresUpToTen)
 
 TEST_F(PollLocal, ThreadPollsOnlyDueBlocksOfItsPort)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
-    int other = rig.Channel(kCom + 1, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
+    int other = rig.Channel(kComPollLocal + 1, PROT_MODBUS);
     int every = rig.Block(ch, BLOK_REJESTR, 0, 1, 0);
     int seldom = rig.Block(ch, BLOK_REJESTR, 1, 1, 3600);
     int elsewhere = rig.Block(other, BLOK_REJESTR, 2, 1, 0);
-    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kCom + 1), QStringLiteral("/nonexistent/tty"));
+    SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(kComPollLocal + 1),
+                               QStringLiteral("/nonexistent/tty"));
     for (int i = 0; i < 6; ++i)
         device.Add(8, WithCrc(Hex("01 03 02 00 2A")));
     ASSERT_EQ(rig.Start(), 2);
@@ -286,7 +287,7 @@ TEST_F(PollLocal, ThreadPollsOnlyDueBlocksOfItsPort)
 
 TEST_F(PollLocal, WriteRouting)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     int unserved = rig.Channel(0, PROT_MODBUS);   // no port: no thread serves it
     int net = rig.Channel(0, PROT_MODBUS);
     rig.doc.GetChannel(net)->target = KAN_SERWER_SIECIOWY;
@@ -333,9 +334,9 @@ TEST_F(PollLocal, WritesForAnotherPortWaitForItsThread)
 {
     PtyResponder second;
     ASSERT_TRUE(second.IsReady());
-    second.MapCom(kCom + 1);
-    int c1 = rig.Channel(kCom, PROT_MODBUS);
-    int c2 = rig.Channel(kCom + 1, PROT_MODBUS);
+    second.MapCom(kComPollLocal + 1);
+    int c1 = rig.Channel(kComPollLocal, PROT_MODBUS);
+    int c2 = rig.Channel(kComPollLocal + 1, PROT_MODBUS);
     int b1 = rig.Block(c1, BLOK_REJESTR, 0, 1, 3600);
     int b2 = rig.Block(c2, BLOK_REJESTR, 0, 1, 3600);
     int p1 = rig.Point(b1, 0), p2 = rig.Point(b2, 0);
@@ -354,7 +355,7 @@ TEST_F(PollLocal, WritesForAnotherPortWaitForItsThread)
 // reply is never stored in the second block.
 TEST_F(PollLocal, LateReplyOfOneBlockNeverReachesTheNext)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     rig.doc.GetChannel(ch)->replyTimeout = 800;   // a time-out of 1000 + 7 x 9 ms, and as long a quiet
     int a = rig.Block(ch, BLOK_REJESTR, 0, 2, 0);
     int b = rig.Block(ch, BLOK_REJESTR, 10, 2, 0);
@@ -379,7 +380,7 @@ TEST_F(PollLocal, LateReplyOfOneBlockNeverReachesTheNext)
 // polls what the tables say then.
 TEST_F(PollLocal, EditsDuringRunTimeWaitForTheNextStart)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     int b = rig.Block(ch, BLOK_REJESTR, 0, 1, 0);
     for (int i = 0; i < 200; ++i)
         device.Add(8, WithCrc(Hex("01 03 02 00 2A")));
@@ -406,7 +407,7 @@ TEST_F(PollLocal, EditsDuringRunTimeWaitForTheNextStart)
 // failed from the start, and no loss-of-communication restart for them.
 TEST_F(PollLocal, UnusableBlocksAreNotPolledAndShowFailed)
 {
-    int ch = rig.Channel(kCom, PROT_MODBUS);
+    int ch = rig.Channel(kComPollLocal, PROT_MODBUS);
     int tooMany = rig.Block(ch, BLOK_REJESTR, 0, 126, 0);
     int oddType = rig.Block(ch, BLOK_REJESTR, 0, 2, 0);
     rig.doc.GetBlock(oddType)->type = 7;
@@ -433,7 +434,7 @@ TEST_F(PollLocal, UnusableBlocksAreNotPolledAndShowFailed)
 
     // Asked for directly, such a block sends nothing either.
     SerialMaster master;
-    ASSERT_EQ(master.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+    ASSERT_EQ(master.Open(kComPollLocal, 4, 3, PROT_MODBUS, 0), 1);
     const size_t asked = device.Requests().size();
     EXPECT_EQ(rig.doc.PollBlock(tooMany, master), 0);
     EXPECT_EQ(rig.doc.PollBlock(oddType, master), 0);

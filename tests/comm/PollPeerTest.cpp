@@ -1,11 +1,10 @@
+#include "ComPorts.h"
 #include "ModbusPeer.h"
 #include "PollRig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kCom = 5;
 
 // Polling threads against an independent Modbus RTU slave.
 class PollPeer : public ::testing::Test {
@@ -17,8 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.IsReady()) << peer.Error().toStdString();
-        peer.MapCom(kCom);
-        channel = rig.Channel(kCom, PROT_MODBUS);
+        peer.MapCom(kComPollPeer);
+        channel = rig.Channel(kComPollPeer, PROT_MODBUS);
         ASSERT_EQ(channel, 0);
     }
     int32_t Value(int point) { return rig.doc.GetValue(point); }

@@ -1,3 +1,4 @@
+#include "ComPorts.h"
 #include "ModbusPeer.h"
 #include "core/KanalRec.h"
 #include "comm/SerialMaster.h"
@@ -6,8 +7,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kCom = 4;
 
 // The master against an independent Modbus RTU slave.
 class SerialMasterPeer : public ::testing::Test {
@@ -18,8 +17,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.IsReady()) << peer.Error().toStdString();
-        peer.MapCom(kCom);
-        ASSERT_EQ(master.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+        peer.MapCom(kComSerialMasterPeer);
+        ASSERT_EQ(master.Open(kComSerialMasterPeer, 4, 3, PROT_MODBUS, 0), 1);
     }
     std::vector<int32_t> Read(int type, int start, int count, bool unsignedValues = false)
     {

@@ -1,3 +1,4 @@
+#include "ComPorts.h"
 #include "PtyResponder.h"
 #include "core/KanalRec.h"
 #include "comm/SerialMaster.h"
@@ -8,8 +9,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int kCom = 3;
 
 // Modem lines of a device that a pseudo-terminal does not have.
 class FakeLines : public SerialLineControl {
@@ -48,54 +47,54 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(device.IsReady());
-        device.MapCom(kCom);
+        device.MapCom(kComSerialMasterPty);
     }
     void Open(int protocol = PROT_MODBUS, int extra = 0)
     {
-        ASSERT_EQ(master.Open(kCom, 4, 3, protocol, extra), 1);
+        ASSERT_EQ(master.Open(kComSerialMasterPty, 4, 3, protocol, extra), 1);
     }
 };
 
 TEST_F(SerialMasterPty, OpenReconfiguresWithoutReopening)
 {
-    ASSERT_EQ(master.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+    ASSERT_EQ(master.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, 0), 1);
     int handle = master.Port().Handle();
     SerialSettings s;
     ASSERT_TRUE(master.Port().CurrentSettings(s));
     EXPECT_EQ(s.baud, 19200);
     EXPECT_EQ(s.stopBits, 1);
 
-    ASSERT_EQ(master.Open(kCom, 1, 0, PROT_MODBUS, 0), 1);
+    ASSERT_EQ(master.Open(kComSerialMasterPty, 1, 0, PROT_MODBUS, 0), 1);
     EXPECT_EQ(master.Port().Handle(), handle);
     ASSERT_TRUE(master.Port().CurrentSettings(s));
     EXPECT_EQ(s.baud, 2400);
     EXPECT_EQ(s.stopBits, 2);
 
     // Time-outs of timing factor 1: 40, 7, 200 + extra, 22, 0; protocol 3 gets no extra.
-    master.Open(kCom, 4, 3, PROT_MODBUS, 350);
+    master.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, 350);
     const SerialTimeouts& t = master.Port().Timeouts();
     EXPECT_EQ(t.readInterval, 40);
     EXPECT_EQ(t.readTotalMultiplier, 7);
     EXPECT_EQ(t.readTotalConstant, 550);
     EXPECT_EQ(t.writeTotalMultiplier, 22);
     EXPECT_EQ(t.writeTotalConstant, 0);
-    master.Open(kCom, 4, 3, PROT_DANFOS, 350);
+    master.Open(kComSerialMasterPty, 4, 3, PROT_DANFOS, 350);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
     // A damaged channel record's extra time: bounded to a minute, never negative.
-    master.Open(kCom, 4, 3, PROT_MODBUS, 2000000000);
+    master.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, 2000000000);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200 + SerialMaster::kMaxExtraReplyMs);
     EXPECT_EQ(master.ReplyTimeoutMs(), 200 + SerialMaster::kMaxExtraReplyMs);
-    master.Open(kCom, 4, 3, PROT_MODBUS, INT32_MAX);
+    master.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, INT32_MAX);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200 + SerialMaster::kMaxExtraReplyMs);
-    master.Open(kCom, 4, 3, PROT_MODBUS, -5);
+    master.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, -5);
     EXPECT_EQ(master.Port().Timeouts().readTotalConstant, 200);
 
     // The port is ours alone while it is open.
     SerialMaster other;
-    EXPECT_EQ(other.Open(kCom, 4, 3, PROT_MODBUS, 0), 0);
+    EXPECT_EQ(other.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, 0), 0);
     master.Close();
     EXPECT_FALSE(master.IsOpen());
-    EXPECT_EQ(other.Open(kCom, 4, 3, PROT_MODBUS, 0), 1);
+    EXPECT_EQ(other.Open(kComSerialMasterPty, 4, 3, PROT_MODBUS, 0), 1);
 }
 
 TEST_F(SerialMasterPty, ClosedOrMissingPort)

@@ -6,48 +6,48 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray I32(int32_t v)
-{
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
-
 QByteArray LinkRecord(const QByteArray& name, int32_t kind, int32_t id)
 {
-    return Line(name) + Line("0225551234") + I32(1) + I32(0) + I32(1) + I32(0) + I32(1) + I32(0) + I32(1) +
-           I32(-1) + I32(kind) + I32(id) + I32(0);
+    return ByteFixture()
+        .rawLine(name)
+        .rawLine("0225551234")
+        .i32(1).i32(0).i32(1).i32(0).i32(1).i32(0).i32(1)
+        .i32(-1).i32(kind).i32(id).i32(0)
+        .bytes;
 }
 
 QByteArray ControllerArchiveRecord()
 {
-    return I32(4) + Line("archiwum sterownika 1") + I32(0) + I32(1) + I32(2) + I32(3) + I32(4) + I32(5) + I32(6) +
-           I32(1) + I32(0) + I32(0) + I32(-1) + I32(0) + I32(-1) + I32(2) + I32(10) + I32(11);
+    return ByteFixture()
+        .i32(4)
+        .rawLine("archiwum sterownika 1")
+        .i32(0).i32(1).i32(2).i32(3).i32(4).i32(5).i32(6)
+        .i32(1).i32(0).i32(0).i32(-1).i32(0).i32(-1).i32(2).i32(10).i32(11)
+        .bytes;
 }
 
 // A network record of version v holding the fields of that version.
 QByteArray NetRecord(int32_t v)
 {
-    QByteArray b = I32(v);
+    ByteFixture b;
+    b.i32(v);
     if (v >= 10)
-        b += I32(1) + I32(1) + Line("127.0.0.1");
+        b.i32(1).i32(1).rawLine("127.0.0.1");
     if (v >= 20)
-        b += I32(5) + I32(3) + I32(1) + I32(0) + I32(2) + LinkRecord("Stacja", 0, 3) + LinkRecord("Serwer", 1, 4);
+        b.i32(5).i32(3).i32(1).i32(0).i32(2).raw(LinkRecord("Stacja", 0, 3)).raw(LinkRecord("Serwer", 1, 4));
     if (v >= 21)
-        b += Line("ATZ");
+        b.rawLine("ATZ");
     if (v >= 22)
-        b += I32(900) + I32(1);
+        b.i32(900).i32(1);
     if (v >= 23)
-        b += I32(1);
+        b.i32(1);
     if (v >= 24)
-        b += I32(1) + ControllerArchiveRecord();
+        b.i32(1).raw(ControllerArchiveRecord());
     if (v >= 25)
-        b += I32(7);
+        b.i32(7);
     if (v >= 26)
-        b += I32(11) + I32(12) + I32(13);
-    return b;
+        b.i32(11).i32(12).i32(13);
+    return b.bytes;
 }
 
 int ReadInto(TpNet& net, const QByteArray& bytes, bool* atEnd = nullptr)
@@ -182,13 +182,15 @@ TEST(TpNet, DamagedRecordGivesZeroWithoutCrashing)
         TpNet net;
         EXPECT_EQ(ReadInto(net, full.left(cut)), 0);
     }
-    const QByteArray prefix = I32(20) + I32(0) + I32(0) + Line("") + I32(0) + I32(1) + I32(0) + I32(1);
+    const QByteArray prefix = ByteFixture().i32(20).i32(0).i32(0).rawLine("").i32(0).i32(1).i32(0).i32(1).bytes;
     TpNet negativeLinks;
-    EXPECT_EQ(ReadInto(negativeLinks, prefix + I32(-1)), 0);
+    EXPECT_EQ(ReadInto(negativeLinks, prefix + ByteFixture().i32(-1).bytes), 0);
     TpNet negativeArchives;
-    EXPECT_EQ(ReadInto(negativeArchives, I32(24) + I32(0) + I32(0) + Line("") + I32(0) + I32(1) + I32(0) + I32(1) +
-                                             I32(0) + Line("AT") + I32(1) + I32(0) + I32(0) + I32(-4)),
-              0);
+    const QByteArray negativeArchiveCount = ByteFixture()
+                                                .i32(24).i32(0).i32(0).rawLine("").i32(0).i32(1).i32(0).i32(1)
+                                                .i32(0).rawLine("AT").i32(1).i32(0).i32(0).i32(-4)
+                                                .bytes;
+    EXPECT_EQ(ReadInto(negativeArchives, negativeArchiveCount), 0);
 }
 
 TEST(TpNet, DeviceLinkAndArchiveDownloadTests)
@@ -214,8 +216,11 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
 {
     // Record order: B (leased line / day), C (no initialisation / month), A (variable address / year).
     // The four server flags stored with distinct values, so that two swapped ones show.
-    QByteArray record = Line("Kot\xB3ownia") + Line("123") + I32(0) + I32(1) + I32(2) + I32(3) + I32(31) + I32(12) +
-                        I32(2007) + I32(44) + I32(1) + I32(6) + I32(9);
+    const QByteArray names = ByteFixture().rawLine("Kot\xB3ownia").rawLine("123").bytes;
+    QByteArray record = ByteFixture()
+                            .raw(names)
+                            .i32(0).i32(1).i32(2).i32(3).i32(31).i32(12).i32(2007).i32(44).i32(1).i32(6).i32(9)
+                            .bytes;
     Tav_Link link;
     bool atEnd = false;
     ASSERT_EQ(ReadFrom(record, [&](Archive& ar) { return link.Load(ar); }, &atEnd), 1);
@@ -242,14 +247,14 @@ TEST(Tav_Link, OptionWordsKeepThreeOrders)
     // SetOptions takes A, C, B and the record puts them B, C, A.
     link.SetOptions(1, 2, 3);
     const QByteArray words =
-        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(Line("Kot\xB3ownia").size() + Line("123").size()) + 16, 12);
-    EXPECT_EQ(words, I32(3) + I32(2) + I32(1));
+        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(names.size()) + 16, 12);
+    EXPECT_EQ(words, ByteFixture().i32(3).i32(2).i32(1).bytes);
 
     // SetServerOptions takes alarms, archives, reports, set and control: the record's own order.
     link.SetServerOptions(10, 11, 12, 13);
     const QByteArray flags =
-        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(Line("Kot\xB3ownia").size() + Line("123").size()), 16);
-    EXPECT_EQ(flags, I32(10) + I32(11) + I32(12) + I32(13));
+        WriteWith([&](Archive& ar) { link.Save(ar); }).mid(int(names.size()), 16);
+    EXPECT_EQ(flags, ByteFixture().i32(10).i32(11).i32(12).i32(13).bytes);
 }
 
 TEST(Tav_Link, NewDefinitionDefaults)

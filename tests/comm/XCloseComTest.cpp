@@ -1,3 +1,4 @@
+#include "ComPorts.h"
 #include "PollRig.h"
 #include "PtyResponder.h"
 #include "comm/XCloseCom.h"
@@ -85,14 +86,13 @@ TEST(XCloseCom, CannotBeDismissedWhileAThreadRuns)
 // the real closing window.
 TEST(XCloseCom, StopJoinsAThreadWaitingForALongReply)
 {
-    constexpr int kCom = 42;
     PtyResponder device;
     ASSERT_TRUE(device.IsReady());
-    device.MapCom(kCom);
+    device.MapCom(kComCloseCom);
     PollRig rig;
     CVitrel2Doc::SetRunTimeWindows({});
     XCloseCom::SetTickInterval(5);
-    const int channel = rig.Channel(kCom, PROT_MODBUS);
+    const int channel = rig.Channel(kComCloseCom, PROT_MODBUS);
     rig.doc.GetChannel(channel)->replyTimeout = 2000000000;
     const int block = rig.Block(channel, BLOK_REJESTR, 0, 2, 0);
 

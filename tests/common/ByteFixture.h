@@ -27,6 +27,13 @@ struct ByteFixture {
         bytes.append('\n');
         return *this;
     }
+    // Bytes as given: a nested record, padding, or cp1250 text spelt in escapes.
+    ByteFixture& raw(const QByteArray& b)
+    {
+        bytes.append(b);
+        return *this;
+    }
+    ByteFixture& rawLine(const QByteArray& cp1250) { return raw(cp1250).u8('\n'); }
 };
 
 // The archive round trip every record test uses. ReadFrom reads bytes through a loading Archive

@@ -10,29 +10,21 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray I32(int32_t v)
-{
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Line(const QByteArray& cp1250) { return cp1250 + '\n'; }
-
 // A record of version v: the common head, the fields of that version, two archived points.
 QByteArray Record(int32_t v)
 {
-    QByteArray b = I32(v) + Line("Kocio\xB3") + I32(3) + I32(101) + I32(102) + I32(103) + I32(104) + I32(105) + I32(106);
+    ByteFixture b;
+    b.i32(v).rawLine("Kocio\xB3").i32(3).i32(101).i32(102).i32(103).i32(104).i32(105).i32(106);
     if (v >= 1)
-        b += I32(0);        // automatic download off
+        b.i32(0);        // automatic download off
     if (v >= 2)
-        b += I32(1);        // minimal delays
+        b.i32(1);        // minimal delays
     if (v >= 3)
-        b += I32(1) + I32(107);
+        b.i32(1).i32(107);
     if (v >= 4)
-        b += I32(1) + I32(108);
-    b += I32(2) + I32(10) + I32(110);
-    return b;
+        b.i32(1).i32(108);
+    b.i32(2).i32(10).i32(110);
+    return b.bytes;
 }
 
 int LoadFrom(TagSterArch& def, const QByteArray& bytes, bool* atEnd = nullptr)
@@ -109,7 +101,7 @@ TEST(TagSterArch, EveryVersionReadsItsFieldsAndIsWrittenBackAsVersionFour)
         TagSterArch rewritten;
         QByteArray saved = SaveOf(def);
         ASSERT_EQ(LoadFrom(rewritten, saved), 1);
-        EXPECT_EQ(saved.left(4), I32(4));
+        EXPECT_EQ(saved.left(4), ByteFixture().i32(4).bytes);
         EXPECT_EQ(VersionedOf(rewritten), c.expected);
         EXPECT_EQ(SaveOf(rewritten), saved);
     }
@@ -148,8 +140,8 @@ TEST(TagSterArch, DamagedRecordThrowsTheFileError)
         {"cut in the name", full.left(7)},
         {"cut in the point settings", full.left(20)},
         {"cut in the archived points", full.left(full.size() - 2)},
-        {"negative point count", I32(0) + Line("x") + QByteArray(28, 0) + I32(-1)},
-        {"count beyond the record", I32(0) + Line("x") + QByteArray(28, 0) + I32(1000) + I32(5)},
+        {"negative point count", ByteFixture().i32(0).rawLine("x").raw(QByteArray(28, 0)).i32(-1).bytes},
+        {"count beyond the record", ByteFixture().i32(0).rawLine("x").raw(QByteArray(28, 0)).i32(1000).i32(5).bytes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

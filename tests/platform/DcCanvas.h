@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 
+// The colours pictures use besides black and white.
+inline constexpr COLORREF Red = RGB(255, 0, 0);
+inline constexpr COLORREF Blue = RGB(0, 0, 255);
+
 // A small white image drawn through a Dc and read back as text, one character per pixel:
 // '.' white, '#' black, 'r' red, 'b' blue, 'g' 0x808080, 'l' 0xC0C0C0, '?' anything else.
 struct DcCanvas {

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
-
 struct PictureCase {
     const char* name;
     int width;

@@ -6,40 +6,23 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Hand-made little-endian record bytes.
-QByteArray I16(int16_t v)
-{
-    QByteArray b(2, 0);
-    b[0] = char(v & 0xFF);
-    b[1] = char((uint16_t(v) >> 8) & 0xFF);
-    return b;
-}
-QByteArray I32(int32_t v)
-{
-    QByteArray b(4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
-    return b;
-}
-QByteArray Line(const char* latinText) { return QByteArray(latinText) + '\n'; }
-
 QByteArray ActionBytes(int32_t kind, int32_t point, int32_t argument, const char* text)
 {
-    return I32(kind) + I32(point) + I32(argument) + Line(text) + I32(0);
+    return ByteFixture().i32(kind).i32(point).i32(argument).rawLine(text).i32(0).bytes;
 }
 
 // A current record: rect, trigger, level, actions, condition, hint, Tab key flag.
 QByteArray CurrentRecord(bool typeCode)
 {
-    QByteArray b;
+    ByteFixture b;
     if (typeCode)
-        b += I16(6);
-    b += I32(10) + I32(20) + I32(110) + I32(70);     // rectangle
-    b += I32(1) + I32(50);                           // double click, level 50
-    b += I32(2) + ActionBytes(7, 12, 15, "Zadana") + ActionBytes(0, 3, 0, "");
-    b += I32(1) + I32(40) + I32(1) + I32(4) + I32(1) + I32(5) + I32(9);   // condition
-    b += I32(1) + Line("Pompa P1") + I32(1) + I32(0);                     // hint, Tab key
-    return b;
+        b.i16(6);
+    b.i32(10).i32(20).i32(110).i32(70);     // rectangle
+    b.i32(1).i32(50);                       // double click, level 50
+    b.i32(2).raw(ActionBytes(7, 12, 15, "Zadana")).raw(ActionBytes(0, 3, 0, ""));
+    b.i32(1).i32(40).i32(1).i32(4).i32(1).i32(5).i32(9);   // condition
+    b.i32(1).rawLine("Pompa P1").i32(1).i32(0);            // hint, Tab key
+    return b.bytes;
 }
 
 struct Loaded {
@@ -130,9 +113,9 @@ TEST(Tav_Akcja, OldestLayoutHasShortFieldsAndAnArgumentOnlyForSetValue)
     };
     const Case cases[] = {
         // 65537 keeps its low 16 bits: 1.
-        {"set value", I16(30) + I16(40) + I16(5) + I16(-2) + I16(7) + I16(12) + I32(65537), 7, 12, 1},
-        {"negative argument", I16(0) + I16(0) + I16(1) + I16(1) + I16(7) + I16(3) + I32(0x0001FFFE), 7, 3, -2},
-        {"reset has no argument word", I16(0) + I16(0) + I16(1) + I16(1) + I16(1) + I16(-1), 1, -1, 0},
+        {"set value", ByteFixture().i16(30).i16(40).i16(5).i16(-2).i16(7).i16(12).i32(65537).bytes, 7, 12, 1},
+        {"negative argument", ByteFixture().i16(0).i16(0).i16(1).i16(1).i16(7).i16(3).i32(0x0001FFFE).bytes, 7, 3, -2},
+        {"reset has no argument word", ByteFixture().i16(0).i16(0).i16(1).i16(1).i16(1).i16(-1).bytes, 1, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,14 +134,15 @@ TEST(Tav_Akcja, OldestLayoutHasShortFieldsAndAnArgumentOnlyForSetValue)
     }
     // The rectangle is sign-extended and normalised.
     Tav_Akcja area;
-    LoadFrom(area, I16(30) + I16(40) + I16(5) + I16(-2) + I16(7) + I16(12) + I32(65537), 0);
+    LoadFrom(area, ByteFixture().i16(30).i16(40).i16(5).i16(-2).i16(7).i16(12).i32(65537).bytes, 0);
     EXPECT_EQ(area.GetRect(), CRect(5, -2, 30, 40));
 }
 
 TEST(Tav_Akcja, VersionOneLayoutCarriesOneActionWithText)
 {
     Tav_Akcja area;
-    Loaded l = LoadFrom(area, I32(1) + I32(2) + I32(3) + I32(4) + I32(9) + I32(100) + I32(7) + Line("Lista"), 1);
+    const QByteArray bytes = ByteFixture().i32(1).i32(2).i32(3).i32(4).i32(9).i32(100).i32(7).rawLine("Lista").bytes;
+    Loaded l = LoadFrom(area, bytes, 1);
     ASSERT_EQ(l.result, 1);
     EXPECT_TRUE(l.atEnd);
     auto actions = ActionsOf(area);
@@ -172,7 +156,7 @@ TEST(Tav_Akcja, VersionOneLayoutCarriesOneActionWithText)
 TEST(Tav_Akcja, RecordEndingAtConditionFlagZeroHasNoActionsNoConditionAndKeepsItsRectangle)
 {
     Tav_Akcja area;
-    const QByteArray bytes = I32(100) + I32(80) + I32(10) + I32(20) + I32(0) + I32(100) + I32(0) + I32(0);
+    const QByteArray bytes = ByteFixture().i32(100).i32(80).i32(10).i32(20).i32(0).i32(100).i32(0).i32(0).bytes;
     Loaded l = LoadFrom(area, bytes, 2);
     ASSERT_EQ(l.result, 1);
     EXPECT_TRUE(l.atEnd);
@@ -191,9 +175,10 @@ TEST(Tav_Akcja, RecordEndingAtConditionFlagZeroHasNoActionsNoConditionAndKeepsIt
 TEST(Tav_Akcja, HintFlagZeroLeavesHintAndTabKeyAbsent)
 {
     Tav_Akcja area;
-    QByteArray bytes = I32(0) + I32(0) + I32(5) + I32(5) + I32(0) + I32(100) + I32(0);
-    bytes += I32(1) + I32(-1) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0);
-    Loaded l = LoadFrom(area, bytes, 2);
+    ByteFixture bytes;
+    bytes.i32(0).i32(0).i32(5).i32(5).i32(0).i32(100).i32(0);
+    bytes.i32(1).i32(-1).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
+    Loaded l = LoadFrom(area, bytes.bytes, 2);
     ASSERT_EQ(l.result, 1);
     EXPECT_TRUE(l.atEnd);
     EXPECT_TRUE(area.GetHintText().isEmpty());
@@ -207,13 +192,14 @@ TEST(Tav_Akcja, FieldsAnOlderLayoutDoesNotCarryKeepTheirValues)
         QByteArray bytes;
         bool conditionRead, hintRead;
     };
-    const QByteArray v2Head = I32(0) + I32(0) + I32(5) + I32(5) + I32(0) + I32(100) + I32(0);
-    const QByteArray condition = I32(1) + I32(8) + I32(2) + I32(3) + I32(0) + I32(4) + I32(6);
+    const QByteArray v2Head = ByteFixture().i32(0).i32(0).i32(5).i32(5).i32(0).i32(100).i32(0).bytes;
+    const QByteArray condition = ByteFixture().i32(1).i32(8).i32(2).i32(3).i32(0).i32(4).i32(6).bytes;
     const Case cases[] = {
-        {"oldest", 0, I16(0) + I16(0) + I16(5) + I16(5) + I16(1) + I16(3), false, false},
-        {"version 1", 1, I32(0) + I32(0) + I32(5) + I32(5) + I32(1) + I32(3) + I32(0) + Line(""), false, false},
-        {"no condition", 2, v2Head + I32(0), false, false},
-        {"no hint", 2, v2Head + condition + I32(0), true, false},
+        {"oldest", 0, ByteFixture().i16(0).i16(0).i16(5).i16(5).i16(1).i16(3).bytes, false, false},
+        {"version 1", 1, ByteFixture().i32(0).i32(0).i32(5).i32(5).i32(1).i32(3).i32(0).rawLine("").bytes, false,
+         false},
+        {"no condition", 2, ByteFixture().raw(v2Head).i32(0).bytes, false, false},
+        {"no hint", 2, ByteFixture().raw(v2Head).raw(condition).i32(0).bytes, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +249,7 @@ TEST(Tav_Akcja, DamagedRecordShowsTheReadErrorAndKeepsWhatWasRead)
     }
     ScriptedPrompt prompt;
     Tav_Akcja area;
-    QByteArray negativeCount = I16(6) + I32(0) + I32(0) + I32(1) + I32(1) + I32(0) + I32(100) + I32(-5);
+    QByteArray negativeCount = ByteFixture().i16(6).i32(0).i32(0).i32(1).i32(1).i32(0).i32(100).i32(-5).bytes;
     EXPECT_EQ(LoadFrom(area, negativeCount, Tav_Akcja::WERSJA_OSOBNA).result, 0);
     EXPECT_TRUE(prompt.Saw(QStringLiteral("Błąd w odczycie akcji")));
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+// The COM number each test file maps to a terminal of its own: distinct, so that tests of
+// different files can run at the same time.
+inline constexpr int kComSerialMasterPty = 3;
+inline constexpr int kComSerialMasterPeer = 4;
+inline constexpr int kComPollPeer = 5;
+inline constexpr int kComPollLocal = 6;   // and 7 for a second device
+inline constexpr int kComCloseCom = 42;
