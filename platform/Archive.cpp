@@ -115,6 +115,10 @@ void Archive::WriteText(const QString& text) { WriteBytes(Cp1250::Encode(text));
 void Archive::WriteLine(const QString& text)
 {
     QByteArray b = Cp1250::Encode(text);
+    // A CR before the line end is taken for part of a CR LF when read back: one that ends the text
+    // would be lost then, so it is not written at all and the record reads back as saved.
+    while (b.endsWith('\r'))
+        b.chop(1);
     b.append('\n');
     WriteBytes(b);
 }

@@ -77,6 +77,9 @@ TEST(Archive, TextLinesInCodePage1250WithCrDroppedBeforeLf)
 {
     QByteArray bytes = WriteWith([](Archive& ar) { ar.WriteLine(QStringLiteral("Łódź")); });
     EXPECT_EQ(bytes, QByteArray("\xA3\xF3""d\x9F\n"));
+    // A text ending in CR would lose it on reading: the writer leaves it out, so what is saved reads
+    // back as saved; a CR inside the text stays.
+    EXPECT_EQ(WriteWith([](Archive& ar) { ar.WriteLine(QStringLiteral("a\rb\r\r")); }), QByteArray("a\rb\n"));
 
     struct Case {
         QByteArray input;
