@@ -9,6 +9,11 @@
 option(VITREL2_FUZZ "Build the fuzz targets with libFuzzer and the tree with ASan and UBSan (clang)" OFF)
 option(VITREL2_SANITIZE "Build the tree and the tests with ASan and UBSan" OFF)
 
+if(VITREL2_TSAN AND (VITREL2_FUZZ OR VITREL2_SANITIZE))
+  message(FATAL_ERROR "VITREL2_TSAN cannot be combined with VITREL2_FUZZ or VITREL2_SANITIZE: "
+                      "ThreadSanitizer and AddressSanitizer exclude each other")
+endif()
+
 set(VITREL2_LIBFUZZER OFF)
 if(VITREL2_FUZZ)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

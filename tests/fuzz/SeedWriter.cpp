@@ -1,6 +1,7 @@
 // Writes the seed corpus of the fuzz targets with the program's own writers, so each target starts
 // from records the program really makes: fuzz_seeds <the corpus folder>. Run again after a record
-// format changes; the files are committed.
+// format changes; the files are committed. It overwrites only its own files, so seeds made by hand
+// (old layouts the program no longer writes) stay.
 #include "FuzzSupport.h"
 #include "app/CVitrel2Doc.h"
 #include "app/Tav_Login.h"

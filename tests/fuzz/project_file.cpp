@@ -8,6 +8,7 @@
 #include "app/TpLogIn.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
+#include "platform/PasswordHash.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,15 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     Fuzz::Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
                 "cannot write the project file");
+}
+
+// Opening a project never hashes a password, whatever the file holds.
+int Open(CVitrel2Doc& doc, const QString& path)
+{
+    const auto derivations = PasswordHash::Derivations();
+    const int opened = doc.OnOpenDocument(path);
+    Fuzz::Check(PasswordHash::Derivations() == derivations, "opening a project computed a password hash");
+    return opened;
 }
 
 QByteArray Saved(CVitrel2Doc& doc)
@@ -56,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray saved;
     {
         CVitrel2Doc doc;
-        if (!doc.OnOpenDocument(path)) {
+        if (!Open(doc, path)) {
             Fuzz::Check(!doc.IsModified() && doc.IsUntitled(), "a refused project stays open");
             return 0;
         }
@@ -69,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int reading = 0; reading < 2; ++reading) {
         WriteFile(path, saved);
         CVitrel2Doc doc;
-        Fuzz::Check(doc.OnOpenDocument(path) == 1, "a saved project does not open");
+        Fuzz::Check(Open(doc, path) == 1, "a saved project does not open");
         const QByteArray again = Saved(doc);
         if (reading == 1)
             Fuzz::Check(again == saved, "a saved project changes when opened and saved again");

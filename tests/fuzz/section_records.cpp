@@ -25,6 +25,7 @@
 #include "history/TagSterArch.h"
 #include "platform/Archive.h"
 #include "platform/LogFont.h"
+#include "platform/PasswordHash.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 #include <QBuffer>
@@ -38,9 +39,11 @@ namespace {
 // The record version the project writer gives its records: file version 3 plus its sub-version.
 constexpr int kWriterVersion = 3 + CVitrel2Doc::kSubVersion;
 
-// Runs the reader over the bytes: false when it refused them (FileError or a 0 result).
+// Runs the reader over the bytes: false when it refused them (FileError or a 0 result). Reading
+// never hashes a password, whatever the record holds.
 template <typename F> bool ReadFrom(const QByteArray& bytes, F&& read, bool* toEnd = nullptr)
 {
+    const auto derivations = PasswordHash::Derivations();
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -51,6 +54,7 @@ template <typename F> bool ReadFrom(const QByteArray& bytes, F&& read, bool* toE
     } catch (const FileError&) {
         ok = false;
     }
+    Fuzz::Check(PasswordHash::Derivations() == derivations, "reading a record computed a password hash");
     if (toEnd)
         *toEnd = buffer.atEnd();
     return ok;
@@ -224,8 +228,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: PlainRecord<TagBlokWew>(body); break;
     case 4: Units(body, version % (MAX_JEDN + 2)); break;
     case 5: PlainRecord<TpTekstPkt>(body); break;
-    case 6: PlainRecord<Tav_Login>(body); break;
-    case 7: PlainRecord<TpLogIn>(body); break;
+    case 6:
+    case 7:
+        // Saving hashes each password still in its plain form, about 0.1 s apiece: only one input in
+        // sixteen (by the unused version byte) goes on to the save, the rest are only read.
+        if (version % 16 != 0) {
+            if (kind % 22 == 6)
+                ReadFrom(body, [](Archive& ar) { Tav_Login().Load(ar); return true; });
+            else
+                ReadFrom(body, [](Archive& ar) { TpLogIn().Load(ar); return true; });
+        } else if (kind % 22 == 6) {
+            PlainRecord<Tav_Login>(body);
+        } else {
+            PlainRecord<TpLogIn>(body);
+        }
+        break;
     case 8: PlainRecord<TpDefault>(body, Settle::AfterOneReading); break;
     case 9: CountedRecord<TagLista>(body); break;
     case 10: Section<TpListy>(body); break;
