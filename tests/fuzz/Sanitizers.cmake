@@ -27,12 +27,14 @@ endif()
 set(VITREL2_SANITIZER_COMPILE "")
 set(VITREL2_SANITIZER_LINK "")
 if(VITREL2_LIBFUZZER)
-  set(VITREL2_SANITIZER_COMPILE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # "undefined" leaves out float-to-int overflow: symbol coefficients and offsets are doubles.
+  set(VITREL2_SANITIZER_COMPILE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+                                -fno-omit-frame-pointer)
   set(VITREL2_SANITIZER_LINK -fsanitize=address,undefined)
 elseif(VITREL2_SANITIZE)
   # Undefined behaviour fails the test instead of printing and going on.
-  set(VITREL2_SANITIZER_COMPILE -fsanitize=address,undefined -fno-sanitize-recover=undefined
-                                -fno-omit-frame-pointer)
+  set(VITREL2_SANITIZER_COMPILE -fsanitize=address,undefined,float-cast-overflow
+                                -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   set(VITREL2_SANITIZER_LINK -fsanitize=address,undefined)
 endif()
 
