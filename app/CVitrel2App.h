@@ -70,8 +70,8 @@ public:
     void UpdateFrameTitle();
 
     // ---- Helpers of the readers ----
-    // One line of at most size - 1 bytes (the line feed ends it and is not kept, a carriage return
-    // stays), always zero-terminated; nothing read for a size of 1 or less.
+    // One line of at most size - 1 bytes (the line feed ends it and is not kept, nor is a carriage
+    // return right before it), always zero-terminated; nothing read for a size of 1 or less.
     static void ReadLine(char* buffer, Archive& ar, int size);
     // The 16-colour palette of older layouts (0x00BBGGRR); black for any other index.
     static COLORREF PaletteColor(int index);
