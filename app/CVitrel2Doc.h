@@ -3,9 +3,10 @@
 #include "app/RunTime.h"
 #include "core/AddressSpace.h"
 #include "core/AddressSpaceHooks.h"
+#include "core/BazaDocument.h"
 #include "core/MTime.h"
+#include "core/PointFinders.h"
 #include "core/PointsDatabase.h"
-#include "core/ProjectValues.h"
 #include "comm/CCommBlock.h"
 #include "comm/SerialPolling.h"
 #include <QString>
@@ -42,7 +43,7 @@ struct DocumentSections;
 // write, the hand-offs to the sections) and the project sections themselves. Sections are handed
 // the narrow interface they need (ProjectValues), never the whole document; whoever uses a section
 // includes its header.
-class CVitrel2Doc : public ProjectValues, private AddressSpaceHooks {
+class CVitrel2Doc : public BazaDocument, private AddressSpaceHooks {
 public:
     CVitrel2Doc();
     CVitrel2Doc(const CVitrel2Doc&) = delete;
@@ -132,6 +133,13 @@ public:
     void RaiseFailedWrites() { space_.RaiseFailedWrites(); }
 
     TpTekstPkt& GetTextPoints();
+
+    // ---- What the points dialogs reach (BazaDocument; CVitrel2Doc_Baza.cpp) ----
+    TextPointSlots& TextPoints() override;
+    std::vector<DatabaseNode> DatabaseTree() override;
+    std::vector<LinkChoice> LinkChoices() override;
+    int SaveDatabase() override;
+    PointFinders& Finders() override { return finders_; }
 
     // ---- Clock ----
     MTime& GetClock() { return clock_; }
@@ -230,9 +238,9 @@ public:
 
     // The open project: path name ("Nowy" for a project without a file), title, modified flag.
     const QString& GetPathName() const { return pathName_; }
-    const QString& GetTitle() const { return title_; }
-    bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    const QString& GetTitle() const override { return title_; }
+    bool IsModified() const override { return modified_; }
+    void SetModifiedFlag(bool modified = true) override { modified_ = modified; }
     // True while the project has never been written under its name (a new or default project).
     bool IsUntitled() const { return untitled_; }
 
@@ -307,6 +315,7 @@ private:
     std::atomic<int32_t> failedWrites_{0};
     AddressSpace space_ { db_, clock_, *this, failedWrites_ };
     SectionStandIns standIns_;
+    PointFinders finders_;
     // The project sections, made in the order of the document's members.
     std::unique_ptr<DocumentSections> sections_;
     ProjectFile file_;

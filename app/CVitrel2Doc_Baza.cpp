@@ -2,6 +2,9 @@
 // replaced only with serial polling ended and with the sections that live on them reset.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
+#include "automation/TpBD.h"
+#include "comm/Tav_Link.h"
+#include "comm/TpNet.h"
 
 CVitrel2Doc::CVitrel2Doc()
     : sections_(std::make_unique<DocumentSections>()),
@@ -49,3 +52,22 @@ int CVitrel2Doc::AllocBaza()
     }
     return 1;
 }
+
+// ---- What the points dialogs reach ----
+
+TextPointSlots& CVitrel2Doc::TextPoints() { return GetTextPoints(); }
+
+std::vector<DatabaseNode> CVitrel2Doc::DatabaseTree() { return GetDatabases().Tree(); }
+
+std::vector<LinkChoice> CVitrel2Doc::LinkChoices()
+{
+    std::vector<LinkChoice> choices;
+    if (ElementList* links = GetNet().GetLinks())
+        for (Tav_Element* item : *links) {
+            auto* link = static_cast<Tav_Link*>(item);
+            choices.push_back({ link->GetName(), link->GetId(), link->GetKind() });
+        }
+    return choices;
+}
+
+int CVitrel2Doc::SaveDatabase() { return IsUntitled() ? SaveProject() : SaveProjectFile(); }

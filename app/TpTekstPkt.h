@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Adres.h"
+#include "core/BazaDocument.h"
 #include "automation/Tav_String.h"
 #include <QString>
 #include <memory>
@@ -9,7 +10,7 @@ class Archive;
 // The text points: MAX_TEKST slots at addresses 23000 + i. Each slot used at least once has a name
 // item (its value field: 1 in use, 0 free) and a value item holding the current text. Only the
 // names are stored in the project; current texts start empty.
-class TpTekstPkt {
+class TpTekstPkt : public TextPointSlots {
 public:
     TpTekstPkt() = default;
     TpTekstPkt(const TpTekstPkt&) = delete;
@@ -17,17 +18,17 @@ public:
     virtual ~TpTekstPkt() = default;
 
     // The name of a slot in use; a null text otherwise.
-    QString GetName(int slot) const;
+    QString GetName(int slot) const override;
     int IsUsed(int slot) const;
-    int GetCount() const { return count_; }
+    int GetCount() const override { return count_; }
 
     // The first free or never-used slot, named "tekst_<i>" and in use; -1 when all are in use.
-    int Add();
+    int Add() override;
     // A new slot with the name of slot i; -1 unless slot i is in use.
-    int Copy(int slot);
-    void Rename(Adres address, const QString& text);
+    int Copy(int slot) override;
+    void Rename(Adres address, const QString& text) override;
     // Frees the slot: empty name, not in use; the count stays.
-    void Delete(int slot);
+    void Delete(int slot) override;
 
     // Current text of the slot at the address; a null text when it is not in use.
     QString GetValue(Adres address) const;

@@ -1,8 +1,10 @@
 #pragma once
+#include "core/BazaDocument.h"
 #include "core/ElementList.h"
 #include "history/RawSectionFile.h"
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // Stand-in for the databases section until the project databases land: it has the operations the
 // document calls by name; its file "bd.arc" in "BAZA" is kept as read and written back unchanged.
@@ -25,6 +27,8 @@ public:
     QString GetItemName(int id) const;
     // The databases, created empty on first use.
     ElementList* GetDatabases();
+    // The databases with their tables and fields for the points tree (stand-in: there are none).
+    std::vector<DatabaseNode> Tree() const { return {}; }
     // Brings every database file into line with its definition (stand-in: there are none).
     void RefreshAll();
     // Language code of the database files: 0 "polski", 1 "czeski", 2 "angielski".
