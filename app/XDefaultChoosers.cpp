@@ -1,10 +1,10 @@
 #include "app/XDefaultChoosers.h"
+#include "screens/ui/XPen.h"
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -49,10 +49,11 @@ bool XDefaultChoosers::ChooseColour(COLORREF& colour)
 
 bool XDefaultChoosers::ChoosePen(int& width)
 {
-    XPenWidthChooser dialog(width);
+    XPen dialog;
+    dialog.SetWidth(width);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    width = dialog.Width();
+    width = dialog.GetWidth();
     return true;
 }
 
@@ -118,22 +119,4 @@ LogFont XFontChooser::Font() const
     if (strikeOut->isChecked() != (original_.StrikeOut() != 0))
         font.SetStrikeOut(strikeOut->isChecked() ? 1 : 0);
     return font;
-}
-
-XPenWidthChooser::XPenWidthChooser(int width, QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("Właściwości pióra"));
-    list = new QListWidget(this);
-    for (int w = 1; w <= 10; ++w)
-        list->addItem(QString::number(w));
-    list->setCurrentRow(std::clamp(width, 1, 10) - 1);
-    connect(list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(list);
-    layout->addWidget(Buttons(this));
-}
-
-int XPenWidthChooser::Width() const
-{
-    return list->currentRow() + 1;
 }

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QFontComboBox;
-class QListWidget;
 class QPushButton;
 class QSpinBox;
 
@@ -39,14 +38,4 @@ private:
     LogFont original_;
     COLORREF colour_;
     int originalSize_;
-};
-
-// Pen width 1 to 10 (the pen dialog "Właściwości pióra"; stands in for the screens' pen dialog
-// until it comes with the screen elements).
-class XPenWidthChooser : public QDialog {
-    Q_OBJECT
-public:
-    explicit XPenWidthChooser(int width, QWidget* parent = nullptr);
-    int Width() const;
-    QListWidget* list;
 };

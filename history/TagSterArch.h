@@ -29,6 +29,9 @@ public:
     void GetDescription(QString& text) override { text = name_; }
     void SetName(const QString& name) { name_ = name; }
     const QString& GetName() const { return name_; }
+    // The definition's dialog; 1 when it closed with OK. Picks and list changes reach this
+    // definition at once, so the list dialog hands it a working copy.
+    int Edit() override;
 
     void GetPoints(int32_t& accessRequest, int32_t& accessState, int32_t& indexReg, int32_t& dateReg,
                    int32_t& timeReg, int32_t& dataFlag) const;

@@ -35,6 +35,9 @@ public:
     void DrawElements(Dc* dc, int hint);
     int32_t NewElementId();
     int GetScreenCount() const { return screenCount_; }
+    // The title of screen N from the screens index. Stand-in: the index comes with the screens
+    // subsystem, so every screen has an empty title until then.
+    QString GetScreenName(int n) const { (void)n; return QString(); }
     int GetFileNumber() const { return fileNumber_; }
     const QString& GetProjectPath() const { return projectPath_; }
     int IsModified() const { return modified_; }

@@ -7,11 +7,23 @@
 class KolorButton : public QPushButton {
     Q_OBJECT
 public:
+    static constexpr int kMaxCaption = 8;
+    // The swatch is the button shrunk by this many pixels on every side.
+    static constexpr int kSwatchInset = 2;
+
     explicit KolorButton(QWidget* parent = nullptr);
     void SetColor(COLORREF colour);
     COLORREF GetColor() const { return colour_; }
     // Keeps the first 8 characters.
     void SetText(const QString& text);
+    const QString& GetText() const { return caption_; }
+
+    // The caption's colour on a swatch: white on a dark one (red + green + blue at most 384),
+    // black on a light one.
+    static COLORREF CaptionColor(COLORREF swatch);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString caption_;

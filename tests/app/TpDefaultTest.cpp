@@ -4,9 +4,13 @@
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "screens/Tav_Akcja.h"
+#include "screens/ui/CPenLst.h"
+#include "screens/ui/XPen.h"
+#include <QApplication>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,13 +272,43 @@ TEST(TpDefaultTest, FontDialogChangesOnlyWhatWasTouched)
 
 TEST(TpDefaultTest, PenDialogOffersOneToTen)
 {
-    XPenWidthChooser dialog(4);
-    EXPECT_EQ(dialog.list->count(), 10);
-    EXPECT_EQ(dialog.Width(), 4);
-    dialog.list->setCurrentRow(9);
-    EXPECT_EQ(dialog.Width(), 10);
-    EXPECT_EQ(XPenWidthChooser(0).Width(), 1);
-    EXPECT_EQ(XPenWidthChooser(25).Width(), 10);
+    XPen dialog;
+    dialog.SetWidth(4);
+    CPenLst* list = dialog.PenList();
+    ASSERT_EQ(list->count(), 10);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(list->WidthAt(row), row + 1);
+    EXPECT_EQ(list->SelectedRow(), 3);
+    list->setCurrentRow(9);
+    dialog.accept();
+    EXPECT_EQ(dialog.GetWidth(), 10);
+    // A width the list does not offer selects nothing, and OK keeps it as it was.
+    for (int width : {0, 25}) {
+        XPen outside;
+        outside.SetWidth(width);
+        EXPECT_EQ(outside.PenList()->SelectedRow(), -1) << width;
+        outside.accept();
+        EXPECT_EQ(outside.GetWidth(), width);
+    }
+}
+
+TEST(TpDefaultTest, ChoosePenRunsThePenDialog)
+{
+    for (bool ok : {true, false}) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<XPen*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->PenList()->SelectedRow(), 3);
+            dialog->PenList()->setCurrentRow(6);
+            if (ok)
+                dialog->OkButton()->click();
+            else
+                dialog->reject();
+        });
+        int width = 4;
+        EXPECT_EQ(XDefaultChoosers::ChoosePen(width), ok);
+        EXPECT_EQ(width, ok ? 7 : 4);
+    }
 }
 
 TEST(TpDefaultTest, DamagedRecordsEndInTheFileErrorPath)
