@@ -1,6 +1,9 @@
 #include "automation/TagLista.h"
 #include "automation/Tav_String.h"
+#include "core/ui/XLista.h"
+#include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
+#include <QApplication>
 #include <memory>
 
 TagLista::TagLista() = default;
@@ -80,4 +83,23 @@ int TagLista::Load(Archive& ar)
     }
     ar.ReadInt32();   // reserved
     return 1;
+}
+
+int TagLista::Edit()
+{
+    // Over the list dialog that asked for the edit, so that the offset moves away from it.
+    QWidget* parent = QApplication::activeModalWidget();
+    XNazwaProf prompt(parent);
+    prompt.SetCaption(QStringLiteral("Nazwa Listy Tekstów"));
+    prompt.SetText(name_);
+    if (prompt.exec() != QDialog::Accepted)
+        return 0;
+    name_ = prompt.GetText();
+    Tav_String factory;
+    XLista dialog(parent);
+    dialog.SetCaption(QStringLiteral("Lista: ") + name_);
+    dialog.SetList(GetOrCreateEntries());
+    dialog.SetFactory(&factory);
+    dialog.SetOffset(10);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

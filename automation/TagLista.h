@@ -22,6 +22,9 @@ public:
     void SetId(int id) override { id_ = id; }
     // The list's name.
     void GetDescription(QString& text) override { text = name_; }
+    // The name prompt, then the list dialog over the entries; 1 when that dialog ended with OK.
+    // The name is changed as soon as the prompt is confirmed.
+    int Edit() override;
 
     // The list record: name line, id, entry count, the entries, reserved 0. The archive's
     // FileError passes to the caller.

@@ -1,5 +1,7 @@
 #include "automation/TagMenu.h"
+#include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
+#include <QApplication>
 
 TagMenu::TagMenu() : name_(QStringLiteral("akcja menu")) {}
 
@@ -43,4 +45,15 @@ int TagMenu::Run()
 {
     action_.SetTrackRect(CRect(0, 0, 100, 100));
     return action_.OnClick(10, 10, KLIK_ZWOLNIENIE);
+}
+
+int TagMenu::Edit()
+{
+    XNazwaProf prompt(QApplication::activeModalWidget());
+    prompt.SetCaption(QStringLiteral("Nazwa Pozycji Menu"));
+    prompt.SetText(name_);
+    if (prompt.exec() != QDialog::Accepted)
+        return 0;
+    name_ = prompt.GetText();
+    return action_.Edit();
 }

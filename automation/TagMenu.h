@@ -21,6 +21,9 @@ public:
     Tav_Element* NewInstance() override { return new TagMenu; }
     void SetId(int id) override { id_ = id; }
     void GetDescription(QString& text) override { text = name_; }
+    // The name prompt, then the action's own dialog; 1 when that dialog ended with OK. The name is
+    // changed as soon as the prompt is confirmed.
+    int Edit() override;
 
     // Item record: name line, id, the action's stand-alone record, reserved 0. Save gives 0 when
     // the action could not be written; Load gives 0 when the action could not be read.

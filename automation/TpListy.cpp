@@ -1,5 +1,6 @@
 #include "automation/TpListy.h"
 #include "automation/TagLista.h"
+#include "core/ui/XLista.h"
 #include "platform/Archive.h"
 
 TpListy::TpListy() = default;
@@ -86,4 +87,18 @@ int TpListy::Write(Archive& ar)
     } catch (const FileError&) {
         return 0;
     }
+}
+
+bool TpListy::EditLists(QWidget* parent)
+{
+    TagLista factory;
+    XLista dialog(parent);
+    dialog.SetCaption(QStringLiteral("Zestawienie list tekstów"));
+    dialog.SetList(GetLists());
+    dialog.SetFactory(&factory);
+    dialog.HideCancel();
+    dialog.SetNextId(nextId_);
+    dialog.exec();
+    nextId_ = dialog.GetNextId();
+    return dialog.ChangedList();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Archive;
+class QWidget;
 class TagLista;
 
 // The text-lists section of the project: the named value/text lists, kept in the project file.
@@ -30,6 +31,10 @@ public:
     // the section before it reads a project. A file error is caught and gives 0.
     int Read(Archive& ar);
     int Write(Archive& ar);
+
+    // "Zestawienie list tekstów": the list dialog over the lists, numbering new lists from the next
+    // id, which it keeps however the dialog ends. True when the lists changed.
+    bool EditLists(QWidget* parent = nullptr);
 
     int32_t GetNextId() const { return nextId_; }
     void SetNextId(int32_t id) { nextId_ = id; }

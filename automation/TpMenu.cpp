@@ -1,5 +1,6 @@
 #include "automation/TpMenu.h"
 #include "automation/TagMenu.h"
+#include "core/ui/XLista.h"
 #include "platform/Archive.h"
 #include <QAction>
 #include <QWidget>
@@ -96,4 +97,18 @@ void TpMenu::RunItem(int index)
             return;
         }
     }
+}
+
+bool TpMenu::EditItems(QWidget* parent)
+{
+    TagMenu factory;
+    XLista dialog(parent);
+    dialog.SetCaption(QStringLiteral("Zdefiniowane pozycje menu"));
+    dialog.SetList(GetOrCreateItems());
+    dialog.SetFactory(&factory);
+    dialog.HideCancel();
+    dialog.SetNextId(nextId_);
+    dialog.exec();
+    nextId_ = dialog.GetNextId();
+    return dialog.ChangedList();
 }

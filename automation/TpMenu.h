@@ -38,6 +38,11 @@ public:
     // Runs the item at that 0-based position; nothing when there is none.
     void RunItem(int index);
 
+    // "Zdefiniowane pozycje menu": the list dialog over the items (created when absent), numbering
+    // new items from the next id, which it keeps however the dialog ends. True when the items
+    // changed.
+    bool EditItems(QWidget* parent = nullptr);
+
     int32_t GetNextId() const { return nextId_; }
     void SetNextId(int32_t id) { nextId_ = id; }
 
