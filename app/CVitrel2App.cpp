@@ -1,4 +1,5 @@
 #include "CVitrel2App.h"
+#include "DialogCommands.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVitrel2Doc.h"
@@ -106,6 +107,8 @@ bool CVitrel2App::InitInstance(const QStringList& args)
         return false;
     frame_->InstallMenu(frame_->LoadMenu(IDR_MAINFRAME), 0);
     RegisterCommands();
+    DialogCommands::Install(*doc_);
+    DialogCommands::Register(*frame_, *doc_);
     connect(frame_.get(), &CMainFrame::FileDropped, this,
             [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
 

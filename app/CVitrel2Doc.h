@@ -140,6 +140,7 @@ public:
     std::vector<LinkChoice> LinkChoices() override;
     int SaveDatabase() override;
     PointFinders& Finders() override { return finders_; }
+    void RegisterPointFinders();
 
     // ---- Clock ----
     MTime& GetClock() { return clock_; }
@@ -239,6 +240,8 @@ public:
     // The open project: path name ("Nowy" for a project without a file), title, modified flag.
     const QString& GetPathName() const { return pathName_; }
     const QString& GetTitle() const override { return title_; }
+    // The options' application name (the caption); the next path name replaces it.
+    void SetTitle(const QString& title) { title_ = title; }
     bool IsModified() const override { return modified_; }
     void SetModifiedFlag(bool modified = true) override { modified_ = modified; }
     // True while the project has never been written under its name (a new or default project).

@@ -3,8 +3,11 @@
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
 #include "automation/TpBD.h"
+#include "automation/TpProg.h"
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
+#include "core/TagFind.h"
+#include "history/TpRaporty.h"
 
 CVitrel2Doc::CVitrel2Doc()
     : sections_(std::make_unique<DocumentSections>()),
@@ -19,6 +22,7 @@ CVitrel2Doc::CVitrel2Doc()
                          views_.update(hint);
                  } })
 {
+    RegisterPointFinders();
 }
 
 CVitrel2Doc::~CVitrel2Doc()
@@ -71,3 +75,23 @@ std::vector<LinkChoice> CVitrel2Doc::LinkChoices()
 }
 
 int CVitrel2Doc::SaveDatabase() { return IsUntitled() ? SaveProject() : SaveProjectFile(); }
+
+// The scripts and the reports refer to points; the screens section registers its own finder.
+void CVitrel2Doc::RegisterPointFinders()
+{
+    finders_.Register({ TagFind::Script,
+        [this](Adres address, ElementList& hits) { GetScripts().FindPointRefs(&hits, address); },
+        [this](const TagFind& hit) {
+            QString name;
+            return GetScripts().GetScriptName(hit.GetPlace(), name) ? name : QString();
+        },
+        [this](const TagFind& hit) { GetScripts().EditScript(hit.GetPlace(), hit.GetSecond()); } });
+    finders_.Register({ TagFind::Report,
+        [this](Adres address, ElementList& hits) { GetReports().FindPoint(&hits, address); },
+        [this](const TagFind& hit) {
+            QString name;
+            GetReports().GetReportName(hit.GetPlace(), name);
+            return name;
+        },
+        [this](const TagFind& hit) { GetReports().EditReport(hit.GetPlace(), hit.GetSecond()); } });
+}

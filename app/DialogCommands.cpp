@@ -1,0 +1,83 @@
+#include "app/DialogCommands.h"
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "app/TpDefault.h"
+#include "app/TpLogIn.h"
+#include "app/ui/XLogIn.h"
+#include "app/ui/XOpcje.h"
+#include "automation/TpListy.h"
+#include "automation/TpMenu.h"
+#include "comm/TpNet.h"
+#include "core/ui/XBaza.h"
+#include "core/ui/XFindPkt.h"
+#include "core/ui/XLista.h"
+#include "history/TagSterArch.h"
+
+namespace DialogCommands {
+
+using namespace Cmd;
+
+void Register(CMainFrame& frame, CVitrel2Doc& doc)
+{
+    CVitrel2Doc* d = &doc;
+    CMainFrame* f = &frame;
+    frame.SetHandler(ID_BAZA, CMainFrame::RouteFrame, { [d, f] {
+        XBaza dialog(f);
+        dialog.SetDocument(d);
+        dialog.exec();
+        d->SetLastPickedAddr(dialog.GetPointRef());
+    } });
+    frame.SetHandler(ID_FIND_POINT, CMainFrame::RouteDoc, { [d, f] {
+        XFindPkt dialog(*d, f);
+        dialog.exec();
+    } });
+    frame.SetHandler(ID_OPTIONS, CMainFrame::RouteView, { [d, f] { XOpcje::Run(*d, f); } });
+    frame.SetHandler(ID_TEXT_LISTS, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetTextLists().EditLists(f))
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_MENU_EXT, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetMenuItems().EditItems(f))
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_ARCHIVE_CTRL, CMainFrame::RouteFrame, { [d, f] {
+        TagSterArch factory;
+        XLista dialog(f);
+        dialog.SetCaption(QStringLiteral("Archiwizacja w sterownikach"));
+        dialog.SetList(d->GetNet().GetControllerArchives());
+        dialog.SetFactory(&factory);
+        dialog.HideCancel();
+        dialog.SetFirstId(0);
+        dialog.exec();
+        if (dialog.ChangedList())
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_FONT, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFont(); } });
+    frame.SetHandler(ID_LINE_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseLineColor(); } });
+    frame.SetHandler(ID_FILL_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFillColor(); } });
+    frame.SetHandler(ID_PEN, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChoosePen(); } });
+
+    frame.SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteFrame, { [d] {
+        TpLogIn& users = d->GetLogIn();
+        users.OpenAccess();
+        if (users.IsLoggedIn())
+            d->WriteJournal(QStringLiteral("Otwarcie dostępu: \"operator %1, poziom = %2\"")
+                                .arg(users.GetCurrentUser()).arg(users.GetLevel()));
+    }, [d] { return d->GetLogIn().GetAccessControl() != 0 && !d->GetLogIn().IsLoggedIn(); } });
+    frame.SetHandler(ID_ACCESS_CLOSE, CMainFrame::RouteFrame, { [d] {
+        TpLogIn& users = d->GetLogIn();
+        users.Logout(0);
+        if (!users.IsLoggedIn())
+            d->WriteJournal(QStringLiteral("Zamknięto dostęp"));
+    }, [d] { return d->GetLogIn().GetAccessControl() != 0 && d->GetLogIn().IsLoggedIn(); } });
+}
+
+void Install(CVitrel2Doc& doc)
+{
+    CVitrel2Doc* d = &doc;
+    XBaza::SetActiveDocument([d] { return static_cast<BazaDocument*>(d); });
+    InstallUserDialogs(doc);
+}
+
+}   // namespace DialogCommands
