@@ -1,9 +1,20 @@
 #pragma once
 #include "core/Adres.h"
 #include <QDialog>
+#include <QHash>
 #include <functional>
+#include <memory>
 
 class BazaDocument;
+class BazaTree;
+class CBazaTreeCtrl;
+class CBazaTreeItem;
+class QMenu;
+class QPushButton;
+class QTreeWidgetItem;
+struct BazaItem;
+struct BazaRef;
+enum class BazaCmd : int;
 
 // "Punkty": the points-database editor, and in select mode the point picker of the whole program.
 class XBaza : public QDialog {
@@ -29,9 +40,48 @@ public:
     static void SetActiveDocument(ActiveDocument provider);
     // The active document of the main window, or null (dialogs that name points use it).
     static BazaDocument* GetActiveDocument();
-    // Tests answer the picker without a window: the answerer gets the preselected address and
-    // gives the picked one (-1: cancelled). Returns the previous answerer; an empty one restores
-    // the dialog.
+    // Tests answer the picker without a window: the answerer gets the preselected address (the
+    // given one, or the project's last picked address when none was given) and gives the picked
+    // one (-1: cancelled). Returns the previous answerer; an empty one restores the dialog.
     using PickAnswerer = std::function<Adres(Adres preselected)>;
     static PickAnswerer SetPickAnswerer(PickAnswerer answerer);
+
+    // The editor ("&Punkty"): runs the dialog on the document and keeps the address of its chosen
+    // item (a point just added, say) as the project's last picked address, which it returns.
+    static Adres EditDatabase(BazaDocument& document, QWidget* parent = nullptr);
+
+    // ---- For the main window and tests ----
+    BazaTree& Model() const { return *model_; }
+    CBazaTreeCtrl* Tree() const { return tree_; }
+    QPushButton* EndButton() const { return end_; }
+    bool IsSelectMode() const;
+    // The tree item of a table entry, or null.
+    QTreeWidgetItem* ItemOf(const BazaRef& ref) const;
+    // The context menu of an item (what a right click opens), or null when it has none. Its
+    // actions carry the commands out on the item; the caller owns the menu.
+    QMenu* CreateMenu(QTreeWidgetItem* item);
+    // One command on an item, as the context menu runs it; true when the tables changed.
+    bool RunCommand(BazaCmd command, QTreeWidgetItem* item);
+    // The dialog's start (the first show does it): the tree from the tables.
+    void Initialise();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Mirror;
+    std::unique_ptr<BazaTree> model_;
+    std::unique_ptr<Mirror> mirror_;
+    CBazaTreeCtrl* tree_ = nullptr;
+    QPushButton* end_ = nullptr;
+    QHash<const BazaItem*, CBazaTreeItem*> items_;
+    bool initialised_ = false;
+
+    CBazaTreeItem* MakeItems(BazaItem* node);
+    void Forget(const BazaItem* node);
+    BazaItem* NodeOf(QTreeWidgetItem* item) const;
+    void ContextMenuAt(const QPoint& pos);
+    void DoubleClicked(QTreeWidgetItem* item);
+    void Renamed(QTreeWidgetItem* item, const QString& text);
+    void Dropped(QTreeWidgetItem* source, QTreeWidgetItem* target);
 };
