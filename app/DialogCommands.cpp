@@ -18,21 +18,26 @@ namespace DialogCommands {
 
 using namespace Cmd;
 
-void Register(CMainFrame& frame, CVitrel2Doc& doc)
+void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleChanged)
 {
+    auto title = [titleChanged] {
+        if (titleChanged)
+            titleChanged();
+    };
     CVitrel2Doc* d = &doc;
     CMainFrame* f = &frame;
-    frame.SetHandler(ID_BAZA, CMainFrame::RouteFrame, { [d, f] {
-        XBaza dialog(f);
-        dialog.SetDocument(d);
-        dialog.exec();
-        d->SetLastPickedAddr(dialog.GetPointRef());
+    frame.SetHandler(ID_BAZA, CMainFrame::RouteFrame, { [d, f, title] {
+        XBaza::EditDatabase(*d, f);
+        title();   // "Zapisz Bazę" may have saved a new project under its name
     } });
     frame.SetHandler(ID_FIND_POINT, CMainFrame::RouteDoc, { [d, f] {
         XFindPkt dialog(*d, f);
         dialog.exec();
     } });
-    frame.SetHandler(ID_OPTIONS, CMainFrame::RouteView, { [d, f] { XOpcje::Run(*d, f); } });
+    frame.SetHandler(ID_OPTIONS, CMainFrame::RouteView, { [d, f, title] {
+        XOpcje::Run(*d, f);
+        title();
+    } });
     frame.SetHandler(ID_TEXT_LISTS, CMainFrame::RouteFrame, { [d, f] {
         if (d->GetTextLists().EditLists(f))
             d->SetModifiedFlag();
@@ -58,11 +63,12 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
     frame.SetHandler(ID_FILL_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFillColor(); } });
     frame.SetHandler(ID_PEN, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChoosePen(); } });
 
-    frame.SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteFrame, { [d] {
+    frame.SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteFrame, { [d, title] {
         TpLogIn& users = d->GetLogIn();
         users.OpenAccess();
+        title();   // the users list saves the project
         if (users.IsLoggedIn())
-            d->WriteJournal(QStringLiteral("Otwarcie dostępu: \"operator %1, poziom = %2\"")
+            d->WriteJournal(QStringLiteral("\"Otwarcie dostępu: operator %1, poziom = %2\"")
                                 .arg(users.GetCurrentUser()).arg(users.GetLevel()));
     }, [d] { return d->GetLogIn().GetAccessControl() != 0 && !d->GetLogIn().IsLoggedIn(); } });
     frame.SetHandler(ID_ACCESS_CLOSE, CMainFrame::RouteFrame, { [d] {

@@ -1,0 +1,144 @@
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/DialogCommands.h"
+#include "app/MenuIds.h"
+#include "app/Tav_Login.h"
+#include "app/TpDefault.h"
+#include "app/TpLogIn.h"
+#include "common/ScriptedPrompt.h"
+#include "platform/Cp1250.h"
+#include "platform/DcTypes.h"
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Cmd;
+
+namespace {
+
+// A project saved in a scratch folder (so the operator journal has a place), a frame with the
+// editor's menus and the dialog commands as start-up registers them.
+struct DialogCommandsTest : ::testing::Test {
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    std::unique_ptr<CMainFrame> frame;
+    int titleUpdates = 0;
+
+    void SetUp() override
+    {
+        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        ASSERT_EQ(doc.DoSave(dir.filePath("Zaklad.v2p")), 1);
+        ASSERT_EQ(doc.OnOpenDocument(dir.filePath("Zaklad.v2p")), 1);
+        frame = std::make_unique<CMainFrame>(&doc);
+        DialogCommands::Register(*frame, doc, [this] { ++titleUpdates; });
+    }
+    void TearDown() override
+    {
+        TpLogIn::SetLoginDialog({});
+        TpLogIn::SetUserListDialog({});
+        TpDefault::SetFontChooser({});
+        TpDefault::SetColourChooser({});
+        TpDefault::SetPenChooser({});
+        frame.reset();
+        CVitrel2Doc::SetRunTimeWindows({});
+    }
+
+    void AddOperator(const QString& name, const QString& password, int level)
+    {
+        auto* user = new Tav_Login;
+        user->Set(password, name, level);
+        ASSERT_TRUE(doc.GetLogIn().AddUser(user));
+    }
+
+    // Every line the journal holds, without the time stamps.
+    QStringList JournalLines() const
+    {
+        QStringList lines;
+        QDirIterator it(dir.path(), { QStringLiteral("dziennik.txt") }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& raw : file.readAll().split('\n'))
+                if (const int at = raw.indexOf("   - "); at >= 0)
+                    lines << Cp1250::Decode(raw.mid(at + 5)).trimmed();
+        }
+        return lines;
+    }
+};
+
+TEST_F(DialogCommandsTest, AccessCommandsFollowAccessControlAndWhoIsLoggedIn)
+{
+    TpLogIn& users = doc.GetLogIn();
+    AddOperator("jan", "tajne", 3);
+    users.Logout(1);
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_ACCESS_OPEN)) << "access control off";
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_ACCESS_CLOSE)) << "access control off";
+
+    ASSERT_TRUE(users.SetAccessControl(1));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_ACCESS_OPEN));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_ACCESS_CLOSE));
+    ASSERT_TRUE(users.Login("tajne", "jan"));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_ACCESS_OPEN));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_ACCESS_CLOSE));
+}
+
+TEST_F(DialogCommandsTest, OpeningAndClosingAccessIsJournalled)
+{
+    TpLogIn& users = doc.GetLogIn();
+    AddOperator("jan", "tajne", 3);
+    users.SetJournalOn(1);
+    users.Logout(1);
+    ASSERT_TRUE(users.SetAccessControl(1));
+
+    int logins = 0;
+    TpLogIn::SetLoginDialog([&](TpLogIn& section) {
+        ++logins;
+        return section.Login("tajne", "jan") ? 1 : 2;
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_ACCESS_OPEN));
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(users.GetCurrentUser(), "jan");
+
+    ScriptedPrompt prompt;
+    prompt.Queue(Prompt::AnswerNo);
+    EXPECT_TRUE(frame->OnCommand(ID_ACCESS_CLOSE));
+    EXPECT_TRUE(users.IsLoggedIn()) << "answered No";
+    prompt.Queue(Prompt::AnswerYes);
+    EXPECT_TRUE(frame->OnCommand(ID_ACCESS_CLOSE));
+    EXPECT_FALSE(users.IsLoggedIn());
+
+    // One line each: the refused close wrote nothing.
+    EXPECT_EQ(JournalLines(), (QStringList{ QStringLiteral("\"Otwarcie dostępu: operator jan, poziom = 3\""),
+                                            QStringLiteral("Zamknięto dostęp") }));
+}
+
+TEST_F(DialogCommandsTest, FormatCommandsChangeTheDefaults)
+{
+    TpDefault::SetFontChooser([](LogFont&, COLORREF& colour) {
+        colour = RGB(1, 2, 3);
+        return true;
+    });
+    TpDefault::SetColourChooser([](COLORREF& colour) {
+        colour = RGB(9, 8, 7);
+        return true;
+    });
+    TpDefault::SetPenChooser([](int& width) {
+        width = 7;
+        return true;
+    });
+    TpDefault& defaults = doc.GetDefaults();
+    EXPECT_TRUE(frame->OnCommand(ID_FONT));
+    EXPECT_EQ(defaults.GetTextColor(), RGB(1, 2, 3));
+    EXPECT_TRUE(frame->OnCommand(ID_LINE_COLOR));
+    EXPECT_EQ(defaults.GetLineColor(), RGB(9, 8, 7));
+    defaults.SetFillColor(0);
+    EXPECT_TRUE(frame->OnCommand(ID_FILL_COLOR));
+    EXPECT_EQ(defaults.GetFillColor(), RGB(9, 8, 7));
+    EXPECT_TRUE(frame->OnCommand(ID_PEN));
+    EXPECT_EQ(defaults.GetPenWidth(), 7);
+}
+
+}   // namespace
