@@ -6,9 +6,13 @@
 #include "app/TpDefault.h"
 #include "app/TpLogIn.h"
 #include "common/ScriptedPrompt.h"
+#include "core/ui/XLista.h"
+#include <QPushButton>
 #include "platform/Cp1250.h"
 #include "platform/DcTypes.h"
+#include <QApplication>
 #include <QDirIterator>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -139,6 +143,33 @@ TEST_F(DialogCommandsTest, FormatCommandsChangeTheDefaults)
     EXPECT_EQ(defaults.GetFillColor(), RGB(9, 8, 7));
     EXPECT_TRUE(frame->OnCommand(ID_PEN));
     EXPECT_EQ(defaults.GetPenWidth(), 7);
+}
+
+TEST_F(DialogCommandsTest, ListCommandsOpenTheListEditorOnTheirSection)
+{
+    struct Case {
+        int id;
+        QString caption;
+    };
+    const Case cases[] = {
+        { ID_TEXT_LISTS, QStringLiteral("Zestawienie list tekstów") },
+        { ID_MENU_EXT, QStringLiteral("Zdefiniowane pozycje menu") },
+        { ID_ARCHIVE_CTRL, QStringLiteral("Archiwizacja w sterownikach") },
+    };
+    for (const Case& c : cases) {
+        QString caption;
+        bool cancelShown = true;
+        QTimer::singleShot(0, [&] {
+            if (auto* list = qobject_cast<XLista*>(QApplication::activeModalWidget())) {
+                caption = list->windowTitle();
+                cancelShown = list->CancelButton()->isVisible();
+                list->accept();
+            }
+        });
+        EXPECT_TRUE(frame->OnCommand(c.id)) << c.id;
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_FALSE(cancelShown) << c.id;
+    }
 }
 
 }   // namespace
