@@ -2,9 +2,7 @@
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
-#include "history/ui/XSterArch.h"
 #include "platform/Archive.h"
-#include <QApplication>
 
 namespace {
 // The channel of a point: through its block; none for a point, block or channel past its table's
@@ -31,13 +29,6 @@ TagSterArch::TagSterArch() : name_(QStringLiteral("archiwum sterownika 1")) {}
 TagSterArch::~TagSterArch()
 {
     delete points_;
-}
-
-int TagSterArch::Edit()
-{
-    XSterArch dialog(QApplication::activeWindow());
-    dialog.SetDefinition(this);
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 void TagSterArch::CopyFrom(const Tav_Element& other)

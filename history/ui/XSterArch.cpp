@@ -3,6 +3,7 @@
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
 #include "history/TagSterArch.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -207,4 +208,12 @@ void XSterArch::accept()
         form_->Apply(name_->text(), autoDownload_->isChecked(), minimalDelays_->isChecked());
     }
     QDialog::accept();
+}
+
+// The definition's own edit is its dialog (kept here, so that the definition needs no window code).
+int TagSterArch::Edit()
+{
+    XSterArch dialog(QApplication::activeWindow());
+    dialog.SetDefinition(this);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
