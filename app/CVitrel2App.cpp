@@ -7,6 +7,7 @@
 #include "RecentProjects.h"
 #include "TpDefault.h"
 #include "comm/TpNet.h"
+#include "core/PaletteColor.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QApplication>
@@ -108,7 +109,7 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     frame_->InstallMenu(frame_->LoadMenu(IDR_MAINFRAME), 0);
     RegisterCommands();
     DialogCommands::Install(*doc_);
-    DialogCommands::Register(*frame_, *doc_);
+    DialogCommands::Register(*frame_, *doc_, [this] { UpdateFrameTitle(); });
     connect(frame_.get(), &CMainFrame::FileDropped, this,
             [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
 
@@ -350,10 +351,7 @@ void CVitrel2App::ReadLine(char* buffer, Archive& ar, int size)
 
 COLORREF CVitrel2App::PaletteColor(int index)
 {
-    static const COLORREF palette[16] = { 0x000000, 0x7F0000, 0x007F00, 0x7F7F3F, 0x00007F, 0x7F007F,
-                                          0x3F3F7F, 0xBFBFBF, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                          0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF };
-    return index >= 1 && index <= 15 ? palette[index] : COLORREF(0);
+    return ::PaletteColor(index);
 }
 
 void CVitrel2App::NormalizeRect(CRect& rect)

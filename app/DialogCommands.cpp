@@ -47,15 +47,11 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
             d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_ARCHIVE_CTRL, CMainFrame::RouteFrame, { [d, f] {
+        // The network section keeps no counter for these: ids go on from the highest in the list.
         TagSterArch factory;
-        XLista dialog(f);
-        dialog.SetCaption(QStringLiteral("Archiwizacja w sterownikach"));
-        dialog.SetList(d->GetNet().GetControllerArchives());
-        dialog.SetFactory(&factory);
-        dialog.HideCancel();
-        dialog.SetFirstId(0);
-        dialog.exec();
-        if (dialog.ChangedList())
+        int32_t nextId = 0;
+        if (XLista::EditSectionList(QStringLiteral("Archiwizacja w sterownikach"), d->GetNet().GetControllerArchives(),
+                                    factory, nextId, f))
             d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_FONT, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFont(); } });

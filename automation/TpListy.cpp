@@ -92,13 +92,5 @@ int TpListy::Write(Archive& ar)
 bool TpListy::EditLists(QWidget* parent)
 {
     TagLista factory;
-    XLista dialog(parent);
-    dialog.SetCaption(QStringLiteral("Zestawienie list tekstów"));
-    dialog.SetList(GetLists());
-    dialog.SetFactory(&factory);
-    dialog.HideCancel();
-    dialog.SetNextId(nextId_);
-    dialog.exec();
-    nextId_ = dialog.GetNextId();
-    return dialog.ChangedList();
+    return XLista::EditSectionList(QStringLiteral("Zestawienie list tekstów"), GetLists(), factory, nextId_, parent);
 }

@@ -102,13 +102,5 @@ void TpMenu::RunItem(int index)
 bool TpMenu::EditItems(QWidget* parent)
 {
     TagMenu factory;
-    XLista dialog(parent);
-    dialog.SetCaption(QStringLiteral("Zdefiniowane pozycje menu"));
-    dialog.SetList(GetOrCreateItems());
-    dialog.SetFactory(&factory);
-    dialog.HideCancel();
-    dialog.SetNextId(nextId_);
-    dialog.exec();
-    nextId_ = dialog.GetNextId();
-    return dialog.ChangedList();
+    return XLista::EditSectionList(QStringLiteral("Zdefiniowane pozycje menu"), GetOrCreateItems(), factory, nextId_, parent);
 }

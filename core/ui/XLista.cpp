@@ -149,3 +149,17 @@ void XLista::accept()
         editor_.Choose(SelectedRow());
     QDialog::accept();
 }
+
+bool XLista::EditSectionList(const QString& caption, ElementList* list, Tav_Element& factory, int32_t& nextId,
+                             QWidget* parent)
+{
+    XLista dialog(parent);
+    dialog.SetCaption(caption);
+    dialog.SetList(list);
+    dialog.SetFactory(&factory);
+    dialog.HideCancel();
+    dialog.SetNextId(nextId);
+    dialog.exec();
+    nextId = dialog.GetNextId();
+    return dialog.ChangedList();
+}

@@ -35,6 +35,12 @@ public:
 
     int exec() override;
 
+    // The editor over a section's list, as the editor's menu opens every one of them: "Anuluj"
+    // hidden, ids from the section's counter and back into it however the dialog ends. True when
+    // the list changed.
+    static bool EditSectionList(const QString& caption, ElementList* list, Tav_Element& factory, int32_t& nextId,
+                                QWidget* parent = nullptr);
+
     QListWidget* ListBox() const { return list_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }

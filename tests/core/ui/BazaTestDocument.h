@@ -76,7 +76,7 @@ private:
 
 // An open project as the points dialogs see it: real tables and address space, text-point slots,
 // a database tree and link choices to set, and "Zapisz Bazę" counted.
-class BazaTestDocument final : public BazaDocument, private AddressSpaceHooks {
+class BazaTestDocument : public BazaDocument, private AddressSpaceHooks {
 public:
     BazaTestDocument() { db.AllocBaza(); }
 

@@ -1,11 +1,7 @@
 #include "core/ui/XFindPkt.h"
-#include "core/AddressSpace.h"
-#include "core/AddressSpaceHooks.h"
-#include "core/BazaDocument.h"
-#include "core/MTime.h"
 #include "core/PointFinders.h"
-#include "core/PointsDatabase.h"
 #include "core/ui/XBaza.h"
+#include "BazaTestDocument.h"
 #include "ListUiDrive.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -14,58 +10,20 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <map>
 #include <vector>
 
 namespace {
 
-// Just enough of an open project for the search: named points and the finders.
-class FindPktTestDoc final : public BazaDocument, AddressSpaceHooks, TextPointSlots {
-public:
+// The open project of the search: three named points.
+struct FindPktTestDoc : BazaTestDocument {
     FindPktTestDoc()
     {
-        db_.AllocBaza();
-        db_.SetPointCnt(3);
-        db_.GetPoint(0)->name = QStringLiteral("Temperatura");
-        db_.GetPoint(1)->name = QStringLiteral("Ciśnienie");
-        db_.GetPoint(2)->name = QStringLiteral("Poziom");
+        Point(QStringLiteral("Temperatura"), -1);
+        Point(QStringLiteral("Ciśnienie"), -1);
+        Point(QStringLiteral("Poziom"), -1);
+        title = QStringLiteral("Kotłownia");
     }
-
-    PointsDatabase& Database() override { return db_; }
-    AddressSpace& Values() override { return space_; }
-    const QString& GetTitle() const override { return title_; }
-    bool IsModified() const override { return modified_; }
-    void SetModifiedFlag(bool modified) override { modified_ = modified; }
-    TextPointSlots& TextPoints() override { return *this; }
-    std::vector<DatabaseNode> DatabaseTree() override { return {}; }
-    std::vector<LinkChoice> LinkChoices() override { return {}; }
-    int SaveDatabase() override { return 0; }
-    PointFinders& Finders() override { return finders_; }
-
-private:
-    QString TextPointValue(Adres) const override { return {}; }
-    void SetTextPointValue(Adres, const QString&) override {}
-    QString TextPointName(int) const override { return {}; }
-    QString OperatorName() const override { return {}; }
-    int32_t CurrentScreenNumber() const override { return 0; }
-    int32_t NetworkSysVar(int) const override { return 0; }
-    QString DatabaseItemName(int) const override { return {}; }
-    void SendToDevice(Adres) override {}
-    int GetCount() const override { return 0; }
-    QString GetName(int) const override { return {}; }
-    int Add() override { return -1; }
-    int Copy(int) override { return -1; }
-    void Rename(Adres, const QString&) override {}
-    void Delete(int) override {}
-
-    PointsDatabase db_;
-    MTime clock_;
-    std::atomic<int32_t> failedWrites_{0};
-    AddressSpace space_{db_, clock_, *this, failedWrites_};
-    QString title_ = QStringLiteral("Kotłownia");
-    bool modified_ = false;
-    PointFinders finders_;
 };
 
 // One place of a fake section: its hit and the name of its script or screen.

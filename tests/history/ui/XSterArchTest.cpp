@@ -1,9 +1,4 @@
-#include "core/AddressSpace.h"
-#include "core/AddressSpaceHooks.h"
-#include "core/BazaDocument.h"
-#include "core/MTime.h"
-#include "core/PointFinders.h"
-#include "core/PointsDatabase.h"
+#include "core/ui/BazaTestDocument.h"
 #include "core/Tav_Idx.h"
 #include "core/ui/XBaza.h"
 #include "history/TagSterArch.h"
@@ -21,8 +16,7 @@
 namespace {
 
 // A project with named points 0 to 9, made the active document while it lives.
-class SterArchProject final : public BazaDocument, private AddressSpaceHooks, private TextPointSlots {
-public:
+struct SterArchProject : BazaTestDocument {
     static const QStringList& Names()
     {
         static const QStringList names{QStringLiteral("Zbiornik"), QStringLiteral("Łódź"),  QStringLiteral("Lublin"),
@@ -34,48 +28,11 @@ public:
 
     SterArchProject()
     {
-        db_.AllocBaza();
-        for (int i = 0; i < Names().size(); ++i)
-            db_.GetPoint(i)->name = Names()[i];
-        db_.SetPointCnt(int(Names().size()));
+        for (const QString& name : Names())
+            Point(name, -1);
         XBaza::SetActiveDocument([this] { return static_cast<BazaDocument*>(this); });
     }
     ~SterArchProject() { XBaza::SetActiveDocument(nullptr); }
-
-    PointsDatabase& Database() override { return db_; }
-    AddressSpace& Values() override { return space_; }
-    const QString& GetTitle() const override { return title_; }
-    bool IsModified() const override { return modified_; }
-    void SetModifiedFlag(bool modified) override { modified_ = modified; }
-    TextPointSlots& TextPoints() override { return *this; }
-    std::vector<DatabaseNode> DatabaseTree() override { return {}; }
-    std::vector<LinkChoice> LinkChoices() override { return {}; }
-    int SaveDatabase() override { return 1; }
-    PointFinders& Finders() override { return finders_; }
-
-private:
-    QString TextPointValue(Adres) const override { return {}; }
-    void SetTextPointValue(Adres, const QString&) override {}
-    QString TextPointName(int) const override { return {}; }
-    QString OperatorName() const override { return {}; }
-    int32_t CurrentScreenNumber() const override { return 0; }
-    int32_t NetworkSysVar(int) const override { return 0; }
-    QString DatabaseItemName(int) const override { return {}; }
-    void SendToDevice(Adres) override {}
-    int GetCount() const override { return 0; }
-    QString GetName(int) const override { return {}; }
-    int Add() override { return -1; }
-    int Copy(int) override { return -1; }
-    void Rename(Adres, const QString&) override {}
-    void Delete(int) override {}
-
-    PointsDatabase db_;
-    MTime clock_;
-    std::atomic<int32_t> failedWrites_{0};
-    AddressSpace space_{db_, clock_, static_cast<AddressSpaceHooks&>(*this), failedWrites_};
-    PointFinders finders_;
-    QString title_ = QStringLiteral("test");
-    bool modified_ = false;
 };
 
 // Answers the point picker with queued answers and notes what it was preselected on.
