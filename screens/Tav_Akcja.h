@@ -8,13 +8,6 @@
 class Archive;
 class Dc;
 
-// How an action area is triggered.
-enum WyzwalaczAkcji : int32_t {
-    KLIK_DOWOLNY = -1,     // any (the owners' own runs)
-    KLIK_ZWOLNIENIE = 0,   // left button released
-    KLIK_PODWOJNY = 1,     // double click
-};
-
 // The action area: an invisible rectangle carrying a list of operator actions (TagAkcja), with a
 // trigger, a required access level, a condition on a point and a status-bar hint. It also serves
 // outside any screen as the carrier of the actions of the help key, of closing, of user menu items,
@@ -57,12 +50,12 @@ public:
     // Runs the action list (trigger -1: any); 1 only when an action stopped the list.
     int Run(int x, int y, int trigger);
     // When (x, y) hits the area and it has an action list: Run; otherwise 0.
-    int OnClick(int x, int y, int trigger);
+    int OnClick(int x, int y, int trigger) override;
     // 0 without actions; 1 without a condition point; otherwise the condition.
     int ConditionHolds() const;
-    bool IsHot(int x, int y) const;
+    bool IsHot(int x, int y) const override;
     // The hint text; 1 asks for the hand cursor.
-    int GetHint(QString& text) const;
+    int GetHint(QString& text) const override;
     // 1 when the address is the condition point or used by one of the actions.
     int UsesPoint(int32_t address) const;
 

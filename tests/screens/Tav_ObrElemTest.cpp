@@ -1,4 +1,6 @@
 #include "CountingElement.h"
+#include "core/TagFind.h"
+#include "screens/RectGeometry.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 
@@ -13,6 +15,8 @@ TEST_F(ElementBase, CloneIsAnOwnedCopyOfTheSameKindInNoListAndWithoutAnId)
         original->DisableSelect();
         original->SetTrackRect(CRect(11, 21, 31, 41));
         original->SetFileVersion(3);
+        original->SetEnabled(0);
+        original->SetVisible(0);
         ASSERT_EQ(original->GetId(), 2002);
 
         std::unique_ptr<Tav_ObrElem> copy = original->Clone();
@@ -25,6 +29,8 @@ TEST_F(ElementBase, CloneIsAnOwnedCopyOfTheSameKindInNoListAndWithoutAnId)
         EXPECT_EQ(copy->GetTrackRect(), CRect(11, 21, 31, 41));
         EXPECT_EQ(copy->IsSelectDisabled(), 1);
         EXPECT_EQ(copy->GetFileVersion(), 3);
+        EXPECT_EQ(copy->IsEnabled(), 0);
+        EXPECT_EQ(copy->IsVisible(), 0);
         EXPECT_EQ(copy->GetId(), 0);
         EXPECT_EQ(copy->GetPrev(), nullptr);
         EXPECT_EQ(copy->GetNext(), nullptr);
@@ -135,4 +141,103 @@ TEST_F(ElementBase, ActionAreaIsAnElementAndClonesByItsCopyRule)
     EXPECT_EQ(copied->GetActions()->Count(), 1);
     EXPECT_NE(copied->GetActions()->Head(), area.GetActions()->Head());
     EXPECT_TRUE(copied->HitTest({1, 2}));
+}
+
+TEST_F(ElementBase, HitFollowsTheTrackRectangleAndHandlesTheRectangleAtTheEdges)
+{
+    CountingElement e(1, CRect(10, 20, 110, 80));
+    CountingElement moved(2, CRect(10, 20, 110, 80));
+    moved.SetTrackRect(CRect(200, 200, 300, 260));   // a text's measured box, say
+    const struct {
+        CPoint p;
+        bool hit;        // on e, whose track rectangle is its rectangle
+        int handle;      // on both: the rectangle decides
+        bool hitMoved;   // on the element whose track rectangle lies elsewhere
+    } cases[] = {
+        {{10, 20}, true, RectGeometry::HANDLE_INSIDE, false},   // the corner itself: no grip
+        {{11, 21}, true, RectGeometry::HANDLE_TOP_LEFT, false},
+        {{109, 79}, true, RectGeometry::HANDLE_BOTTOM_RIGHT, false},
+        {{110, 50}, false, RectGeometry::HANDLE_INSIDE, false},   // right and bottom are outside
+        {{50, 80}, false, RectGeometry::HANDLE_INSIDE, false},
+        {{9, 50}, false, RectGeometry::HANDLE_INSIDE, false},
+        {{50, 19}, false, RectGeometry::HANDLE_INSIDE, false},
+        {{200, 200}, false, RectGeometry::HANDLE_INSIDE, true},
+        {{299, 259}, false, RectGeometry::HANDLE_INSIDE, true},
+        {{300, 259}, false, RectGeometry::HANDLE_INSIDE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.p));
+        EXPECT_EQ(e.HitTest(c.p), c.hit);
+        EXPECT_EQ(e.GetResizeHandle(c.p), c.handle);
+        EXPECT_EQ(moved.GetResizeHandle(c.p), c.handle);
+        EXPECT_EQ(moved.HitTest(c.p), c.hitMoved);
+    }
+
+    // Dragged out leftwards and upwards: reversed until it is drawn, and hit nowhere until then.
+    CountingElement placed;
+    placed.CreateBegin({110, 80});
+    placed.CreateTrack({10, 20});
+    placed.CreateEnd({10, 20});
+    EXPECT_FALSE(placed.HitTest({50, 50}));
+    placed.SetRect(placed.GetRect().NormalizedRect());
+    EXPECT_TRUE(placed.HitTest({50, 50}));
+}
+
+TEST_F(ElementBase, IntersectsRectOrdersTheCornersAndSkipsWhatIsNotShown)
+{
+    const struct {
+        const char* name;
+        CRect own;
+        int32_t enabled, visible;
+        CRect other;
+        bool intersects;
+    } cases[] = {
+        {"overlapping", {10, 10, 50, 50}, 1, 1, {40, 40, 60, 60}, true},
+        {"own reversed", {50, 50, 10, 10}, 1, 1, {40, 40, 60, 60}, true},
+        {"given reversed", {10, 10, 50, 50}, 1, 1, {60, 60, 40, 40}, true},
+        {"touching edges", {10, 10, 50, 50}, 1, 1, {50, 10, 90, 50}, false},
+        {"apart", {10, 10, 50, 50}, 1, 1, {100, 100, 120, 120}, false},
+        {"inside", {10, 10, 50, 50}, 1, 1, {20, 20, 21, 21}, true},
+        {"not enabled", {10, 10, 50, 50}, 0, 1, {40, 40, 60, 60}, false},
+        {"hidden", {10, 10, 50, 50}, 1, 0, {40, 40, 60, 60}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingElement e(1, c.own);
+        e.SetEnabled(c.enabled);
+        e.SetVisible(c.visible);
+        EXPECT_EQ(e.IntersectsRect(c.other), c.intersects);
+        // A shown element's rectangle is left in order; the track rectangle is not its business.
+        EXPECT_EQ(e.GetRect(), c.enabled && c.visible ? c.own.NormalizedRect() : c.own);
+        EXPECT_EQ(e.GetTrackRect(), c.own);
+    }
+}
+
+TEST_F(ElementBase, ElementWithoutRunTimeSideIsInert)
+{
+    CountingElement e(1, CRect(0, 0, 50, 50));
+    // The status bar shows nothing, but the default asks for the hand cursor wherever an element
+    // says it is hot.
+    QString hint = QStringLiteral("old");
+    EXPECT_EQ(e.GetHint(hint), 1);
+    EXPECT_TRUE(hint.isEmpty());
+    EXPECT_FALSE(e.IsHot(10, 10));
+    EXPECT_EQ(e.OnClick(10, 10, KLIK_ZWOLNIENIE), 0);
+    EXPECT_EQ(e.OnControlCommand(2002), 0);
+    // Owns no control: out of the Tab order and never focused.
+    EXPECT_EQ(e.CanTakeFocus(), 0);
+    EXPECT_EQ(e.GetTabOrder(), -1);
+    EXPECT_EQ(e.HasFocus(), 0);
+    // Has no animation lists: a list handed to it stays the caller's.
+    ElementList conditions;
+    conditions.AddTail(new TagFind);
+    e.SetAnimations(&conditions);
+    e.SetAnimations2(&conditions);
+    EXPECT_EQ(e.GetAnimations(), nullptr);
+    EXPECT_EQ(e.GetAnimations2(), nullptr);
+    EXPECT_EQ(conditions.Count(), 1);
+    ElementList hits;
+    e.FindPoint(hits, 0, 0);
+    EXPECT_TRUE(hits.IsEmpty());
+    EXPECT_EQ(e.GetReserved(), 0);
 }
