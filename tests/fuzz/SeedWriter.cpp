@@ -21,6 +21,7 @@
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/LogFont.h"
+#include "screens/AnimList.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 #include "symbols/ObjectTable.h"
@@ -358,6 +359,40 @@ void SymbolSeeds()
     }
 }
 
+// The animation target's input: a flags byte (bit 0 newer layout, bit 1 a counted list), then the
+// records (see anim_record.cpp).
+Tav_Anim* AnimCondition(Adres point, int op1, int32_t value1, int op2, int32_t value2, const char* text)
+{
+    auto* c = new Tav_Anim;
+    c->SetPoint(point);
+    c->SetOperator1(op1);
+    c->SetValue1(value1);
+    c->SetOperator2(op2);
+    c->SetValue2(value2);
+    c->SetAnd(1);
+    c->SetColour(0x0000FF);
+    c->SetBlink(1);
+    c->SetText(QString::fromUtf8(text));
+    return c;
+}
+
+void AnimSeeds()
+{
+    AnimList list;
+    list.GetOrCreate().AddTail(AnimCondition(1, POR_WIEKSZY, 5, POR_MNIEJSZY, 10, "Alarm"));
+    list.GetOrCreate().AddTail(AnimCondition(2, POR_ZAWSZE, 0, POR_BRAK, 0, "pompa.bmp"));
+    list.GetOrCreate().AddTail(AnimCondition(3, POR_ROWNY, BRAK_WARTOSCI, POR_ROZNY, -1, "Brak łączności"));
+    const QByteArray records = Write([&](Archive& ar) { list.Write(ar); });
+    const QByteArray first = Write([&](Archive& ar) { static_cast<Tav_Anim*>(list.Get()->Head())->Save(ar); });
+    Put("anim_record", QStringLiteral("newer-one"), QByteArray(1, '\x01') + first);
+    Put("anim_record", QStringLiteral("newer-list"), QByteArray(1, '\x0b') + QByteArray("\x03\x00\x00\x00", 4) + records);
+    // The oldest layout, which nothing writes any more: int16 point and values, a palette index.
+    const QByteArray oldest = Le16(1) + QByteArray("\x01\x04", 2) + Le16(5) + Le16(0xFFFF) + QByteArray("\x0c\x01", 2)
+                              + Cp1250::Encode(QStringLiteral("Stary\n"));
+    Put("anim_record", QStringLiteral("oldest-one"), QByteArray(1, '\x00') + oldest);
+    Put("anim_record", QStringLiteral("oldest-list"), QByteArray(1, '\x02') + QByteArray("\x02\x00\x00\x00", 4) + oldest + oldest);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -372,5 +407,6 @@ int main(int argc, char** argv)
     RecordSeeds();
     ArchiveSeeds();
     SymbolSeeds();
+    AnimSeeds();
     return 0;
 }
