@@ -1,6 +1,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/TpTekstPkt.h"
 #include "common/ScriptedPrompt.h"
+#include "common/UiDrive.h"
 #include "core/ui/BazaTree.h"
 #include "core/ui/CBazaTreeCtrl.h"
 #include "core/ui/XBaza.h"
@@ -18,15 +19,6 @@
 
 namespace {
 
-void PeKey(QWidget* target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-    QCoreApplication::processEvents();
-}
-
 // Fills the record dialog that the next command opens, then presses its default button.
 template <typename Dialog>
 void PeAnswer(std::function<void(Dialog&)> fill)
@@ -35,7 +27,7 @@ void PeAnswer(std::function<void(Dialog&)> fill)
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         fill(*dialog);
-        PeKey(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        UiDrive::Key(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
     });
 }
 
@@ -45,10 +37,8 @@ void PeRename(XBaza& dlg, QTreeWidgetItem* item, const QString& name)
     QLineEdit* edit = dlg.Tree()->LabelEditor();
     ASSERT_NE(edit, nullptr);
     edit->setText(name);
-    PeKey(edit, Qt::Key_Return);
-    // The closed editor goes only with the deferred deletes: the next rename needs its own.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    UiDrive::Key(edit, Qt::Key_Return);
+    UiDrive::Pump();   // the closed editor goes: the next rename needs its own
 }
 
 QTreeWidgetItem* PeItem(XBaza& dlg, BazaKind kind, int index = 0)

@@ -1,4 +1,5 @@
 #include "BazaTestDocument.h"
+#include "common/UiDrive.h"
 #include "ScriptedPrompt.h"
 #include "core/ui/BazaTree.h"
 #include "core/ui/CBazaTreeCtrl.h"
@@ -15,38 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The queued hand-over of a finished label edit, and the editor's deletion.
-void XbPump()
-{
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-void XbKey(QWidget* target, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-void XbDoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    tree->scrollToItem(item);
-    QWidget* viewport = tree->viewport();
-    const QPointF at(tree->visualItemRect(item).center());
-    const QPointF global = viewport->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QApplication::sendEvent(viewport, &release);
-    QApplication::sendEvent(viewport, &twice);
-    QApplication::sendEvent(viewport, &release);
-}
 
 QStringList XbMenuTexts(const QMenu* menu)
 {
@@ -180,7 +149,7 @@ TEST_F(XBazaTest, ContextMenuCommandsShowAtOnce)
     EXPECT_FALSE(doc.db.GetPoint(added)->IsUsed());
     dlg.Tree()->setCurrentItem(block->child(0));
     prompt.Queue(Prompt::AnswerOk);
-    XbKey(dlg.Tree(), Qt::Key_Delete);
+    UiDrive::Key(dlg.Tree(), Qt::Key_Delete);
     EXPECT_EQ(block->childCount(), 0);
     EXPECT_EQ(prompt.Texts(), (QStringList{ QStringLiteral("Czy kasować punkt: punkt_%1").arg(added),
                                             QStringLiteral("Czy kasować punkt: ciśnienie") }));
@@ -206,8 +175,8 @@ TEST_F(XBazaTest, RenameThroughTheLabelEditor)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maxLength(), 32);
     edit->setText(QStringLiteral("poziom_zbiornika"));
-    XbKey(edit, Qt::Key_Return);
-    XbPump();
+    UiDrive::Key(edit, Qt::Key_Return);
+    UiDrive::Pump();
     EXPECT_EQ(doc.db.GetPoint(pInt)->name, QStringLiteral("poziom_zbiornika"));
     EXPECT_EQ(point->text(0), QStringLiteral("poziom_zbiornika"));
     EXPECT_TRUE(dlg.isVisible());   // Enter ended the edit, not the dialog
@@ -217,13 +186,13 @@ TEST_F(XBazaTest, RenameThroughTheLabelEditor)
     QTreeWidgetItem* channel = Item(dlg, BazaKind::Channel, k1);
     tree->scrollToItem(channel);
     tree->setCurrentItem(channel);
-    XbKey(tree, Qt::Key_F2);
+    UiDrive::Key(tree, Qt::Key_F2);
     edit = tree->LabelEditor();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maxLength(), 14);
     edit->clear();
-    XbKey(edit, Qt::Key_Return);
-    XbPump();
+    UiDrive::Key(edit, Qt::Key_Return);
+    UiDrive::Pump();
     EXPECT_EQ(prompt.Texts(), QStringList{ QStringLiteral("Nazwa nie może być pusta") });
     EXPECT_EQ(channel->text(0), QStringLiteral("Kanał1"));
     EXPECT_EQ(doc.db.GetChannel(k1)->name, QStringLiteral("Kanał1"));
@@ -234,8 +203,8 @@ TEST_F(XBazaTest, RenameThroughTheLabelEditor)
     edit = tree->LabelEditor();
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("inny"));
-    XbKey(edit, Qt::Key_Escape);
-    XbPump();
+    UiDrive::Key(edit, Qt::Key_Escape);
+    UiDrive::Pump();
     EXPECT_EQ(doc.db.GetChannel(k1)->name, QStringLiteral("Kanał1"));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(prompt.Texts().isEmpty());
@@ -305,10 +274,10 @@ TEST_F(XBazaTest, DoubleClickInTheEditorNeverExpandsOrCollapses)
     CBazaTreeCtrl* tree = dlg.Tree();
     QTreeWidgetItem* internal = tree->topLevelItem(0)->child(0);
     ASSERT_FALSE(internal->isExpanded());
-    XbDoubleClick(tree, internal);
+    UiDrive::DoubleClickItem(tree, internal);
     EXPECT_FALSE(internal->isExpanded());
     internal->setExpanded(true);
-    XbDoubleClick(tree, internal);
+    UiDrive::DoubleClickItem(tree, internal);
     EXPECT_TRUE(internal->isExpanded());
 
     // A channel opens its dialog on its own record.
@@ -322,7 +291,7 @@ TEST_F(XBazaTest, DoubleClickInTheEditorNeverExpandsOrCollapses)
             kan->reject();
         }
     });
-    XbDoubleClick(tree, channel);
+    UiDrive::DoubleClickItem(tree, channel);
     EXPECT_EQ(opened, QStringLiteral("Kanał: Kanał1"));
     EXPECT_FALSE(channel->isExpanded());
     EXPECT_TRUE(dlg.isVisible());
@@ -349,14 +318,14 @@ TEST_F(XBazaTest, ThePickerIsReadOnlyAndADoubleClickPicks)
     EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(point->flags() & Qt::ItemIsEditable);
     EXPECT_FALSE(tree->BeginDrag(point));
-    XbKey(tree, Qt::Key_Delete);
-    XbKey(tree, Qt::Key_F2);
+    UiDrive::Key(tree, Qt::Key_Delete);
+    UiDrive::Key(tree, Qt::Key_F2);
     EXPECT_EQ(tree->LabelEditor(), nullptr);
     EXPECT_FALSE(dlg.RunCommand(BazaCmd::New, tree->topLevelItem(0)->child(0)));
     EXPECT_TRUE(doc.db.GetPoint(pB1)->IsUsed());
     EXPECT_TRUE(prompt.Texts().isEmpty());
 
-    XbDoubleClick(tree, Item(dlg, BazaKind::Database, 1200));
+    UiDrive::DoubleClickItem(tree, Item(dlg, BazaKind::Database, 1200));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.GetPointRef(), ADR_BAZA + 1200);
@@ -367,7 +336,7 @@ TEST_F(XBazaTest, ThePickerIsReadOnlyAndADoubleClickPicks)
     folders.SetDocument(&doc);
     folders.SetSelectMode();
     folders.show();
-    XbDoubleClick(folders.Tree(), Item(folders, BazaKind::Group, g0));
+    UiDrive::DoubleClickItem(folders.Tree(), Item(folders, BazaKind::Group, g0));
     EXPECT_EQ(folders.result(), QDialog::Accepted);
     EXPECT_EQ(folders.GetPointRef(), -1);
     EXPECT_EQ(doc.db.GetLastPickedAddr(), -1);
@@ -382,7 +351,7 @@ TEST_F(XBazaTest, PickPointRunsThePickerModally)
             return;
         QTreeWidgetItem* preselected = Item(*picker, BazaKind::Channel, k1);
         bold = preselected && preselected->font(0).bold();
-        XbDoubleClick(picker->Tree(), Item(*picker, BazaKind::TextPoint, t0));
+        UiDrive::DoubleClickItem(picker->Tree(), Item(*picker, BazaKind::TextPoint, t0));
     });
     EXPECT_EQ(XBaza::PickPoint(doc, ADR_KANAL + k1), ADR_TEKST + t0);
     EXPECT_TRUE(bold);
@@ -400,7 +369,7 @@ TEST_F(XBazaTest, PickPointRunsThePickerModally)
     EXPECT_EQ(preselected, ADR_TEKST + t0);
     QTimer::singleShot(0, [&] {
         if (auto* picker = qobject_cast<XBaza*>(QApplication::activeModalWidget()))
-            XbKey(picker->Tree(), Qt::Key_Return);
+            UiDrive::Key(picker->Tree(), Qt::Key_Return);
     });
     EXPECT_EQ(XBaza::PickPoint(doc, pInt), -1);
     EXPECT_EQ(doc.db.GetLastPickedAddr(), ADR_TEKST + t0);

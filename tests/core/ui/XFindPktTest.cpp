@@ -2,7 +2,7 @@
 #include "core/PointFinders.h"
 #include "core/ui/XBaza.h"
 #include "BazaTestDocument.h"
-#include "ListUiDrive.h"
+#include "common/UiDrive.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,7 +137,7 @@ TEST(XFindPkt, ListsHitsSortedAndEachLineGoesToItsOwnPlace)
         QStringLiteral("skrypt: Lublin, funkcja: 7"),
         QStringLiteral("skrypt: Łódź, funkcja: 3"),
     };
-    EXPECT_EQ(ListUiDrive::Lines(dialog.HitList()), expected);
+    EXPECT_EQ(UiDrive::Lines(dialog.HitList()), expected);
 
     // The hits are numbered in the finders' order (scripts first); each line keeps its hit's id.
     std::vector<int> ids;
@@ -146,15 +146,15 @@ TEST(XFindPkt, ListsHitsSortedAndEachLineGoesToItsOwnPlace)
     EXPECT_EQ(ids, (std::vector<int>{2, 3, 1, 0}));
 
     for (int row : {1, 0, 3})
-        ListUiDrive::DoubleClickRow(dialog.HitList(), row);
+        UiDrive::DoubleClickRow(dialog.HitList(), row);
     ASSERT_EQ(sections.shown.size(), 3u);
     EXPECT_EQ(sections.shown[0], std::make_tuple(int(TagFind::Screen), 10, 20));
     EXPECT_EQ(sections.shown[2], std::make_tuple(int(TagFind::Script), 1, 3));
 
     // A second search (Enter presses "Szukaj") shows only its own hits.
     dialog.SetPoint(2);
-    ListUiDrive::PressKey(dialog.HitList(), Qt::Key_Return);
-    EXPECT_EQ(ListUiDrive::Lines(dialog.HitList()), QStringList{QStringLiteral("skrypt: Lublin, funkcja: 1")});
+    UiDrive::PressKey(dialog.HitList(), Qt::Key_Return);
+    EXPECT_EQ(UiDrive::Lines(dialog.HitList()), QStringList{QStringLiteral("skrypt: Lublin, funkcja: 1")});
     EXPECT_EQ(dialog.Hits().Hits().Count(), 1);
     dialog.SetPoint(1);
     dialog.SearchButton()->click();
@@ -188,8 +188,8 @@ TEST(XFindPkt, SameLookingLinesReachTheirOwnHits)
     dialog.SearchButton()->click();
     ASSERT_EQ(dialog.HitList()->count(), 2);
     EXPECT_EQ(dialog.HitList()->item(0)->text(), dialog.HitList()->item(1)->text());
-    ListUiDrive::DoubleClickRow(dialog.HitList(), 1);
-    ListUiDrive::DoubleClickRow(dialog.HitList(), 0);
+    UiDrive::DoubleClickRow(dialog.HitList(), 1);
+    UiDrive::DoubleClickRow(dialog.HitList(), 0);
     const int id1 = dialog.HitList()->item(1)->data(Qt::UserRole).toInt();
     const int id0 = dialog.HitList()->item(0)->data(Qt::UserRole).toInt();
     EXPECT_EQ(shownScreens, (std::vector<int>{dialog.Hits().Find(id1)->GetScreen(), dialog.Hits().Find(id0)->GetScreen()}));

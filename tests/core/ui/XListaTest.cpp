@@ -1,6 +1,6 @@
 #include "core/ui/XLista.h"
 #include "ListTestItem.h"
-#include "ListUiDrive.h"
+#include "common/UiDrive.h"
 #include "ScriptedPrompt.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,7 +41,7 @@ TEST(XLista, EditsTheListAtOnceAndCancelKeepsTheChanges)
 
     const int result = RunXListaModal(dialog, [&] {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zestawienie list tekstów"));
-        EXPECT_EQ(ListUiDrive::Lines(dialog.ListBox(), true), (QStringList{"e5#5", "e3#3", "e9#9"}));
+        EXPECT_EQ(UiDrive::Lines(dialog.ListBox(), true), (QStringList{"e5#5", "e3#3", "e9#9"}));
         EXPECT_TRUE(dialog.CancelButton()->isVisible());
         EXPECT_TRUE(dialog.OkButton()->isDefault());
 
@@ -50,18 +50,18 @@ TEST(XLista, EditsTheListAtOnceAndCancelKeepsTheChanges)
         ListTestItem::Answers().push_back(RenameTo(QStringLiteral("Zawór")));
         dialog.ListBox()->setCurrentRow(1);
         dialog.ChangeButton()->click();
-        EXPECT_EQ(ListUiDrive::Lines(dialog.ListBox(), true), (QStringList{"e5#5", QStringLiteral("Zawór#3"), "e9#9", "Pompa#10"}));
+        EXPECT_EQ(UiDrive::Lines(dialog.ListBox(), true), (QStringList{"e5#5", QStringLiteral("Zawór#3"), "e9#9", "Pompa#10"}));
         EXPECT_EQ(dialog.ListBox()->currentRow(), 1);
 
         // A double click on a line changes it too.
         ListTestItem::Answers().push_back(RenameTo(QStringLiteral("Silnik")));
-        ListUiDrive::DoubleClickRow(dialog.ListBox(), 2);
+        UiDrive::DoubleClickRow(dialog.ListBox(), 2);
         EXPECT_EQ(dialog.ListBox()->item(2)->text(), QStringLiteral("Silnik"));
 
         prompt.Queue(Prompt::AnswerYes);
         dialog.ListBox()->setCurrentRow(0);
         dialog.DeleteButton()->click();
-        EXPECT_EQ(ListUiDrive::Lines(dialog.ListBox(), true), (QStringList{QStringLiteral("Zawór#3"), "Silnik#9", "Pompa#10"}));
+        EXPECT_EQ(UiDrive::Lines(dialog.ListBox(), true), (QStringList{QStringLiteral("Zawór#3"), "Silnik#9", "Pompa#10"}));
         dialog.CancelButton()->click();
     });
 
@@ -86,12 +86,12 @@ TEST(XLista, SelectModePicksByDoubleClickOrOkAndKeepsThePresetWithoutALine)
         int chosen;
     };
     const Case cases[] = {
-        {"double click", 3, 1, [](XLista& d) { ListUiDrive::DoubleClickRow(d.ListBox(), 2); }, 9},
+        {"double click", 3, 1, [](XLista& d) { UiDrive::DoubleClickRow(d.ListBox(), 2); }, 9},
         {"OK on the preselected line", 9, 2, [](XLista& d) { d.OkButton()->click(); }, 9},
         {"Enter on the list", 5, 0,
          [](XLista& d) {
              d.ListBox()->setCurrentRow(1);
-             ListUiDrive::PressKey(d.ListBox(), Qt::Key_Return);
+             UiDrive::PressKey(d.ListBox(), Qt::Key_Return);
          },
          3},
         {"OK with an unknown preset", 42, -1, [](XLista& d) { d.OkButton()->click(); }, 42},
@@ -138,7 +138,7 @@ TEST(XLista, SettingsOfTheOpening)
         EXPECT_FALSE(plain.AddButton()->isEnabled());
         EXPECT_TRUE(plain.ChangeButton()->isEnabled());
         EXPECT_FALSE(plain.CancelButton()->isVisible());
-        ListUiDrive::PressKey(plain.ListBox(), Qt::Key_Escape);
+        UiDrive::PressKey(plain.ListBox(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);
 

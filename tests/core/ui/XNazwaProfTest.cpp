@@ -1,6 +1,6 @@
 #include "core/ui/XNazwaProf.h"
 #include "platform/DialogCheck.h"
-#include "ListUiDrive.h"
+#include "common/UiDrive.h"
 #include "ScriptedPrompt.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,9 +37,9 @@ TEST(XNazwaProf, DefaultsShowTheTextSelectedAndStopTypingAtTheLimit)
         EXPECT_EQ(edit->selectedText(), QStringLiteral("Kocioł"));
         EXPECT_EQ(edit->maxLength(), 40);
         // Typing replaces the selected text and stops at 40 characters.
-        ListUiDrive::TypeText(edit, QString(45, u'ż'));
+        UiDrive::TypeText(edit, QString(45, u'ż'));
         seen = edit->text();
-        ListUiDrive::PressKey(edit, Qt::Key_Return);
+        UiDrive::PressKey(edit, Qt::Key_Return);
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(seen, QString(40, u'ż'));
@@ -56,7 +56,7 @@ TEST(XNazwaProf, CaptionLimitAndCancel)
         EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Wprowadź tekst"));
         EXPECT_EQ(prompt.TextEdit()->maxLength(), 128);
         prompt.TextEdit()->setText(QStringLiteral("nowy"));
-        ListUiDrive::PressKey(prompt.TextEdit(), Qt::Key_Escape);
+        UiDrive::PressKey(prompt.TextEdit(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(prompt.GetText(), QStringLiteral("stary"));

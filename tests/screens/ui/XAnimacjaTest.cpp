@@ -1,5 +1,5 @@
 #include "ScriptedPrompt.h"
-#include "core/ui/ListUiDrive.h"
+#include "common/UiDrive.h"
 #include "platform/DialogCheck.h"
 #include "screens/Tav_AnimTestProject.h"
 #include "screens/Tav_Anim.h"
@@ -353,7 +353,7 @@ TEST(XAnimacjaTest, BuildsAConditionAndStoresItOnOk)
     });
     dialog.ColourButton()->click();
     EXPECT_EQ(dialog.ColourButton()->GetColor(), RGB(255, 0, 0));
-    ListUiDrive::TypeText(dialog.TextEdit(), QStringLiteral("Wysoki"));
+    UiDrive::TypeText(dialog.TextEdit(), QStringLiteral("Wysoki"));
     dialog.BlinkBox()->click();
     dialog.DrawBox()->click();
     dialog.EndButton()->click();
@@ -364,7 +364,7 @@ TEST(XAnimacjaTest, BuildsAConditionAndStoresItOnOk)
     // Enter presses OK.
     ScriptedPrompt prompt;
     dialog.show();
-    ListUiDrive::PressKey(dialog.Value1Edit(), Qt::Key_Return);
+    UiDrive::PressKey(dialog.Value1Edit(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(prompt.Requests().empty());
     EXPECT_EQ(XAnimTexts(element.list), (QStringList{"a", "b", "c", "Wysoki"}));
@@ -379,7 +379,7 @@ TEST(XAnimacjaTest, ChangeDisablesTheListUntilInsert)
     dialog.SetList(&element.list);
     dialog.show();
 
-    ListUiDrive::DoubleClickRow(dialog.ConditionList(), 1);
+    UiDrive::DoubleClickRow(dialog.ConditionList(), 1);
     ASSERT_TRUE(dialog.Form().IsEditing());
     EXPECT_EQ(dialog.TextEdit()->text(), QStringLiteral("b"));
     EXPECT_EQ(dialog.Value1Edit()->text(), QStringLiteral("2"));
@@ -392,7 +392,7 @@ TEST(XAnimacjaTest, ChangeDisablesTheListUntilInsert)
     EXPECT_TRUE(dialog.InsertButton()->isEnabled());
 
     dialog.TextEdit()->selectAll();
-    ListUiDrive::TypeText(dialog.TextEdit(), QStringLiteral("bb"));
+    UiDrive::TypeText(dialog.TextEdit(), QStringLiteral("bb"));
     dialog.InsertButton()->click();
     EXPECT_TRUE(dialog.ConditionList()->isEnabled());
     EXPECT_FALSE(dialog.InsertButton()->isEnabled());
@@ -413,7 +413,7 @@ TEST(XAnimacjaTest, ChangeDisablesTheListUntilInsert)
     ScriptedPrompt prompt;
     prompt.Queue(Prompt::AnswerNo);
     dialog.setResult(-1);
-    ListUiDrive::PressKey(&dialog, Qt::Key_Escape);
+    UiDrive::PressKey(&dialog, Qt::Key_Escape);
     EXPECT_EQ(prompt.Requests().size(), 1u);
     EXPECT_EQ(dialog.result(), -1);
     EXPECT_TRUE(dialog.isVisible());
@@ -445,7 +445,7 @@ TEST(XAnimacjaTest, TypedValuesAreCheckedAndAskedAbout)
     // A value typed but not stored is a change that OK asks about.
     prompt.Clear();
     dialog.Value1Edit()->clear();
-    ListUiDrive::TypeText(dialog.Value1Edit(), QStringLiteral("-2147483648"));
+    UiDrive::TypeText(dialog.Value1Edit(), QStringLiteral("-2147483648"));
     prompt.Queue(Prompt::AnswerNo);
     dialog.setResult(-1);
     dialog.OkButton()->click();

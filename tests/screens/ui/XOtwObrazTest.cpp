@@ -1,3 +1,4 @@
+#include "common/UiDrive.h"
 #include "screens/TpObrazy.h"
 #include "screens/ui/ScreenPickList.h"
 #include "screens/ui/XOtwObraz.h"
@@ -62,18 +63,6 @@ PickerRun RunPicker(XOtwObraz& dialog, const std::function<void(XOtwObraz&)>& st
     return run;
 }
 
-void PickerDoubleClick(QListWidget* list, int row)
-{
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    const QPointF global = list->viewport()->mapToGlobal(QPointF(at));
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &event);
-    }
-}
-
 }   // namespace
 
 TEST(ScreenPickList, OneLinePerScreenInFileOrderWithADashForNoTitle)
@@ -131,7 +120,7 @@ TEST(XOtwObraz, OkGivesTheSelectedScreenAndNothingSelectedKeepsItOpen)
              d.OkButton()->click();
          },
          false, QDialog::Accepted, 0},
-        {"double click", 3, 0, [](XOtwObraz& d) { PickerDoubleClick(d.ScreenList(), 2); }, false, QDialog::Accepted,
+        {"double click", 3, 0, [](XOtwObraz& d) { UiDrive::DoubleClickRow(d.ScreenList(), 2); }, false, QDialog::Accepted,
          2},
         {"Anuluj", 3, 1, [](XOtwObraz& d) { d.reject(); }, false, QDialog::Rejected, -1},
         {"no such screen", 3, 7, [](XOtwObraz& d) { d.OkButton()->click(); }, true, QDialog::Rejected, -1},

@@ -1,0 +1,80 @@
+#pragma once
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTreeWidget>
+
+// Mouse and key input for the offscreen tests that drive real dialogs.
+namespace UiDrive {
+
+// Press, release, double click and release at a point of an item view, as a user's double click.
+inline void DoubleClickAt(QAbstractItemView* view, const QRect& itemRect)
+{
+    QWidget* viewport = view->viewport();
+    const QPointF at(itemRect.center());
+    const QPointF global = viewport->mapToGlobal(at);
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease }) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+inline void DoubleClickRow(QListWidget* list, int row) { DoubleClickAt(list, list->visualItemRect(list->item(row))); }
+
+inline void DoubleClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    DoubleClickAt(tree, tree->visualItemRect(item));
+}
+
+// A key press alone (what a line edit or a dialog reacts to).
+inline void PressKey(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// A press and its release.
+inline void Key(QWidget* target, int key)
+{
+    PressKey(target, key);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+inline void TypeText(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+// Queued hand-overs and deferred deletes (a closed item editor goes only with these).
+inline void Pump()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The lines' texts, each followed by "#" and its item data when withData.
+inline QStringList Lines(const QListWidget* list, bool withData = false)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) {
+        QString line = list->item(i)->text();
+        if (withData)
+            line += QLatin1Char('#') + list->item(i)->data(Qt::UserRole).toString();
+        lines << line;
+    }
+    return lines;
+}
+
+}   // namespace UiDrive
