@@ -1,5 +1,7 @@
 #include "CVitrel2App.h"
 #include "DialogCommands.h"
+#include "DocumentElementHost.h"
+#include "PrintCommands.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVitrel2Doc.h"
@@ -56,6 +58,10 @@ CVitrel2App::~CVitrel2App()
 {
     // The frame goes first: its destruction stops the timer and run time on the document.
     frame_.reset();
+    ElementHost* previous = ElementHost::SetActive(nullptr);
+    if (previous != elementHost_.get())
+        ElementHost::SetActive(previous);   // another host was set meanwhile: it stays
+    elementHost_.reset();
     doc_.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -109,7 +115,10 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     frame_->InstallMenu(frame_->LoadMenu(IDR_MAINFRAME), 0);
     RegisterCommands();
     DialogCommands::Install(*doc_);
+    elementHost_ = std::make_unique<DocumentElementHost>(*doc_);
+    ElementHost::SetActive(elementHost_.get());
     DialogCommands::Register(*frame_, *doc_, [this] { UpdateFrameTitle(); });
+    PrintCommands::Register(*frame_, *doc_, Printer());
     connect(frame_.get(), &CMainFrame::FileDropped, this,
             [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CMainFrame;
+class DocumentElementHost;
 class CVitrel2Doc;
 class QDialog;
 class QPrinter;
@@ -80,6 +81,8 @@ public:
 
 private:
     std::unique_ptr<CVitrel2Doc> doc_;
+    // What the screen elements reach of the document (active while the document lives).
+    std::unique_ptr<DocumentElementHost> elementHost_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QPrinter> printer_;
     bool lastNewOk_ = false;

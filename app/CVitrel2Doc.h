@@ -236,6 +236,7 @@ public:
     void WriteJournal(const QString& text);
     void ScaleForPrint(int& x, int& y) const;
     void SetPrintScale(double scale, int marginX, int marginY);
+    double GetPrintScale() const { return printScale_; }
 
     // The open project: path name ("Nowy" for a project without a file), title, modified flag.
     const QString& GetPathName() const { return pathName_; }

@@ -23,6 +23,12 @@ CVitrel2Doc::CVitrel2Doc()
                  } })
 {
     RegisterPointFinders();
+    TpObrazy::ViewHooks& screenHooks = sections_->screens.Hooks();
+    screenHooks.deselectAll = [this] {
+        if (views_.deselectAll)
+            views_.deselectAll();
+    };
+    screenHooks.printScale = [this](double scale, int marginX, int marginY) { SetPrintScale(scale, marginX, marginY); };
 }
 
 CVitrel2Doc::~CVitrel2Doc()
@@ -79,6 +85,7 @@ int CVitrel2Doc::SaveDatabase() { return IsUntitled() ? SaveProject() : SaveProj
 // The scripts and the reports refer to points; the screens section registers its own finder.
 void CVitrel2Doc::RegisterPointFinders()
 {
+    GetScreens().RegisterFinder(finders_);
     finders_.Register({ TagFind::Script,
         [this](Adres address, ElementList& hits) { GetScripts().FindPointRefs(&hits, address); },
         [this](const TagFind& hit) {

@@ -323,7 +323,7 @@ void ProjectFile::MoveSectionsTo(const QString& path)
 void ProjectFile::ReturnSectionsTo(const QString& path)
 {
     // Copying the screens back would bring whatever else the other folder holds along.
-    sections_.screens.LoadScreenList(path);
+    sections_.screens.ReturnTo(path);
     SetSectionPaths(path);
 }
 
@@ -345,6 +345,6 @@ void ProjectFile::SaveSections()
     s.reports.Save();
     s.alarms.Save();
     s.scripts.Save();
-    s.screens.SaveScreen();
+    s.screens.SaveWithProject();
     s.databases.Save();
 }

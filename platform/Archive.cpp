@@ -11,10 +11,9 @@ QString DeviceName(QIODevice* d)
     return f ? f->fileName() : QString();
 }
 
-FileError TooLong(QIODevice* d)
+FileError TooLong(QIODevice* d, qsizetype limit)
 {
-    return FileError(FileError::BadFormat, DeviceName(d),
-                     QStringLiteral("linia dłuższa niż %1 bajtów").arg(Archive::kMaxLineBytes));
+    return FileError(FileError::BadFormat, DeviceName(d), QStringLiteral("linia dłuższa niż %1 bajtów").arg(limit));
 }
 }
 
@@ -138,16 +137,16 @@ bool Archive::ReadLine(QString& text)
         if (c == '\n')
             break;
         // One byte over the limit may still be the CR of a CR LF.
-        if (line.size() > kMaxLineBytes)
-            throw TooLong(device_);
+        if (line.size() > maxLine_)
+            throw TooLong(device_, maxLine_);
         line.append(c);
     }
     if (!any)
         return false;
     if (line.endsWith('\r'))
         line.chop(1);
-    if (line.size() > kMaxLineBytes)
-        throw TooLong(device_);
+    if (line.size() > maxLine_)
+        throw TooLong(device_, maxLine_);
     text = Cp1250::Decode(line);
     return true;
 }

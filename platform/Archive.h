@@ -47,10 +47,13 @@ public:
     // Longest text line read (bytes before the LF): far above any line the program writes, low
     // enough that a damaged file cannot make a reader hold hundreds of megabytes.
     static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+    // A reader whose format knows shorter lines sets its own limit (at most kMaxLineBytes).
+    void SetMaxLineBytes(qsizetype limit) { maxLine_ = limit > 0 && limit < kMaxLineBytes ? limit : kMaxLineBytes; }
+    qsizetype MaxLineBytes() const { return maxLine_; }
 
     // One text line without its LF (a CR before the LF is dropped). Returns false at end of file
     // when nothing was read; a last line without LF is returned as a line. A line longer than
-    // kMaxLineBytes throws FileError(BadFormat) as soon as the limit is passed.
+    // the limit (kMaxLineBytes unless set lower) throws FileError(BadFormat) as soon as it is passed.
     bool ReadLine(QString& text);
     // As ReadLine, but end of file is a FileError(EndOfFile).
     QString ReadLine();
@@ -58,6 +61,7 @@ public:
 private:
     QIODevice* device_;
     Mode mode_;
+    qsizetype maxLine_ = kMaxLineBytes;
     void Put(const void* data, qsizetype size);
     void Get(void* data, qsizetype size);
 };

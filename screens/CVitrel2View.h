@@ -1,26 +1,79 @@
 #pragma once
+#include "platform/DcTypes.h"
 #include "screens/EditorTool.h"
+#include "screens/PrintSource.h"
 #include "screens/Selection.h"
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
+class Dc;
 class EditedScreen;
+class ElementList;
+class PaintLog;
+class QDialog;
+class QPrinter;
 class Tav_ObrElem;
 
-// The one view: it shows the current screen in both modes and, in the editor, lets the current
-// tool edit it.
+// What the view needs of the open project: the current screen it shows, the editor's grid of the
+// project defaults, and the two things of the document that a print changes: its print mapping
+// and its drawn-to-screen flag, which the run-time cycle reads.
+class ViewDocument {
+public:
+    // The grid of the project defaults.
+    struct Grid {
+        int32_t visible = 0;
+        int32_t style = 0;   // 0 lines, 1 points
+        COLORREF colour = 0;
+        int32_t stepX = 10;
+        int32_t stepY = 10;
+    };
+
+    virtual ~ViewDocument() = default;
+    // The elements of the current screen in drawing order; null when there are none yet.
+    virtual ElementList* GetScreenElements() = 0;
+    // Every element of the current screen draws itself, in list order.
+    virtual void DrawScreen(Dc* dc, int hint) = 0;
+    virtual COLORREF GetBackground() const = 0;
+    virtual Grid GetGrid() const = 0;
+    // 1 when the last paint went to the screen, 0 when it went to a printer: the cycle refreshes
+    // the views only on 1.
+    virtual void SetDrawingToScreen(int flag) = 0;
+    virtual void SetPrintScale(double scale, int marginX, int marginY) = 0;
+};
+
+// The one view: it shows the current screen in both modes, in the editor lets the current tool
+// edit it, and prints it.
 //
-// Painting: the screen's picture (background and elements, drawn through Dc) is kept in a canvas
-// image, drawn again only where it was invalidated. A paint copies the canvas to the window and
-// then, in the editor, lets the tool draw its overlay (selection frames, the rubber band, the
-// outline being placed) on top. The overlay never reaches the canvas, so it needs no erasing and
-// the picture under it is always the screen's own.
+// Updates: the document's update reaches every element of the current screen (Update), which
+// invalidates what it changed; an update from inside a walk over the same elements (an action run
+// by a click) leaves that walk its place.
+//
+// Painting: the screen's picture (background, grid and elements, drawn through Dc) is kept in a
+// canvas image. Invalidating a part of the view marks that part of the picture dirty; a paint
+// first draws the dirty part again (OnDraw, clipped to it) and then copies what the window asked
+// for from the canvas, so a part nobody invalidated costs a copy only. In the editor the tool
+// draws its overlay (selection frames, the rubber band, the outline being placed) on top; the
+// overlay never reaches the canvas, so it needs no erasing and the picture under it is always the
+// screen's own.
+//
+// Which paint is complete (background, grid and every element with the hint HINT_PELNY): one that
+// follows an invalidation with erasing (every view update except the run-time refreshes that the
+// elements take care of), a resize, the view being shown (at first or brought back), an
+// activation, or no update at all. Otherwise the elements draw with the hint of the last update
+// over what the canvas already holds, each redrawing only what it changed. A part of the window
+// that the window system asks for without an invalidation is copied from the canvas as it stands.
 //
 // Editing: exactly one tool (EditorTool) holds the mouse and keys of the editor: the select tool
 // unless an insert tool was set. The selection of the current screen lives here; it is emptied
 // whenever the screen's elements are replaced or another screen is set.
+//
+// Printing: the screen itself, fitted into the page (PrintMapping::ForScreen), or the pages of a
+// print source that put itself into its slot (PrintSource); the slots are emptied when the printout
+// or the preview ends, and the live picture then goes on.
 class CVitrel2View : public QWidget, private EditorHost {
     Q_OBJECT
 public:
@@ -32,31 +85,79 @@ public:
         HINT_DRUK = 4,             // drawing a print page
         HINT_PELNY = 5,            // complete refresh
     };
+    // The print sources, in the order the view asks them.
+    enum PrintSlot : int {
+        PrintArchiveViewer,
+        PrintReportWindow,
+        PrintAlarmWindow,
+        PrintPages,
+        PrintSlotCount,
+    };
     // The background before a screen is set.
     static constexpr COLORREF kNoScreenBackground = 0xFFFFFF;
 
     explicit CVitrel2View(QWidget* parent = nullptr);
     ~CVitrel2View() override;
 
-    // The screen shown and edited, not owned (null: the background only). The selection is
-    // emptied and the select tool takes over.
+    // The view of the program (the last one made and still there), for the windows that print
+    // through it.
+    static CVitrel2View* GetActiveView();
+
+    // The open project; the view owns the link. Without one the view shows the screen set with
+    // SetScreen, without a grid, and keeps the print mapping to itself.
+    void SetDocument(std::unique_ptr<ViewDocument> document);
+    ViewDocument* GetDocument() const { return doc_.get(); }
+
+    // The screen edited, not owned (null: none). The selection is emptied and the select tool
+    // takes over. Without a document it is also the screen shown.
     void SetScreen(EditedScreen* screen);
     EditedScreen* GetScreen() const { return screen_; }
 
-    // The document's update of its views. In run time the periodic refreshes (and hints 1, 4, 6,
-    // 7) leave the picture to the elements, which invalidate their own rectangles; every other
-    // hint, and every hint in the editor, redraws the whole picture.
+    // ---- updates ----
+    // The document's update of its views: every element refreshes itself (Update) and
+    // invalidates what it changed. In run time the periodic refreshes (and hints 1, 4, 6, 7) leave
+    // the picture at that; every other hint, and every hint in the editor, invalidates the whole
+    // view with erasing.
     void OnUpdate(int hint);
     // The mode changed: the select tool takes over (a placing or drag under way is dropped), the
     // selection is emptied and everything redrawn.
     void OnModeChanged(int runTime);
     int IsRunTime() const { return runTime_; }
+    // The window was activated or deactivated: the next paint is complete.
+    void OnActivateView(bool activate);
     // The hint of the last update, for the next paint of the picture.
     int GetHint() const { return hint_; }
-    // That part of the picture is drawn again on the next paint.
-    void InvalidateCanvas(const CRect& rect);
+    // The next paint draws the background (and grid) whatever the hint.
+    void SetFullRedraw() { fullRedraw_ = 1; }
 
-    // --- the tool slot ---
+    // ---- invalidation (what the elements call from Update) ----
+    // That part is drawn again on the next paint; with erase the paint is a complete one.
+    void InvalidateRect(const CRect& rect, bool erase);
+    // Without erasing.
+    void InvalidateCanvas(const CRect& rect) { InvalidateRect(rect, false); }
+    // The whole view.
+    void Invalidate(bool erase = true);
+    // Takes that part out of what the next paint draws again (an element that did not change).
+    void ValidateRect(const CRect& rect);
+    // What the next paint draws again.
+    const QRegion& GetInvalidRegion() const { return dirty_; }
+
+    // ---- painting ----
+    // Draws the invalid part of the picture into the canvas now (the first step of every paint);
+    // the region drawn.
+    QRegion UpdateCanvas();
+    // Paints the current screen on the Dc: the invalid part of the picture on the screen (the
+    // caller clips), or one page of a printout on a printing Dc.
+    void OnDraw(Dc& dc);
+    // The editor's grid over the client area: style 0 lines, 1 points, anything else nothing;
+    // nothing for a step below 1.
+    void DrawGrid(Dc& dc, int style, COLORREF colour, int stepX, int stepY);
+    // The screen's picture as last drawn (without the overlay).
+    const QImage& Canvas() const { return canvas_; }
+    // Every drawing of the picture is logged there (null: no log).
+    void SetPaintLog(PaintLog* log) { paintLog_ = log; }
+
+    // ---- the tool slot ----
     // The tool takes over the editor's input; null puts the select tool back. The previous tool is
     // deactivated (a drag under way is dropped) and destroyed.
     void SetTool(std::unique_ptr<EditorTool> tool);
@@ -66,32 +167,79 @@ public:
     // Drops an insert tool (and its element) and empties the selection.
     void CancelInsertTool();
 
-    // --- selection ---
+    // ---- selection ----
     Selection& GetSelection() override { return selection_; }
     const Selection& GetSelection() const { return selection_; }
     void DeselectAll();
     bool HasSelection() const { return !selection_.IsEmpty(); }
     int GetSelectionCount() const { return selection_.Count(); }
 
-    // The screen's picture as last drawn (without the overlay).
-    const QImage& Canvas() const { return canvas_; }
+    // ---- printing (CVitrel2View_Print.cpp) ----
+    // The source that prints its own pages through the view (not owned); the slot is emptied when
+    // the printout ends.
+    void SetPrintSource(PrintSlot slot, PrintSource* source);
+    PrintSource* GetPrintSource(PrintSlot slot) const;
+    // "Druk bez tła": the print of the screen leaves the background unfilled (on at first).
+    int IsPrintWithoutBackground() const { return printWithoutBackground_; }
+    void SetPrintWithoutBackground(int flag) { printWithoutBackground_ = flag ? 1 : 0; }
+    // The printer that print set-up configures (not owned); without one the view keeps its own.
+    void SetPrinter(QPrinter* printer) { printer_ = printer; }
+    QPrinter& Printer();
+    // The print commands: with the print dialog, straight to the printer, and the print preview.
+    // False when nothing was printed: cancelled, nothing in the range, refused for a window of no
+    // size, or a printer that could not be opened (with a message).
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    bool OnFilePrintPreview();
+    // The steps of a printout. OnPreparePrinting: the last page the print dialog offers.
+    // PrintDocument: OnBeginPrinting, then OnPrepareDC and OnDraw for every page of the range; the
+    // number of pages printed, -1 when the printer could not be opened. OnEndPrinting empties the print slots and brings the live picture
+    // back; OnEndPrintPreview does it after a preview and gives the bars of the mode back.
+    void OnPreparePrinting(PrintInfo& info);
+    void OnBeginPrinting(QPaintDevice& printer, PrintInfo& info);
+    void OnPrepareDC(QPaintDevice& printer, PrintInfo& info);
+    int PrintDocument(QPrinter& printer, PrintInfo& info);
+    void OnEndPrinting();
+    void OnEndPrintPreview();
+    // What the main frame does after a preview: show the bars of the mode (1 run time) again.
+    void SetEndPreviewHook(std::function<void(int runTime)> hook) { endPreview_ = std::move(hook); }
+    // Tests answer the print dialog and the preview (empty: they are shown).
+    using DialogRunner = std::function<int(QDialog&)>;
+    static void SetDialogRunnerForTests(DialogRunner runner);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    std::unique_ptr<ViewDocument> doc_;
     EditedScreen* screen_ = nullptr;
     Selection selection_;
     std::unique_ptr<EditorTool> tool_;
     bool toolDone_ = false;
     int runTime_ = 0;
     int hint_ = HINT_BRAK;
+    int fullRedraw_ = 0;
+    int activated_ = 0;
+    int printWithoutBackground_ = 1;
+    PrintSource* sources_[PrintSlotCount] = {};
+    QPrinter* printer_ = nullptr;
+    std::unique_ptr<QPrinter> ownPrinter_;
+    std::function<void(int)> endPreview_;
+
     QImage canvas_;
+    // The part of the picture to draw again, and whether an invalidation asked for erasing.
     QRegion dirty_;
+    bool erase_ = false;
+    PaintLog* paintLog_ = nullptr;
+    // How the last OnDraw drew: its hint, and whether it was complete.
+    int drawnHint_ = HINT_BRAK;
+    bool drawnComplete_ = false;
 
     // EditorHost
     EditedScreen* Screen() override { return screen_; }
@@ -99,10 +247,18 @@ private:
     void ScreenChanged() override;
     void ToolDone() override { toolDone_ = true; }
 
-    void InvalidateAll();
-    // Draws the background and the elements into the canvas within the region.
-    void DrawCanvas(const QRegion& region);
+    ElementList* ScreenElements() const;
+    COLORREF Background() const;
+    void DrawElements(Dc& dc, int hint);
+    // Every element of the current screen: Update (this view, hint).
+    void UpdateElements(int hint);
     // A tool that said it is done gives way to the select tool, now that its call has returned.
     void SettleTool();
     bool Editing() const { return !runTime_ && tool_; }
+
+    PrintSource* FirstPrintSource() const;
+    // A print of the screen needs a window of some size; a source prints its own pages.
+    bool CanPrint() const;
+    bool RefuseEmptyPrint();
+    bool Print(bool withDialog);
 };

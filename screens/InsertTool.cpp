@@ -31,6 +31,12 @@ void InsertTool::Release(const CPoint& p, Qt::KeyboardModifiers)
     if (!element_ || !element_->IsPlacing() || !screen)
         return;
     element_->CreateEnd(p);
+    if (!element_->KeepPlaced()) {
+        element_.reset();
+        host_->OverlayChanged();
+        host_->ToolDone();
+        return;
+    }
     ScreenEdit edit(*screen, &host_->GetSelection());
     screen->AddElement(std::move(element_));
     edit.Commit();

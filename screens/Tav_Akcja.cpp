@@ -1,6 +1,7 @@
 #include "screens/Tav_Akcja.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
+#include "screens/ScreenRecord.h"
 #include "screens/TagAkcja.h"
 #include <memory>
 
@@ -86,6 +87,9 @@ int Tav_Akcja::Load(Archive& ar)
         ClearedActions();
         ReadRecord(ar, normalize);
     } catch (const FileError&) {
+        // In a screen file the screen reader reports it, once.
+        if (ScreenRecord::InScreenFile())
+            throw;
         Prompt::Show(QStringLiteral("Błąd w odczycie akcji"));
         return 0;
     }

@@ -153,6 +153,9 @@ public:
     // Rectangle := track rectangle as dragged (possibly reversed); placing ends. The insert tool
     // then makes the element part of the screen.
     virtual void CreateEnd(const CPoint& p);
+    // After CreateEnd: false when the element refused its place (a picture that could not be had,
+    // say); the insert tool then drops it instead of adding it to the screen.
+    virtual bool KeepPlaced() const { return true; }
     bool IsPlacing() const { return placing_; }
     // The outline shown over the screen while placing: a dotted inverted frame of the track
     // rectangle. Drawn on the view's overlay, never on the screen's picture.

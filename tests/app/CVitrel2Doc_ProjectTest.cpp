@@ -24,6 +24,9 @@
 
 namespace {
 
+// An empty screen file titled "PLANSZA": a header line, the title, a colour and no elements.
+const QByteArray kProjectTestScreen = QByteArray("Vitrel2 plansza. QOR 2007\nPLANSZA\n") + QByteArray(6, '\0');
+
 // A project file built by hand, field by field, with knobs for every layout and every damage.
 struct Fixture {
     QString kind = CVitrel2Doc::kKindLine;
@@ -755,7 +758,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     const QString oldProject = dir.filePath("stary/k.v2p");
     ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
     ASSERT_TRUE(WriteFile(dir.filePath("stary/Alarmy/alarmy.arc"), "ALARMY-DANE"));
-    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), "PLANSZA"));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), kProjectTestScreen));
     ASSERT_TRUE(WriteFile(dir.filePath("stary/BMP/tlo.bmp"), "BM"));
     CVitrel2Doc doc;
     StartDocument(doc);
@@ -781,7 +784,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     EXPECT_EQ(doc.GetTitle(), "kopia.v2p");
     EXPECT_TRUE(QFile::exists(newProject));
     EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/ALARMY/alarmy.arc"))), "ALARMY-DANE");
-    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/OBRAZY/o0.obr"))), "PLANSZA");
+    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/OBRAZY/o0.obr"))), kProjectTestScreen);
     EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/BMP/tlo.bmp"))), "BM");
     EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("nowy"));
     EXPECT_EQ(RecentProjects::List().value(0), newProject);
@@ -799,7 +802,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsBesideTheOldFileKeepsScreensAndBitmaps)
     QTemporaryDir dir;
     const QString oldProject = dir.filePath("k.v2p");
     ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
-    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o0.obr"), "PLANSZA"));
+    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o0.obr"), kProjectTestScreen));
     ASSERT_TRUE(WriteFile(dir.filePath("BMP/tlo.bmp"), "BM"));
     CVitrel2Doc doc;
     StartDocument(doc);
@@ -808,7 +811,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsBesideTheOldFileKeepsScreensAndBitmaps)
     ScriptedPrompt prompt;
     ASSERT_EQ(doc.DoSave(QString()), 1);
     EXPECT_TRUE(prompt.Texts().isEmpty());
-    EXPECT_EQ(ReadAll(dir.filePath("OBRAZY/o0.obr")), "PLANSZA");
+    EXPECT_EQ(ReadAll(dir.filePath("OBRAZY/o0.obr")), kProjectTestScreen);
     EXPECT_EQ(ReadAll(dir.filePath("BMP/tlo.bmp")), "BM");
 }
 
@@ -817,7 +820,7 @@ TEST(CVitrel2Doc_ProjectTest, FailedSaveAsLeavesTheSectionsWithTheOpenProject)
     QTemporaryDir dir;
     const QString oldProject = dir.filePath("stary/k.v2p");
     ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
-    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), "PLANSZA"));
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), kProjectTestScreen));
     // The chosen folder holds another project's screens.
     ASSERT_TRUE(WriteFile(dir.filePath("inny/OBRAZY/o0.obr"), "OBCA 0"));
     ASSERT_TRUE(WriteFile(dir.filePath("inny/OBRAZY/o1.obr"), "OBCA 1"));
@@ -835,7 +838,7 @@ TEST(CVitrel2Doc_ProjectTest, FailedSaveAsLeavesTheSectionsWithTheOpenProject)
     EXPECT_EQ(doc.GetScreens().GetProjectPath(), oldProject);
     EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("stary"));
     // Nothing of the other folder comes into the open project's folder.
-    EXPECT_EQ(ReadAll(dir.filePath("stary/OBRAZY/o0.obr")), "PLANSZA");
+    EXPECT_EQ(ReadAll(dir.filePath("stary/OBRAZY/o0.obr")), kProjectTestScreen);
     EXPECT_FALSE(QFile::exists(dir.filePath("stary/OBRAZY/o1.obr")));
 }
 

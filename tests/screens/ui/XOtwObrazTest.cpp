@@ -23,9 +23,12 @@ struct PickerProject {
     explicit PickerProject(int count)
     {
         QDir(dir.path()).mkdir(QStringLiteral("OBRAZY"));
+        // Screens without titles: a header line, an empty title, a colour and no elements.
+        const QByteArray untitled = QByteArray("Vitrel2 plansza. QOR 2007\n\n") + QByteArray(6, '\0');
         for (int n = 0; n < count; ++n) {
             QFile file(dir.filePath(QStringLiteral("OBRAZY/o%1.obr").arg(n)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(untitled);
         }
         screens.LoadScreenList(dir.filePath(QStringLiteral("projekt.v2p")));
         EXPECT_EQ(screens.GetScreenCount(), count);
@@ -92,7 +95,7 @@ TEST(XOtwObraz, ListsTheSectionsScreensWithTheChosenOneSelected)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Wybierz obraz"));
     dialog.SetScreen(2);   // before the section: still preselected
     dialog.SetScreens(&project.screens);
-    // The section has no titles yet: every screen reads "-".
+    // Screens without titles read "-".
     EXPECT_EQ(PickerLines(dialog.ScreenList()), QStringList(3, QStringLiteral("-")));
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(dialog.ScreenList()->item(row)->data(Qt::UserRole).toInt(), row);

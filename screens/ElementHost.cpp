@@ -1,0 +1,57 @@
+#include "screens/ElementHost.h"
+#include "core/ui/XBaza.h"
+#include "screens/CVitrel2View.h"
+
+namespace {
+
+// No program around the element: it refreshes and draws as in the editor and asks for nothing.
+class QuietHost final : public ElementHost {
+public:
+    int IsRunTime() const override { return 0; }
+    int GetTick() const override { return 0; }
+    void ScaleForPrint(int&, int&) const override {}
+    double GetPrintScale() const override { return 1.0; }
+    ElementDefaults GetDefaults() const override { return defaults_; }
+    void SetDefaults(const ElementDefaults& defaults) override { defaults_ = defaults; }
+    EditedScreen* CurrentScreen() override { return nullptr; }
+    void DeselectAll() override {}
+    int SaveScreen() override { return 0; }
+    QWidget* Window() const override { return nullptr; }
+
+private:
+    ElementDefaults defaults_;
+};
+
+ElementHost* g_active = nullptr;
+
+}   // namespace
+
+ElementHost& ElementHost::Current()
+{
+    static QuietHost quiet;
+    return g_active ? *g_active : quiet;
+}
+
+ElementHost* ElementHost::SetActive(ElementHost* host)
+{
+    ElementHost* previous = g_active;
+    g_active = host;
+    return previous;
+}
+
+BazaDocument* ElementHost::Project()
+{
+    return XBaza::GetActiveDocument();
+}
+
+void ElementHost::Invalidate(CVitrel2View* view, const CRect& rect, bool erase)
+{
+    if (view)
+        view->InvalidateRect(rect, erase);
+}
+
+void ElementHost::Validate(CVitrel2View* view, const CRect& rect)
+{
+    if (view)
+        view->ValidateRect(rect);
+}

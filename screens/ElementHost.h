@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/DcTypes.h"
+#include "platform/LogFont.h"
+
+class BazaDocument;
+class CVitrel2View;
+class EditedScreen;
+class QWidget;
+
+// What new screen elements take from the project defaults, and what their menus write back.
+struct ElementDefaults {
+    COLORREF lineColour = 0x000000;
+    int penWidth = 1;
+    COLORREF fillColour = 0xFFFFFF;
+    COLORREF textColour = 0x000000;
+    LogFont font;
+};
+
+// What a screen element reaches of the program beyond its own record: the open project, the mode
+// and the cycle tick its refresh follows, the view's repaint requests, the print mapping, the
+// project defaults and, for its editor pop-up menu, the current screen. The document hands itself
+// out as this (SetActive); tests put a double in its place.
+//
+// Elements never keep the host: they ask Current() each time, so that a host may come and go.
+class ElementHost {
+public:
+    virtual ~ElementHost() = default;
+
+    // The active host, or a quiet one when none is set: the editor, tick 0, no print mapping, the
+    // constructor's defaults, no screen, no window, and the main window's active document.
+    static ElementHost& Current();
+    // Returns the previous one (null: none); null clears it.
+    static ElementHost* SetActive(ElementHost* host);
+
+    // Values, names, formats and the point picker's project; null without a project. The base
+    // gives the main window's active document.
+    virtual BazaDocument* Project();
+    virtual int IsRunTime() const = 0;
+    // The run-time cycle's tick, 0 to 9 (0 is the once-a-second tick).
+    virtual int GetTick() const = 0;
+
+    // An element's repaint request in the view: that part is drawn again on the next paint; with
+    // erase its background first (a complete paint of it), otherwise the element draws over what
+    // is there. A null view (a print page) takes nothing.
+    virtual void Invalidate(CVitrel2View* view, const CRect& rect, bool erase);
+    // Nothing changed there: the part is left out of the next paint.
+    virtual void Validate(CVitrel2View* view, const CRect& rect);
+
+    // A point of the screen on the printed page (x·scale + margin x, y·scale + margin y), and the
+    // scale of the print under way.
+    virtual void ScaleForPrint(int& x, int& y) const = 0;
+    virtual double GetPrintScale() const = 0;
+
+    virtual ElementDefaults GetDefaults() const = 0;
+    virtual void SetDefaults(const ElementDefaults& defaults) = 0;
+
+    // The editor's current screen (null: none), where the pop-up menus copy, reorder and delete.
+    virtual EditedScreen* CurrentScreen() = 0;
+    // Every selection frame removed (before an element leaves the screen).
+    virtual void DeselectAll() = 0;
+    // "Zapisz planszę": the current screen to its file; 1 when written.
+    virtual int SaveScreen() = 0;
+    // The widget whose client coordinates the elements' are (the view): pop-up menus are placed
+    // through it and dialogs open over it. May be null.
+    virtual QWidget* Window() const = 0;
+};

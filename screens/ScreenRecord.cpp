@@ -1,0 +1,39 @@
+#include "screens/ScreenRecord.h"
+#include "platform/Archive.h"
+#include <QIODevice>
+
+namespace {
+thread_local int g_depth = 0;
+}
+
+bool ScreenRecord::InScreenFile() { return g_depth > 0; }
+
+ScreenRecord::ReadScope::ReadScope(Archive& ar) : ar_(ar), previousLimit_(ar.MaxLineBytes())
+{
+    ++g_depth;
+    ar_.SetMaxLineBytes(kMaxLineBytes);
+}
+
+ScreenRecord::ReadScope::~ReadScope()
+{
+    ar_.SetMaxLineBytes(previousLimit_);
+    --g_depth;
+}
+
+qint64 ScreenRecord::BytesLeft(const Archive& ar)
+{
+    QIODevice* device = ar.Device();
+    if (!device || device->isSequential())
+        return -1;
+    const qint64 left = device->size() - device->pos();
+    return left < 0 ? 0 : left;
+}
+
+void ScreenRecord::CheckCount(const Archive& ar, int64_t count, int64_t minBytesEach)
+{
+    if (count < 0)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("ujemna liczba elementów"));
+    const qint64 left = BytesLeft(ar);
+    if (left >= 0 && minBytesEach > 0 && count > left / minBytesEach)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba elementów ponad koniec pliku"));
+}

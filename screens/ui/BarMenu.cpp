@@ -1,0 +1,149 @@
+#include "screens/ui/BarMenu.h"
+#include "core/AddressSpace.h"
+#include "core/BazaDocument.h"
+#include "core/ElementList.h"
+#include "screens/ElementHost.h"
+#include "screens/Tav_Bar.h"
+#include "screens/ui/ElementCommands.h"
+#include <memory>
+
+BarMenu::BarMenu(ElementHost& host, Tav_Bar& bar) : BarMenu(host, bar, ElementDialogs::Program(host)) {}
+
+BarMenu::BarMenu(ElementHost& host, Tav_Bar& bar, ElementDialogs dialogs)
+    : host_(host), bar_(bar), dialogs_(std::move(dialogs))
+{
+}
+
+std::vector<PopupItem> BarMenu::Items() const
+{
+    return {
+        PopupItem::Heading(QStringLiteral("Prostokąt"), CMD_PROSTOKAT),
+        PopupItem::Sep(),
+        PopupItem::Cmd(QStringLiteral("&Kolor"), CMD_KOLOR),
+        PopupItem::Sub(QStringLiteral("&Ramka"),
+                       {
+                           PopupItem::Cmd(QStringLiteral("&brak"), CMD_RAMKA_BRAK),
+                           PopupItem::Cmd(QStringLiteral("&prosta"), CMD_RAMKA_PROSTA),
+                           PopupItem::Cmd(QStringLiteral("wk&lęsła"), CMD_RAMKA_WKLESLA),
+                           PopupItem::Cmd(QStringLiteral("&wypukła"), CMD_RAMKA_WYPUKLA),
+                       }),
+        PopupItem::Sep(),
+        PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE),
+        PopupItem::Cmd(PointEntry(QStringLiteral("X"), bar_.GetWidthPoint()), CMD_PUNKT_X),
+        PopupItem::Cmd(PointEntry(QStringLiteral("Y"), bar_.GetHeightPoint()), CMD_PUNKT_Y),
+        PopupItem::Cmd(QStringLiteral("Tło"), CMD_TLO),
+        PopupItem::Sep(),
+        PopupItem::Cmd(QStringLiteral("Kopiuj"), CMD_KOPIUJ),
+        PopupItem::Cmd(QStringLiteral("Usuń"), CMD_USUN),
+        PopupItem::Cmd(QStringLiteral("Na wierzch"), CMD_NA_WIERZCH),
+        PopupItem::Cmd(QStringLiteral("Na spód"), CMD_NA_SPOD),
+        PopupItem::Sep(),
+        PopupItem::Cmd(QStringLiteral("Zapisz planszę"), CMD_ZAPISZ_PLANSZE),
+    };
+}
+
+QString BarMenu::PointEntry(const QString& axis, Adres point) const
+{
+    QString text = QStringLiteral("% ") + axis + QStringLiteral(" = ");
+    if (point >= 0) {
+        if (BazaDocument* project = host_.Project())
+            text += project->Values().GetAddrName(point);
+    }
+    return text;
+}
+
+QWidget* BarMenu::Parent() const
+{
+    return host_.Window();
+}
+
+void BarMenu::Exec(int x, int y)
+{
+    if (const int command = PopupMenu::Track(Items(), Parent(), x, y))
+        Run(command);
+}
+
+bool BarMenu::Run(int command)
+{
+    switch (command) {
+    case CMD_KOLOR:
+        ChooseFill();
+        return true;
+    case CMD_RAMKA_BRAK:
+    case CMD_RAMKA_PROSTA:
+    case CMD_RAMKA_WKLESLA:
+    case CMD_RAMKA_WYPUKLA:
+        bar_.SetFrameStyle(command - CMD_RAMKA_BRAK);
+        return true;
+    case CMD_ANIMACJE:
+        EditAnimations();
+        return true;
+    case CMD_PUNKT_X:
+        ChoosePoint(true);
+        return true;
+    case CMD_PUNKT_Y:
+        ChoosePoint(false);
+        return true;
+    case CMD_TLO:
+        ChooseBackground();
+        return true;
+    case CMD_KOPIUJ:
+        Copy();
+        return true;
+    case CMD_USUN:
+        return !ElementCommands::Delete(host_, bar_, QStringLiteral("Kasować wskazany prostokąt"));
+    case CMD_NA_WIERZCH:
+        return !ElementCommands::MoveToTop(host_, bar_);
+    case CMD_NA_SPOD:
+        return !ElementCommands::MoveToBottom(host_, bar_);
+    case CMD_ZAPISZ_PLANSZE:
+        host_.SaveScreen();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void BarMenu::ChooseFill()
+{
+    COLORREF colour = bar_.GetFillColour();
+    if (!dialogs_.colour || !dialogs_.colour(colour, Parent()))
+        return;
+    bar_.SetFillColour(colour);
+    ElementDefaults defaults = host_.GetDefaults();
+    defaults.fillColour = colour;
+    host_.SetDefaults(defaults);
+}
+
+void BarMenu::ChooseBackground()
+{
+    COLORREF colour = bar_.GetBackColour();
+    if (dialogs_.colour && dialogs_.colour(colour, Parent()))
+        bar_.SetBackColour(colour);
+}
+
+// Cancel in the picker takes the point away: with neither point left the element is a plain
+// rectangle again, and its record ends after the conditions.
+void BarMenu::ChoosePoint(bool width)
+{
+    if (!dialogs_.point)
+        return;
+    const Adres chosen = dialogs_.point(width ? bar_.GetWidthPoint() : bar_.GetHeightPoint(), Parent());
+    if (width)
+        bar_.SetWidthPoint(chosen);
+    else
+        bar_.SetHeightPoint(chosen);
+}
+
+void BarMenu::EditAnimations()
+{
+    if (dialogs_.animations)
+        dialogs_.animations(bar_.Animations().GetOrCreate(), kAnimationMode, Parent());
+}
+
+void BarMenu::Copy()
+{
+    std::unique_ptr<Tav_Bar> copy = bar_.Clone();
+    copy->Offset(-kCopyOffset, -kCopyOffset);
+    ElementCommands::AddCopy(host_, std::move(copy));
+}

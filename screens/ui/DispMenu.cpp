@@ -1,0 +1,172 @@
+#include "screens/ui/DispMenu.h"
+#include "core/AddressSpace.h"
+#include "core/BazaDocument.h"
+#include "core/ui/XBaza.h"
+#include "core/ui/XNazwaProf.h"
+#include "platform/Dc.h"
+#include "screens/ElementHost.h"
+#include "screens/Tav_Disp.h"
+#include "screens/ui/ElementCommands.h"
+#include "screens/ui/XAnimacja.h"
+#include "screens/ui/XCzcionka.h"
+#include <QColorDialog>
+
+namespace {
+
+QString PointEntry(ElementHost& host, Adres point)
+{
+    if (point >= 0) {
+        if (BazaDocument* project = host.Project()) {
+            const QString name = project->Values().GetAddrName(point);
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return QStringLiteral("Wartość");
+}
+
+}   // namespace
+
+QWidget* DispMenu::Window() const
+{
+    return host_.Window();
+}
+
+std::vector<PopupItem> DispMenu::Items() const
+{
+    const int frame = display_.GetFrame();
+    const int align = display_.GetAlignment();
+    std::vector<PopupItem> items;
+    items.push_back(PopupItem::Heading(QStringLiteral("Wyświetlacz"), CMD_TYTUL));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("&Kolor tła"), CMD_KOLOR_TLA));
+    items.push_back(PopupItem::Cmd(QStringLiteral("Tekst"), CMD_TEKST));
+    items.push_back(PopupItem::Cmd(PointEntry(host_, display_.GetPoint()), CMD_WARTOSC));
+    items.push_back(PopupItem::Cmd(QStringLiteral("&Czcionka"), CMD_CZCIONKA));
+    items.push_back(PopupItem::Sub(
+        QStringLiteral("&Ramka"),
+        {PopupItem::Cmd(QStringLiteral("&brak"), CMD_RAMKA_BRAK, frame == Tav_Disp::kNoFrame),
+         PopupItem::Cmd(QStringLiteral("&prosta"), CMD_RAMKA_PROSTA, frame == Tav_Disp::kPlainFrame),
+         PopupItem::Cmd(QStringLiteral("wk&lęsła"), CMD_RAMKA_WKLESLA, frame == Tav_Disp::kSunkenFrame),
+         PopupItem::Cmd(QStringLiteral("&wypukła"), CMD_RAMKA_WYPUKLA, frame == Tav_Disp::kRaisedFrame)}));
+    items.push_back(PopupItem::Sub(
+        QStringLiteral("&Wyrównanie"),
+        {PopupItem::Cmd(QStringLiteral("do lewej"), CMD_DO_LEWEJ, align == Tav_Disp::kLeft),
+         PopupItem::Cmd(QStringLiteral("centralne"), CMD_CENTRALNE, align == Tav_Disp::kCentre),
+         PopupItem::Cmd(QStringLiteral("do prawej"), CMD_DO_PRAWEJ, align == Tav_Disp::kRight)}));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("Animacje tła"), CMD_ANIMACJE_TLA));
+    items.push_back(PopupItem::Cmd(QStringLiteral("Animacje tekstu"), CMD_ANIMACJE_TEKSTU));
+    ElementCommands::AppendTail(items);
+    return items;
+}
+
+void DispMenu::Run(int x, int y)
+{
+    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+        Execute(command);
+}
+
+bool DispMenu::Execute(int command)
+{
+    switch (command) {
+    case CMD_KOLOR_TLA:
+        ChooseBackColour();
+        break;
+    case CMD_TEKST:
+        EditText();
+        break;
+    case CMD_WARTOSC:
+        PickPoint();
+        break;
+    case CMD_CZCIONKA:
+        ChooseFont();
+        break;
+    case CMD_RAMKA_BRAK:
+    case CMD_RAMKA_PROSTA:
+    case CMD_RAMKA_WKLESLA:
+    case CMD_RAMKA_WYPUKLA:
+        display_.SetFrame(command - CMD_RAMKA_BRAK);
+        break;
+    case CMD_DO_LEWEJ:
+        display_.SetAlignment(Tav_Disp::kLeft);
+        break;
+    case CMD_CENTRALNE:
+        display_.SetAlignment(Tav_Disp::kCentre);
+        break;
+    case CMD_DO_PRAWEJ:
+        display_.SetAlignment(Tav_Disp::kRight);
+        break;
+    case CMD_ANIMACJE_TLA:
+        EditAnimations(true);
+        break;
+    case CMD_ANIMACJE_TEKSTU:
+        EditAnimations(false);
+        break;
+    case ElementCommands::CMD_KOPIUJ: {
+        std::unique_ptr<Tav_Disp> copy = display_.Clone();
+        copy->Offset(-10, -10);
+        ElementCommands::AddCopy(host_, std::move(copy));
+        break;
+    }
+    case ElementCommands::CMD_USUN:
+        return !ElementCommands::Delete(host_, display_, QStringLiteral("Kasować wskazany wyświetlacz"));
+    case ElementCommands::CMD_NA_WIERZCH:
+        return !ElementCommands::MoveToTop(host_, display_);
+    case ElementCommands::CMD_NA_SPOD:
+        return !ElementCommands::MoveToBottom(host_, display_);
+    case ElementCommands::CMD_ZAPISZ_PLANSZE:
+        host_.SaveScreen();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void DispMenu::ChooseBackColour()
+{
+    const QColor chosen =
+        QColorDialog::getColor(Dc::ToQColor(display_.GetBackColour()), Window(), QStringLiteral("Kolor"));
+    if (chosen.isValid())
+        display_.SetBackColour(Dc::FromQColor(chosen));
+}
+
+void DispMenu::EditText()
+{
+    XNazwaProf prompt(Window());
+    prompt.SetCaption(QStringLiteral("Wprowadź tekst"));
+    prompt.SetText(display_.GetTypedText());
+    if (prompt.exec() == QDialog::Accepted)
+        display_.SetTypedText(prompt.GetText());
+}
+
+void DispMenu::PickPoint()
+{
+    BazaDocument* project = host_.Project();
+    if (!project)
+        return;
+    const Adres picked = XBaza::PickPoint(*project, display_.GetPoint(), Window());
+    if (picked >= 0)
+        display_.SetPoint(picked);
+}
+
+void DispMenu::ChooseFont()
+{
+    LogFont font = display_.GetFont();
+    COLORREF colour = display_.GetTextColour();
+    if (!XCzcionka::Choose(font, colour, Window()))
+        return;
+    display_.SetFont(font);
+    display_.SetTextColour(colour);
+}
+
+void DispMenu::EditAnimations(bool background)
+{
+    AnimList& list = background ? display_.BackgroundAnimations() : display_.TextAnimations();
+    XAnimacja dialog(Window());
+    dialog.SetDocument(host_.Project());
+    dialog.SetList(&list.GetOrCreate());
+    dialog.SetMode(background ? kBackgroundMode : kTextMode);
+    dialog.exec();
+}

@@ -1,0 +1,141 @@
+#include "screens/ui/TekstMenu.h"
+#include "core/AddressSpace.h"
+#include "core/BazaDocument.h"
+#include "core/ui/XBaza.h"
+#include "screens/ElementHost.h"
+#include "screens/Tav_Tekst.h"
+#include "screens/ui/ElementCommands.h"
+#include "screens/ui/XAnimacja.h"
+#include "screens/ui/XCzcionka.h"
+
+namespace {
+
+// The point's name, or "Wartość" without one.
+QString PointEntry(ElementHost& host, Adres point)
+{
+    if (point >= 0) {
+        if (BazaDocument* project = host.Project()) {
+            const QString name = project->Values().GetAddrName(point);
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return QStringLiteral("Wartość");
+}
+
+}   // namespace
+
+QWidget* TekstMenu::Window() const
+{
+    return host_.Window();
+}
+
+std::vector<PopupItem> TekstMenu::Items() const
+{
+    std::vector<PopupItem> items;
+    items.push_back(PopupItem::Cmd(QStringLiteral("Tekst"), CMD_TEKST));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("&Czcionka"), CMD_CZCIONKA));
+    items.push_back(PopupItem::Sub(QStringLiteral("&Wyrównanie"),
+                                   {PopupItem::Cmd(QStringLiteral("do lewej"), CMD_DO_LEWEJ),
+                                    PopupItem::Cmd(QStringLiteral("centralne"), CMD_CENTRALNE),
+                                    PopupItem::Cmd(QStringLiteral("do prawej"), CMD_DO_PRAWEJ)}));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE));
+    items.push_back(PopupItem::Cmd(PointEntry(host_, text_.GetPoint()), CMD_WARTOSC));
+    ElementCommands::AppendTail(items);
+    return items;
+}
+
+void TekstMenu::Run(int x, int y)
+{
+    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+        Execute(command);
+}
+
+bool TekstMenu::Execute(int command)
+{
+    switch (command) {
+    case CMD_TEKST:
+        text_.EditText(Window());
+        break;
+    case CMD_CZCIONKA:
+        ChooseFont();
+        break;
+    case CMD_DO_LEWEJ:
+        text_.SetAlignment(Tav_Tekst::kLeft);
+        break;
+    case CMD_CENTRALNE:
+        text_.SetAlignment(Tav_Tekst::kCentre);
+        break;
+    case CMD_DO_PRAWEJ:
+        text_.SetAlignment(Tav_Tekst::kRight);
+        break;
+    case CMD_ANIMACJE:
+        EditAnimations();
+        break;
+    case CMD_WARTOSC:
+        PickPoint();
+        break;
+    case ElementCommands::CMD_KOPIUJ:
+        Copy();
+        break;
+    case ElementCommands::CMD_USUN:
+        return !ElementCommands::Delete(host_, text_, QStringLiteral("Kasować wskazany Tekst"));
+    case ElementCommands::CMD_NA_WIERZCH:
+        return !ElementCommands::MoveToTop(host_, text_);
+    case ElementCommands::CMD_NA_SPOD:
+        return !ElementCommands::MoveToBottom(host_, text_);
+    case ElementCommands::CMD_ZAPISZ_PLANSZE:
+        host_.SaveScreen();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void TekstMenu::ChooseFont()
+{
+    LogFont font = text_.GetFont();
+    COLORREF colour = text_.GetColour();
+    if (!XCzcionka::Choose(font, colour, Window()))
+        return;
+    text_.SetFont(font);
+    text_.SetColour(colour);
+    // The next new text takes them.
+    ElementDefaults defaults = host_.GetDefaults();
+    defaults.textColour = colour;
+    defaults.font = font;
+    host_.SetDefaults(defaults);
+}
+
+void TekstMenu::EditAnimations()
+{
+    XAnimacja dialog(Window());
+    dialog.SetDocument(host_.Project());
+    dialog.SetList(&text_.Animations().GetOrCreate());
+    dialog.SetMode(kAnimationMode);
+    dialog.exec();
+}
+
+void TekstMenu::PickPoint()
+{
+    BazaDocument* project = host_.Project();
+    if (!project)
+        return;
+    const Adres picked = XBaza::PickPoint(*project, -1, Window());
+    if (picked >= 0)
+        text_.SetPoint(picked);
+}
+
+void TekstMenu::Copy()
+{
+    // Near the top left corner the copy goes right and down, elsewhere left and up.
+    const CPoint anchor = text_.GetAnchor();
+    const int dx = anchor.x <= 10 ? 10 : -10;
+    const int dy = anchor.y <= 10 ? 10 : -10;
+    std::unique_ptr<Tav_Tekst> copy = text_.Clone();
+    copy->Offset(dx, dy);
+    ElementCommands::AddCopy(host_, std::move(copy));
+}
