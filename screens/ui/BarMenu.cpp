@@ -65,6 +65,9 @@ void BarMenu::Exec(int x, int y)
 
 bool BarMenu::Run(int command)
 {
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, bar_, QStringLiteral("Kasować wskazany prostokąt"), alive))
+        return alive;
     switch (command) {
     case CMD_KOLOR:
         ChooseFill();
@@ -89,15 +92,6 @@ bool BarMenu::Run(int command)
         return true;
     case CMD_KOPIUJ:
         Copy();
-        return true;
-    case CMD_USUN:
-        return !ElementCommands::Delete(host_, bar_, QStringLiteral("Kasować wskazany prostokąt"));
-    case CMD_NA_WIERZCH:
-        return !ElementCommands::MoveToTop(host_, bar_);
-    case CMD_NA_SPOD:
-        return !ElementCommands::MoveToBottom(host_, bar_);
-    case CMD_ZAPISZ_PLANSZE:
-        host_.SaveScreen();
         return true;
     default:
         return true;

@@ -41,6 +41,9 @@ void BitmapMenu::Run(int x, int y)
 
 bool BitmapMenu::Execute(int command)
 {
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, bitmap_, QStringLiteral("Kasować wskazaną bitmapę"), alive))
+        return alive;
     switch (command) {
     case CMD_BITMAPA:
         bitmap_.ChooseFile(Window());
@@ -56,15 +59,6 @@ bool BitmapMenu::Execute(int command)
         break;
     case ElementCommands::CMD_KOPIUJ:
         Copy();
-        break;
-    case ElementCommands::CMD_USUN:
-        return !ElementCommands::Delete(host_, bitmap_, QStringLiteral("Kasować wskazaną bitmapę"));
-    case ElementCommands::CMD_NA_WIERZCH:
-        return !ElementCommands::MoveToTop(host_, bitmap_);
-    case ElementCommands::CMD_NA_SPOD:
-        return !ElementCommands::MoveToBottom(host_, bitmap_);
-    case ElementCommands::CMD_ZAPISZ_PLANSZE:
-        host_.SaveScreen();
         break;
     default:
         break;

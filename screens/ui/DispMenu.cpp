@@ -69,6 +69,9 @@ void DispMenu::Run(int x, int y)
 
 bool DispMenu::Execute(int command)
 {
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, display_, QStringLiteral("Kasować wskazany wyświetlacz"), alive))
+        return alive;
     switch (command) {
     case CMD_KOLOR_TLA:
         ChooseBackColour();
@@ -109,15 +112,6 @@ bool DispMenu::Execute(int command)
         ElementCommands::AddCopy(host_, std::move(copy));
         break;
     }
-    case ElementCommands::CMD_USUN:
-        return !ElementCommands::Delete(host_, display_, QStringLiteral("Kasować wskazany wyświetlacz"));
-    case ElementCommands::CMD_NA_WIERZCH:
-        return !ElementCommands::MoveToTop(host_, display_);
-    case ElementCommands::CMD_NA_SPOD:
-        return !ElementCommands::MoveToBottom(host_, display_);
-    case ElementCommands::CMD_ZAPISZ_PLANSZE:
-        host_.SaveScreen();
-        break;
     default:
         break;
     }

@@ -84,4 +84,25 @@ bool MoveToBottom(ElementHost& host, Tav_ObrElem& element)
     return Replace(host, element, false);
 }
 
+bool RunShared(int command, ElementHost& host, Tav_ObrElem& element, const QString& deleteQuestion, bool& alive)
+{
+    alive = true;
+    switch (command) {
+    case CMD_USUN:
+        alive = !Delete(host, element, deleteQuestion);
+        return true;
+    case CMD_NA_WIERZCH:
+        alive = !MoveToTop(host, element);
+        return true;
+    case CMD_NA_SPOD:
+        alive = !MoveToBottom(host, element);
+        return true;
+    case CMD_ZAPISZ_PLANSZE:
+        host.SaveScreen();
+        return true;
+    default:
+        return false;
+    }
+}
+
 }   // namespace ElementCommands

@@ -38,4 +38,8 @@ bool Delete(ElementHost& host, Tav_ObrElem& element, const QString& question);
 bool MoveToTop(ElementHost& host, Tav_ObrElem& element);
 bool MoveToBottom(ElementHost& host, Tav_ObrElem& element);
 
+// "Usuń", "Na wierzch", "Na spód" and "Zapisz Planszę", as every element's menu runs them. True
+// when the command is one of these; alive then tells whether the element still exists.
+bool RunShared(int command, ElementHost& host, Tav_ObrElem& element, const QString& deleteQuestion, bool& alive);
+
 }   // namespace ElementCommands

@@ -44,6 +44,9 @@ void LiniaMenu::Exec(int x, int y)
 
 bool LiniaMenu::Run(int command)
 {
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, line_, QStringLiteral("Kasować wskazaną linię"), alive))
+        return alive;
     switch (command) {
     case CMD_KOLOR:
         ChooseColour();
@@ -56,15 +59,6 @@ bool LiniaMenu::Run(int command)
         return true;
     case CMD_KOPIUJ:
         Copy();
-        return true;
-    case CMD_USUN:
-        return !ElementCommands::Delete(host_, line_, QStringLiteral("Kasować wskazaną linię"));
-    case CMD_NA_WIERZCH:
-        return !ElementCommands::MoveToTop(host_, line_);
-    case CMD_NA_SPOD:
-        return !ElementCommands::MoveToBottom(host_, line_);
-    case CMD_ZAPISZ_OBRAZ:
-        host_.SaveScreen();
         return true;
     default:
         return true;

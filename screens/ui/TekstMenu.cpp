@@ -55,6 +55,9 @@ void TekstMenu::Run(int x, int y)
 
 bool TekstMenu::Execute(int command)
 {
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, text_, QStringLiteral("Kasować wskazany Tekst"), alive))
+        return alive;
     switch (command) {
     case CMD_TEKST:
         text_.EditText(Window());
@@ -79,15 +82,6 @@ bool TekstMenu::Execute(int command)
         break;
     case ElementCommands::CMD_KOPIUJ:
         Copy();
-        break;
-    case ElementCommands::CMD_USUN:
-        return !ElementCommands::Delete(host_, text_, QStringLiteral("Kasować wskazany Tekst"));
-    case ElementCommands::CMD_NA_WIERZCH:
-        return !ElementCommands::MoveToTop(host_, text_);
-    case ElementCommands::CMD_NA_SPOD:
-        return !ElementCommands::MoveToBottom(host_, text_);
-    case ElementCommands::CMD_ZAPISZ_PLANSZE:
-        host_.SaveScreen();
         break;
     default:
         break;
