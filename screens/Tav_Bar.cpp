@@ -2,7 +2,6 @@
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/PaletteColor.h"
-#include "core/TagFind.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
@@ -248,10 +247,7 @@ void Tav_Bar::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     if (address != widthPoint_ && address != heightPoint_ && !animations_.UsesPoint(address))
         return;
-    auto* hit = new TagFind;
-    hit->Set(TagFind::Screen, address, 0, GetRect().left, GetRect().top, screen);
-    hit->SetElement(kTypeCode, 0);
-    hits.AddTail(hit);
+    AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
 void Tav_Bar::ContextMenu(int x, int y)

@@ -1,6 +1,5 @@
 #include "screens/Tav_BitMapa.h"
 #include "core/BazaDocument.h"
-#include "core/TagFind.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "platform/ImageEditor.h"
@@ -167,10 +166,7 @@ void Tav_BitMapa::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     if (!anims_.UsesPoint(address))
         return;
-    auto* hit = new TagFind;
-    hit->Set(TagFind::Screen, address, 0, GetRect().left, GetRect().top, screen);
-    hit->SetElement(kTypeCode, 0);
-    hits.AddTail(hit);
+    AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
 // --- the picture's file ---

@@ -2,7 +2,6 @@
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
-#include "core/TagFind.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "platform/Prompt.h"
@@ -307,11 +306,7 @@ void Tav_Disp::FindPoint(ElementList& hits, int32_t address, int screen)
         return;
     if (address != point_ && !backgroundAnimations_.UsesPoint(address) && !textAnimations_.UsesPoint(address))
         return;
-    const CRect& rect = GetRect();
-    auto* hit = new TagFind;
-    hit->Set(TagFind::Screen, address, 0, rect.left, rect.top, screen);
-    hit->SetElement(kTypeCode, 0);
-    hits.AddTail(hit);
+    AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
 void Tav_Disp::ContextMenu(int x, int y)

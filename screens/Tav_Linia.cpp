@@ -2,7 +2,6 @@
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/PaletteColor.h"
-#include "core/TagFind.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
@@ -177,10 +176,7 @@ void Tav_Linia::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     if (!animations_.UsesPoint(address))
         return;
-    auto* hit = new TagFind;
-    hit->Set(TagFind::Screen, address, 0, x1_, y1_, screen);
-    hit->SetElement(kTypeCode, 0);
-    hits.AddTail(hit);
+    AddScreenHit(hits, address, screen, x1_, y1_);
 }
 
 void Tav_Linia::ContextMenu(int x, int y)

@@ -1,4 +1,6 @@
 #include "screens/Tav_ObrElem.h"
+#include "core/ElementList.h"
+#include "core/TagFind.h"
 #include "screens/EditorOverlay.h"
 #include "screens/RectGeometry.h"
 
@@ -180,4 +182,12 @@ int Tav_ObrElem::Save(Archive& ar)
 {
     (void)ar;
     return 0;
+}
+
+void Tav_ObrElem::AddScreenHit(ElementList& hits, int32_t address, int screen, int x, int y) const
+{
+    auto* hit = new TagFind;
+    hit->Set(TagFind::Screen, address, 0, x, y, screen);
+    hit->SetElement(typeCode_, 0);
+    hits.AddTail(hit);
 }

@@ -188,6 +188,8 @@ public:
     virtual int Save(Archive& ar);
 
 protected:
+    // One reference-search hit of this element at (x, y) of the screen.
+    void AddScreenHit(ElementList& hits, int32_t address, int screen, int x, int y) const;
     explicit Tav_ObrElem(int32_t typeCode) : typeCode_(typeCode) {}
     // A copy of the base fields, in no list and without an element id.
     Tav_ObrElem(const Tav_ObrElem& other);

@@ -3,7 +3,6 @@
 #include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
 #include "core/PaletteColor.h"
-#include "core/TagFind.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
@@ -291,10 +290,7 @@ void Tav_Tekst::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     if (address < 0 || (address != point_ && !animations_.UsesPoint(address)))
         return;
-    auto* hit = new TagFind;
-    hit->Set(TagFind::Screen, address, 0, anchorX_, anchorY_, screen);
-    hit->SetElement(kTypeCode, 0);
-    hits.AddTail(hit);
+    AddScreenHit(hits, address, screen, anchorX_, anchorY_);
 }
 
 void Tav_Tekst::ContextMenu(int x, int y)
