@@ -73,6 +73,10 @@ CMainFrame::CMainFrame(CVitrel2Doc* doc)
     setCentralWidget(view_);
     if (doc_) {
         CVitrel2Doc::ViewHooks hooks;
+        hooks.deselectAll = [this] {
+            if (view_)
+                view_->DeselectAll();
+        };
         hooks.update = [this](int hint) {
             if (view_)
                 view_->OnUpdate(hint);

@@ -2,6 +2,7 @@
 #include "DialogCommands.h"
 #include "DocumentElementHost.h"
 #include "PrintCommands.h"
+#include "ScreenCommands.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CVitrel2Doc.h"
@@ -119,6 +120,7 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     ElementHost::SetActive(elementHost_.get());
     DialogCommands::Register(*frame_, *doc_, [this] { UpdateFrameTitle(); });
     PrintCommands::Register(*frame_, *doc_, Printer());
+    ScreenCommands::Register(*frame_, *doc_);
     connect(frame_.get(), &CMainFrame::FileDropped, this,
             [this](const QString& path) { CMainFrame::RunGuarded([&] { OpenDocumentFile(path); }); });
 

@@ -1,0 +1,233 @@
+#include "app/ScreenCommands.h"
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "app/TpDefault.h"
+#include "app/TpLogIn.h"
+#include "app/XDefaultChoosers.h"
+#include "core/TagFind.h"
+#include "screens/CVitrel2View.h"
+#include "screens/ClickDispatch.h"
+#include "screens/ElementHost.h"
+#include "screens/ElementWalk.h"
+#include "screens/Tav_Bar.h"
+#include "screens/Tav_BitMapa.h"
+#include "screens/Tav_Disp.h"
+#include "screens/Tav_Linia.h"
+#include "screens/Tav_Tekst.h"
+#include "screens/TpObrazy.h"
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPointer>
+
+namespace ScreenCommands {
+
+using namespace Cmd;
+
+namespace {
+
+ColourChooser& ColourHook()
+{
+    static ColourChooser hook;
+    return hook;
+}
+
+// The key flags a click carries to the elements: left, right and middle button, Shift, Ctrl.
+int KeyFlagsOf(const QMouseEvent& event)
+{
+    int flags = 0;
+    const Qt::MouseButtons held = event.buttons();
+    if (held & Qt::LeftButton)
+        flags |= 0x0001;
+    if (held & Qt::RightButton)
+        flags |= 0x0002;
+    if (event.modifiers() & Qt::ShiftModifier)
+        flags |= 0x0004;
+    if (event.modifiers() & Qt::ControlModifier)
+        flags |= 0x0008;
+    if (held & Qt::MiddleButton)
+        flags |= 0x0010;
+    return flags;
+}
+
+// Hands the view's clicks to the document: a released left button in run time, a left double
+// click in both modes. The double click is taken here, so the editor's tool does not read it as a
+// second press.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(CVitrel2Doc& doc, CVitrel2View* view) : QObject(view), doc_(doc), view_(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != view_ || !view_)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint p = mouse->position().toPoint();
+        if (type == QEvent::MouseButtonDblClick) {
+            CMainFrame::RunGuarded([&] { OnClick(doc_, view_, KeyFlagsOf(*mouse), p.x(), p.y(), KLIK_PODWOJNY); });
+            return true;
+        }
+        if (doc_.IsRunTime())
+            CMainFrame::RunGuarded([&] { OnClick(doc_, view_, KeyFlagsOf(*mouse), p.x(), p.y(), KLIK_ZWOLNIENIE); });
+        return false;
+    }
+
+private:
+    CVitrel2Doc& doc_;
+    QPointer<CVitrel2View> view_;
+};
+
+// The view takes the new element as its insert tool; an element not made (a dialog cancelled)
+// leaves the view as it was.
+template <class Element>
+void Insert(CVitrel2View* view, std::unique_ptr<Element> element)
+{
+    if (element)
+        view->SetInsertTool(std::move(element));
+}
+
+}   // namespace
+
+void SetColourChooser(ColourChooser chooser) { ColourHook() = std::move(chooser); }
+
+int OnClick(CVitrel2Doc& doc, CVitrel2View* view, int keyFlags, int x, int y, int trigger)
+{
+    ElementList* elements = doc.GetScreenElements();
+    if (!elements)
+        return 0;
+    if (!doc.IsRunTime()) {
+        if (trigger != KLIK_PODWOJNY || !ClickDispatch::EditorClick(*elements, x, y))
+            return 0;
+        doc.SetModifiedFlag();
+        doc.GetScreens().SetModified();
+        if (view)
+            view->OnUpdate(CVitrel2View::HINT_ODSWIEZ);
+        return 1;
+    }
+    CVitrel2Doc* d = &doc;
+    return ClickDispatch::RunTimeClick(*elements, keyFlags, x, y, trigger, [d] {
+        const TpDefault& defaults = d->GetDefaults();
+        return defaults.trendConfig != 0 && d->GetLogIn().HasAccess(defaults.configLevel);
+    });
+}
+
+Tav_ObrElem* SelectAt(CVitrel2View& view, ElementList& elements, int x, int y, int type)
+{
+    Tav_ObrElem* found = nullptr;
+    WalkElements(elements, [&](Tav_ObrElem& element) {
+        element.SyncTrackRect();
+        element.EnableSelect();
+        if (element.GetType() == type && element.HitTest({x, y})) {
+            found = &element;
+            return true;
+        }
+        return false;
+    });
+    if (found) {
+        view.DeselectAll();
+        view.GetSelection().Add(found);
+    }
+    return found;
+}
+
+void Register(CMainFrame& frame, CVitrel2Doc& doc)
+{
+    CVitrel2View* view = frame.GetView();
+    if (!view)
+        return;
+    CVitrel2Doc* d = &doc;
+    TpObrazy* screens = &doc.GetScreens();
+
+    TpObrazy::ViewHooks& hooks = screens->Hooks();
+    hooks.printPages = [screens](bool preview) {
+        CVitrel2View* active = CVitrel2View::GetActiveView();
+        if (!active)
+            return;
+        active->SetPrintSource(CVitrel2View::PrintPages, &screens->GetPrintSource());
+        if (preview)
+            active->OnFilePrintPreview();
+        else
+            active->OnFilePrint();
+    };
+    hooks.selectHit = [d, screens](const TagFind& hit) {
+        CVitrel2View* active = CVitrel2View::GetActiveView();
+        if (!active)
+            return;
+        active->DeselectAll();
+        SelectAt(*active, screens->Elements(), hit.GetPlace(), hit.GetSecond(), hit.GetElementType());
+        active->SetFullRedraw();
+        d->RefreshAll();
+    };
+    view->installEventFilter(new ClickFilter(doc, view));
+
+    // ---- "Plansze" ----
+    // A new or another screen replaces the elements: selections go first, the picture after.
+    auto replacing = [d, view](int (TpObrazy::*operation)()) {
+        view->DeselectAll();
+        if ((d->GetScreens().*operation)())
+            d->RefreshAll();
+    };
+    frame.SetHandler(ID_SCREEN_NEW, CMainFrame::RouteFrame, { [replacing] { replacing(&TpObrazy::NewScreen); } });
+    frame.SetHandler(ID_SCREEN_OPEN, CMainFrame::RouteFrame,
+                     { [replacing] { replacing(&TpObrazy::OpenScreenDialog); } });
+    frame.SetHandler(ID_SCREEN_SAVE, CMainFrame::RouteFrame, { [screens] { screens->SaveScreen(); } });
+    frame.SetHandler(ID_SCREEN_SAVE_AS, CMainFrame::RouteFrame, { [screens] { screens->SaveScreenAs(); } });
+    frame.SetHandler(ID_SCREEN_BACKGROUND, CMainFrame::RouteFrame, { [d, screens] {
+        COLORREF colour = screens->GetBackground();
+        const bool ok = ColourHook() ? ColourHook()(colour) : XDefaultChoosers::ChooseColour(colour);
+        if (!ok)
+            return;
+        screens->SetBackground(colour);
+        d->RefreshAll();
+    } });
+    frame.SetHandler(ID_SCREEN_RENAME, CMainFrame::RouteFrame, { [screens] { screens->RenameDialog(); } });
+    frame.SetHandler(ID_SCREEN_EXPORT, CMainFrame::RouteFrame, { [screens] { screens->ExportScreen(); } });
+    // The import empties the screen even when the file then fails: the picture follows either way.
+    frame.SetHandler(ID_SCREEN_IMPORT, CMainFrame::RouteFrame, { [d, view, screens] {
+        view->DeselectAll();
+        screens->ImportScreen();
+        d->RefreshAll();
+    } });
+
+    // ---- insert commands ----
+    frame.SetHandler(ID_INS_TEXT, CMainFrame::RouteFrame, { [view] {
+        Insert(view, Tav_Tekst::New(ElementHost::Current().GetDefaults(), view));
+    } });
+    frame.SetHandler(ID_INS_RECT, CMainFrame::RouteFrame, { [view] {
+        auto bar = std::make_unique<Tav_Bar>();
+        bar->TakeDefaults(ElementHost::Current().GetDefaults());
+        Insert(view, std::move(bar));
+    } });
+    frame.SetHandler(ID_INS_LINE, CMainFrame::RouteFrame, { [view] {
+        auto line = std::make_unique<Tav_Linia>();
+        line->TakeDefaults(ElementHost::Current().GetDefaults());
+        Insert(view, std::move(line));
+    } });
+    frame.SetHandler(ID_INS_BITMAP, CMainFrame::RouteFrame, { [view] { Insert(view, Tav_BitMapa::New(view)); } });
+    frame.SetHandler(ID_INS_DISP, CMainFrame::RouteFrame, { [view] { Insert(view, std::make_unique<Tav_Disp>()); } });
+
+    // ---- undo and redo ----
+    // In run time they belong to the focused control of the screen; the editor's go through the
+    // section's snapshots.
+    auto history = [d, view](int (TpObrazy::*operation)()) {
+        if (d->IsRunTime())
+            return;
+        view->DeselectAll();
+        (d->GetScreens().*operation)();
+        d->RefreshAll();
+    };
+    frame.SetHandler(ID_UNDO, CMainFrame::RouteFrame, { [history] { history(&TpObrazy::Undo); }, [d, screens] {
+        return d->IsRunTime() || screens->GetUndoCount() > 0;
+    } });
+    frame.SetHandler(ID_REDO, CMainFrame::RouteFrame, { [history] { history(&TpObrazy::Redo); },
+                                                        [screens] { return screens->GetRedoCount() > 0; } });
+}
+
+}   // namespace ScreenCommands

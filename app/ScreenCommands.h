@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/DcTypes.h"
+#include <functional>
+
+class CMainFrame;
+class CVitrel2Doc;
+class CVitrel2View;
+class ElementList;
+class Tav_ObrElem;
+
+// The screen commands of the editor ("Plansze", the insert commands, undo and redo) on the frame's
+// router, the screens section's links to the frame's view (print pages, reference-search hits)
+// and the document's click dispatch.
+namespace ScreenCommands {
+
+// Registers the commands and sets the section's print-page and hit hooks; the view's clicks go to
+// the document's click dispatch. Nothing without a view.
+void Register(CMainFrame& frame, CVitrel2Doc& document);
+
+// The document's click dispatch. Editor (double click only): the first element hit opens its menu;
+// then the project and the screen are modified and the view refreshed. Run time: the click goes to
+// the elements (ClickDispatch::RunTimeClick); an untaken double click reaches them only when trend
+// configuration is on and the operator has the defaults' configuration level. 1 when an element
+// took the click.
+int OnClick(CVitrel2Doc& document, CVitrel2View* view, int keyFlags, int x, int y, int trigger);
+
+// Shows a reference-search hit: the first element in drawing order hit at (x, y) with the type is
+// selected alone. Every element passed on the way is made selectable. The element, or null.
+Tav_ObrElem* SelectAt(CVitrel2View& view, ElementList& elements, int x, int y, int type);
+
+// "&Kolor tła": the colour dialog (true for OK, the choice written back). Tests put their answer
+// in; an empty one restores the platform's dialog.
+using ColourChooser = std::function<bool(COLORREF& colour)>;
+void SetColourChooser(ColourChooser chooser);
+
+}
