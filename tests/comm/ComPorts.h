@@ -7,3 +7,4 @@ inline constexpr int kComSerialMasterPeer = 4;
 inline constexpr int kComPollPeer = 5;
 inline constexpr int kComPollLocal = 6;   // and 7 for a second device
 inline constexpr int kComCloseCom = 42;
+inline constexpr int kComLiveScreen = 11;   // tests/app
