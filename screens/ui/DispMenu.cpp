@@ -11,22 +11,6 @@
 #include "screens/ui/XCzcionka.h"
 #include <QColorDialog>
 
-namespace {
-
-QString PointEntry(ElementHost& host, Adres point)
-{
-    if (point >= 0) {
-        if (BazaDocument* project = host.Project()) {
-            const QString name = project->Values().GetAddrName(point);
-            if (!name.isEmpty())
-                return name;
-        }
-    }
-    return QStringLiteral("Wartość");
-}
-
-}   // namespace
-
 QWidget* DispMenu::Window() const
 {
     return host_.Window();
@@ -41,7 +25,7 @@ std::vector<PopupItem> DispMenu::Items() const
     items.push_back(PopupItem::Sep());
     items.push_back(PopupItem::Cmd(QStringLiteral("&Kolor tła"), CMD_KOLOR_TLA));
     items.push_back(PopupItem::Cmd(QStringLiteral("Tekst"), CMD_TEKST));
-    items.push_back(PopupItem::Cmd(PointEntry(host_, display_.GetPoint()), CMD_WARTOSC));
+    items.push_back(PopupItem::Cmd(ElementCommands::PointEntry(host_, display_.GetPoint()), CMD_WARTOSC));
     items.push_back(PopupItem::Cmd(QStringLiteral("&Czcionka"), CMD_CZCIONKA));
     items.push_back(PopupItem::Sub(
         QStringLiteral("&Ramka"),

@@ -1,4 +1,6 @@
 #include "screens/ui/ElementCommands.h"
+#include "core/AddressSpace.h"
+#include "core/BazaDocument.h"
 #include "platform/Prompt.h"
 #include "screens/EditedScreen.h"
 #include "screens/ElementHost.h"
@@ -82,6 +84,18 @@ bool MoveToTop(ElementHost& host, Tav_ObrElem& element)
 bool MoveToBottom(ElementHost& host, Tav_ObrElem& element)
 {
     return Replace(host, element, false);
+}
+
+QString PointEntry(ElementHost& host, int32_t point)
+{
+    if (point >= 0) {
+        if (BazaDocument* project = host.Project()) {
+            const QString name = project->Values().GetAddrName(point);
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    return QStringLiteral("Wartość");
 }
 
 bool RunShared(int command, ElementHost& host, Tav_ObrElem& element, const QString& deleteQuestion, bool& alive)

@@ -1,6 +1,7 @@
 #pragma once
 #include "screens/ui/PopupMenu.h"
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,9 @@ class ElementHost;
 class Tav_ObrElem;
 
 // The commands every element's pop-up menu ends with, on the host's current screen: "Kopiuj",
+// The menu entry of an element's point: its name, or "Wartość" without a point or a name.
+QString PointEntry(ElementHost& host, int32_t point);
+
 // "Usuń", "Na wierzch", "Na spód" and "Zapisz Planszę". The caller marks the project and the screen
 // modified and refreshes the views afterwards.
 namespace ElementCommands {
@@ -37,6 +41,9 @@ bool Delete(ElementHost& host, Tav_ObrElem& element, const QString& question);
 // current screen.
 bool MoveToTop(ElementHost& host, Tav_ObrElem& element);
 bool MoveToBottom(ElementHost& host, Tav_ObrElem& element);
+
+// The menu entry of an element's point: its name, or "Wartość" without a point or a name.
+QString PointEntry(ElementHost& host, int32_t point);
 
 // "Usuń", "Na wierzch", "Na spód" and "Zapisz Planszę", as every element's menu runs them. True
 // when the command is one of these; alive then tells whether the element still exists.

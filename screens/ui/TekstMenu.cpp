@@ -8,23 +8,6 @@
 #include "screens/ui/XAnimacja.h"
 #include "screens/ui/XCzcionka.h"
 
-namespace {
-
-// The point's name, or "Wartość" without one.
-QString PointEntry(ElementHost& host, Adres point)
-{
-    if (point >= 0) {
-        if (BazaDocument* project = host.Project()) {
-            const QString name = project->Values().GetAddrName(point);
-            if (!name.isEmpty())
-                return name;
-        }
-    }
-    return QStringLiteral("Wartość");
-}
-
-}   // namespace
-
 QWidget* TekstMenu::Window() const
 {
     return host_.Window();
@@ -42,7 +25,7 @@ std::vector<PopupItem> TekstMenu::Items() const
                                     PopupItem::Cmd(QStringLiteral("do prawej"), CMD_DO_PRAWEJ)}));
     items.push_back(PopupItem::Sep());
     items.push_back(PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE));
-    items.push_back(PopupItem::Cmd(PointEntry(host_, text_.GetPoint()), CMD_WARTOSC));
+    items.push_back(PopupItem::Cmd(ElementCommands::PointEntry(host_, text_.GetPoint()), CMD_WARTOSC));
     ElementCommands::AppendTail(items);
     return items;
 }
