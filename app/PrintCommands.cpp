@@ -34,13 +34,18 @@ private:
 
 }
 
+void LinkView(CVitrel2View& view, CVitrel2Doc& doc)
+{
+    view.SetDocument(std::make_unique<DocumentLink>(doc));
+    view.SetScreen(&doc.GetScreens());
+}
+
 void Register(CMainFrame& frame, CVitrel2Doc& doc, QPrinter& printer)
 {
     CVitrel2View* view = frame.GetView();
     if (!view)
         return;
-    view->SetDocument(std::make_unique<DocumentLink>(doc));
-    view->SetScreen(&doc.GetScreens());
+    LinkView(*view, doc);
     view->SetPrinter(&printer);
     CMainFrame* f = &frame;
     view->SetEndPreviewHook([f](int runTime) { f->SetRunTimeBars(runTime); });

@@ -1,6 +1,7 @@
 #pragma once
 
 class CMainFrame;
+class CVitrel2View;
 class CVitrel2Doc;
 class QPrinter;
 
@@ -11,4 +12,6 @@ namespace PrintCommands {
 // print preview commands and "Druk bez tła" with its check mark on the frame's router. The view
 // prints on the printer that print set-up configures.
 void Register(CMainFrame& frame, CVitrel2Doc& document, QPrinter& printer);
+// The link alone: the view shows the document's current screen.
+void LinkView(CVitrel2View& view, CVitrel2Doc& document);
 }

@@ -1,3 +1,4 @@
+#include "app/PrintCommands.h"
 #include "RunTimeRig.h"
 #include "app/DocumentElementHost.h"
 #include "app/TpDefault.h"
@@ -20,26 +21,6 @@
 #include <thread>
 
 namespace {
-
-// The document as the view sees it, as the main window links them.
-class LiveScreenLink : public ViewDocument {
-public:
-    explicit LiveScreenLink(CVitrel2Doc& doc) : doc_(doc) {}
-
-    ElementList* GetScreenElements() override { return doc_.GetScreenElements(); }
-    void DrawScreen(Dc* dc, int hint) override { doc_.DrawScreen(dc, hint); }
-    COLORREF GetBackground() const override { return doc_.GetScreens().GetBackground(); }
-    Grid GetGrid() const override
-    {
-        const TpDefault& d = doc_.GetDefaults();
-        return {d.gridVisible, d.gridType, d.gridColour, d.gridStepX, d.gridStepY};
-    }
-    void SetDrawingToScreen(int flag) override { doc_.SetDrawingToScreen(flag); }
-    void SetPrintScale(double scale, int marginX, int marginY) override { doc_.SetPrintScale(scale, marginX, marginY); }
-
-private:
-    CVitrel2Doc& doc_;
-};
 
 // Polls until the condition holds; the limit only ends a test whose slave never answers.
 bool LiveWaitFor(const std::function<bool()>& condition)
@@ -120,8 +101,7 @@ protected:
 
         view = std::make_unique<CVitrel2View>();
         view->resize(400, 200);
-        view->SetDocument(std::make_unique<LiveScreenLink>(rig.doc));
-        view->SetScreen(&rig.doc.GetScreens());
+        PrintCommands::LinkView(*view, rig.doc);
         view->SetPaintLog(&log);
         rig.doc.SetViewHooks({nullptr, [this](int hint) { view->OnUpdate(hint); }});
 
