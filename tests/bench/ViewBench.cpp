@@ -7,6 +7,7 @@
 #include "screens/CVitrel2View.h"
 #include "screens/PaintLog.h"
 #include "screens/Tav_ObrElem.h"
+#include "BusyScreen.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -106,6 +107,27 @@ void BM_CompletePaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CompletePaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same complete paint over the real elements of the busy screen (displays, bars, texts, lines
+// and a bitmap with its file missing). Argument as above.
+void BM_CompletePaintRealElements(benchmark::State& state)
+{
+    auto view = std::make_unique<CVitrel2View>();
+    view->resize(kWidth, kHeight);
+    auto document = std::make_unique<BenchDocument>();
+    if (state.range(0) > 0)
+        document->grid = {1, int32_t(state.range(0) - 1), 0x808080, 10, 10};
+    BusyScreen::Fill(document->elements);
+    view->SetDocument(std::move(document));
+    view->OnModeChanged(state.range(0) == 0 ? 1 : 0);
+    view->OnUpdate(CVitrel2View::HINT_PELNY);
+    view->UpdateCanvas();
+    for (auto _ : state) {
+        view->Invalidate(true);
+        benchmark::DoNotOptimize(view->UpdateCanvas());
+    }
+}
+BENCHMARK(BM_CompletePaintRealElements)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // One value changes per cycle: the time of the update pass alone (Update of all 500 elements),
 // then the paint it asked for, checked against the element's rectangle.
