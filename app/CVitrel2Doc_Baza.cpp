@@ -80,7 +80,8 @@ std::vector<LinkChoice> CVitrel2Doc::LinkChoices()
     return choices;
 }
 
-int CVitrel2Doc::SaveDatabase() { return IsUntitled() ? SaveProject() : SaveProjectFile(); }
+// The project file writer goes through save-as itself for a project never saved.
+int CVitrel2Doc::SaveDatabase() { return SaveProjectFile(); }
 
 // The scripts and the reports refer to points; the screens section registers its own finder.
 void CVitrel2Doc::RegisterPointFinders()

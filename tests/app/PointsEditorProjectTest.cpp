@@ -10,6 +10,7 @@
 #include "core/ui/XPktDlg.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -150,5 +151,29 @@ TEST(PointsEditorProjectTest, DatabaseBuiltThroughTheDialogsIsSavedAndReadBack)
             grouped = reopened.GetPoint(i)->block == -600;
     EXPECT_TRUE(grouped);
     EXPECT_EQ(reopened.GetTextPoints().GetName(0), QStringLiteral("komunikat"));
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+
+// "Zapisz Bazę" on a project that was never saved asks for its name as "Zapisz Projekt Jako..." does.
+TEST(PointsEditorProjectTest, SavingTheDatabaseOfANewProjectGoesThroughSaveAs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Nowa.v2p"));
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
+    QStringList asked;
+    CVitrel2Doc::SetSaveAsDialog([&](const QString& proposed) {
+        asked << proposed;
+        return path;
+    });
+    {
+        CVitrel2Doc doc;
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        ASSERT_TRUE(doc.IsUntitled());
+        EXPECT_EQ(static_cast<BazaDocument&>(doc).SaveDatabase(), 1);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(doc.IsUntitled());
+    }
+    CVitrel2Doc::SetSaveAsDialog({});
     CVitrel2Doc::SetRunTimeWindows({});
 }
