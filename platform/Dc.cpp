@@ -542,39 +542,45 @@ CSize Dc::DeviceSize() const
 
 DcPen Dc::SelectPen(const DcPen& pen)
 {
-    Record(QStringLiteral("SelectPen(") + pen.Describe() + QLatin1Char(')'));
+    if (log_)   // the entry is built only for a log
+        Record(QStringLiteral("SelectPen(") + pen.Describe() + QLatin1Char(')'));
     return std::exchange(state_.pen, pen);
 }
 
 DcBrush Dc::SelectBrush(const DcBrush& brush)
 {
-    Record(QStringLiteral("SelectBrush(") + brush.Describe() + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("SelectBrush(") + brush.Describe() + QLatin1Char(')'));
     return std::exchange(state_.brush, brush);
 }
 
 LogFont Dc::SelectFont(const LogFont& font)
 {
-    Record(QStringLiteral("SelectFont(") +
-           Ints({font.Height(), font.Width(), font.Weight(), font.Italic(), font.Underline()}) +
-           QLatin1Char(',') + font.FaceName() + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("SelectFont(") +
+               Ints({font.Height(), font.Width(), font.Weight(), font.Italic(), font.Underline()}) +
+               QLatin1Char(',') + font.FaceName() + QLatin1Char(')'));
     return std::exchange(state_.font, font);
 }
 
 COLORREF Dc::SetTextColor(COLORREF color)
 {
-    Record(QStringLiteral("SetTextColor(") + Hex(color) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("SetTextColor(") + Hex(color) + QLatin1Char(')'));
     return std::exchange(state_.textColor, color & 0xFFFFFF);
 }
 
 COLORREF Dc::SetBkColor(COLORREF color)
 {
-    Record(QStringLiteral("SetBkColor(") + Hex(color) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("SetBkColor(") + Hex(color) + QLatin1Char(')'));
     return std::exchange(state_.bkColor, color & 0xFFFFFF);
 }
 
 int Dc::SetBkMode(int mode)
 {
-    Record(QStringLiteral("SetBkMode(%1)").arg(mode));
+    if (log_)
+        Record(QStringLiteral("SetBkMode(%1)").arg(mode));
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
     return std::exchange(state_.bkMode, mode);
@@ -582,13 +588,15 @@ int Dc::SetBkMode(int mode)
 
 unsigned Dc::SetTextAlign(unsigned flags)
 {
-    Record(QStringLiteral("SetTextAlign(%1)").arg(flags));
+    if (log_)
+        Record(QStringLiteral("SetTextAlign(%1)").arg(flags));
     return std::exchange(state_.textAlign, flags);
 }
 
 int Dc::SetROP2(int mode)
 {
-    Record(QStringLiteral("SetROP2(%1)").arg(mode));
+    if (log_)
+        Record(QStringLiteral("SetROP2(%1)").arg(mode));
     if (mode < R2_BLACK || mode > R2_WHITE)
         return 0;
     return std::exchange(state_.rop2, mode);
@@ -596,7 +604,8 @@ int Dc::SetROP2(int mode)
 
 int Dc::SetPolyFillMode(int mode)
 {
-    Record(QStringLiteral("SetPolyFillMode(%1)").arg(mode));
+    if (log_)
+        Record(QStringLiteral("SetPolyFillMode(%1)").arg(mode));
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
     return std::exchange(state_.polyFillMode, mode);
@@ -604,14 +613,16 @@ int Dc::SetPolyFillMode(int mode)
 
 int Dc::SaveDC()
 {
-    Record(QStringLiteral("SaveDC()"));
+    if (log_)
+        Record(QStringLiteral("SaveDC()"));
     saved_.push_back(state_);
     return int(saved_.size());
 }
 
 bool Dc::RestoreDC(int level)
 {
-    Record(QStringLiteral("RestoreDC(%1)").arg(level));
+    if (log_)
+        Record(QStringLiteral("RestoreDC(%1)").arg(level));
     int count = int(saved_.size());
     if (level < 0)
         level = count + 1 + level;
@@ -639,7 +650,8 @@ void Dc::ApplyClip()
 
 void Dc::IntersectClipRect(const CRect& given)
 {
-    Record(QStringLiteral("IntersectClipRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("IntersectClipRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(')'));
     const CRect rect = Lim(given);
     QRegion r(rect.NormalizedRect().ToQRect());
     state_.clip = state_.clipped ? state_.clip.intersected(r) : r;
@@ -650,11 +662,13 @@ void Dc::IntersectClipRect(const CRect& given)
 void Dc::SelectClipRect(const CRect* rect)
 {
     if (!rect) {
-        Record(QStringLiteral("SelectClipRect()"));
+        if (log_)
+            Record(QStringLiteral("SelectClipRect()"));
         state_.clipped = false;
         state_.clip = QRegion();
     } else {
-        Record(QStringLiteral("SelectClipRect(") + Ints({rect->left, rect->top, rect->right, rect->bottom}) + QLatin1Char(')'));
+        if (log_)
+            Record(QStringLiteral("SelectClipRect(") + Ints({rect->left, rect->top, rect->right, rect->bottom}) + QLatin1Char(')'));
         state_.clipped = true;
         state_.clip = QRegion(Lim(*rect).NormalizedRect().ToQRect());
     }
@@ -858,7 +872,8 @@ void Dc::StrokeCentred(const QPainterPath& path)
 
 CPoint Dc::MoveTo(int x, int y)
 {
-    Record(QStringLiteral("MoveTo(") + Ints({x, y}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("MoveTo(") + Ints({x, y}) + QLatin1Char(')'));
     x = Lim(x);
     y = Lim(y);
     if (inPath_)
@@ -868,7 +883,8 @@ CPoint Dc::MoveTo(int x, int y)
 
 void Dc::LineTo(int x, int y)
 {
-    Record(QStringLiteral("LineTo(") + Ints({x, y}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("LineTo(") + Ints({x, y}) + QLatin1Char(')'));
     x = Lim(x);
     y = Lim(y);
     CPoint from = state_.position;
@@ -892,7 +908,8 @@ void Dc::LineTo(int x, int y)
 
 void Dc::Polyline(const CPoint* points, int count)
 {
-    Record(QStringLiteral("Polyline(") + Points(points, count) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("Polyline(") + Points(points, count) + QLatin1Char(')'));
     if (count < 2)
         return;
     const std::vector<CPoint> safe = Lim(points, count);
@@ -957,7 +974,8 @@ void Dc::AddArcToPath(QPainterPath& path, int kind, int l, int t, int r, int b, 
 void Dc::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
 {
     static const char* const names[] = {"Arc(", "ArcTo(", "Chord(", "Pie("};
-    Record(QLatin1String(names[kind]) + Ints({l, t, r, b, x1, y1, x2, y2}) + QLatin1Char(')'));
+    if (log_)
+        Record(QLatin1String(names[kind]) + Ints({l, t, r, b, x1, y1, x2, y2}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
     x1 = Lim(x1), y1 = Lim(y1), x2 = Lim(x2), y2 = Lim(y2);
     if (inPath_) {
@@ -1060,7 +1078,8 @@ void Dc::FillExceptOutline(const QPainterPath& fill, const std::vector<std::vect
 
 void Dc::Rectangle(int l, int t, int r, int b)
 {
-    Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("Rectangle(") + Ints({l, t, r, b}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
     const QRectF box = PixelBox(l, t, r, b);
     if (inPath_) {
@@ -1100,7 +1119,8 @@ void Dc::Rectangle(int l, int t, int r, int b)
 
 void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 {
-    Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("RoundRect(") + Ints({l, t, r, b, w, h}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
     const QRectF box = PixelBox(l, t, r, b);
     w = std::abs(w);
@@ -1118,7 +1138,8 @@ void Dc::RoundRect(int l, int t, int r, int b, int w, int h)
 
 void Dc::Ellipse(int l, int t, int r, int b)
 {
-    Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("Ellipse(") + Ints({l, t, r, b}) + QLatin1Char(')'));
     LimitedBox(l, t, r, b);
     const QRectF box = PixelBox(l, t, r, b);
     if (inPath_) {
@@ -1134,7 +1155,8 @@ void Dc::Ellipse(int l, int t, int r, int b)
 
 void Dc::Polygon(const CPoint* points, int count)
 {
-    Record(QStringLiteral("Polygon(") + Points(points, count) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("Polygon(") + Points(points, count) + QLatin1Char(')'));
     if (count < 2)
         return;
     FillPolygons(points, &count, 1);
@@ -1148,7 +1170,8 @@ void Dc::PolyPolygon(const CPoint* points, const int* counts, int polygonCount)
         parts << Points(points + at, counts[i]);
         at += std::max(counts[i], 0);
     }
-    Record(QStringLiteral("PolyPolygon(") + parts.join(QLatin1Char('|')) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("PolyPolygon(") + parts.join(QLatin1Char('|')) + QLatin1Char(')'));
     FillPolygons(points, counts, polygonCount);
 }
 
@@ -1203,8 +1226,9 @@ void Dc::FillColor(const QRect& rect, COLORREF color)
 
 void Dc::FillRect(const CRect& given, const DcBrush& brush)
 {
-    Record(QStringLiteral("FillRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
-           brush.Describe() + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("FillRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
+               brush.Describe() + QLatin1Char(')'));
     const CRect rect = Lim(given);
     if (!Active() || rect.IsRectEmpty() || brush.IsNull())
         return;
@@ -1213,8 +1237,9 @@ void Dc::FillRect(const CRect& given, const DcBrush& brush)
 
 void Dc::FillSolidRect(const CRect& given, COLORREF color)
 {
-    Record(QStringLiteral("FillSolidRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
-           Hex(color) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("FillSolidRect(") + Ints({given.left, given.top, given.right, given.bottom}) + QLatin1Char(',') +
+               Hex(color) + QLatin1Char(')'));
     const CRect rect = Lim(given);
     if (rect.IsRectEmpty())
         return;
@@ -1225,7 +1250,8 @@ void Dc::FillSolidRect(const CRect& given, COLORREF color)
 
 void Dc::BeginPath()
 {
-    Record(QStringLiteral("BeginPath()"));
+    if (log_)
+        Record(QStringLiteral("BeginPath()"));
     path_ = QPainterPath();
     inPath_ = true;
     havePath_ = false;
@@ -1233,7 +1259,8 @@ void Dc::BeginPath()
 
 void Dc::EndPath()
 {
-    Record(QStringLiteral("EndPath()"));
+    if (log_)
+        Record(QStringLiteral("EndPath()"));
     if (!inPath_)
         return;
     inPath_ = false;
@@ -1242,14 +1269,16 @@ void Dc::EndPath()
 
 void Dc::CloseFigure()
 {
-    Record(QStringLiteral("CloseFigure()"));
+    if (log_)
+        Record(QStringLiteral("CloseFigure()"));
     if (inPath_)
         path_.closeSubpath();
 }
 
 void Dc::AbortPath()
 {
-    Record(QStringLiteral("AbortPath()"));
+    if (log_)
+        Record(QStringLiteral("AbortPath()"));
     inPath_ = false;
     havePath_ = false;
     path_ = QPainterPath();
@@ -1257,19 +1286,22 @@ void Dc::AbortPath()
 
 void Dc::FillPath()
 {
-    Record(QStringLiteral("FillPath()"));
+    if (log_)
+        Record(QStringLiteral("FillPath()"));
     UsePath(true, false);
 }
 
 void Dc::StrokePath()
 {
-    Record(QStringLiteral("StrokePath()"));
+    if (log_)
+        Record(QStringLiteral("StrokePath()"));
     UsePath(false, true);
 }
 
 void Dc::StrokeAndFillPath()
 {
-    Record(QStringLiteral("StrokeAndFillPath()"));
+    if (log_)
+        Record(QStringLiteral("StrokeAndFillPath()"));
     UsePath(true, true);
 }
 
@@ -1301,10 +1333,13 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
         return;
     QFont font = CurrentQFont();
     QFontMetrics fm(font, painter_->device());
-    const int width = fm.horizontalAdvance(text);
+    const unsigned align = state_.textAlign;
+    // Measuring shapes the text as drawing does: only when the alignment, the current position or
+    // an opaque background needs the width.
+    const bool needWidth = (align & TA_CENTER) != TA_LEFT || (align & TA_UPDATECP) || state_.bkMode == OPAQUE;
+    const int width = needWidth ? fm.horizontalAdvance(text) : 0;
     const int height = fm.height();
     const int ascent = fm.ascent();
-    const unsigned align = state_.textAlign;
     int px = x, py = y;
     if (align & TA_UPDATECP) {
         px = state_.position.x;
@@ -1346,16 +1381,17 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
 
 void Dc::TextOut(int x, int y, const QString& text)
 {
-    Record(QStringLiteral("TextOut(") + Ints({x, y}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("TextOut(") + Ints({x, y}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
     DrawTextAt(Lim(x), Lim(y), text, nullptr);
 }
 
 void Dc::ExtTextOut(int x, int y, unsigned options, const CRect* rect, const QString& text)
 {
-    if (rect)
+    if (log_ && rect)
         Record(QStringLiteral("ExtTextOut(") + Ints({x, y, int(options), rect->left, rect->top, rect->right, rect->bottom}) +
                QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
-    else
+    else if (log_)
         Record(QStringLiteral("ExtTextOut(") + Ints({x, y, int(options)}) + QLatin1Char(',') + Quoted(text) + QLatin1Char(')'));
     if (!Active())
         return;
@@ -1418,8 +1454,9 @@ void Dc::DrawBorder(CRect& rect, unsigned sides, COLORREF lightColor, COLORREF d
 
 bool Dc::DrawEdge(CRect& rect, unsigned edge, unsigned flags)
 {
-    Record(QStringLiteral("DrawEdge(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(edge), int(flags)}) +
-           QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("DrawEdge(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(edge), int(flags)}) +
+               QLatin1Char(')'));
     unsigned outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
     unsigned inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
     if (outer == (BDR_RAISEDOUTER | BDR_SUNKENOUTER) || inner == (BDR_RAISEDINNER | BDR_SUNKENINNER))
@@ -1455,8 +1492,9 @@ bool Dc::DrawEdge(CRect& rect, unsigned edge, unsigned flags)
 
 bool Dc::DrawFrameControl(CRect& rect, unsigned type, unsigned state)
 {
-    Record(QStringLiteral("DrawFrameControl(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(type), int(state)}) +
-           QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("DrawFrameControl(") + Ints({rect.left, rect.top, rect.right, rect.bottom, int(type), int(state)}) +
+               QLatin1Char(')'));
     if (type != DFC_BUTTON || (state & 0xFF) != DFCS_BUTTONPUSH)
         return false;
     QStringList* log = std::exchange(log_, nullptr);
@@ -1470,8 +1508,9 @@ bool Dc::DrawFrameControl(CRect& rect, unsigned type, unsigned state)
 
 void Dc::DrawImage(const CRect& given, const QImage& image)
 {
-    Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
-           QStringLiteral(",%1x%2)").arg(image.width()).arg(image.height()));
+    if (log_)
+        Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
+               QStringLiteral(",%1x%2)").arg(image.width()).arg(image.height()));
     const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty())
         return;
@@ -1481,9 +1520,10 @@ void Dc::DrawImage(const CRect& given, const QImage& image)
 
 void Dc::DrawImage(const CRect& given, const QImage& image, const CRect& src)
 {
-    Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
-           QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) +
-           Ints({src.left, src.top, src.right, src.bottom}) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("DrawImage(") + Ints({given.left, given.top, given.right, given.bottom}) +
+               QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) +
+               Ints({src.left, src.top, src.right, src.bottom}) + QLatin1Char(')'));
     const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty() || src.IsRectEmpty())
         return;
@@ -1493,8 +1533,9 @@ void Dc::DrawImage(const CRect& given, const QImage& image, const CRect& src)
 
 void Dc::DrawImageKeyed(const CRect& given, const QImage& image, COLORREF key)
 {
-    Record(QStringLiteral("DrawImageKeyed(") + Ints({given.left, given.top, given.right, given.bottom}) +
-           QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) + Hex(key) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("DrawImageKeyed(") + Ints({given.left, given.top, given.right, given.bottom}) +
+               QStringLiteral(",%1x%2,").arg(image.width()).arg(image.height()) + Hex(key) + QLatin1Char(')'));
     const CRect dest = Lim(given);
     if (!Active() || image.isNull() || dest.IsRectEmpty())
         return;
@@ -1512,7 +1553,8 @@ void Dc::DrawImageKeyed(const CRect& given, const QImage& image, COLORREF key)
 
 COLORREF Dc::SetPixel(int x, int y, COLORREF color)
 {
-    Record(QStringLiteral("SetPixel(") + Ints({x, y}) + QLatin1Char(',') + Hex(color) + QLatin1Char(')'));
+    if (log_)
+        Record(QStringLiteral("SetPixel(") + Ints({x, y}) + QLatin1Char(',') + Hex(color) + QLatin1Char(')'));
     if (!Active())
         return CLR_INVALID;
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
