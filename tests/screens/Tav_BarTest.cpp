@@ -1,3 +1,4 @@
+#include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "TestElementHost.h"
 #include "Tav_AnimTestProject.h"
@@ -36,34 +37,6 @@ QByteArray BrNewestRecord(Adres widthPoint, Adres heightPoint, int32_t trailingR
     if (widthPoint >= 0 || heightPoint >= 0)
         b.i32(0x804020).i32(trailingReserved);
     return b.bytes;
-}
-
-int BrLoad(Tav_Bar& bar, const QByteArray& bytes, int32_t version, bool* atEnd = nullptr)
-{
-    bar.SetFileVersion(version);
-    return ReadFrom(bytes, [&](Archive& ar) { return bar.Load(ar); }, atEnd);
-}
-
-QByteArray BrSave(Tav_Bar& bar)
-{
-    return WriteWith([&](Archive& ar) { EXPECT_EQ(bar.Save(ar), 1); });
-}
-
-Tav_Anim BrCondition(Adres point, int op, int32_t value, COLORREF colour, int blink, int drawFlag = 1)
-{
-    Tav_Anim condition;
-    condition.SetPoint(point);
-    condition.SetOperator1(op);
-    condition.SetValue1(value);
-    condition.SetColour(colour);
-    condition.SetBlink(blink);
-    condition.SetDrawFlag(drawFlag);
-    return condition;
-}
-
-void BrAddCondition(Tav_Bar& bar, const Tav_Anim& condition)
-{
-    bar.Animations().GetOrCreate().AddTail(new Tav_Anim(condition));
 }
 
 // A bar (0,0)-(100,20) of the width point poziom, or of the height point (0,0)-(20,100).
@@ -125,7 +98,7 @@ TEST(Tav_Bar, NewestRecordRoundTripsWithTheBackgroundOnlyWhenAPointIsSet)
         for (int32_t version : {1, 4}) {
             Tav_Bar bar;
             bool atEnd = false;
-            ASSERT_EQ(BrLoad(bar, BrNewestRecord(c.width, c.height), version, &atEnd), 1);
+            ASSERT_EQ(ElementTest::Load(bar, BrNewestRecord(c.width, c.height), version, &atEnd), 1);
             EXPECT_TRUE(atEnd);
             EXPECT_EQ(bar.GetRect(), CRect(10, 20, 110, 70));
             EXPECT_EQ(bar.GetReservedByte(), 7);
@@ -137,7 +110,7 @@ TEST(Tav_Bar, NewestRecordRoundTripsWithTheBackgroundOnlyWhenAPointIsSet)
             EXPECT_EQ(bar.GetReservedWord(), 1234);
             EXPECT_EQ(bar.GetBackColour(), c.width >= 0 || c.height >= 0 ? 0x804020u : 0xC0C0C0u);
             ASSERT_EQ(bar.GetAnimations()->Count(), 1);
-            EXPECT_EQ(BrSave(bar), ByteFixture().i16(5).bytes + BrNewestRecord(c.width, c.height));
+            EXPECT_EQ(ElementTest::Save(bar), ByteFixture().i16(5).bytes + BrNewestRecord(c.width, c.height));
         }
     }
 }
@@ -149,10 +122,10 @@ TEST(Tav_Bar, ReadingPutsTheRectangleInOrderAndDropsTheTrailingReservedWord)
     const QByteArray reversed = ByteFixture().i32(110).i32(70).i32(10).i32(20).bytes;
     bytes.replace(0, reversed.size(), reversed);
     Tav_Bar bar;
-    ASSERT_EQ(BrLoad(bar, bytes, 4), 1);
+    ASSERT_EQ(ElementTest::Load(bar, bytes, 4), 1);
     EXPECT_EQ(bar.GetRect(), CRect(10, 20, 110, 70));
     EXPECT_EQ(bar.GetTrackRect(), CRect(10, 20, 110, 70));
-    EXPECT_EQ(BrSave(bar), ByteFixture().i16(5).bytes + BrNewestRecord(AnimTestProject::kPoziom, -1, 0));
+    EXPECT_EQ(ElementTest::Save(bar), ByteFixture().i16(5).bytes + BrNewestRecord(AnimTestProject::kPoziom, -1, 0));
 }
 
 TEST(Tav_Bar, OldestRecordHasShortFieldsAPaletteFillAndNoFrame)
@@ -163,7 +136,7 @@ TEST(Tav_Bar, OldestRecordHasShortFieldsAPaletteFillAndNoFrame)
     b.i32(0xABCDEF).i32(0);
     Tav_Bar bar;
     bool atEnd = false;
-    ASSERT_EQ(BrLoad(bar, b.bytes, 0, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(bar, b.bytes, 0, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(bar.GetRect(), CRect(-4, -2, 60, 30));
     EXPECT_EQ(bar.GetFillColour(), 0xFF0000u);
@@ -180,7 +153,7 @@ TEST(Tav_Bar, OldestRecordHasShortFieldsAPaletteFillAndNoFrame)
     newest.i32(0).i32(-1).i16(1);
     newest.i32(AnimTestProject::kStan).u8(POR_WIEKSZY).u8(0).i32(2).i32(0).i32(0x00FF00).u8(0).i32(1).i32(0).u8(1);
     newest.rawLine("").i32(0xABCDEF).i32(0);
-    EXPECT_EQ(BrSave(bar), newest.bytes);
+    EXPECT_EQ(ElementTest::Save(bar), newest.bytes);
 }
 
 TEST(Tav_Bar, ACountAbove32767ReadsNoConditions)
@@ -189,7 +162,7 @@ TEST(Tav_Bar, ACountAbove32767ReadsNoConditions)
     b.i32(0).i32(0).i32(5).i32(5).u8(1).i32(0).u8(0).i32(-1).i32(-1).i32(0).i32(-1).i16(int16_t(0xFFFF));
     Tav_Bar bar;
     bool atEnd = false;
-    ASSERT_EQ(BrLoad(bar, b.bytes, 4, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(bar, b.bytes, 4, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(bar.GetAnimations(), nullptr);
 }
@@ -209,9 +182,9 @@ TEST(Tav_Bar, AShortOrDamagedRecordThrowsAndLeavesTheElementAsItWas)
         Tav_Bar bar;
         bar.SetRect(CRect(1, 2, 3, 4));
         bar.SetFillColour(0x123456);
-        const QByteArray before = BrSave(bar);
-        EXPECT_THROW(BrLoad(bar, bytes, 4), FileError);
-        EXPECT_EQ(BrSave(bar), before);
+        const QByteArray before = ElementTest::Save(bar);
+        EXPECT_THROW(ElementTest::Load(bar, bytes, 4), FileError);
+        EXPECT_EQ(ElementTest::Save(bar), before);
     }
 }
 
@@ -318,7 +291,7 @@ TEST(Tav_Bar, InTheEditorItShowsTheValuesAndIsAlwaysDrawn)
 {
     BrRun run(0);
     auto bar = BrWidthBar();
-    BrAddCondition(*bar, BrCondition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x0000FF, 1, 0));
+    ElementTest::AddCondition(*bar, ElementTest::Condition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x0000FF, 1, 0));
     run.Value(700);
     for (int tick : {0, 5, 6}) {
         run.host.tick = tick;
@@ -348,8 +321,8 @@ TEST(Tav_Bar, BlinksWithAPhaseOfItsOwn)
     BrRun run;
     Tav_Bar bar;
     bar.SetRect(CRect(5, 5, 50, 30));
-    BrAddCondition(bar, BrCondition(AnimTestProject::kStan, POR_ROWNY, 1, 0x0000FF, 1));
-    BrAddCondition(bar, BrCondition(AnimTestProject::kStan, POR_ROWNY, 2, 0x0000FF, 0));
+    ElementTest::AddCondition(bar, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 1, 0x0000FF, 1));
+    ElementTest::AddCondition(bar, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 2, 0x0000FF, 0));
     run.project.Set(AnimTestProject::kStan, 1);
     const CRect rect(5, 5, 50, 30);
     const auto paint = TestElementHost::Paint(rect, false);
@@ -394,8 +367,8 @@ TEST(Tav_Bar, ConditionsRepaintOnVisibilityAndColour)
     BrRun run;
     Tav_Bar bar;
     bar.SetRect(CRect(0, 0, 40, 40));
-    BrAddCondition(bar, BrCondition(AnimTestProject::kStan, POR_ROWNY, 1, 0x00FF00, 0));
-    BrAddCondition(bar, BrCondition(AnimTestProject::kStan, POR_ROWNY, 2, 0x00FF00, 0, 0));
+    ElementTest::AddCondition(bar, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 1, 0x00FF00, 0));
+    ElementTest::AddCondition(bar, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 2, 0x00FF00, 0, 0));
     const CRect rect(0, 0, 40, 40);
     const struct {
         const char* what;
@@ -536,7 +509,7 @@ TEST(Tav_Bar, FindsEitherPointOrAConditionsPointAtItsCorner)
     bar.SetRect(CRect(30, 40, 90, 60));
     bar.SetWidthPoint(AnimTestProject::kPoziom);
     bar.SetHeightPoint(AnimTestProject::kPunkt1);
-    BrAddCondition(bar, BrCondition(AnimTestProject::kStan, POR_ROWNY, 1, 0, 0));
+    ElementTest::AddCondition(bar, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 1, 0, 0));
     ElementList hits;
     for (Adres address : {AnimTestProject::kPoziom, AnimTestProject::kPunkt1, AnimTestProject::kStan, Adres(7)})
         bar.FindPoint(hits, address, 12);
@@ -558,7 +531,7 @@ TEST(Tav_Bar, ACopyKeepsEveryStoredFieldAndStartsAfresh)
 {
     BrRun run;
     Tav_Bar bar;
-    ASSERT_EQ(BrLoad(bar, BrNewestRecord(AnimTestProject::kPoziom, 3), 4), 1);
+    ASSERT_EQ(ElementTest::Load(bar, BrNewestRecord(AnimTestProject::kPoziom, 3), 4), 1);
     run.Value(300);
     run.host.tick = 7;
     bar.Update(nullptr, CVitrel2View::HINT_ODSWIEZ);
@@ -568,7 +541,7 @@ TEST(Tav_Bar, ACopyKeepsEveryStoredFieldAndStartsAfresh)
     std::unique_ptr<Tav_ObrElem> copy = bar.Clone();
     auto* copied = dynamic_cast<Tav_Bar*>(copy.get());
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(BrSave(*copied), BrSave(bar));
+    EXPECT_EQ(ElementTest::Save(*copied), ElementTest::Save(bar));
     EXPECT_EQ(copied->GetBarRect(), copied->GetRect());
     EXPECT_EQ(copied->GetLastWidthValue(), BRAK_WARTOSCI);
     EXPECT_EQ(copied->GetLastHeightValue(), BRAK_WARTOSCI);

@@ -1,3 +1,4 @@
+#include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "ScriptedPrompt.h"
 #include "TextDispTestHost.h"
@@ -61,17 +62,6 @@ QByteArray DispRecordHead(int32_t left = 110, int32_t top = 60, int32_t right = 
         .bytes;
 }
 
-int DispLoad(Tav_Disp& display, const QByteArray& bytes, int version, bool* atEnd = nullptr)
-{
-    display.SetFileVersion(version);
-    return ReadFrom(bytes, [&](Archive& ar) { return display.Load(ar); }, atEnd);
-}
-
-QByteArray DispSave(Tav_Disp& display)
-{
-    return WriteWith([&](Archive& ar) { EXPECT_EQ(display.Save(ar), 1); });
-}
-
 Tav_Anim* DispCondition(Adres point, int32_t value, const char* text, COLORREF colour = 0, int draw = 1, int blink = 0)
 {
     auto* c = new Tav_Anim;
@@ -117,20 +107,6 @@ QString DispText(int x, int y, const CRect& clip, const QString& text)
         .arg(text);
 }
 
-template <typename T> void DispAnswerModal(std::function<void(T*)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(dialog);
-    });
-}
-
 // A display of the run time at (20, 30, 140, 60) in the host's screen.
 struct DispRunTime : ::testing::Test {
     TextDispWorld w;
@@ -165,7 +141,7 @@ TEST(Tav_DispTest, RecordOfVersion3And4ReadsAndWritesBack)
         const QByteArray record = ByteFixture().raw(DispRecordHead()).i32(Tav_Disp::kRight).i32(77).bytes;
         Tav_Disp display;
         bool atEnd = false;
-        ASSERT_EQ(DispLoad(display, record, version, &atEnd), 1);
+        ASSERT_EQ(ElementTest::Load(display, record, version, &atEnd), 1);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(display.GetRect(), CRect(10, 20, 110, 60));   // put in order
         EXPECT_EQ(display.GetTrackRect(), CRect(10, 20, 110, 60));
@@ -188,7 +164,7 @@ TEST(Tav_DispTest, RecordOfVersion3And4ReadsAndWritesBack)
         // Written back in order, the last word as 0.
         const QByteArray expected =
             ByteFixture().i16(9).raw(DispRecordHead(10, 20, 110, 60)).i32(Tav_Disp::kRight).i32(0).bytes;
-        EXPECT_EQ(DispSave(display), expected);
+        EXPECT_EQ(ElementTest::Save(display), expected);
     }
 }
 
@@ -198,11 +174,11 @@ TEST(Tav_DispTest, RecordsBeforeVersion3AreCentred)
         SCOPED_TRACE(version);
         Tav_Disp display;
         bool atEnd = false;
-        ASSERT_EQ(DispLoad(display, DispRecordHead(), version, &atEnd), 1);
+        ASSERT_EQ(ElementTest::Load(display, DispRecordHead(), version, &atEnd), 1);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(display.GetAlignment(), Tav_Disp::kCentre);
         const QByteArray expected = ByteFixture().i16(9).raw(DispRecordHead(10, 20, 110, 60)).i32(6).i32(0).bytes;
-        EXPECT_EQ(DispSave(display), expected);
+        EXPECT_EQ(ElementTest::Save(display), expected);
     }
 
     // Version 0: the same fields, the conditions in their oldest layout.
@@ -234,7 +210,7 @@ TEST(Tav_DispTest, RecordsBeforeVersion3AreCentred)
                               .bytes;
     Tav_Disp old;
     bool atEnd = false;
-    ASSERT_EQ(DispLoad(old, v0, 0, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(old, v0, 0, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(old.GetAlignment(), Tav_Disp::kCentre);
     ASSERT_EQ(old.GetAnimations2()->Count(), 1);
@@ -266,7 +242,7 @@ TEST(Tav_DispTest, ShortOrDamagedRecordLeavesTheDisplayAsItWas)
     // Read on its own: its own message, 0, nothing taken.
     ScriptedPrompt prompt;
     Tav_Disp alone;
-    EXPECT_EQ(DispLoad(alone, full.left(30), 4), 0);
+    EXPECT_EQ(ElementTest::Load(alone, full.left(30), 4), 0);
     EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("błąd odczytu: wyświetlacz")});
     EXPECT_EQ(alone.GetRect(), CRect());
 
@@ -325,7 +301,7 @@ TEST_F(DispRunTime, TextIsTheConditionsThenThePointsThenTheTypedOne)
     // What the engineer typed is what is written.
     display->SetPoint(TextDispProject::kLicznik);
     Refresh();
-    EXPECT_TRUE(DispSave(*display).contains(QByteArray("Sta\xB3y\n")));
+    EXPECT_TRUE(ElementTest::Save(*display).contains(QByteArray("Sta\xB3y\n")));
 }
 
 TEST_F(DispRunTime, RepaintOnlyWhatChanged)
@@ -533,8 +509,8 @@ TEST(Tav_DispTest, SeveralLinesGoLeftAlignedFromTheTop)
     EXPECT_TRUE(log.contains(DispText(zero.cx, zero.cy / 4, r, QStringLiteral("jeden")))) << log.join('\n').toStdString();
     EXPECT_TRUE(log.contains(DispText(zero.cx, zero.cy / 4 + zero.cy, r, QStringLiteral("dwa"))));
     // The record keeps the first line only.
-    EXPECT_TRUE(DispSave(display).contains(QByteArray("jeden\n")));
-    EXPECT_FALSE(DispSave(display).contains("dwa"));
+    EXPECT_TRUE(ElementTest::Save(display).contains(QByteArray("jeden\n")));
+    EXPECT_FALSE(ElementTest::Save(display).contains("dwa"));
 }
 
 TEST(Tav_DispTest, NothingDrawnWhenHiddenOrForHint3)
@@ -624,11 +600,11 @@ TEST(Tav_DispTest, CopyIsDeepAndShown)
 {
     TextDispWorld w;
     Tav_Disp display;
-    ASSERT_EQ(DispLoad(display, ByteFixture().raw(DispRecordHead()).i32(2).i32(0).bytes, 4), 1);
+    ASSERT_EQ(ElementTest::Load(display, ByteFixture().raw(DispRecordHead()).i32(2).i32(0).bytes, 4), 1);
     display.SetVisible(0);
     display.SetEnabled(0);
     std::unique_ptr<Tav_Disp> copy = display.Clone();
-    EXPECT_EQ(DispSave(*copy), DispSave(display));
+    EXPECT_EQ(ElementTest::Save(*copy), ElementTest::Save(display));
     EXPECT_EQ(copy->IsVisible(), 1);
     EXPECT_EQ(copy->IsEnabled(), 1);
     EXPECT_NE(copy->GetAnimations()->Head(), display.GetAnimations()->Head());
@@ -728,7 +704,7 @@ TEST(Tav_DispTest, MenuDialogs)
     Tav_Disp display;
     DispMenu menu(w.host, display);
 
-    DispAnswerModal<QColorDialog>([](QColorDialog* dialog) {
+    ElementTest::AnswerModal<QColorDialog>([](QColorDialog* dialog) {
         EXPECT_EQ(dialog->currentColor(), QColor(0x80, 0x80, 0x80));
         dialog->setCurrentColor(QColor(0x11, 0x22, 0x33));
         dialog->accept();
@@ -736,7 +712,7 @@ TEST(Tav_DispTest, MenuDialogs)
     menu.Execute(DispMenu::CMD_KOLOR_TLA);
     EXPECT_EQ(display.GetBackColour(), RGB(0x11, 0x22, 0x33));
 
-    DispAnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Wprowadź tekst"));
         EXPECT_EQ(prompt->TextEdit()->maxLength(), 40);
         prompt->TextEdit()->setText(QStringLiteral("Nowy"));
@@ -748,7 +724,7 @@ TEST(Tav_DispTest, MenuDialogs)
 
     // The font and the text colour; the defaults are not touched.
     const ElementDefaults before = w.host.defaults;
-    DispAnswerModal<XCzcionka>([](XCzcionka* dialog) {
+    ElementTest::AnswerModal<XCzcionka>([](XCzcionka* dialog) {
         QFont italic = dialog->FontChooser()->currentFont();
         italic.setStyleName(QString());
         italic.setItalic(true);
@@ -764,7 +740,7 @@ TEST(Tav_DispTest, MenuDialogs)
 
     for (bool background : {true, false}) {
         SCOPED_TRACE(background);
-        DispAnswerModal<XAnimacja>([background](XAnimacja* dialog) {
+        ElementTest::AnswerModal<XAnimacja>([background](XAnimacja* dialog) {
             EXPECT_EQ(dialog->Form().Mode(), background ? 4 : 5);
             dialog->CancelButton()->click();
         });
@@ -809,7 +785,7 @@ TEST(Tav_DispTest, TextsAndDisplaysGoThroughTheScreenFile)
     std::vector<QByteArray> records;
     EXPECT_EQ(read(file, records), ScreenFile::Result::Ok);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1], DispSave(*display));
+    EXPECT_EQ(records[1], ElementTest::Save(*display));
 
     // Cut inside the last text's record: the two before stay, the half-read one is dropped.
     records.clear();

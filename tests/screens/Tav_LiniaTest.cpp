@@ -1,3 +1,4 @@
+#include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "TestElementHost.h"
 #include "Tav_AnimTestProject.h"
@@ -36,34 +37,6 @@ QByteArray LnNewestRecord()
     return b.bytes;
 }
 
-int LnLoad(Tav_Linia& line, const QByteArray& bytes, int32_t version, bool* atEnd = nullptr)
-{
-    line.SetFileVersion(version);
-    return ReadFrom(bytes, [&](Archive& ar) { return line.Load(ar); }, atEnd);
-}
-
-QByteArray LnSave(Tav_Linia& line)
-{
-    return WriteWith([&](Archive& ar) { EXPECT_EQ(line.Save(ar), 1); });
-}
-
-Tav_Anim LnCondition(Adres point, int op, int32_t value, COLORREF colour, int blink, int drawFlag = 1)
-{
-    Tav_Anim condition;
-    condition.SetPoint(point);
-    condition.SetOperator1(op);
-    condition.SetValue1(value);
-    condition.SetColour(colour);
-    condition.SetBlink(blink);
-    condition.SetDrawFlag(drawFlag);
-    return condition;
-}
-
-void LnAddCondition(Tav_Linia& line, const Tav_Anim& condition)
-{
-    line.Animations().GetOrCreate().AddTail(new Tav_Anim(condition));
-}
-
 // A horizontal line (10,50)-(100,50), pen 3, black: its repaint rectangle is (7,44,103,56).
 Tav_Linia* LnHorizontal()
 {
@@ -97,7 +70,7 @@ TEST(Tav_Linia, NewestRecordReadsInEveryHeaderVersionAndIsWrittenBackByteForByte
         SCOPED_TRACE(version);
         Tav_Linia line;
         bool atEnd = false;
-        ASSERT_EQ(LnLoad(line, LnNewestRecord(), version, &atEnd), 1);
+        ASSERT_EQ(ElementTest::Load(line, LnNewestRecord(), version, &atEnd), 1);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(line.GetStart(), CPoint(100, 50));   // as drawn, not normalised
         EXPECT_EQ(line.GetEnd(), CPoint(10, 20));
@@ -108,7 +81,7 @@ TEST(Tav_Linia, NewestRecordReadsInEveryHeaderVersionAndIsWrittenBackByteForByte
         ASSERT_NE(line.GetAnimations(), nullptr);
         ASSERT_EQ(line.GetAnimations()->Count(), 2);
         EXPECT_EQ(static_cast<Tav_Anim*>(line.GetAnimations()->Head())->GetText(), QStringLiteral("Alarm"));
-        EXPECT_EQ(LnSave(line), ByteFixture().i16(1).bytes + LnNewestRecord());
+        EXPECT_EQ(ElementTest::Save(line), ByteFixture().i16(1).bytes + LnNewestRecord());
     }
 }
 
@@ -133,7 +106,7 @@ TEST(Tav_Linia, OldestRecordHasShortCoordinatesAPenCodeAndAPaletteColour)
         b.i16(AnimTestProject::kStan).u8(POR_ROWNY).u8(0).i16(-1).i16(0).u8(12).u8(1).rawLine("Stop");
         Tav_Linia line;
         bool atEnd = false;
-        ASSERT_EQ(LnLoad(line, b.bytes, 0, &atEnd), 1);
+        ASSERT_EQ(ElementTest::Load(line, b.bytes, 0, &atEnd), 1);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(line.GetStart(), CPoint(-5, 20));
         EXPECT_EQ(line.GetEnd(), CPoint(300, -1));
@@ -148,7 +121,7 @@ TEST(Tav_Linia, OldestRecordHasShortCoordinatesAPenCodeAndAPaletteColour)
         ByteFixture newest;
         newest.i16(1).i32(-5).i32(20).i32(300).i32(-1).i32(c.width).i32(c.colour).i32(0).u8(0).i16(1);
         LnAnimRecord(newest, AnimTestProject::kStan, POR_ROWNY, -1, 0x0000FF, 1, 1, "Stop");
-        EXPECT_EQ(LnSave(line), newest.bytes);
+        EXPECT_EQ(ElementTest::Save(line), newest.bytes);
     }
 }
 
@@ -158,7 +131,7 @@ TEST(Tav_Linia, ACountAbove32767ReadsNoConditions)
     b.i32(0).i32(0).i32(5).i32(5).i32(1).i32(0).i32(0).u8(0).i16(int16_t(0x8000));
     Tav_Linia line;
     bool atEnd = false;
-    ASSERT_EQ(LnLoad(line, b.bytes, 4, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(line, b.bytes, 4, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(line.GetAnimations(), nullptr);
 }
@@ -177,9 +150,9 @@ TEST(Tav_Linia, AShortOrDamagedRecordThrowsAndLeavesTheLineAsItWas)
         Tav_Linia line;
         line.SetEnds({7, 8}, {9, 10});
         line.SetColour(0x123456);
-        const QByteArray before = LnSave(line);
-        EXPECT_THROW(LnLoad(line, bytes, 4), FileError);
-        EXPECT_EQ(LnSave(line), before);
+        const QByteArray before = ElementTest::Save(line);
+        EXPECT_THROW(ElementTest::Load(line, bytes, 4), FileError);
+        EXPECT_EQ(ElementTest::Save(line), before);
     }
 }
 
@@ -374,7 +347,7 @@ TEST(Tav_Linia, InTheEditorEveryRefreshRepaintsAndTheLineNeverBlinks)
     TestElementHost host;
     host.project = &project;
     std::unique_ptr<Tav_Linia> line(LnHorizontal());
-    LnAddCondition(*line, LnCondition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x00FF00, 1, 0));
+    ElementTest::AddCondition(*line, ElementTest::Condition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x00FF00, 1, 0));
     for (int tick : {0, 5, 7}) {
         host.tick = tick;
         line->Update(nullptr, CVitrel2View::HINT_ODSWIEZ);
@@ -404,7 +377,7 @@ TEST(Tav_Linia, BlinksShownForTicksZeroToFourAndHiddenForFiveToNine)
     host.project = &project;
     host.runTime = 1;
     std::unique_ptr<Tav_Linia> line(LnHorizontal());
-    LnAddCondition(*line, LnCondition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x000000, 1));
+    ElementTest::AddCondition(*line, ElementTest::Condition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x000000, 1));
     const auto paint = TestElementHost::Paint(kLnHorizontalRepaint, false);
     const auto erase = TestElementHost::Paint(kLnHorizontalRepaint, true);
     const struct {
@@ -439,9 +412,9 @@ TEST(Tav_Linia, RunTimeRepaintsOnlyWhatItsConditionsChanged)
     std::unique_ptr<Tav_Linia> line(LnHorizontal());
     // stan = 1: red and blinking; stan = 2: hidden; stan = 3: green, steady. Otherwise the last
     // applied values stay.
-    LnAddCondition(*line, LnCondition(AnimTestProject::kStan, POR_ROWNY, 1, 0x0000FF, 1));
-    LnAddCondition(*line, LnCondition(AnimTestProject::kStan, POR_ROWNY, 2, 0x0000FF, 0, 0));
-    LnAddCondition(*line, LnCondition(AnimTestProject::kStan, POR_ROWNY, 3, 0x00FF00, 0));
+    ElementTest::AddCondition(*line, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 1, 0x0000FF, 1));
+    ElementTest::AddCondition(*line, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 2, 0x0000FF, 0, 0));
+    ElementTest::AddCondition(*line, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 3, 0x00FF00, 0));
     const auto paint = TestElementHost::Paint(kLnHorizontalRepaint, false);
     const auto erase = TestElementHost::Paint(kLnHorizontalRepaint, true);
     const struct {
@@ -492,8 +465,8 @@ TEST(Tav_Linia, FindsAPointOfItsConditionsOnceAtItsFirstEndPoint)
     ElementList hits;
     line.FindPoint(hits, AnimTestProject::kStan, 3);
     EXPECT_EQ(hits.Count(), 0);
-    LnAddCondition(line, LnCondition(AnimTestProject::kStan, POR_ROWNY, 1, 0, 0));
-    LnAddCondition(line, LnCondition(AnimTestProject::kStan, POR_ROWNY, 2, 0, 0));
+    ElementTest::AddCondition(line, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 1, 0, 0));
+    ElementTest::AddCondition(line, ElementTest::Condition(AnimTestProject::kStan, POR_ROWNY, 2, 0, 0));
     line.FindPoint(hits, AnimTestProject::kStan, 3);
     line.FindPoint(hits, AnimTestProject::kPoziom, 3);
     ASSERT_EQ(hits.Count(), 1);
@@ -518,14 +491,14 @@ TEST(Tav_Linia, ACopyIsEqualWithItsOwnConditionsAndStartsShown)
     line.SetPenWidth(4);
     line.SetColour(0x336699);
     line.DisableSelect();
-    LnAddCondition(line, LnCondition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x336699, 1));
+    ElementTest::AddCondition(line, ElementTest::Condition(AnimTestProject::kStan, POR_ZAWSZE, 0, 0x336699, 1));
     line.Update(nullptr, CVitrel2View::HINT_ODSWIEZ);
     ASSERT_TRUE(line.IsHidden());
 
     std::unique_ptr<Tav_ObrElem> copy = line.Clone();
     auto* copied = dynamic_cast<Tav_Linia*>(copy.get());
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(LnSave(*copied), LnSave(line));
+    EXPECT_EQ(ElementTest::Save(*copied), ElementTest::Save(line));
     EXPECT_FALSE(copied->IsHidden());
     EXPECT_EQ(copied->GetTick(), 0);
     EXPECT_TRUE(copied->IsSelectDisabled());

@@ -1,3 +1,4 @@
+#include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "ScriptedPrompt.h"
 #include "TextDispTestHost.h"
@@ -64,17 +65,6 @@ Tav_Anim* TekstCondition(Adres point, int32_t value, const char* text, COLORREF 
     return c;
 }
 
-int TekstLoad(Tav_Tekst& text, const QByteArray& bytes, int version, bool* atEnd = nullptr)
-{
-    text.SetFileVersion(version);
-    return ReadFrom(bytes, [&](Archive& ar) { return text.Load(ar); }, atEnd);
-}
-
-QByteArray TekstSave(Tav_Tekst& text)
-{
-    return WriteWith([&](Archive& ar) { EXPECT_EQ(text.Save(ar), 1); });
-}
-
 // A text drawn once on a white image, so that its boxes are measured.
 void TekstDrawOnce(Tav_Tekst& text, QImage* out = nullptr)
 {
@@ -114,21 +104,6 @@ bool TekstContains(const CRect& outer, const CRect& inner)
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// Answers the next modal dialog once it is shown.
-template <typename T> void TekstAnswerModal(std::function<void(T*)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(dialog);
-    });
-}
-
 // A text of the run time on a point, in the host's screen, drawn once.
 struct TekstRunTime : ::testing::Test {
     TextDispWorld w;
@@ -164,7 +139,7 @@ TEST(Tav_TekstTest, NewestRecordReadsAndWritesBackByteForByte)
         SCOPED_TRACE(version);
         Tav_Tekst text;
         bool atEnd = false;
-        ASSERT_EQ(TekstLoad(text, TekstNewestRecord(), version, &atEnd), 1);
+        ASSERT_EQ(ElementTest::Load(text, TekstNewestRecord(), version, &atEnd), 1);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(text.GetAnchor(), CPoint(120, -40));
         EXPECT_EQ(text.GetColour(), 0x0000FFu);
@@ -180,7 +155,7 @@ TEST(Tav_TekstTest, NewestRecordReadsAndWritesBackByteForByte)
         EXPECT_EQ(static_cast<Tav_Anim*>(text.GetAnimations()->Head())->GetText(), QStringLiteral("Alarm"));
 
         const QByteArray expected = ByteFixture().i16(3).raw(TekstNewestRecord()).bytes;
-        EXPECT_EQ(TekstSave(text), expected);
+        EXPECT_EQ(ElementTest::Save(text), expected);
     }
 }
 
@@ -206,7 +181,7 @@ TEST(Tav_TekstTest, OldestRecordHasShortFieldsPaletteColoursAndTheDefaultFont)
                               .bytes;
     Tav_Tekst text;
     bool atEnd = false;
-    ASSERT_EQ(TekstLoad(text, v0, 0, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(text, v0, 0, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(text.GetAnchor(), CPoint(-5, 300));
     EXPECT_EQ(text.GetColour(), PaletteColor(9));
@@ -228,14 +203,14 @@ TEST(Tav_TekstTest, OldestRecordHasShortFieldsPaletteColoursAndTheDefaultFont)
                                   .i16(1)
                                   .raw(TextDispCondition(TextDispProject::kStan, -1, PaletteColor(12), 0, 1, "x"))
                                   .bytes;
-    EXPECT_EQ(TekstSave(text), newest);
+    EXPECT_EQ(ElementTest::Save(text), newest);
 
     // A colour index outside the palette, and one read as negative, are black.
     for (int index : {0, 0xFF, 16}) {
         QByteArray bytes = v0;
         bytes[5] = char(index);
         Tav_Tekst other;
-        ASSERT_EQ(TekstLoad(other, bytes, 0), 1);
+        ASSERT_EQ(ElementTest::Load(other, bytes, 0), 1);
         EXPECT_EQ(other.GetColour(), 0u) << index;
     }
 }
@@ -255,7 +230,7 @@ TEST(Tav_TekstTest, ConditionCountAbove32767ReadsNoCondition)
                                   .bytes;
     Tav_Tekst text;
     bool atEnd = false;
-    ASSERT_EQ(TekstLoad(text, record, 4, &atEnd), 1);
+    ASSERT_EQ(ElementTest::Load(text, record, 4, &atEnd), 1);
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(text.GetAnimations(), nullptr);
 }
@@ -286,7 +261,7 @@ TEST(Tav_TekstTest, ShortRecordLeavesTheTextAsItWas)
         // Read on its own: 0, quietly.
         ScriptedPrompt prompt;
         Tav_Tekst alone;
-        EXPECT_EQ(TekstLoad(alone, cut, 4), 0);
+        EXPECT_EQ(ElementTest::Load(alone, cut, 4), 0);
         EXPECT_EQ(alone.GetAnchor(), CPoint(-1, -1));
         EXPECT_TRUE(prompt.Requests().empty());
     }
@@ -438,7 +413,7 @@ TEST_F(TekstRunTime, PointTextsFollowTheDisplayFormatAndTheTextPoints)
         EXPECT_EQ(text->GetText(), QString::fromUtf8(c.shown));
     }
     // What was typed stays the record's text; the editor shows it again.
-    const QByteArray saved = TekstSave(*text);
+    const QByteArray saved = ElementTest::Save(*text);
     EXPECT_TRUE(saved.contains("Poziom\n"));
     w.host.runTime = 0;
     Refresh();
@@ -591,7 +566,7 @@ TEST(Tav_TekstTest, CopiesAreDeepAndFresh)
     text.Update(nullptr, CVitrel2View::HINT_ODSWIEZ);
 
     std::unique_ptr<Tav_Tekst> copy = text.Clone();
-    EXPECT_EQ(TekstSave(*copy), TekstSave(text));
+    EXPECT_EQ(ElementTest::Save(*copy), ElementTest::Save(text));
     EXPECT_EQ(copy->GetRect(), text.GetRect());
     EXPECT_EQ(copy->GetTrackRect(), text.GetTrackRect());
     EXPECT_EQ(copy->GetTick(), 0);
@@ -601,7 +576,7 @@ TEST(Tav_TekstTest, CopiesAreDeepAndFresh)
     // Through the generic interface as well.
     std::unique_ptr<Tav_ObrElem> generic = static_cast<const Tav_ObrElem&>(text).Clone();
     ASSERT_EQ(generic->GetType(), ELEM_TEKST);
-    EXPECT_EQ(TekstSave(static_cast<Tav_Tekst&>(*generic)), TekstSave(text));
+    EXPECT_EQ(ElementTest::Save(static_cast<Tav_Tekst&>(*generic)), ElementTest::Save(text));
 }
 
 TEST(Tav_TekstTest, IsPlacedByOneClickMovedButNeverResized)
@@ -778,7 +753,7 @@ TEST(Tav_TekstTest, TextPromptTakes128CharactersAndMarksTheTextEdited)
     TekstDrawOnce(text);
     const int wide = text.GetRect().Width();
 
-    TekstAnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Wprowadź tekst"));
         EXPECT_EQ(prompt->TextEdit()->maxLength(), Tav_Tekst::kMaxTyped);
         EXPECT_EQ(prompt->TextEdit()->text(), QStringLiteral("WWWWWWWWWWWW"));
@@ -791,7 +766,7 @@ TEST(Tav_TekstTest, TextPromptTakes128CharactersAndMarksTheTextEdited)
     EXPECT_LT(text.GetRect().Width(), wide);
 
     // Cancel changes nothing.
-    TekstAnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
         prompt->TextEdit()->setText(QStringLiteral("inny"));
         prompt->CancelButton()->click();
     });
@@ -805,7 +780,7 @@ TEST(Tav_TekstTest, InsertCommandTakesTheDefaultsAndThePrompt)
     ElementDefaults defaults;
     defaults.textColour = 0x00AA00;
     defaults.font = LogFont::Make(-18, QStringLiteral("Arial"), 238);
-    TekstAnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
         prompt->TextEdit()->setText(QStringLiteral("Nowy"));
         prompt->OkButton()->click();
     });
@@ -816,7 +791,7 @@ TEST(Tav_TekstTest, InsertCommandTakesTheDefaultsAndThePrompt)
     EXPECT_EQ(text->GetFont(), defaults.font);
     EXPECT_EQ(text->GetType(), ELEM_TEKST);
 
-    TekstAnswerModal<XNazwaProf>([](XNazwaProf* prompt) { prompt->CancelButton()->click(); });
+    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) { prompt->CancelButton()->click(); });
     EXPECT_EQ(Tav_Tekst::New(defaults), nullptr);
 }
 
@@ -826,7 +801,7 @@ TEST(Tav_TekstTest, FontDialogSetsFontAndColourAndTheDefaults)
     Tav_Tekst text;
     text.SetFont(LogFont::Make(-16, QStringLiteral("Arial"), 238));
     text.SetColour(0x000000);
-    TekstAnswerModal<XCzcionka>([](XCzcionka* dialog) {
+    ElementTest::AnswerModal<XCzcionka>([](XCzcionka* dialog) {
         EXPECT_EQ(dialog->ShownFont().pointSize(), 12);
         QFont bigger = dialog->FontChooser()->currentFont();
         bigger.setPointSize(18);
@@ -846,7 +821,7 @@ TEST(Tav_TekstTest, AnimationDialogEditsTheTextsListInMode5)
 {
     TextDispWorld w;
     Tav_Tekst text;
-    TekstAnswerModal<XAnimacja>([](XAnimacja* dialog) {
+    ElementTest::AnswerModal<XAnimacja>([](XAnimacja* dialog) {
         EXPECT_EQ(dialog->Form().Mode(), 5);
         dialog->CancelButton()->click();
     });
