@@ -1,20 +1,14 @@
 #pragma once
 #include "ByteFixture.h"
 #include "CountingElement.h"
-#include "core/AddressSpace.h"
-#include "core/AddressSpaceHooks.h"
-#include "core/BazaDocument.h"
-#include "core/MTime.h"
-#include "core/PointFinders.h"
-#include "core/PointsDatabase.h"
 #include "TestElementHost.h"
+#include "core/ui/BazaTestDocument.h"
 #include <QString>
-#include <atomic>
 #include <vector>
 
 // A project for the text and value display tests: internal points with names and formats whose
 // values are set straight, text points with names and texts, and the logged-in operator.
-class TextDispProject final : public BazaDocument, private AddressSpaceHooks, private TextPointSlots {
+class TextDispProject : public BazaTestDocument {
 public:
     static constexpr Adres kPoziom = 0;    // "poziom", format 2
     static constexpr Adres kLicznik = 1;   // "licznik", format 0
@@ -23,38 +17,27 @@ public:
 
     TextDispProject()
     {
-        db_.AllocBaza();
+        title = QStringLiteral("Teksty");
         Name(kPoziom, "poziom", 2);
         Name(kLicznik, "licznik", 0);
         Name(kStan, "stan", 0);
-        db_.SetPointCnt(3);
+        db.SetPointCnt(3);
     }
 
-    void Set(Adres point, int32_t value) { db_.GetValues()[point] = value; }
+    void Set(Adres point, int32_t value) { db.GetValues()[point] = value; }
     // Text point slot in use with a name and a text.
     void UseTextPoint(int slot, const QString& name, const QString& text)
     {
-        names_[slot] = name;
-        texts_[slot] = text;
+        texts.Use(slot, name);
+        values_[slot] = text;
     }
 
     QString operatorName;
 
-    PointsDatabase& Database() override { return db_; }
-    AddressSpace& Values() override { return space_; }
-    const QString& GetTitle() const override { return title_; }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    TextPointSlots& TextPoints() override { return *this; }
-    std::vector<DatabaseNode> DatabaseTree() override { return {}; }
-    std::vector<LinkChoice> LinkChoices() override { return {}; }
-    int SaveDatabase() override { return 1; }
-    PointFinders& Finders() override { return finders_; }
-
 private:
     void Name(Adres point, const char* name, int format)
     {
-        PktRec* p = db_.GetPoint(point);
+        PktRec* p = db.GetPoint(point);
         p->name = QString::fromUtf8(name);
         p->block = -1;
         p->format = int16_t(format);
@@ -63,30 +46,16 @@ private:
     QString TextPointValue(Adres address) const override
     {
         const int slot = address - ADR_TEKST;
-        return slot >= 0 && slot < MAX_TEKST && !names_[slot].isEmpty() ? texts_[slot] : QString();
+        return texts.GetName(slot).isNull() ? QString() : values_[slot];
     }
-    void SetTextPointValue(Adres address, const QString& text) override { texts_[address - ADR_TEKST] = text; }
-    QString TextPointName(int slot) const override { return slot >= 0 && slot < MAX_TEKST ? names_[slot] : QString(); }
+    void SetTextPointValue(Adres address, const QString& text) override
+    {
+        if (const int slot = address - ADR_TEKST; slot >= 0 && slot < MAX_TEKST)
+            values_[slot] = text;
+    }
     QString OperatorName() const override { return operatorName; }
-    int32_t CurrentScreenNumber() const override { return 0; }
-    int32_t NetworkSysVar(int) const override { return 0; }
-    QString DatabaseItemName(int) const override { return {}; }
-    void SendToDevice(Adres) override {}
-    int GetCount() const override { return MAX_TEKST; }
-    QString GetName(int slot) const override { return TextPointName(slot); }
-    int Add() override { return -1; }
-    int Copy(int) override { return -1; }
-    void Rename(Adres, const QString&) override {}
-    void Delete(int) override {}
 
-    PointsDatabase db_;
-    MTime clock_;
-    std::atomic<int32_t> failedWrites_{0};
-    AddressSpace space_{db_, clock_, static_cast<AddressSpaceHooks&>(*this), failedWrites_};
-    PointFinders finders_;
-    QString title_ = QStringLiteral("Teksty");
-    QString names_[MAX_TEKST];
-    QString texts_[MAX_TEKST];
+    QString values_[MAX_TEKST];
 };
 
 // The program around a text or a value display: the project above and a current screen, in the

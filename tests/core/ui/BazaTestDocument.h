@@ -45,6 +45,14 @@ public:
             names_[slot].clear();
         }
     }
+    // Slot s in use under the name.
+    void Use(int s, const QString& name)
+    {
+        used_[s] = true;
+        names_[s] = name;
+        if (s >= count_)
+            count_ = s + 1;
+    }
     // Fills every slot (the section is full).
     void Fill()
     {
@@ -64,13 +72,6 @@ private:
             if (!used_[s])
                 return s;
         return -1;
-    }
-    void Use(int s, const QString& name)
-    {
-        used_[s] = true;
-        names_[s] = name;
-        if (s >= count_)
-            count_ = s + 1;
     }
 };
 
