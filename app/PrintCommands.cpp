@@ -2,6 +2,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
+#include "app/ScreenCommands.h"
 #include "app/TpDefault.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TpObrazy.h"
@@ -27,6 +28,13 @@ public:
     }
     void SetDrawingToScreen(int flag) override { doc_.SetDrawingToScreen(flag); }
     void SetPrintScale(double scale, int marginX, int marginY) override { doc_.SetPrintScale(scale, marginX, marginY); }
+    int OnClick(int keyFlags, int x, int y, int trigger) override
+    {
+        int taken = 0;
+        CMainFrame::RunGuarded(
+            [&] { taken = ScreenCommands::OnClick(doc_, CVitrel2View::GetActiveView(), keyFlags, x, y, trigger); });
+        return taken;
+    }
 
 private:
     CVitrel2Doc& doc_;

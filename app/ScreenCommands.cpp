@@ -16,10 +16,6 @@
 #include "screens/Tav_Linia.h"
 #include "screens/Tav_Tekst.h"
 #include "screens/TpObrazy.h"
-#include <QEvent>
-#include <QMouseEvent>
-#include <QObject>
-#include <QPointer>
 
 namespace ScreenCommands {
 
@@ -32,57 +28,6 @@ ColourChooser& ColourHook()
     static ColourChooser hook;
     return hook;
 }
-
-// The key flags a click carries to the elements: left, right and middle button, Shift, Ctrl.
-int KeyFlagsOf(const QMouseEvent& event)
-{
-    int flags = 0;
-    const Qt::MouseButtons held = event.buttons();
-    if (held & Qt::LeftButton)
-        flags |= 0x0001;
-    if (held & Qt::RightButton)
-        flags |= 0x0002;
-    if (event.modifiers() & Qt::ShiftModifier)
-        flags |= 0x0004;
-    if (event.modifiers() & Qt::ControlModifier)
-        flags |= 0x0008;
-    if (held & Qt::MiddleButton)
-        flags |= 0x0010;
-    return flags;
-}
-
-// Hands the view's clicks to the document: a released left button in run time, a left double
-// click in both modes. The double click is taken here, so the editor's tool does not read it as a
-// second press.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(CVitrel2Doc& doc, CVitrel2View* view) : QObject(view), doc_(doc), view_(view) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != view_ || !view_)
-            return false;
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-            return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        const QPoint p = mouse->position().toPoint();
-        if (type == QEvent::MouseButtonDblClick) {
-            CMainFrame::RunGuarded([&] { OnClick(doc_, view_, KeyFlagsOf(*mouse), p.x(), p.y(), KLIK_PODWOJNY); });
-            return true;
-        }
-        if (doc_.IsRunTime())
-            CMainFrame::RunGuarded([&] { OnClick(doc_, view_, KeyFlagsOf(*mouse), p.x(), p.y(), KLIK_ZWOLNIENIE); });
-        return false;
-    }
-
-private:
-    CVitrel2Doc& doc_;
-    QPointer<CVitrel2View> view_;
-};
 
 // The view takes the new element as its insert tool; an element not made (a dialog cancelled)
 // leaves the view as it was.
@@ -165,7 +110,6 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
         active->SetFullRedraw();
         d->RefreshAll();
     };
-    view->installEventFilter(new ClickFilter(doc, view));
 
     // ---- "Plansze" ----
     // A new or another screen replaces the elements: selections go first, the picture after.

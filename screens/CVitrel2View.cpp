@@ -368,6 +368,10 @@ void CVitrel2View::mousePressEvent(QMouseEvent* event)
 
 void CVitrel2View::mouseMoveEvent(QMouseEvent* event)
 {
+    if (runTime_) {
+        RunTimeMove(event);
+        return;
+    }
     if (Editing()) {
         tool_->Move(PointOf(event), event->modifiers());
         SettleTool();
@@ -378,6 +382,10 @@ void CVitrel2View::mouseMoveEvent(QMouseEvent* event)
 
 void CVitrel2View::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (runTime_) {
+        RunTimeRelease(event);
+        return;
+    }
     if (Editing() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
         if (event->button() == Qt::LeftButton)
             tool_->Release(PointOf(event), event->modifiers());
@@ -389,8 +397,27 @@ void CVitrel2View::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void CVitrel2View::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (runTime_) {
+        RunTimeDoubleClick(event);
+        return;
+    }
+    // The editor's double click: the first element hit opens its menu (the document's dispatch).
+    if (event->button() == Qt::LeftButton && doc_) {
+        const CPoint p = PointOf(event);
+        doc_->OnClick(0, p.x, p.y, 1);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void CVitrel2View::keyPressEvent(QKeyEvent* event)
 {
+    if (runTime_) {
+        RunTimeKey(event);
+        return;
+    }
     if (Editing() && tool_->Key(event->key(), event->modifiers())) {
         SettleTool();
         event->accept();

@@ -5,6 +5,7 @@
 #include "screens/Selection.h"
 #include <QImage>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,18 @@ public:
     // the views only on 1.
     virtual void SetDrawingToScreen(int flag) = 0;
     virtual void SetPrintScale(double scale, int marginX, int marginY) = 0;
+
+    // ---- input ----
+    // The document's click dispatch (trigger WyzwalaczAkcji); 1 when an element took the click.
+    virtual int OnClick(int keyFlags, int x, int y, int trigger)
+    {
+        (void)keyFlags, (void)x, (void)y, (void)trigger;
+        return 0;
+    }
+    // The first pane of the status bar.
+    virtual void SetStatusText(const QString& text) { (void)text; }
+    // The main window takes the keyboard focus (no control left to take it).
+    virtual void FocusMainWindow() {}
 };
 
 // The one view: it shows the current screen in both modes, in the editor lets the current tool
@@ -174,6 +187,37 @@ public:
     bool HasSelection() const { return !selection_.IsEmpty(); }
     int GetSelectionCount() const { return selection_.Count(); }
 
+    // ---- editor commands (CVitrel2View_Edit.cpp) ----
+    // In run time the clipboard commands act on the focused control instead (RunTime*).
+    void EditCopy();
+    void EditCut();
+    void EditPaste();
+    void EditDelete();
+    bool HasClipboard() const;
+    // "Format": AlignSelection 0..7, SpaceSelection 8 (vertical) and 9 (horizontal); the common
+    // axis, vertical ("pionowej") or horizontal ("poziomej").
+    void AlignSelection(int code);
+    void SpaceSelection(int code);
+    void CommonAxis(bool vertical);
+    // F7 / F8.
+    void CopyAnimations();
+    void PasteAnimations();
+    bool HasAnimationClipboard() const;
+    // "Wyłącz wybór" / "Przywróc wybór" (the latter in both modes).
+    void DisableSelection();
+    void RestoreSelection();
+    bool HasLockedElement() const;
+
+    // ---- run-time input (CVitrel2View_RunTime.cpp) ----
+    // The focused control's element: the first that can take the focus and has it; null if none.
+    Tav_ObrElem* FocusedElement() const;
+    // The focus operations scripts use.
+    int GetFocusedControl() const;
+    int CanFocusControl(int tabOrder) const;
+    void FocusControl(int tabOrder);
+    // "Cofnij" and "Przywróć" in run time.
+    void UndoFocusedControl();
+
     // ---- printing (CVitrel2View_Print.cpp) ----
     // The source that prints its own pages through the view (not owned); the slot is emptied when
     // the printout ends.
@@ -215,6 +259,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::unique_ptr<ViewDocument> doc_;
@@ -255,6 +300,12 @@ private:
     // A tool that said it is done gives way to the select tool, now that its call has returned.
     void SettleTool();
     bool Editing() const { return !runTime_ && tool_; }
+
+    // Run-time input (CVitrel2View_RunTime.cpp); each takes the event in run time.
+    void RunTimeRelease(QMouseEvent* event);
+    void RunTimeDoubleClick(QMouseEvent* event);
+    void RunTimeMove(QMouseEvent* event);
+    void RunTimeKey(QKeyEvent* event);
 
     PrintSource* FirstPrintSource() const;
     // A print of the screen needs a window of some size; a source prints its own pages.
