@@ -1,6 +1,7 @@
 #include "CVitrel2App.h"
 #include "DialogCommands.h"
 #include "DocumentElementHost.h"
+#include "ModemCommands.h"
 #include "PrintCommands.h"
 #include "ScreenCommands.h"
 #include "CAboutDlg.h"
@@ -11,6 +12,7 @@
 #include "TpDefault.h"
 #include "comm/TpNet.h"
 #include "core/PaletteColor.h"
+#include "core/ui/XBaza.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QApplication>
@@ -63,6 +65,9 @@ CVitrel2App::~CVitrel2App()
     if (previous != elementHost_.get())
         ElementHost::SetActive(previous);   // another host was set meanwhile: it stays
     elementHost_.reset();
+    // The dialogs that name points must not reach the document once it is gone.
+    if (doc_ && XBaza::GetActiveDocument() == doc_.get())
+        XBaza::SetActiveDocument({});
     doc_.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -119,6 +124,7 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     elementHost_ = std::make_unique<DocumentElementHost>(*doc_);
     ElementHost::SetActive(elementHost_.get());
     DialogCommands::Register(*frame_, *doc_, [this] { UpdateFrameTitle(); });
+    ModemCommands::Register(*frame_, *doc_);
     PrintCommands::Register(*frame_, *doc_, Printer());
     ScreenCommands::Register(*frame_, *doc_);
     connect(frame_.get(), &CMainFrame::FileDropped, this,
@@ -142,6 +148,8 @@ bool CVitrel2App::InitInstance(const QStringList& args)
     if (doc_->IsRunTime()) {
         if (CMainFrame::ModemService().initAutoAnswer)
             CMainFrame::ModemService().initAutoAnswer(frame_->GetCommCtrl());
+        else
+            doc_->GetNet().InitAutoAnswer();
     } else {
         doc_->GetNet().ClosePort();
     }

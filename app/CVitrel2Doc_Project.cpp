@@ -247,8 +247,10 @@ int CVitrel2Doc::CanCloseFrame()
     if (IsRunTime() && defaults.HasCloseAction()) {
         Tav_Akcja* action = defaults.GetCloseAction();
         if (action->GetActions() && action->GetActions()->Count() > 0) {
-            // Only an action that stopped the list lets the window go on closing.
-            if (action->Run(0, 0, -1) == 0)
+            // The closing goes on after the list ran (the plant is left as the engineer wants it);
+            // an operator without the rights, or one who cancelled an entry, keeps the window.
+            const Tav_Akcja::RunResult result = action->RunList(0, 0, -1);
+            if (result == Tav_Akcja::RunResult::Refused || result == Tav_Akcja::RunResult::Stopped)
                 return 0;
         }
     }

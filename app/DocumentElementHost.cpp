@@ -1,8 +1,16 @@
 #include "app/DocumentElementHost.h"
 #include "app/CVitrel2Doc.h"
 #include "app/TpDefault.h"
+#include "app/TpLogIn.h"
+#include "automation/TagLista.h"
+#include "automation/TpListy.h"
+#include "automation/TpProg.h"
+#include "automation/Tav_String.h"
+#include "core/ElementList.h"
+#include "core/ui/XLista.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TpObrazy.h"
+#include "screens/ui/XOtwObraz.h"
 
 BazaDocument* DocumentElementHost::Project() { return &doc_; }
 
@@ -47,3 +55,97 @@ void DocumentElementHost::DeselectAll()
 int DocumentElementHost::SaveScreen() { return doc_.GetScreens().SaveScreen(); }
 
 QWidget* DocumentElementHost::Window() const { return CVitrel2View::GetActiveView(); }
+
+void DocumentElementHost::OpenScreen(int n)
+{
+    doc_.OpenScreen(0, n);
+    doc_.RefreshAll();
+}
+
+QString DocumentElementHost::ScreenName(int n) const { return doc_.GetScreens().GetScreenName(n); }
+
+int DocumentElementHost::PickScreen(int preselected, QWidget* parent)
+{
+    XOtwObraz dialog(parent);
+    dialog.SetScreens(&doc_.GetScreens());
+    dialog.SetScreen(preselected);
+    return dialog.exec() == QDialog::Accepted ? dialog.GetScreen() : -1;
+}
+
+void DocumentElementHost::QueueWrite(Adres address) { doc_.QueueWrite(address); }
+
+bool DocumentElementHost::IsJournalOn() const { return doc_.GetLogIn().IsJournalOn() != 0; }
+
+void DocumentElementHost::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
+
+void DocumentElementHost::RunScript(int index) { doc_.GetScripts().RunScript(index, &doc_); }
+
+QString DocumentElementHost::ScriptName(int index) const
+{
+    QString name;
+    return doc_.GetScripts().GetScriptName(index, name) ? name : QString();
+}
+
+QStringList DocumentElementHost::ScriptNames() const
+{
+    QStringList names;
+    const ElementList* scripts = doc_.GetScripts().GetScripts();
+    const int count = scripts ? scripts->Count() : 0;
+    for (int i = 0; i < count; ++i)
+        names << ScriptName(i);
+    return names;
+}
+
+std::vector<ElementHost::TextListEntry> DocumentElementHost::TextListEntries(int32_t id) const
+{
+    std::vector<TextListEntry> entries;
+    const TagLista* list = doc_.GetTextLists().FindList(id);
+    if (!list || !list->GetEntries())
+        return entries;
+    for (Tav_Element* item : *list->GetEntries()) {
+        const auto* entry = static_cast<const Tav_String*>(item);
+        entries.push_back({entry->GetText(), entry->GetValue()});
+    }
+    return entries;
+}
+
+QString DocumentElementHost::TextListName(int32_t id) const
+{
+    const TagLista* list = doc_.GetTextLists().FindList(id);
+    return list ? list->GetName() : QString();
+}
+
+bool DocumentElementHost::PickTextList(int32_t& id, QWidget* parent)
+{
+    TpListy& lists = doc_.GetTextLists();
+    TagLista pattern;
+    XLista dialog(parent);
+    dialog.SetCaption(QStringLiteral("Wybierz listę tekstów"));
+    dialog.SetList(lists.GetLists());
+    dialog.SetFactory(&pattern);
+    dialog.SetSelectMode();
+    dialog.SetSelectedId(id);
+    dialog.SetNextId(lists.GetNextId());
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    // Lists made or changed in the picker stay, however it ended.
+    lists.SetNextId(dialog.GetNextId());
+    if (dialog.ChangedList())
+        doc_.SetModifiedFlag();
+    if (chosen)
+        id = dialog.GetSelectedId();
+    return chosen;
+}
+
+bool DocumentElementHost::HasAccess(int requiredLevel) const { return doc_.GetLogIn().HasAccess(requiredLevel); }
+
+int DocumentElementHost::AccessLevel() const
+{
+    const TpLogIn& logIn = doc_.GetLogIn();
+    return logIn.IsLoggedIn() ? logIn.GetLevel() : -1;
+}
+
+QWidget* DocumentElementHost::MainWindow() const
+{
+    CVitrel2View* view = CVitrel2View::GetActiveView();
+    return view ? view->window() : nullptr;
+}

@@ -4,7 +4,8 @@
 class CVitrel2Doc;
 
 // The open document as the screen elements see it: its project, mode, tick, print mapping,
-// drawing defaults and current screen; the active view for repaints, menus and dialogs.
+// drawing defaults and current screen; the active view for repaints, menus and dialogs; and for
+// the operator's actions the screens, scripts, text lists, journal and access of its sections.
 class DocumentElementHost final : public ElementHost {
 public:
     explicit DocumentElementHost(CVitrel2Doc& document) : doc_(document) {}
@@ -20,6 +21,22 @@ public:
     void DeselectAll() override;
     int SaveScreen() override;
     QWidget* Window() const override;
+
+    void OpenScreen(int n) override;
+    QString ScreenName(int n) const override;
+    int PickScreen(int preselected, QWidget* parent) override;
+    void QueueWrite(Adres address) override;
+    bool IsJournalOn() const override;
+    void WriteJournal(const QString& text) override;
+    void RunScript(int index) override;
+    QString ScriptName(int index) const override;
+    QStringList ScriptNames() const override;
+    std::vector<TextListEntry> TextListEntries(int32_t id) const override;
+    QString TextListName(int32_t id) const override;
+    bool PickTextList(int32_t& id, QWidget* parent) override;
+    bool HasAccess(int requiredLevel) const override;
+    int AccessLevel() const override;
+    QWidget* MainWindow() const override;
 
 private:
     CVitrel2Doc& doc_;

@@ -55,3 +55,61 @@ void ElementHost::Validate(CVitrel2View* view, const CRect& rect)
     if (view)
         view->ValidateRect(rect);
 }
+
+void ElementHost::OpenScreen(int n) { (void)n; }
+
+QString ElementHost::ScreenName(int n) const
+{
+    (void)n;
+    return QString();
+}
+
+int ElementHost::PickScreen(int preselected, QWidget* parent)
+{
+    (void)preselected, (void)parent;
+    return -1;
+}
+
+void ElementHost::QueueWrite(Adres address) { (void)address; }
+
+bool ElementHost::IsJournalOn() const { return false; }
+
+void ElementHost::WriteJournal(const QString& text) { (void)text; }
+
+void ElementHost::RunScript(int index) { (void)index; }
+
+QString ElementHost::ScriptName(int index) const
+{
+    (void)index;
+    return QString();
+}
+
+QStringList ElementHost::ScriptNames() const { return {}; }
+
+std::vector<ElementHost::TextListEntry> ElementHost::TextListEntries(int32_t id) const
+{
+    (void)id;
+    return {};
+}
+
+QString ElementHost::TextListName(int32_t id) const
+{
+    (void)id;
+    return QString();
+}
+
+bool ElementHost::PickTextList(int32_t& id, QWidget* parent)
+{
+    (void)id, (void)parent;
+    return false;
+}
+
+bool ElementHost::HasAccess(int requiredLevel) const
+{
+    (void)requiredLevel;
+    return true;
+}
+
+int ElementHost::AccessLevel() const { return 0; }
+
+QWidget* ElementHost::MainWindow() const { return nullptr; }

@@ -1,6 +1,11 @@
 #pragma once
+#include "core/Adres.h"
 #include "platform/DcTypes.h"
 #include "platform/LogFont.h"
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class BazaDocument;
 class CVitrel2View;
@@ -63,4 +68,54 @@ public:
     // The widget whose client coordinates the elements' are (the view): pop-up menus are placed
     // through it and dialogs open over it. May be null.
     virtual QWidget* Window() const = 0;
+
+    // ---- What the operator's actions reach of the program. Each base body is what a host
+    // without that part of the program does: nothing there, nothing done, access granted. ----
+
+    // Screen file n made current, then every view refreshed completely (hint 5). The elements of
+    // the old screen are gone afterwards.
+    virtual void OpenScreen(int n);
+    // The title of screen file n; a null text when there is none.
+    virtual QString ScreenName(int n) const;
+    // The screen picker preselected on file number n: the chosen one, -1 when cancelled.
+    virtual int PickScreen(int preselected, QWidget* parent);
+
+    // A device point's current value handed to its device (run time only). The address space's
+    // SetValue already does this for every device point it stores, so a value stored through it
+    // needs no second call.
+    virtual void QueueWrite(Adres address);
+    // The journal option of the users section, and one line to the operator journal (the date and
+    // time are put before it; nothing is written while the option is off).
+    virtual bool IsJournalOn() const;
+    virtual void WriteJournal(const QString& text);
+
+    // The script at that 0-based index run once; nothing when there is none.
+    virtual void RunScript(int index);
+    // Its name; a null text when there is no such script.
+    virtual QString ScriptName(int index) const;
+    // Every script's name, in index order.
+    virtual QStringList ScriptNames() const;
+
+    // One entry of a text list.
+    struct TextListEntry {
+        QString text;
+        int32_t value = 0;
+        bool operator==(const TextListEntry&) const = default;
+    };
+    // The entries of the text list with that id, in list order; none when there is no such list.
+    virtual std::vector<TextListEntry> TextListEntries(int32_t id) const;
+    // Its name; a null text when there is no such list.
+    virtual QString TextListName(int32_t id) const;
+    // The text-list picker preselected on the id (new lists may be made in it); true and the
+    // chosen id on OK.
+    virtual bool PickTextList(int32_t& id, QWidget* parent);
+
+    // The access rule of the users section for a required level (a lower level has more rights).
+    virtual bool HasAccess(int requiredLevel) const;
+    // The logged-in user's level; -1 when nobody is logged in (a host without users: 0).
+    virtual int AccessLevel() const;
+
+    // The program's main window (a parent for dialogs and menus when there is no view). May be
+    // null.
+    virtual QWidget* MainWindow() const;
 };

@@ -1,9 +1,14 @@
 #pragma once
+#include "core/Adres.h"
 #include "core/Tav_Element.h"
+#include "platform/DcTypes.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
 
+class AddressSpace;
 class Archive;
+class QWidget;
 
 // What an operator action does (the stored number).
 enum RodzajAkcji : int32_t {
@@ -20,9 +25,34 @@ enum RodzajAkcji : int32_t {
 };
 
 // One operator action, an item of the action list of an action area (Tav_Akcja).
+//
+// Actions reach the program through the active ElementHost (project values, screens, scripts, text
+// lists, journal). A value-changing action stores only into an address that takes a value (a point
+// of the table, a channel's status, a block's error count: ValueEntry::TakesValue) and only through
+// the address space's SetValue, which also hands a device point to its device; each value it
+// stores leaves one journal line. Any other address makes the action do nothing.
 class TagAkcja : public Tav_Element {
 public:
     static constexpr int kKindCount = 10;
+    // The command of the first entry of the text-list pop-up; entry i has this + i.
+    static constexpr int ID_LISTA_PIERWSZY = 32902;
+    // A maximum text length above this takes the multi-line text dialog.
+    static constexpr int kOneLineMaxLength = 127;
+
+    // The entry dialogs of the edit action. Each gives true when the operator confirmed the entry
+    // and the dialog stored it, false when he cancelled (Escape).
+    struct EntryDialogs {
+        // The value dialog (XNewValue) for the address, under the caption (empty: the dialog's own).
+        std::function<bool(Adres address, const QString& caption, QWidget* parent)> value;
+        // The text dialog with its top-left corner at (x, y) of the parent: XTekstEdL when
+        // multiLine, else XTekstEd, holding the text and taking at most maxLength characters.
+        std::function<bool(Adres address, const QString& text, int maxLength, int x, int y, bool multiLine,
+                           QWidget* parent)>
+            text;
+        static EntryDialogs Program();
+    };
+    // Tests answer the dialogs; returns the previous ones. An empty member runs the program's.
+    static EntryDialogs SetEntryDialogs(EntryDialogs dialogs);
 
     TagAkcja() = default;
     TagAkcja(int32_t point, int32_t kind, int32_t argument, const QString& text);
@@ -47,10 +77,21 @@ public:
     int Load(Archive& ar);
     int Save(Archive& ar);
 
-    // Carries the action out for a click at (x, y) in the given rectangle; 0 stops the rest of the
-    // list. Stand-in until the screens subsystem lands: the action's effect on values, screens,
-    // scripts and entry dialogs is not carried out yet and the list goes on (1).
-    int Execute(int x, int y, int left, int top, int right, int bottom);
+    // Carries the action out for a click at (x, y) of the view on the element whose rectangle is
+    // given (the text dialog opens at its top-left corner). 0 stops the rest of the list: a screen
+    // change (after which the element that ran the list is gone) or a cancelled entry dialog.
+    // Anything else, done or refused, gives 1.
+    int Execute(int x, int y, const CRect& rect);
+    // The text-list pop-up of AKCJA_Z_LISTY at (x, y) of the view: one entry per item of the text
+    // list whose id is the argument, the one whose value is the point's checked. 1 when an entry
+    // was chosen and its value stored; 0 when nothing was shown, nothing chosen or nothing stored.
+    int PickFromList(int x, int y);
+    // "Ustawiono wartość ( <text> ) <name> = <value>" to the journal, when its option is on.
+    void LogChange() const;
+    // The one-line description of the action dialog's list:
+    // "ustaw = 1.5, argument: punkt_7, [Zadana]"; "brak parametru" without a point or a kind.
+    void Describe(QString& text) const;
+    QString Describe() const;
 
     // Names of the kinds: in the one-line description, and in the action dialog's kind list.
     static QString DescriptionName(int32_t kind);
@@ -61,6 +102,14 @@ public:
     void SetDialogKey(int32_t key) { dialogKey_ = key; }
 
 private:
+    // The value stored through SetValue and the journal line; false when the address takes no
+    // value or the store was refused.
+    bool Store(AddressSpace& values, int32_t value) const;
+    // +1 (delta 1) or -1 within the point's limits.
+    void Step(AddressSpace& values, int delta) const;
+    // AKCJA_EDYCJA: the text or the value dialog.
+    int EditEntry(AddressSpace& values, const CRect& rect) const;
+
     int32_t kind_ = -1;
     int32_t point_ = -1;
     int32_t argument_ = 0;

@@ -1,9 +1,17 @@
 #include "screens/Tav_Akcja.h"
+#include "core/BazaDocument.h"
 #include "platform/Archive.h"
+#include "platform/Dc.h"
 #include "platform/Prompt.h"
+#include "screens/ElementHost.h"
 #include "screens/ScreenRecord.h"
 #include "screens/TagAkcja.h"
+#include "screens/Tav_Anim.h"
+#include "screens/ui/AkcjaMenu.h"
 #include <memory>
+
+const QString Tav_Akcja::kRefusedText =
+    QStringLiteral("Nie masz uprawnień do wykonania polecenia.\nOtwórz dostęp. Sprwdź w Menu Pliki");
 
 Tav_Akcja::Tav_Akcja() : Tav_ObrElem(kTypeCode) {}
 
@@ -69,10 +77,42 @@ ElementList* Tav_Akcja::ClearedActions()
 
 void Tav_Akcja::Draw(Dc* dc, int hint)
 {
-    (void)dc;
     (void)hint;
     NormalizeRect();
+    if (dc && !ElementHost::Current().IsRunTime())
+        DrawOutline(*dc);
     SyncTrackRect();
+}
+
+void Tav_Akcja::DrawOutline(Dc& dc) const
+{
+    CRect r = GetRect();
+    if (dc.IsPrinting()) {
+        const ElementHost& host = ElementHost::Current();
+        host.ScaleForPrint(r.left, r.top);
+        host.ScaleForPrint(r.right, r.bottom);
+    }
+    const int mode = dc.SetROP2(Dc::R2_XORPEN);
+    const DcPen previous = dc.SelectPen(DcPen::Create(DcPen::PS_DASH, 0, 0xFFFFFF));
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.left, r.bottom);
+    dc.LineTo(r.right, r.bottom);
+    dc.LineTo(r.right, r.top);
+    dc.LineTo(r.left, r.top);
+    dc.SelectPen(previous);
+    dc.SetROP2(mode);
+}
+
+void Tav_Akcja::ContextMenu(int x, int y)
+{
+    AkcjaMenu menu(ElementHost::Current(), *this);
+    menu.Exec(x, y);
+}
+
+void Tav_Akcja::FindPoint(ElementList& hits, int32_t address, int screen)
+{
+    if (UsesPoint(address))
+        AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
 void Tav_Akcja::NormalizeRect()
@@ -186,36 +226,54 @@ int Tav_Akcja::Save(Archive& ar)
 
 int Tav_Akcja::Run(int x, int y, int trigger)
 {
-    if (trigger >= 0 && trigger != trigger_)
-        return 0;
-    if (!actions_ || actions_->Count() == 0)
-        return 0;
-    if (condPoint_ >= 0 && !ConditionAllowsRun())
-        return 0;
-    if (level_ <= kNoAccessNeeded && !AccessAllowsRun())
-        return 0;
-    // The list runs from a copy: a screen change destroys the element that holds it.
-    std::unique_ptr<Tav_Akcja> copy(new Tav_Akcja(*this));
-    const CRect& rect = copy->GetRect();
-    for (Tav_Element* item : *copy->actions_) {
-        if (static_cast<TagAkcja*>(item)->Execute(x, y, rect.left, rect.top, rect.right, rect.bottom) == 0)
-            return 1;
-    }
-    return 0;
+    return RunList(x, y, trigger) == RunResult::Stopped ? 1 : 0;
 }
 
-// Stand-in until animation conditions land with the screens subsystem: the condition on the point
-// is taken as holding.
+Tav_Akcja::RunResult Tav_Akcja::RunList(int x, int y, int trigger)
+{
+    if (trigger >= 0 && trigger != trigger_)
+        return RunResult::NotRun;
+    if (!actions_ || actions_->Count() == 0)
+        return RunResult::NotRun;
+    if (condPoint_ >= 0 && !ConditionAllowsRun())
+        return RunResult::NotRun;
+    if (level_ <= kNoAccessNeeded && !AccessAllowsRun())
+        return RunResult::Refused;
+    // The list runs from a copy: a screen change destroys the element that holds it, and from
+    // here on this element is not touched again.
+    const std::unique_ptr<Tav_Akcja> copy(new Tav_Akcja(*this));
+    const CRect rect = copy->GetRect();
+    for (Tav_Element* item : *copy->actions_) {
+        if (static_cast<TagAkcja*>(item)->Execute(x, y, rect) == 0)
+            return RunResult::Stopped;
+    }
+    return RunResult::Completed;
+}
+
 bool Tav_Akcja::ConditionAllowsRun() const
 {
-    return true;
+    BazaDocument* project = ElementHost::Current().Project();
+    if (!project)
+        return false;
+    // A stored operator past the table compares false, never as another operator.
+    const auto op = [](int32_t code) { return code >= 0 && code < LICZBA_OPERATOROW ? int(code) : 0xFF; };
+    Tav_Anim condition(Tav_Anim::kOldestVersion);
+    condition.SetPoint(condPoint_);
+    condition.SetOperator1(op(op1_));
+    condition.SetOperator2(op(op2_));
+    condition.SetAnd(combine_ != 0 ? 1 : 0);
+    condition.SetValue1(value1_);
+    condition.SetValue2(value2_);
+    return condition.Evaluate(project->Values());
 }
 
-// Stand-in until the run-time access check is wired to the document's users section: the access
-// is taken as granted.
 bool Tav_Akcja::AccessAllowsRun() const
 {
-    return true;
+    ElementHost& host = ElementHost::Current();
+    if (host.HasAccess(level_))
+        return true;
+    Prompt::Show(kRefusedText, Prompt::Ok, QString(), host.Window());
+    return false;
 }
 
 int Tav_Akcja::OnClick(int x, int y, int trigger)

@@ -21,6 +21,8 @@ public:
     static constexpr int16_t kTypeCode = ELEM_AKCJA;
     static constexpr int32_t WERSJA_OSOBNA = 10000;    // the stand-alone record
     static constexpr int32_t kNoAccessNeeded = 100;    // a level above this needs no access
+    // What an operator below the required level is told.
+    static const QString kRefusedText;
 
     Tav_Akcja();
     // A copy: rectangles, trigger, level, Tab key flag, hint, condition and a deep copy of the
@@ -36,9 +38,15 @@ public:
     void CopyFrom(const Tav_Element& other) override;
     std::unique_ptr<Tav_Akcja> Clone() const { return std::make_unique<Tav_Akcja>(*this); }
 
-    // Normalises the rectangle and copies it to the track rectangle. The dashed editor outline
-    // comes with the screens subsystem's drawing context.
+    // Normalises the rectangle and copies it to the track rectangle; in the editor draws the
+    // dashed outline (inverted, so drawing it twice takes it away); in run time nothing.
     void Draw(Dc* dc, int hint) override;
+    // The action dialog (XAkcja) on this area; 1 on OK (the area then holds what was edited).
+    int Edit() override;
+    // The editor's pop-up menu (AkcjaMenu).
+    void ContextMenu(int x, int y) override;
+    // A screen hit at the top-left corner when the condition or an action uses the address.
+    void FindPoint(ElementList& hits, int32_t address, int screen) override;
 
     // Reads the record of the file version set with SetFileVersion (0, 1, 2 and above; 10000 reads
     // the type code first). 0 after a read failure, with "Błąd w odczycie akcji" shown and what was
@@ -47,8 +55,17 @@ public:
     // Writes the type code 6 and the newest record; 0 when the archive failed (no message).
     int Save(Archive& ar) override;
 
-    // Runs the action list (trigger -1: any); 1 only when an action stopped the list.
+    // Runs the action list (trigger -1: any): not for another trigger, without actions, while the
+    // condition is false or, with the message kRefusedText, when the logged-in user lacks the
+    // required level (above 100 none is needed). The actions run from a copy of the area, since a
+    // screen change destroys the area itself. 1 only when an action stopped the list (a screen
+    // change, a cancelled entry); the caller must then not touch the area again.
     int Run(int x, int y, int trigger);
+    // The same run, telling apart why the list did not run to its end: the closing of the run-time
+    // window goes on after a completed list (or one whose trigger or condition kept it from
+    // running) and stays after a refused or stopped one.
+    enum class RunResult { NotRun, Refused, Completed, Stopped };
+    RunResult RunList(int x, int y, int trigger);
     // When (x, y) hits the area and it has an action list: Run; otherwise 0.
     int OnClick(int x, int y, int trigger) override;
     // 0 without actions; 1 without a condition point; otherwise the condition.
@@ -90,6 +107,7 @@ private:
     int32_t op2_ = 0;
 
     void NormalizeRect();
+    void DrawOutline(Dc& dc) const;
     void ReadRecord(Archive& ar, bool& normalize);
     // The four edges, as int16 or int32.
     void ReadRect(Archive& ar, bool wide);

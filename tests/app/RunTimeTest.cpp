@@ -1,4 +1,5 @@
 #include "RunTimeRig.h"
+#include "app/DocumentElementHost.h"
 #include "app/TpDefault.h"
 #include "core/Tav_Idx.h"
 #include "comm/XCloseCom.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -285,23 +287,42 @@ TEST(RunTimeStop, ProjectChangeInRunTimeStopsItFirst)
 TEST(RunTimeStop, CloseActionRunsOnlyInRunTime)
 {
     RunTimeRig rig;
+    DocumentElementHost host(rig.doc);
+    const std::unique_ptr<ElementHost, void (*)(ElementHost*)> restore(ElementHost::SetActive(&host),
+                                                                        [](ElementHost* previous) { ElementHost::SetActive(previous); });
+    const int point = rig.Point(-1, 0, "licznik");
     Tav_Akcja close;
     ElementList actions;
-    actions.AddTail(new TagAkcja(0, AKCJA_USTAW, 1, QString()));
+    actions.AddTail(new TagAkcja(point, AKCJA_USTAW, 1, QString()));
     close.SetActions(&actions);
     rig.doc.GetDefaults().SetCloseAction(&close);
     rig.doc.SetModifiedFlag();
 
     ScriptedPrompt prompt;
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
-    // The list ran to its end without stopping: the window stays, and nothing is asked.
+    rig.doc.SetValue(point, 0);
+    // The list ran to its end: the value is set, then the changed project is asked about as ever.
+    prompt.Queue(Prompt::AnswerNo);
+    EXPECT_EQ(rig.doc.CanCloseFrame(), 1);
+    EXPECT_EQ(rig.doc.GetValue(point), 1);
+    EXPECT_EQ(prompt.Texts().size(), 1);
+    prompt.Clear();
+
+    // A list stopped by a screen change keeps the window, and nothing is asked.
+    Tav_Akcja stopping;
+    ElementList change;
+    change.AddTail(new TagAkcja(3, AKCJA_PLANSZA, 0, QString()));
+    stopping.SetActions(&change);
+    rig.doc.GetDefaults().SetCloseAction(&stopping);
     EXPECT_EQ(rig.doc.CanCloseFrame(), 0);
     EXPECT_TRUE(prompt.Texts().isEmpty());
 
     rig.doc.StopRunTime();
+    rig.doc.SetValue(point, 0);
     prompt.Queue(Prompt::AnswerNo);
     EXPECT_EQ(rig.doc.CanCloseFrame(), 1);
     EXPECT_EQ(prompt.Texts().size(), 1);
+    EXPECT_EQ(rig.doc.GetValue(point), 0);
 }
 
 // ---- Cycle ----

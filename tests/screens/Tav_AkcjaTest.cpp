@@ -324,7 +324,7 @@ TEST(TagAkcja, DefaultsCopyAndNames)
     EXPECT_EQ(never.GetKind(), -1);
     EXPECT_EQ(never.GetPoint(), -1);
     EXPECT_EQ(never.GetArgument(), 0);
-    EXPECT_EQ(never.Execute(0, 0, 0, 0, 1, 1), 1);   // does nothing; the list goes on
+    EXPECT_EQ(never.Execute(0, 0, CRect(0, 0, 1, 1)), 1);   // does nothing; the list goes on
 
     TagAkcja action(12, AKCJA_USTAW, 15, QStringLiteral("Zadana"));
     action.SetDialogKey(99);
@@ -338,4 +338,41 @@ TEST(TagAkcja, DefaultsCopyAndNames)
     EXPECT_EQ(TagAkcja::DialogName(AKCJA_MINUS_1), QStringLiteral("- 1"));
     EXPECT_TRUE(TagAkcja::DescriptionName(10).isEmpty());
     EXPECT_TRUE(TagAkcja::DescriptionName(-1).isEmpty());
+}
+
+// Each of the four layouts read and written again: always the type code and the newest record,
+// the fields an older layout lacks at their defaults.
+TEST(Tav_Akcja, EveryLayoutIsWrittenBackAsTheNewestRecord)
+{
+    // The newest record with the defaults of trigger, level, condition, hint and Tab key.
+    const auto newest = [](const CRect& r, const QByteArray& actions, int count) {
+        ByteFixture b;
+        b.i16(6).i32(r.left).i32(r.top).i32(r.right).i32(r.bottom);
+        b.i32(0).i32(100).i32(count).raw(actions);
+        b.i32(1).i32(-1).i32(0).i32(0).i32(0).i32(0).i32(0);
+        b.i32(1).rawLine("").i32(0).i32(0);
+        return b.bytes;
+    };
+    struct Case {
+        const char* name;
+        int32_t version;
+        QByteArray in;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {"oldest", 0, ByteFixture().i16(30).i16(40).i16(5).i16(-2).i16(7).i16(12).i32(65537).bytes,
+         newest(CRect(5, -2, 30, 40), ActionBytes(7, 12, 1, ""), 1)},
+        {"version 1", 1, ByteFixture().i32(1).i32(2).i32(3).i32(4).i32(9).i32(100).i32(7).rawLine("Lista").bytes,
+         newest(CRect(1, 2, 3, 4), ActionBytes(9, 100, 7, "Lista"), 1)},
+        {"screen file", 2, CurrentRecord(false), CurrentRecord(true)},
+        {"stand-alone", Tav_Akcja::WERSJA_OSOBNA, CurrentRecord(true), CurrentRecord(true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tav_Akcja area;
+        Loaded l = LoadFrom(area, c.in, c.version);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_TRUE(l.atEnd);
+        EXPECT_EQ(SaveOf(area), c.out);
+    }
 }

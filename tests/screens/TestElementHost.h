@@ -1,5 +1,10 @@
 #pragma once
 #include "screens/ElementHost.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +16,10 @@ class QWidget;
 // (x·scale + margin), the defaults, a current screen and a project, all set by the test. Every
 // repaint request is recorded (and passed on to the view, when there is one). Active while it
 // lives; the host before it comes back afterwards.
+//
+// The operator's services are kept here too: screens opened, device writes queued, journal lines,
+// scripts run and the access rule are recorded or set by the test; the screen titles, scripts and
+// text lists are the test's; the screen and text-list pickers give the queued answers.
 class TestElementHost final : public ElementHost {
 public:
     struct Request {
@@ -69,6 +78,92 @@ public:
         return 1;
     }
     QWidget* Window() const override { return window; }
+
+    // ---- operator services ----
+    std::vector<int> openedScreens;
+    // What a screen change does besides being recorded (a test deletes the old screen's elements).
+    std::function<void(int)> onOpenScreen;
+    std::map<int, QString> screenNames;
+    std::vector<int> screenPicks;              // answers, in order (-1: cancelled; none left: -1)
+    std::vector<int> screenPicksAsked;         // the preselected screens
+    std::vector<Adres> queuedWrites;
+    bool journalOn = false;
+    QStringList journal;
+    std::vector<int> scriptsRun;
+    QStringList scripts;
+    struct TextList {
+        QString name;
+        std::vector<TextListEntry> entries;
+    };
+    std::map<int32_t, TextList> textLists;
+    std::vector<std::optional<int32_t>> textListPicks;   // answers (nullopt: cancelled)
+    std::vector<int32_t> textListPicksAsked;
+    // The access rule: granted while access control is off, else to a logged-in user (level 0 or
+    // more) whose level is at most the required one.
+    bool accessControl = false;
+    int userLevel = -1;
+    QWidget* mainWindow = nullptr;
+
+    void OpenScreen(int n) override
+    {
+        openedScreens.push_back(n);
+        if (onOpenScreen)
+            onOpenScreen(n);
+    }
+    QString ScreenName(int n) const override
+    {
+        const auto it = screenNames.find(n);
+        return it == screenNames.end() ? QString() : it->second;
+    }
+    int PickScreen(int preselected, QWidget*) override
+    {
+        screenPicksAsked.push_back(preselected);
+        if (screenPicks.empty())
+            return -1;
+        const int answer = screenPicks.front();
+        screenPicks.erase(screenPicks.begin());
+        return answer;
+    }
+    void QueueWrite(Adres address) override { queuedWrites.push_back(address); }
+    bool IsJournalOn() const override { return journalOn; }
+    void WriteJournal(const QString& text) override
+    {
+        if (journalOn)
+            journal << text;
+    }
+    void RunScript(int index) override { scriptsRun.push_back(index); }
+    QString ScriptName(int index) const override
+    {
+        return index >= 0 && index < scripts.size() ? scripts[index] : QString();
+    }
+    QStringList ScriptNames() const override { return scripts; }
+    std::vector<TextListEntry> TextListEntries(int32_t id) const override
+    {
+        const auto it = textLists.find(id);
+        return it == textLists.end() ? std::vector<TextListEntry>() : it->second.entries;
+    }
+    QString TextListName(int32_t id) const override
+    {
+        const auto it = textLists.find(id);
+        return it == textLists.end() ? QString() : it->second.name;
+    }
+    bool PickTextList(int32_t& id, QWidget*) override
+    {
+        textListPicksAsked.push_back(id);
+        if (textListPicks.empty())
+            return false;
+        const std::optional<int32_t> answer = textListPicks.front();
+        textListPicks.erase(textListPicks.begin());
+        if (answer)
+            id = *answer;
+        return answer.has_value();
+    }
+    bool HasAccess(int requiredLevel) const override
+    {
+        return !accessControl || (userLevel >= 0 && userLevel <= requiredLevel);
+    }
+    int AccessLevel() const override { return userLevel; }
+    QWidget* MainWindow() const override { return mainWindow; }
 
     // The requests since the last call, and none kept.
     std::vector<Request> TakeRequests()

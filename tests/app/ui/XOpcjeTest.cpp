@@ -12,6 +12,7 @@
 #include "platform/PasswordHash.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/ui/KolorButton.h"
+#include "screens/ui/XAkcja.h"
 #include "ModalAnswer.h"
 #include <QCheckBox>
 #include <QColorDialog>
@@ -373,8 +374,14 @@ TEST(XOpcjeTest, CancelKeepsTheActionsAndOkTakesThePagesCopies)
         Tav_Akcja replacement;
         replacement.SetHintText("koniec");
         page->SetCloseAction(&replacement);
-        // What the action dialog would do on a double click stays in the page's copy.
+        // The action dialog opened by a double click edits the page's copy.
+        AnswerModal<XAkcja>([](XAkcja* d) {
+            EXPECT_EQ(d->HintEdit()->text(), "zmieniona");
+            d->TabKeyBox()->setChecked(true);
+            d->OkButton()->click();
+        });
         emit page->ActionList()->itemDoubleClicked(page->ActionList()->item(0));
+        EXPECT_EQ(page->GetHelpAction()->GetTabKey(), 1);
         (ok ? sheet.OkButton() : sheet.CancelButton())->click();
         if (!ok) {
             EXPECT_EQ(doc.GetDefaults().GetHelpAction(), original);
