@@ -130,7 +130,7 @@ TEST(KolorEdit, ColoursTakeEffectWithTheBrush)
         EXPECT_EQ(Dc::FromQColor(edit.palette().color(group, QPalette::Text)), RGB(255, 255, 0));
     }
     edit.resize(120, 28);
-    edit.setText(QStringLiteral("123"));
+    edit.SetText(QStringLiteral("123"));
     QImage image(edit.size(), QImage::Format_RGB32);
     image.fill(Qt::magenta);
     edit.render(&image);

@@ -1,0 +1,136 @@
+#include "screens/ui/EditMenu.h"
+#include "core/AddressSpace.h"
+#include "core/BazaDocument.h"
+#include "core/ui/XBaza.h"
+#include "screens/ElementHost.h"
+#include "screens/Tav_Edit.h"
+#include "screens/ui/ElementCommands.h"
+#include "screens/ui/XAnimacja.h"
+#include "screens/ui/XCzcionka.h"
+#include "screens/ui/XEditProp.h"
+
+QWidget* EditMenu::Window() const
+{
+    return host_.Window();
+}
+
+QString EditMenu::PointEntry() const
+{
+    const Adres point = field_.GetPoint();
+    if (point < 0)
+        return QStringLiteral("Wartość");
+    BazaDocument* project = host_.Project();
+    const QString name = project ? project->Values().GetAddrName(point) : QString();
+    return name.isEmpty() ? QStringLiteral("Brak punktu") : name;
+}
+
+std::vector<PopupItem> EditMenu::Items() const
+{
+    const int frame = field_.GetFrame();
+    std::vector<PopupItem> items;
+    items.push_back(PopupItem::Heading(QStringLiteral("Pole Edycji"), CMD_TYTUL));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("W&łasności"), CMD_WLASNOSCI));
+    items.push_back(PopupItem::Cmd(PointEntry(), CMD_PUNKT));
+    items.push_back(PopupItem::Cmd(QStringLiteral("&Czcionka"), CMD_CZCIONKA));
+    items.push_back(PopupItem::Sub(
+        QStringLiteral("&Ramka"),
+        {PopupItem::Cmd(QStringLiteral("&brak"), CMD_RAMKA_BRAK, frame == Tav_Edit::kNoFrame),
+         PopupItem::Cmd(QStringLiteral("&prosta"), CMD_RAMKA_PROSTA, frame == Tav_Edit::kPlainFrame),
+         PopupItem::Cmd(QStringLiteral("wk&lęsła"), CMD_RAMKA_WKLESLA, frame == Tav_Edit::kSunkenFrame),
+         PopupItem::Cmd(QStringLiteral("&wypukła"), CMD_RAMKA_WYPUKLA, frame == Tav_Edit::kRaisedFrame)}));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE));
+    // The field's menu has no "Na spód".
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("Kopiuj"), ElementCommands::CMD_KOPIUJ));
+    items.push_back(PopupItem::Cmd(QStringLiteral("Usuń"), ElementCommands::CMD_USUN));
+    items.push_back(PopupItem::Cmd(QStringLiteral("Na wierzch"), ElementCommands::CMD_NA_WIERZCH));
+    items.push_back(PopupItem::Sep());
+    items.push_back(PopupItem::Cmd(QStringLiteral("Zapisz Planszę"), ElementCommands::CMD_ZAPISZ_PLANSZE));
+    return items;
+}
+
+void EditMenu::Run(int x, int y)
+{
+    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+        Execute(command);
+}
+
+bool EditMenu::Execute(int command)
+{
+    if (command == ElementCommands::CMD_NA_SPOD)
+        return true;
+    bool alive = true;
+    if (ElementCommands::RunShared(command, host_, field_, QStringLiteral("Kasować wskazany wyświetlacz"), alive))
+        return alive;
+    switch (command) {
+    case CMD_WLASNOSCI: {
+        XEditProp dialog(Window());
+        dialog.SetDocument(host_.Project());
+        dialog.SetElement(&field_);
+        dialog.exec();
+        break;
+    }
+    case CMD_PUNKT:
+        PickPoint();
+        break;
+    case CMD_CZCIONKA:
+        ChooseFont();
+        break;
+    case CMD_RAMKA_BRAK:
+    case CMD_RAMKA_PROSTA:
+    case CMD_RAMKA_WKLESLA:
+    case CMD_RAMKA_WYPUKLA:
+        field_.SetFrame(command - CMD_RAMKA_BRAK);
+        break;
+    case CMD_ANIMACJE:
+        EditAnimations();
+        break;
+    case ElementCommands::CMD_KOPIUJ: {
+        std::unique_ptr<Tav_Edit> copy = field_.Clone();
+        copy->Offset(-10, -10);
+        ElementCommands::AddCopy(host_, std::move(copy));
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void EditMenu::PickPoint()
+{
+    BazaDocument* project = host_.Project();
+    if (!project)
+        return;
+    const Adres picked = XBaza::PickPoint(*project, field_.GetPoint(), Window());
+    if (picked >= 0)
+        field_.SetPoint(picked);
+}
+
+void EditMenu::ChooseFont()
+{
+    LogFont font = field_.GetFont();
+    COLORREF colour = field_.GetTextColour();
+    if (!XCzcionka::Choose(font, colour, Window()))
+        return;
+    field_.SetFont(font);
+    field_.SetTextColour(colour);
+}
+
+void EditMenu::EditAnimations()
+{
+    XAnimacja dialog(Window());
+    dialog.SetDocument(host_.Project());
+    dialog.SetList(&field_.Animations().GetOrCreate());
+    dialog.SetMode(kAnimationMode);
+    dialog.exec();
+}
+
+// The field's menu is opened from here, so that the element does not reach up into its dialogs.
+void Tav_Edit::ContextMenu(int x, int y)
+{
+    EditMenu menu(ElementHost::Current(), *this);
+    menu.Run(x, y);
+}
