@@ -287,6 +287,9 @@ void CVitrel2View::paintEvent(QPaintEvent* event)
     if (Editing()) {
         Dc dc(&painter);
         tool_->PaintOverlay(dc);
+        overlayPainted_ = tool_->OverlayArea().value_or(QRegion(rect()));
+    } else {
+        overlayPainted_ = QRegion();
     }
 }
 
@@ -314,10 +317,7 @@ void CVitrel2View::SetTool(std::unique_ptr<EditorTool> tool)
     std::unique_ptr<EditorTool> previous = std::move(tool_);
     tool_ = tool ? std::move(tool) : std::make_unique<SelectTool>();
     tool_->Activate(*this);
-    if (dynamic_cast<InsertTool*>(tool_.get()))
-        setCursor(Qt::CrossCursor);
-    else
-        unsetCursor();
+    SetCursorShape(dynamic_cast<InsertTool*>(tool_.get()) ? Qt::CrossCursor : Qt::ArrowCursor);
     OverlayChanged();
 }
 
@@ -342,12 +342,20 @@ void CVitrel2View::DeselectAll()
 
 void CVitrel2View::OverlayChanged()
 {
-    update();
+    // Where the overlay was last painted and where it is now; the rest of the view stays.
+    const std::optional<QRegion> now = Editing() ? tool_->OverlayArea() : std::optional<QRegion>(QRegion());
+    if (!now)
+        update();
+    else
+        update(overlayPainted_ + *now);
 }
 
 void CVitrel2View::ScreenChanged()
 {
-    Invalidate(true);
+    if (doc_)
+        doc_->SetProjectModified();
+    fullRedraw_ = 1;
+    OnUpdate(HINT_PELNY);
 }
 
 void CVitrel2View::SettleTool()
@@ -358,8 +366,11 @@ void CVitrel2View::SettleTool()
 
 void CVitrel2View::mousePressEvent(QMouseEvent* event)
 {
-    if (Editing() && event->button() == Qt::LeftButton) {
-        tool_->Press(PointOf(event), event->modifiers());
+    if (Editing() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        if (event->button() == Qt::LeftButton)
+            tool_->Press(PointOf(event), event->modifiers());
+        else
+            tool_->RightPress(PointOf(event));
         SettleTool();
         return;
     }

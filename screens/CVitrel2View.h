@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ElementList.h"
 #include "platform/DcTypes.h"
 #include "screens/EditorTool.h"
 #include "screens/PrintSource.h"
@@ -17,6 +18,7 @@ class ElementList;
 class PaintLog;
 class QDialog;
 class QPrinter;
+class QTimer;
 class Tav_ObrElem;
 
 // What the view needs of the open project: the current screen it shows, the editor's grid of the
@@ -56,6 +58,13 @@ public:
     virtual void SetStatusText(const QString& text) { (void)text; }
     // The main window takes the keyboard focus (no control left to take it).
     virtual void FocusMainWindow() {}
+
+    // ---- editor ----
+    // The defaults' snap to grid ("Przyciąganie do siatki"); the steps are the grid's, and a step
+    // below 2 snaps nothing.
+    virtual int IsGridSnap() const { return 0; }
+    // The editor changed the current screen (or ran an element's menu): the project is modified.
+    virtual void SetProjectModified() {}
 };
 
 // The one view: it shows the current screen in both modes, in the editor lets the current tool
@@ -188,7 +197,12 @@ public:
     int GetSelectionCount() const { return selection_.Count(); }
 
     // ---- editor commands (CVitrel2View_Edit.cpp) ----
-    // In run time the clipboard commands act on the focused control instead (RunTime*).
+    // Every change of the current screen is one undoable edit (a snapshot first), marks the screen
+    // and the project modified and repaints. In run time the clipboard commands act on the focused
+    // control instead (RunTime*).
+    // The element clipboard: copies of the selected elements, in selection order (a copy that
+    // cannot be made ends the copy or cut there). Paste appends new copies over the originals and
+    // selects them; id-bearing copies take new ids from the screen. The clipboard outlives screens.
     void EditCopy();
     void EditCut();
     void EditPaste();
@@ -207,16 +221,59 @@ public:
     void DisableSelection();
     void RestoreSelection();
     bool HasLockedElement() const;
+    // The reference search shows a hit: the first element in drawing order of the type hit at
+    // (x, y) is selected alone; every element passed on the way is made selectable. The element,
+    // or null (the selection then stays).
+    Tav_ObrElem* SelectAt(int x, int y, int type);
+    // The editor's keys as commands (the accelerators): the arrows move the selection's frames a
+    // pixel, Enter moves the elements by the sum, Esc drops the placing of an insert tool (or a
+    // drag). Nothing in run time.
+    void EditorKey(int key);
+    // The press delay (200 ms after a left-button press nothing moves). Tests take its timer over:
+    // a manual one is never started, and the delay ends only with FirePressTimer.
+    void SetManualPressTimer(bool manual) { manualPressTimer_ = manual; }
+    void FirePressTimer();
+    bool IsPressTimerRunning() const;
+    // The cursor the editor chose, and whether it is hidden (during a move or resize drag).
+    Qt::CursorShape GetCursorShape() const { return cursorShape_; }
+    bool IsCursorHidden() const { return cursorHidden_; }
+    bool IsCursorConfined() const { return cursorConfined_; }
 
     // ---- run-time input (CVitrel2View_RunTime.cpp) ----
+    // Child controls (the edit fields') carry the ids 2002 to 4000 of the elements that own them.
+    // Their notifications come here and go to the owning element: the first of the current screen
+    // that can take the focus and whose id is the control's. Qt's own Tab chain is off on the
+    // view: Tab, Shift+Tab and Enter move the focus in the elements' Tab order.
+    static constexpr int kFirstControlId = 2002;
+    static constexpr int kLastControlId = 4000;
+    // What the status bar shows over no hot element (or one without a hint).
+    static QString IdleStatusText() { return QStringLiteral("Gotowy ..."); }
+
     // The focused control's element: the first that can take the focus and has it; null if none.
     Tav_ObrElem* FocusedElement() const;
-    // The focus operations scripts use.
+    // The focus operations scripts use: the focused element's Tab order (-1: none, or the editor);
+    // whether the first element of that Tab order can take the focus; the focus to the first
+    // element of that Tab order that can take it, or to the main window when none can.
     int GetFocusedControl() const;
     int CanFocusControl(int tabOrder) const;
     void FocusControl(int tabOrder);
     // "Cofnij" and "Przywróć" in run time.
     void UndoFocusedControl();
+    // Tab and Enter (forward), Shift+Tab (back), run time only: the focus to the next control in
+    // the Tab order, wrapping round; with fewer than two controls that can take it, to the main
+    // window. The accelerators of these keys call it.
+    void MoveFocus(bool forward);
+    // The arrow keys (virtual-key codes 37 to 40) as commands: to the focused control.
+    void KeyToFocusedControl(int virtualKey);
+    // A child control's notifications (run time only, the click in both modes): it gained (1) or
+    // lost (0) the focus, its text changed, its button was clicked (every element in drawing order
+    // until one answers; 1 when one did).
+    void OnControlFocus(int controlId, int gained);
+    void OnControlChange(int controlId);
+    int OnControlClicked(int controlId);
+    // The context of the connections that bring a control's notifications here: it goes before
+    // the widget, so a control that loses the focus while the view is destroyed tells nobody.
+    QObject* ControlContext() { return &controlContext_; }
 
     // ---- printing (CVitrel2View_Print.cpp) ----
     // The source that prints its own pages through the view (not owned); the slot is emptied when
@@ -260,6 +317,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Run-time input: Tab and Shift+Tab, from the view or a child control, move the focus in the
+    // Tab order (MoveFocus); in the editor they are keys like any other.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     std::unique_ptr<ViewDocument> doc_;
@@ -286,11 +346,35 @@ private:
     int drawnHint_ = HINT_BRAK;
     bool drawnComplete_ = false;
 
+    // The editor's input and clipboards.
+    ElementList clipboard_;
+    ElementList copiedAnimations_;
+    ElementList copiedAnimations2_;
+    QTimer* pressTimer_ = nullptr;
+    bool manualPressTimer_ = false;
+    bool manualPressPending_ = false;
+    Qt::CursorShape cursorShape_ = Qt::ArrowCursor;
+    bool cursorHidden_ = false;
+    bool cursorConfined_ = false;
+    // Where the last paint may have drawn the overlay.
+    QRegion overlayPainted_;
+
     // EditorHost
     EditedScreen* Screen() override { return screen_; }
     void OverlayChanged() override;
     void ScreenChanged() override;
     void ToolDone() override { toolDone_ = true; }
+    CPoint Snap(const CPoint& p) const override;
+    CRect ClientArea() const override { return CRect(0, 0, width(), height()); }
+    void SetCursorShape(Qt::CursorShape shape) override;
+    void HideCursor(bool hidden) override;
+    void ConfineCursor(bool confined) override;
+    void StartPressTimer() override;
+    void StopPressTimer() override;
+    void MenuRan() override;
+    void ShowCursorShape();
+    // The screen's elements of an editor command; null in run time or without a screen.
+    EditedScreen* EditorScreen() const { return runTime_ ? nullptr : screen_; }
 
     ElementList* ScreenElements() const;
     COLORREF Background() const;
@@ -306,6 +390,11 @@ private:
     void RunTimeDoubleClick(QMouseEvent* event);
     void RunTimeMove(QMouseEvent* event);
     void RunTimeKey(QKeyEvent* event);
+    // The element that owns a child control's id, or null.
+    Tav_ObrElem* ControlOwner(int controlId) const;
+    // No control keeps the keyboard focus: the main window takes it.
+    void FocusMainWindow();
+    QObject controlContext_;
 
     PrintSource* FirstPrintSource() const;
     // A print of the screen needs a window of some size; a source prints its own pages.

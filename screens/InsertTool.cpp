@@ -13,7 +13,7 @@ void InsertTool::Press(const CPoint& p, Qt::KeyboardModifiers)
 {
     if (!element_ || !host_ || !host_->Screen())
         return;
-    element_->CreateBegin(p);
+    element_->CreateBegin(host_->Snap(p));
     host_->OverlayChanged();
 }
 
@@ -21,7 +21,7 @@ void InsertTool::Move(const CPoint& p, Qt::KeyboardModifiers)
 {
     if (!element_ || !element_->IsPlacing() || !host_)
         return;
-    element_->CreateTrack(p);
+    element_->CreateTrack(host_->Snap(p));
     host_->OverlayChanged();
 }
 
@@ -30,7 +30,7 @@ void InsertTool::Release(const CPoint& p, Qt::KeyboardModifiers)
     EditedScreen* screen = host_ ? host_->Screen() : nullptr;
     if (!element_ || !element_->IsPlacing() || !screen)
         return;
-    element_->CreateEnd(p);
+    element_->CreateEnd(host_->Snap(p));
     if (!element_->KeepPlaced()) {
         element_.reset();
         host_->OverlayChanged();

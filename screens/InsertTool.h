@@ -6,7 +6,7 @@ class Tav_ObrElem;
 
 // Places one new element: the press starts its rectangle, moves drag the opposite corner (an
 // outline over the screen), the release makes the element part of the screen as one undoable edit
-// and ends the tool. A right click or Esc ends it without placing; the element goes with the tool.
+// and ends the tool. Every point follows the grid snap. A right click or Esc ends it without placing; the element goes with the tool.
 class InsertTool : public EditorTool {
 public:
     explicit InsertTool(std::unique_ptr<Tav_ObrElem> element);

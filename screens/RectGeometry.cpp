@@ -1,5 +1,7 @@
 #include "screens/RectGeometry.h"
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace RectGeometry {
 
@@ -56,6 +58,24 @@ CRect Union(const CRect& a, const CRect& b)
     const CRect y = b.NormalizedRect();
     return CRect(std::min(x.left, y.left), std::min(x.top, y.top), std::max(x.right, y.right),
                  std::max(x.bottom, y.bottom));
+}
+
+namespace {
+int SnapCoordinate(int v, int step)
+{
+    int64_t q = v / step;
+    const int64_t r = v - q * step;
+    if (r > step / 2)
+        ++q;
+    return int(std::clamp<int64_t>(q * step, INT_MIN, INT_MAX));
+}
+}
+
+CPoint SnapToGrid(const CPoint& p, int stepX, int stepY)
+{
+    if (stepX < 2 || stepY < 2)
+        return p;
+    return {SnapCoordinate(p.x, stepX), SnapCoordinate(p.y, stepY)};
 }
 
 }

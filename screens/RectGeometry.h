@@ -45,4 +45,9 @@ CRect Between(const CPoint& a, const CPoint& b);
 // The smallest rectangle holding both, each taken in order; an all-zero rectangle adds nothing.
 CRect Union(const CRect& a, const CRect& b);
 
+// The editor's grid snap: each coordinate to the nearest multiple of its step, a remainder of
+// exactly half a step going down: q = x / step (toward zero), r = x - q * step, q + 1 when
+// r > step / 2. Steps below 2 leave the point as it is.
+CPoint SnapToGrid(const CPoint& p, int stepX, int stepY);
+
 }

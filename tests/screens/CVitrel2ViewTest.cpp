@@ -47,6 +47,8 @@ protected:
         view = std::make_unique<CVitrel2View>();
         view->resize(120, 100);
         view->SetScreen(&screen);
+        // The press delay runs out when a test says so.
+        view->SetManualPressTimer(true);
     }
     void TearDown() override
     {
@@ -70,9 +72,11 @@ protected:
         Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, modifiers);
         Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, modifiers);
     }
+    // A press held past the press delay, a move and the release.
     void DragFromTo(CPoint from, CPoint to)
     {
         Mouse(QEvent::MouseButtonPress, from);
+        view->FirePressTimer();
         Mouse(QEvent::MouseMove, to);
         Mouse(QEvent::MouseButtonRelease, to);
     }
@@ -198,6 +202,7 @@ TEST_F(ViewTest, DragMovesTheSelectionOnReleaseAsOneEdit)
     EXPECT_EQ(screen.GetUndo().GetUndoCount(), 0);
 
     Mouse(QEvent::MouseButtonPress, {20, 20});
+    view->FirePressTimer();
     Mouse(QEvent::MouseMove, {22, 24});
     EXPECT_EQ(a->GetRect(), CRect(10, 10, 40, 40));   // only the outlines follow the mouse
     Mouse(QEvent::MouseMove, {25, 30});
@@ -228,6 +233,7 @@ TEST_F(ViewTest, AGripResizesOneSelectedElementAndMovesSeveral)
 
     // Esc drops a drag under way; nothing is applied.
     Mouse(QEvent::MouseButtonPress, {20, 20});
+    view->FirePressTimer();
     Mouse(QEvent::MouseMove, {50, 50});
     Key(Qt::Key_Escape);
     Mouse(QEvent::MouseButtonRelease, {50, 50});
@@ -272,6 +278,7 @@ TEST_F(ViewTest, OverlayIsPaintedOverTheCanvasAndNeverIntoIt)
         return dark;
     };
     Mouse(QEvent::MouseButtonPress, {70, 70});
+    view->FirePressTimer();
     Mouse(QEvent::MouseMove, {110, 95});
     const QImage pulling = view->grab().toImage();
     EXPECT_GT(bandPixels(pulling), 5);

@@ -77,3 +77,28 @@ TEST(RectGeometry, BandBetweenPointsCornersInsideAndUnion)
     EXPECT_EQ(Union(CRect(0, 5, 10, 15), CRect()), CRect(0, 5, 10, 15));
     EXPECT_EQ(Union(CRect(0, 5, 10, 15), CRect(20, 0, 15, 8)), CRect(0, 0, 20, 15));
 }
+
+TEST(RectGeometry, GridSnapRoundsHalfAStepDown)
+{
+    const struct {
+        CPoint p;
+        int stepX, stepY;
+        CPoint snapped;
+    } cases[] = {
+        {{13, 14}, 10, 10, {10, 10}},
+        {{37, 46}, 10, 10, {40, 50}},
+        {{15, 16}, 10, 10, {10, 20}},     // a remainder of exactly half a step goes down
+        {{0, 9}, 10, 10, {0, 10}},
+        {{24, 24}, 8, 5, {24, 25}},       // each axis with its own step
+        {{13, 13}, 3, 3, {12, 12}},       // step 3: half is 1, remainder 1 stays
+        {{14, 14}, 3, 3, {15, 15}},
+        {{-7, -13}, 10, 10, {0, -10}},    // left of the view: the quotient goes toward zero
+        {{-16, -4}, 10, 10, {-10, 0}},
+        {{13, 14}, 1, 10, {13, 14}},      // a step below 2 snaps nothing
+        {{13, 14}, 10, 0, {13, 14}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.p) << " by " << c.stepX << "," << c.stepY);
+        EXPECT_EQ(SnapToGrid(c.p, c.stepX, c.stepY), c.snapped);
+    }
+}
