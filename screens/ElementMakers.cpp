@@ -5,6 +5,8 @@
 #include "screens/Tav_Bar.h"
 #include "screens/Tav_BitMapa.h"
 #include "screens/Tav_Disp.h"
+#include "screens/Tav_Edit.h"
+#include "screens/Tav_LibObj.h"
 #include "screens/Tav_Linia.h"
 #include "screens/Tav_Tekst.h"
 
@@ -16,4 +18,6 @@ void ElementFactory::RegisterStandard()
     Register(ELEM_BITMAPA, [] { return std::make_unique<Tav_BitMapa>(); });
     Register(ELEM_TEKST, [] { return std::make_unique<Tav_Tekst>(); });
     Register(ELEM_WYSWIETLACZ, [] { return std::make_unique<Tav_Disp>(); });
+    Register(ELEM_EDIT, [] { return std::make_unique<Tav_Edit>(); });
+    Register(ELEM_LIBOBJ, [] { return std::make_unique<Tav_LibObj>(); });
 }
