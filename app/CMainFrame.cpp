@@ -1,10 +1,13 @@
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
+#include "app/HelpFile.h"
 #include "app/MenuIds.h"
 #include "app/MenuTables.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
 #include "app/ToolbarIcons.h"
+#include "app/TpLogIn.h"
+#include "app/ui/XLogIn.h"
 #include "automation/TpMenu.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
@@ -15,6 +18,7 @@
 #include "platform/SerialControl.h"
 #include "platform/SettingsStore.h"
 #include "screens/CVitrel2View.h"
+#include "screens/Tav_Akcja.h"
 #include "symbols/CV2grafLib.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -31,6 +35,7 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QUrl>
+#include <QWhatsThis>
 #include <new>
 
 using namespace Cmd;
@@ -93,6 +98,7 @@ CMainFrame::~CMainFrame()
     if (doc_) {
         doc_->SetViewHooks({});
         doc_->RemoveModeListener(modeListener_);
+        doc_->GetNet().SetModemHost({});
     }
     if (g_main == this)
         g_main = nullptr;
@@ -132,8 +138,11 @@ QAction* CMainFrame::MakeAction(QObject* owner, int id, const QString& text)
     auto* action = new QAction(text, owner);
     action->setData(id);
     const auto& prompts = CommandPrompts();
-    if (auto it = prompts.find(id); it != prompts.end())
+    if (auto it = prompts.find(id); it != prompts.end()) {
         action->setStatusTip(QString::fromUtf8(it->second.prompt));
+        // What the context-help mode tells about the entry or button.
+        action->setWhatsThis(action->statusTip());
+    }
     // Queued: a command may replace the menu bar or a toolbar that holds the action being triggered.
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); }, Qt::QueuedConnection);
     actions_.emplace_back(action);
@@ -232,6 +241,9 @@ int CMainFrame::OnCreate()
         comm_.reset();
         Prompt::Show(kCommError);
     }
+    // The modem connections borrow the serial control, the window and the status bar.
+    if (doc_)
+        doc_->GetNet().SetModemHost({ doc_, comm_.get(), this, [this](const QString& text) { SetStatusText(text); } });
 
     // The library is linked with the program: it is present when its tables answer.
     {
@@ -292,9 +304,11 @@ void CMainFrame::RegisterFrameCommands()
         doc_->SetMenusForMode();
         if (ModemService().initAutoAnswer)
             ModemService().initAutoAnswer(comm_.get());
+        else
+            doc_->GetNet().InitAutoAnswer();
     } });
     SetHandler(ID_EDYTOR, RouteFrame, { [this] {
-        if (!doc_)
+        if (!doc_ || !EditorAccessGranted())
             return;
         doc_->StopRunTime();
         doc_->GetNet().ClosePort();
@@ -312,11 +326,35 @@ void CMainFrame::RegisterFrameCommands()
         alignWanted_ = alignDock_->isHidden() ? 0 : 1;
         return alignWanted_ != 0;
     } });
+    // F1: in run time the project's own help action, which any trigger runs; the help file in the
+    // editor.
+    SetHandler(ID_HELP, RouteFrame, { [this] {
+        if (doc_ && doc_->IsRunTime())
+            doc_->GetDefaults().GetHelpAction()->Run(0, 0, -1);
+        else
+            HelpFile::Show(this);
+    } });
+    SetHandler(ID_HELP_FINDER, RouteFrame, { [this] { HelpFile::Show(this); } });
+    SetHandler(ID_DEFAULT_HELP, RouteFrame, { [this] { HelpFile::Show(this); } });
+    SetHandler(ID_CONTEXT_HELP, RouteFrame, { [] { QWhatsThis::enterWhatsThisMode(); } });
     for (int id = ID_USER_MENU_FIRST; id <= ID_USER_MENU_LAST; ++id)
         SetHandler(id, RouteFrame, { [this, id] {
             if (doc_)
                 doc_->GetMenuItems().RunItem(id - ID_USER_MENU_FIRST);
         } });
+}
+
+bool CMainFrame::EditorAccessGranted()
+{
+    // An operator must not reach the editor, and with it the users and the access settings: with
+    // access control on and users defined only the administrator level leaves run time.
+    TpLogIn& users = doc_->GetLogIn();
+    if (!doc_->IsRunTime() || users.HasAccess(0))
+        return true;
+    XLogIn dialog(&users, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return users.CheckAccess(0);
 }
 
 CMainFrame::ModemServiceHooks& CMainFrame::ModemService()
@@ -590,12 +628,16 @@ void CMainFrame::OnComm()
         return;
     if (ModemService().checkIncomingCall)
         RunGuarded([this] { ModemService().checkIncomingCall(comm_.get()); });
+    else if (doc_)
+        RunGuarded([this] { doc_->GetNet().CheckIncomingCall(); });
 }
 
 void CMainFrame::OnDialDone()
 {
     if (ModemService().disconnect)
         RunGuarded([this] { ModemService().disconnect(comm_.get()); });
+    else if (doc_)
+        RunGuarded([this] { doc_->GetNet().Disconnect(); });
 }
 
 // ---- Timer ----

@@ -94,8 +94,8 @@ public:
     SerialControl* GetCommCtrl() const { return comm_.get(); }
     void OnComm();
     void OnDialDone();
-    // Stand-in until the modem connections land in the network section: what it does with the
-    // serial control (answering incoming calls, the receive hand-off, hanging up after a dial).
+    // What is done with the serial control (answering incoming calls, the receive hand-off,
+    // hanging up after a dial): the network section's modem connection, unless a test puts its own.
     struct ModemServiceHooks {
         std::function<void(SerialControl*)> initAutoAnswer;
         std::function<void(SerialControl*)> checkIncomingCall;
@@ -166,6 +166,9 @@ private:
     void FillToolBar(QToolBar* bar, const std::vector<int>& ids);
     void CreateAccelerators();
     void RegisterFrameCommands();
+    // "&Edytor" from run time: true when the user may leave for the editor, after a log-in when
+    // one is needed.
+    bool EditorAccessGranted();
     void FillRecentMenu(QMenu* menu);
     void RestoreAfterPause();
     void UpdateLockPanes();

@@ -35,6 +35,23 @@ public:
             [&] { taken = ScreenCommands::OnClick(doc_, CVitrel2View::GetActiveView(), keyFlags, x, y, trigger); });
         return taken;
     }
+    void SetStatusText(const QString& text) override
+    {
+        if (CMainFrame* frame = CMainFrame::Main())
+            frame->SetStatusText(text);
+    }
+    // The main window's own part, its view, holds the keys then: Tab and Enter still come through.
+    void FocusMainWindow() override
+    {
+        CMainFrame* frame = CMainFrame::Main();
+        if (!frame)
+            return;
+        frame->activateWindow();
+        if (CVitrel2View* view = frame->GetView())
+            view->setFocus(Qt::OtherFocusReason);
+        else
+            frame->setFocus(Qt::OtherFocusReason);
+    }
 
 private:
     CVitrel2Doc& doc_;

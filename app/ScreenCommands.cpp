@@ -1,21 +1,27 @@
 #include "app/ScreenCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
+#include "app/EditCommands.h"
 #include "app/MenuIds.h"
 #include "app/TpDefault.h"
 #include "app/TpLogIn.h"
 #include "app/XDefaultChoosers.h"
 #include "core/TagFind.h"
+#include "platform/Prompt.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ClickDispatch.h"
 #include "screens/ElementHost.h"
 #include "screens/ElementWalk.h"
+#include "screens/Tav_Akcja.h"
 #include "screens/Tav_Bar.h"
 #include "screens/Tav_BitMapa.h"
 #include "screens/Tav_Disp.h"
+#include "screens/Tav_Edit.h"
+#include "screens/Tav_LibObj.h"
 #include "screens/Tav_Linia.h"
 #include "screens/Tav_Tekst.h"
 #include "screens/TpObrazy.h"
+#include "screens/ui/XLibObj.h"
 
 namespace ScreenCommands {
 
@@ -38,7 +44,26 @@ void Insert(CVitrel2View* view, std::unique_ptr<Element> element)
         view->SetInsertTool(std::move(element));
 }
 
+// An element that owns a run-time control takes an element id of the current screen first; with
+// none left the message is shown and nothing is made.
+template <class Element>
+void InsertWithId(CVitrel2Doc& doc, CVitrel2View* view)
+{
+    const int32_t id = doc.NewElementId();
+    if (id < 0) {
+        Prompt::Show(QString::fromUtf8(kNoElementIdsText), Prompt::Ok);
+        return;
+    }
+    auto element = std::make_unique<Element>();
+    element->SetId(id);
+    Insert(view, std::move(element));
+}
+
 }   // namespace
+
+const char* const kNoElementIdsText =
+    "Brak zasobów do wykonania operacji.\nZapisz wprowadzone zmiany.\nNastępnie zmień plaszę lub utwórz nową.\n"
+    "Następnie wróc do tej planszy i powtórz operację.";
 
 void SetColourChooser(ColourChooser chooser) { ColourHook() = std::move(chooser); }
 
@@ -156,13 +181,28 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
     } });
     frame.SetHandler(ID_INS_BITMAP, CMainFrame::RouteFrame, { [view] { Insert(view, Tav_BitMapa::New(view)); } });
     frame.SetHandler(ID_INS_DISP, CMainFrame::RouteFrame, { [view] { Insert(view, std::make_unique<Tav_Disp>()); } });
+    // The area's own dialog first; an area not confirmed there is not placed.
+    frame.SetHandler(ID_INS_ACTION, CMainFrame::RouteFrame, { [view] {
+        auto area = std::make_unique<Tav_Akcja>();
+        if (area->Edit() == 1)
+            Insert(view, std::move(area));
+    } });
+
+    // The edit field's run-time control needs an element id of the current screen.
+    frame.SetHandler(ID_INS_EDIT, CMainFrame::RouteFrame, { [d, view] { InsertWithId<Tav_Edit>(*d, view); } });
+    // Only with the symbol library; the picker makes the symbol of the chosen type.
+    CMainFrame* f = &frame;
+    frame.SetHandler(ID_INS_LIBOBJ, CMainFrame::RouteFrame, { [view] { Insert(view, XLibObj::ChooseNew(view)); },
+                                                             [f] { return f->IsLibraryPresent(); } });
 
     // ---- undo and redo ----
-    // In run time they belong to the focused control of the screen; the editor's go through the
+    // In run time both undo the last edit of the focused control; the editor's go through the
     // section's snapshots.
     auto history = [d, view](int (TpObrazy::*operation)()) {
-        if (d->IsRunTime())
+        if (d->IsRunTime()) {
+            view->UndoFocusedControl();
             return;
+        }
         view->DeselectAll();
         (d->GetScreens().*operation)();
         d->RefreshAll();
@@ -172,6 +212,8 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
     } });
     frame.SetHandler(ID_REDO, CMainFrame::RouteFrame, { [history] { history(&TpObrazy::Redo); },
                                                         [screens] { return screens->GetRedoCount() > 0; } });
+
+    EditCommands::Register(frame);
 }
 
 }   // namespace ScreenCommands

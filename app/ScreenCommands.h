@@ -13,9 +13,13 @@ class Tav_ObrElem;
 // and the document's click dispatch.
 namespace ScreenCommands {
 
-// Registers the commands and sets the section's print-page and hit hooks; the view's clicks go to
-// the document's click dispatch. Nothing without a view.
+// Registers the commands (with the view's editing commands, EditCommands) and sets the section's
+// print-page and hit hooks; the view's clicks go to the document's click dispatch. Nothing without
+// a view.
 void Register(CMainFrame& frame, CVitrel2Doc& document);
+
+// The message of "Pole &Edycji" when the current screen has no element id left.
+extern const char* const kNoElementIdsText;
 
 // The document's click dispatch. Editor (double click only): the first element hit opens its menu;
 // then the project and the screen are modified and the view refreshed. Run time: the click goes to

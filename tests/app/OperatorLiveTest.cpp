@@ -1,0 +1,151 @@
+#include "RunTimeRig.h"
+#include "UiDrive.h"
+#include "app/DocumentElementHost.h"
+#include "app/PrintCommands.h"
+#include "comm/ComPorts.h"
+#include "comm/ModbusPeer.h"
+#include "screens/CVitrel2View.h"
+#include "screens/TagAkcja.h"
+#include "screens/Tav_Akcja.h"
+#include "screens/Tav_Edit.h"
+#include "screens/ui/KolorEdit.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Runs the cycle until the condition holds; the limit only ends a test whose slave never answers.
+bool OperatorWaitFor(const std::function<bool()>& condition, const std::function<void()>& tick)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        tick();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void OperatorClick(QWidget* target, const QPoint& at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+}   // namespace
+
+// The operator at a live screen: a project polling holding registers 100 and 101 of a pymodbus
+// slave over a pseudo-terminal pair shows an action area that sets register 100 and an edit field
+// on register 101, in a real view shown offscreen. What the operator does there reaches the slave.
+class OperatorLive : public ::testing::Test {
+protected:
+    std::unique_ptr<ModbusPeer> peer = std::make_unique<ModbusPeer>();
+    RunTimeRig rig;
+    DocumentElementHost host{rig.doc};
+    ElementHost* previousHost = nullptr;
+    std::unique_ptr<CVitrel2View> view;
+    int block = -1;
+    int setpoint = -1;
+    int entry = -1;
+    Tav_Akcja* area = nullptr;
+    Tav_Edit* field = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(peer->IsReady()) << peer->Error().toStdString();
+        previousHost = ElementHost::SetActive(&host);
+
+        const int channel = rig.Channel(kComOperatorLive);
+        peer->MapCom(kComOperatorLive);
+        block = rig.Block(channel, BLOK_REJESTR, 100, 2);
+        rig.doc.GetBlock(block)->pollPeriod = 0;
+        setpoint = rig.Point(block, 100, "zadana");
+        entry = rig.Point(block, 101, "pole");
+        ASSERT_TRUE(peer->Set("hr", 100, 3));
+        ASSERT_TRUE(peer->Set("hr", 101, 4));
+
+        area = new Tav_Akcja;
+        area->SetRect(CRect(10, 10, 110, 40));
+        area->SetLevel(101);   // no log-in needed
+        ElementList actions;
+        actions.AddTail(new TagAkcja(setpoint, AKCJA_USTAW, 42, QStringLiteral("Zadana")));
+        area->SetActions(&actions);
+        field = new Tav_Edit;
+        field->SetRect(CRect(10, 60, 110, 90));
+        field->SetPoint(entry);
+        rig.doc.AddElement(area);
+        rig.doc.AddElement(field);
+
+        view = std::make_unique<CVitrel2View>();
+        view->resize(300, 200);
+        PrintCommands::LinkView(*view, rig.doc);
+        rig.doc.SetViewHooks({nullptr, [this](int hint) { view->OnUpdate(hint); }});
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        view->OnModeChanged(1);
+        view->show();
+        view->activateWindow();
+        UiDrive::Pump();
+        ASSERT_TRUE(OperatorWaitFor([&] { return rig.doc.GetValue(setpoint) == 3 && rig.doc.GetValue(entry) == 4; },
+                                    [&] { Cycle(); }));
+        Cycle();
+    }
+    void TearDown() override
+    {
+        rig.doc.SetViewHooks({});
+        view.reset();
+        ElementHost::SetActive(previousHost);
+    }
+
+    void Cycle()
+    {
+        rig.doc.Cycle();
+        view->UpdateCanvas();
+    }
+    bool SlaveHolds(int reg, int value)
+    {
+        return OperatorWaitFor([&] { return peer->Get("hr", reg) == value; }, [&] { Cycle(); });
+    }
+};
+
+TEST_F(OperatorLive, AnActionAreaAndAnEditFieldWriteToTheSlave)
+{
+    // "ustaw = 42": the value, one line in the journal, and the slave's register.
+    OperatorClick(view.get(), QPoint(50, 25));
+    EXPECT_EQ(rig.doc.GetValue(setpoint), 42);
+    EXPECT_TRUE(SlaveHolds(100, 42)) << peer->Get("hr", 100);
+    const QStringList journal = rig.Journal();
+    EXPECT_EQ(journal.filter(QStringLiteral("Ustawiono wartość")),
+              QStringList{QStringLiteral("Ustawiono wartość ( Zadana ) zadana = 42")});
+
+    // The edit field: the operator types a value and leaves with Tab.
+    ASSERT_NE(field->Control(), nullptr);
+    QWidget* editor = field->Control()->Editor();
+    ASSERT_NE(editor, nullptr);
+    OperatorClick(editor, QPoint(5, 5));
+    editor->setFocus();
+    UiDrive::Pump();
+    ASSERT_TRUE(field->HasFocus());
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &selectAll);
+    UiDrive::TypeText(editor, QStringLiteral("321"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    UiDrive::Pump();
+    EXPECT_EQ(rig.doc.GetValue(entry), 321);
+    EXPECT_TRUE(SlaveHolds(101, 321)) << peer->Get("hr", 101);
+    // The area's register keeps the operator's value.
+    EXPECT_EQ(peer->Get("hr", 100), 42);
+}
