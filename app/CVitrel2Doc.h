@@ -8,6 +8,7 @@
 #include "core/PointFinders.h"
 #include "core/PointsDatabase.h"
 #include "comm/CCommBlock.h"
+#include "comm/NetHost.h"
 #include "comm/SerialPolling.h"
 #include <QString>
 #include <atomic>
@@ -183,17 +184,6 @@ public:
     // Per tick: remote polling, then the block-to-point copy.
     void UpdateValues();
 
-    // ---- Stand-ins until the network section's modem service lands ----
-    // The values the address space shows for it; the section replaces these with its own.
-    struct SectionStandIns {
-        int32_t activeLinkId = BRAK_WARTOSCI;     // system variable 12
-        int32_t modemState = 0;                   // 13 and 14 follow it
-        int32_t archiveDownload = 0;              // 15
-        int32_t linkError = 0;                    // 16
-        int32_t linkFrames = 0;                   // 18
-    };
-    SectionStandIns& StandIns() { return standIns_; }
-
     // ---- Project document (CVitrel2Doc_Project.cpp) ----
     // The project file's format (ProjectFile).
     static constexpr const QString& kKindLine = ProjectFile::kKindLine;
@@ -318,7 +308,6 @@ private:
     // System variable 17: raised by serial polling, read by the address space.
     std::atomic<int32_t> failedWrites_{0};
     AddressSpace space_ { db_, clock_, *this, failedWrites_ };
-    SectionStandIns standIns_;
     PointFinders finders_;
     // The project sections, made in the order of the document's members.
     std::unique_ptr<DocumentSections> sections_;
@@ -343,6 +332,10 @@ private:
     SerialPolling::Hooks PollingHooks();
     std::unique_ptr<PollingTables> pollingTables_ { NewPollingTables() };
     SerialPolling polling_ { *pollingTables_, failedWrites_, PollingHooks() };
+    // What the network section reaches of the document in run time: the clock, the journal, the
+    // archive and report sections (CVitrel2Doc_Comm.cpp). Made once the sections are.
+    std::unique_ptr<NetHost> ConnectNetwork();
+    std::unique_ptr<NetHost> netHost_ { ConnectNetwork() };
     // Run time over the tables, the sections and serial polling (made in the constructor, where
     // the sections are known whole).
     RunTime runTime_;

@@ -1,6 +1,12 @@
-// The document's side of serial communication: it forwards to its serial polling component, which
-// reads the points database through the view below and calls run time on a loss of communication.
+// The document's side of communication: it forwards to its serial polling component, which reads
+// the points database through the view below, calls run time on a loss of communication and hands
+// network writes and remote polling to the network section; the network section reaches the
+// document's clock, journal and archives through the host below.
 #include "app/CVitrel2Doc.h"
+#include "app/DocumentSections.h"
+#include "comm/NetArchivesStandIn.h"
+#include "comm/ModbusTcpPolling.h"
+#include "comm/TpNet.h"
 
 namespace {
 
@@ -19,7 +25,32 @@ private:
     PointsDatabase& db_;
 };
 
+// The document as the network section sees it in run time. The archive and report sections answer
+// the link through their stand-in until they land.
+class DocumentNetHost final : public NetHost {
+public:
+    DocumentNetHost(CVitrel2Doc& doc, DocumentSections& sections)
+        : doc_(doc), net_(sections.net), archives_(sections.archives)
+    {
+        net_.SetNetHost(this);
+    }
+    ~DocumentNetHost() override { net_.SetNetHost(nullptr); }
+    DocumentNetHost(const DocumentNetHost&) = delete;
+    DocumentNetHost& operator=(const DocumentNetHost&) = delete;
+
+    int64_t ProjectTime() override { return doc_.GetTime(); }
+    void WriteJournal(const QString& text) override { doc_.WriteJournal(text); }
+    NetArchives& Archives() override { return archives_; }
+
+private:
+    CVitrel2Doc& doc_;
+    TpNet& net_;
+    NetArchivesStandIn archives_;
+};
+
 }
+
+std::unique_ptr<NetHost> CVitrel2Doc::ConnectNetwork() { return std::make_unique<DocumentNetHost>(*this, *sections_); }
 
 std::unique_ptr<PollingTables> CVitrel2Doc::NewPollingTables() { return std::make_unique<DatabaseTables>(Database()); }
 
@@ -29,6 +60,10 @@ SerialPolling::Hooks CVitrel2Doc::PollingHooks()
     // Asked only while run time is on, long after the document was made.
     hooks.lossDetection = [this] { return runTime_.LossDetection(); };
     hooks.lossRestart = [this](int channel) { runTime_.LossRestart(channel); };
+    hooks.modbusTcpWrite = [this](Adres point) { GetNet().ModbusTcp().Write(this, point); };
+    hooks.linkWrite = [this](Adres point) { return GetNet().SendPointValue(this, point) != 0; };
+    hooks.remotePoll = [this] { GetNet().PollRemote(this); };
+    hooks.modemWrite = [this](Adres point) { GetNet().QueuePointWrite(this, point); };
     return hooks;
 }
 

@@ -70,17 +70,17 @@ QString CVitrel2Doc::OperatorName() const { return sections_->logIn.GetCurrentUs
 
 int32_t CVitrel2Doc::CurrentScreenNumber() const { return sections_->screens.GetFileNumber(); }
 
-// Stand-ins until the network section's modem service lands.
 int32_t CVitrel2Doc::NetworkSysVar(int n) const
 {
+    const TpNet& net = sections_->net;
     switch (n) {
-    case 11: return sections_->net.IsModemConnected();
-    case 12: return standIns_.activeLinkId;
-    case 13: return standIns_.modemState == 5 ? 1 : 0;
-    case 14: return standIns_.modemState == 7 || standIns_.modemState == 8 ? 1 : 0;
-    case 15: return standIns_.archiveDownload;
-    case 16: return standIns_.linkError;
-    case 18: return standIns_.linkFrames;
+    case 11: return net.IsModemConnected();
+    case 12: return net.GetCurrentLinkId();
+    case 13: return net.IsOnline();
+    case 14: return net.IsBusy();
+    case 15: return net.IsDownloading();
+    case 16: return net.GetConnectionError();
+    case 18: return net.GetMessageCount();
     default: return BRAK_WARTOSCI;
     }
 }

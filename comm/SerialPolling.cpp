@@ -303,6 +303,22 @@ void SerialPolling::QueueWrite(Adres address)
         return;
     const KanalRec& channel = channels[block.channel];
     const int32_t value = values[address];
+    if (channel.target == KAN_SERWER_SIECIOWY && channel.modbusTcp) {
+        if (hooks_.modbusTcpWrite)
+            hooks_.modbusTcpWrite(address);
+        else
+            RaiseFailedWrites();
+        return;
+    }
+    if (channel.target == KAN_SERWER_SIECIOWY) {
+        if (!hooks_.linkWrite || !hooks_.linkWrite(address))
+            RaiseFailedWrites();
+        return;
+    }
+    if (channel.modem && hooks_.modemWrite) {
+        hooks_.modemWrite(address);
+        return;
+    }
     if (channel.target == KAN_SERWER_SIECIOWY || channel.modem) {
         // Stand-in until the network section carries Modbus TCP, computer-link and modem writes:
         // the value cannot be sent yet, so the write is counted as failed rather than lost quietly.
@@ -525,8 +541,9 @@ void SerialPolling::UpdateValues()
         return;
     copying_ = true;
 
-    // Stand-in: remote computers and Modbus TCP devices are polled here once the network section
-    // carries them (every 15th call each).
+    // Network blocks are filled from their servers first (every 15th call).
+    if (hooks_.remotePoll)
+        hooks_.remotePoll();
 
     QString badPoint, badBlock;
     PktRec* points = tables_.Points();

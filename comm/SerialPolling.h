@@ -94,6 +94,17 @@ public:
         std::function<bool()> lossDetection;
         // Journal, stop, the count-down window, start.
         std::function<void(int channel)> lossRestart;
+        // A point of a Modbus TCP channel changed: the network section sends it (none: the write
+        // is counted as failed).
+        std::function<void(Adres point)> modbusTcpWrite;
+        // A point of another network channel changed: the computer link sends it to the server;
+        // false (or none) when it could not be sent, and the write is counted as failed.
+        std::function<bool(Adres point)> linkWrite;
+        // Every tick before the copy: the network blocks are polled from their servers.
+        std::function<void()> remotePoll;
+        // A point of a modem channel changed: the modem connection queues it (none: the write is
+        // counted as failed).
+        std::function<void(Adres point)> modemWrite;
     };
 
     // failedWrites: system variable 17, raised from any thread.

@@ -1,11 +1,13 @@
 #include "comm/TpNet.h"
+#include "comm/ModbusTcpPolling.h"
 #include "comm/Tav_Link.h"
+#include "comm/TmmLink.h"
 #include "core/StandInCalls.h"
 #include "history/TagSterArch.h"
 #include "platform/Archive.h"
 #include <memory>
 
-TpNet::TpNet() : initString_(QStringLiteral("ATV1Q0E0&D1")) {}
+TpNet::TpNet() : initString_(QStringLiteral("ATV1Q0E0&D1")), modbusTcp_(std::make_unique<ModbusTcpPolling>()) {}
 
 TpNet::~TpNet()
 {
@@ -135,6 +137,7 @@ int TpNet::Write(Archive& ar)
 void TpNet::Reset()
 {
     StandInCalls::Record("network.Reset");
+    StopLink();
     EndServices();
     if (links_)
         links_->Clear();
@@ -245,21 +248,22 @@ Tav_Link* TpNet::FindLink(int32_t id) const
     return nullptr;
 }
 
-// Stand-in until the computer link and the archive fetch land: with TCP/IP on, the link manager
-// would be made and started here and the fetch time read from "archnet.get".
+// With TCP/IP on, the link manager is made and started and the fetch time read (TpNet_Link.cpp).
 int TpNet::StartNetwork(ProjectValues* project)
 {
     (void)project;
     StandInCalls::Record("network.StartNetwork");
-    if (!tcpIpOn_)
-        return 1;
-    lastRemoteSend_ = 0;
+    modbusTcp_->Build(project);
+    StartLink();
     return 1;
 }
 
 int TpNet::StopNetwork()
 {
     StandInCalls::Record("network.StopNetwork");
+    modbusTcp_->Delete();
+    StopLink();
+    Disconnect();   // the modem connection (TpNet_Modem.cpp)
     EndServices();
     return 1;
 }
@@ -271,12 +275,15 @@ void TpNet::EndServices()
     modemConnected_ = 0;
 }
 
-// Stand-in until the computer link and the modem state machine land: no connection to serve.
 void TpNet::Cycle(ProjectValues* project)
 {
     (void)project;
     StandInCalls::Record("network.Cycle");
+    // The computer link's messages of every connection first (TpNet_Link.cpp), then the modem
+    // (TpNet_Modem.cpp).
+    ServeLink(project, nullptr, true);
+    ModemCycle(project);
+    modbusTcp_->Poll(project);
 }
 
-// Stand-in until the serial control lands: no port is held.
-void TpNet::ClosePort() {}
+void TpNet::ClosePort() { CloseModemPort(); }

@@ -1,6 +1,10 @@
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "comm/CMsg.h"
+#include "comm/LinkMsg.h"
+#include "comm/TKanal.h"
+#include "comm/TpNet.h"
 #include "TzScope.h"
 #include <gtest/gtest.h>
 
@@ -69,25 +73,27 @@ TEST_F(CVitrel2DocValuesTest, ClockVariablesComeFromTheLastRefresh)
 
 TEST_F(CVitrel2DocValuesTest, SectionVariables)
 {
-    auto& s = doc.StandIns();
-    s.activeLinkId = 4;
-    s.archiveDownload = 1;
-    s.linkError = 1;
-    s.linkFrames = 321;
-    EXPECT_EQ(doc.GetSysVar(8), 0);    // no screen open
-    EXPECT_EQ(doc.GetSysVar(11), 0);   // no modem connection
-    EXPECT_EQ(doc.GetSysVar(12), 4);
-    EXPECT_EQ(doc.GetSysVar(15), 1);
-    EXPECT_EQ(doc.GetSysVar(16), 1);
-    EXPECT_EQ(doc.GetSysVar(18), 321);
-    struct Case {
-        int state, sent, received;
-    };
-    for (const Case& c : {Case{0, 0, 0}, Case{5, 1, 0}, Case{7, 0, 1}, Case{8, 0, 1}, Case{6, 0, 0}}) {
-        s.modemState = c.state;
-        EXPECT_EQ(doc.GetSysVar(13), c.sent) << c.state;
-        EXPECT_EQ(doc.GetSysVar(14), c.received) << c.state;
-    }
+    // The network section's values: no modem connection, no link dialled, no link frame yet.
+    const struct {
+        int n;
+        int32_t value;
+    } resting[] = { { 8, 0 }, { 11, 0 }, { 12, BRAK_WARTOSCI }, { 13, 0 }, { 14, 0 }, { 15, 0 }, { 16, 0 }, { 18, 0 } };
+    for (const auto& r : resting)
+        EXPECT_EQ(doc.GetSysVar(r.n), r.value) << r.n;
+
+    // Values requests, values replies and set points that the section handles count as link frames;
+    // archive and report requests do not. The connection is not started: replies just queue.
+    TpNet& net = doc.GetNet();
+    TKanal peer(nullptr, QStringLiteral("127.0.0.1"), TpNet::kLinkPort, 1001, TpNet::kLinkPort);
+    const QByteArray messages[] = { LinkMsg::Words({ LinkMsg::ValuesRequest, 0, 0, 2 }),
+                                    LinkMsg::Words({ LinkMsg::ValuesReply, 0 }),
+                                    LinkMsg::Words({ LinkMsg::SetPoint, 0, 5 }),
+                                    LinkMsg::Words({ LinkMsg::ArchiveStateRequest, 0, 0 }),
+                                    LinkMsg::ReportRequestOf(QStringLiteral("r"), 2024, 1, 1) };
+    for (const QByteArray& m : messages)
+        ASSERT_EQ(net.HandleMessage(CMsg(RAMKA_DANE, m), peer, &doc), 1);
+    EXPECT_EQ(doc.GetSysVar(18), 3);
+
     EXPECT_EQ(doc.GetSysVar(10), BRAK_WARTOSCI);
     EXPECT_EQ(doc.GetSysVar(19), BRAK_WARTOSCI);
     EXPECT_EQ(doc.GetSysVar(-1), BRAK_WARTOSCI);

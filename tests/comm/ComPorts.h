@@ -7,4 +7,7 @@ inline constexpr int kComSerialMasterPeer = 4;
 inline constexpr int kComPollPeer = 5;
 inline constexpr int kComPollLocal = 6;   // and 7 for a second device
 inline constexpr int kComCloseCom = 42;
+inline constexpr int kComModemPty = 12;    // the modem of the modem state tests
+inline constexpr int kComModemFake = 13;   // the fake Hayes modem
 inline constexpr int kComLiveScreen = 11;   // tests/app
+inline constexpr int kComOperatorLive = 14;   // tests/app, the operator's writes

@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace {
 
-QByteArray PeerScript() { return QByteArrayLiteral(VITREL2_TEST_DIR "/comm/peers/modbus_rtu_slave.py"); }
+QByteArray PeerScript(const char* name) { return QByteArray(VITREL2_TEST_DIR "/comm/peers/") + name; }
 
 void CloseFd(int& fd)
 {
@@ -26,7 +26,9 @@ void CloseFd(int& fd)
 
 }
 
-ModbusPeer::ModbusPeer(int unit)
+ModbusPeer::ModbusPeer(int unit) : ModbusPeer("modbus_rtu_slave.py", unit) {}
+
+ModbusPeer::ModbusPeer(const char* scriptName, int unit)
 {
     if (!dir_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
@@ -45,7 +47,7 @@ ModbusPeer::ModbusPeer(int unit)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     // Debian's interpreter: it is the one that sees the packaged pymodbus.
-    QByteArray python = "/usr/bin/python3", script = PeerScript(), folder = dir_.path().toLocal8Bit(),
+    QByteArray python = "/usr/bin/python3", script = PeerScript(scriptName), folder = dir_.path().toLocal8Bit(),
                unitText = QByteArray::number(unit);
     char* argv[] = { python.data(), script.data(), folder.data(), unitText.data(), nullptr };
     const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ);

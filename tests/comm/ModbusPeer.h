@@ -14,6 +14,8 @@
 class ModbusPeer {
 public:
     explicit ModbusPeer(int unit = 1);
+    // Another peer script of tests/comm/peers that follows the same start and command rules.
+    ModbusPeer(const char* script, int unit);
     ~ModbusPeer();
     ModbusPeer(const ModbusPeer&) = delete;
     ModbusPeer& operator=(const ModbusPeer&) = delete;
@@ -29,6 +31,10 @@ public:
     bool Set(const char* table, int address, int value);
     bool Mute();
     bool Unmute();
+    // One command line; the peer's one-line answer (empty when it did not answer).
+    QString Command(const QString& line);
+    // A file of the peer's folder.
+    QString FolderPath(const QString& name) const { return dir_.filePath(name); }
 
 private:
     QTemporaryDir dir_;
@@ -40,7 +46,6 @@ private:
     bool ready_ = false;
     QString error_;
 
-    QString Command(const QString& line);
     QString ReadLine(int timeoutMs);
     QString ReadErrors();
 };

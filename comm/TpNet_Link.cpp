@@ -1,0 +1,597 @@
+// The computer link of the network section: its start and stop, the received messages of every
+// connection on each tick and the answers to them, the polling of network blocks from their
+// servers, point writes to the servers, the archive fetch and report requests. Everything here
+// runs in the window thread; the link's own threads only move bytes.
+#include "comm/CMsg.h"
+#include "comm/LinkMsg.h"
+#include "comm/NetArchives.h"
+#include "comm/NetHost.h"
+#include "comm/TKanal.h"
+#include "comm/TmmLink.h"
+#include "comm/TpNet.h"
+#include "core/AddressSpace.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A server not reached yet is first tried this long after polling starts (16 - 10 s) ...
+constexpr int kFirstTrySeconds = 10;
+// ... and then every 16 s; a connection whose requests the server does not take for 11 s is closed.
+constexpr int kConnectEverySeconds = 16;
+constexpr int kUnacceptedSeconds = 11;
+constexpr int kDaySeconds = 86400;
+constexpr int kBlockWaitMs = 1000;
+// Messages taken from one connection on one tick: a peer cannot hold the window thread.
+constexpr int kMessagesPerTick = 1000;
+// Archive requests awaiting their answer (a server without the day sends none).
+constexpr size_t kMaxArchiveAsks = 4096;
+
+const QString kFetchFile = QStringLiteral("archnet.get");
+
+QString FaultText(TKanal::Fault fault)
+{
+    switch (fault) {
+    case TKanal::FrameTooLong: return QStringLiteral("za długa ramka");
+    case TKanal::QueueFull: return QStringLiteral("przepełniona kolejka");
+    default: return QStringLiteral("błędna wiadomość");
+    }
+}
+
+QDate LocalDate(int64_t time) { return QDateTime::fromSecsSinceEpoch(time).date(); }
+
+CMsg* DataMessage(QByteArray data) { return new CMsg(RAMKA_DANE, std::move(data)); }
+
+// Sets a flag for the length of a scope, however it is left.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}
+
+// ---- Start, stop, the tick ----
+
+void TpNet::StartLink()
+{
+    if (!tcpIpOn_)
+        return;
+    if (!link_) {
+        link_ = std::make_unique<TmmLink>(linkPort_);
+        // This computer can still reach its servers without listening.
+        if (!link_->Start())
+            Prompt::Show(QStringLiteral("Błąd przy inicjowaniu sieci !"), Prompt::Ok | Prompt::IconWarning);
+    }
+    link_->SetServer(serverAddress_, linkPort_);
+    lastRemoteSends_.clear();
+    archiveAsks_.clear();
+    LoadFetchTime();
+}
+
+void TpNet::StopLink()
+{
+    if (link_) {
+        link_->Stop();
+        link_.reset();
+    }
+    archiveAsks_.clear();
+}
+
+int64_t TpNet::NetNow() const
+{
+    return netHost_ ? netHost_->ProjectTime() : QDateTime::currentSecsSinceEpoch();
+}
+
+void TpNet::NetJournal(const QString& text)
+{
+    if (netHost_)
+        netHost_->WriteJournal(text);
+}
+
+void TpNet::ServeLink(ProjectValues* project, const TKanal* skip, bool silenceRule)
+{
+    if (!link_)
+        return;
+    link_->Reap();
+    const int64_t now = NetNow();
+    for (int slot = 0; slot < link_->GetMaxConnections(); ++slot) {
+        const std::shared_ptr<TKanal> c = link_->GetConnection(slot);
+        if (!c || c.get() == skip)
+            continue;
+        if (c->GetFault() != TKanal::NoFault) {
+            NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(c->GetAddress(), FaultText(c->GetFault())));
+            link_->CloseConnection(c);
+            continue;
+        }
+        bool took = false;
+        bool broken = false;
+        bool drained = false;
+        for (int n = 0; n < kMessagesPerTick && c->GetFault() == TKanal::NoFault; ++n) {
+            const std::unique_ptr<CMsg> message = c->GetDataMessage();
+            if (!message) {
+                drained = true;
+                break;
+            }
+            took = true;
+            if (!HandleMessage(*message, *c, project)) {
+                broken = true;
+                break;
+            }
+        }
+        if (broken || c->GetFault() != TKanal::NoFault) {
+            const TKanal::Fault fault = broken ? TKanal::BadMessage : c->GetFault();
+            NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(c->GetAddress(), FaultText(fault)));
+            link_->CloseConnection(c);
+            continue;
+        }
+        // A connection whose thread has ended (its peer went or said goodbye) holds a slot that a
+        // live peer may need: it goes once its messages are taken.
+        if (c->IsFinished() && drained) {
+            link_->CloseConnection(c);
+            continue;
+        }
+        if (took) {
+            c->SetLastActivity(now);
+            continue;
+        }
+        if (!silenceRule)
+            continue;
+        if (c->GetLastActivity() == 0) {
+            c->SetLastActivity(now);
+        } else if (now - c->GetLastActivity() > kSilentSeconds) {
+            NetJournal(QStringLiteral("Usuwam nieaktywnego klienta ") + c->GetAddress());
+            link_->CloseConnection(c);
+        }
+    }
+}
+
+// ---- Received messages ----
+
+int TpNet::HandleMessage(const CMsg& message, TKanal& connection, ProjectValues* project)
+{
+    const QByteArray& data = message.GetData();
+    switch (LinkMsg::Check(data)) {
+    case LinkMsg::Broken:
+        return 0;
+    case LinkMsg::Ignore:
+        return 1;
+    case LinkMsg::Handle:
+        break;
+    }
+    if (!project)
+        return 1;
+    using namespace LinkMsg;
+    const QString& peer = connection.GetAddress();
+    switch (Word(data, 0)) {
+    case ValuesRequest:
+        AnswerValues(project, connection, Word(data, 1), Word(data, 2), Word(data, 3));
+        ++handledMessages_;
+        break;
+    case ValuesReply:
+        TakeValues(project, connection, data);
+        ++handledMessages_;
+        break;
+    case SetPoint:
+        SetPointOfPeer(project, Word(data, 1), Word(data, 2));
+        ++handledMessages_;
+        break;
+    case ArchiveDayRequest:
+        if (std::unique_ptr<CMsg> reply = BuildArchiveDayReply(Word(data, 1), Word(data, 2), Word(data, 3),
+                                                                Word(data, 4), Word(data, 5)))
+            connection.PostMessage(std::move(reply));
+        break;
+    case ArchiveDayReply:
+        if (TakeArchiveAsk(peer, ArchiveDayRequest, data) && IsArchiveOfPeer(project, Word(data, 2), Word(data, 1), peer))
+            StoreArchiveDay(project, message);
+        break;
+    case ArchiveStateRequest:
+        AnswerArchiveState(connection, Word(data, 1), Word(data, 2));
+        break;
+    case ArchiveStateReply:
+        if (TakeArchiveAsk(peer, ArchiveStateRequest, data) && IsArchiveOfPeer(project, Word(data, 2), Word(data, 1), peer))
+            TakeArchiveState(data);
+        break;
+    case ReportRequest: {
+        std::unique_ptr<CMsg> reply = BuildReportReply(message);
+        if (!reply)
+            reply.reset(DataMessage(Words({ ReportReply })));
+        connection.PostMessage(std::move(reply));
+        break;
+    }
+    default:
+        break;   // a report reply is taken only by the request that waits for it
+    }
+    return 1;
+}
+
+void TpNet::AnswerValues(ProjectValues* project, TKanal& connection, int32_t b, int32_t a, int32_t n)
+{
+    AddressSpace& values = project->Values();
+    QByteArray reply(8 + 4 * qsizetype(n), Qt::Uninitialized);
+    char* out = reply.data();
+    qToLittleEndian<int32_t>(LinkMsg::ValuesReply, out);
+    qToLittleEndian<int32_t>(b, out + 4);
+    for (int32_t i = 0; i < n; ++i)
+        qToLittleEndian<int32_t>(values.GetValue(a + i), out + 8 + 4 * qsizetype(i));
+    connection.PostMessage(std::unique_ptr<CMsg>(DataMessage(std::move(reply))));
+}
+
+// Taken only for a network block of this computer that polls that peer, and only with the
+// block's own count of values.
+void TpNet::TakeValues(ProjectValues* project, const TKanal& connection, const QByteArray& data)
+{
+    PointsDatabase& db = project->Database();
+    const int32_t b = LinkMsg::Word(data, 1);
+    const int n = int(data.size() - 8) / 4;
+    if (!db.HasTables() || b < 0 || b >= db.GetBlockCnt())
+        return;
+    BlokRec& block = *db.GetBlock(b);
+    if (block.type == BLOK_LOKALNY || block.channel >= db.GetChannelCnt() || n != block.count)
+        return;
+    KanalRec& channel = *db.GetChannel(block.channel);
+    if (!channel.IsNetwork() || channel.modbusTcp || channel.serverIp != connection.GetAddress())
+        return;
+    if (!block.lock.Lock(kBlockWaitMs))
+        return;
+    if (int32_t* buffer = block.GetBuffer(); buffer && block.lock.GetBufferSize() >= n) {
+        for (int i = 0; i < n; ++i)
+            buffer[i] = LinkMsg::Word(data, 2 + i);
+        block.replyWait = 0;
+        block.errorCount = 0;
+        channel.status = 0;
+    }
+    block.lock.Unlock();
+}
+
+// A peer sets only what the address space lets be written: a point in use, a channel's status, a
+// block's error count; and only through the address space, which forwards a device point.
+void TpNet::SetPointOfPeer(ProjectValues* project, int32_t address, int32_t value)
+{
+    AddressSpace& values = project->Values();
+    if (address < 0 || address >= ADR_SYS || !values.IsValidAddr(address))
+        return;
+    if (address < ADR_KANAL) {
+        const PktRec* point = project->Database().GetPoint(address);
+        if (!point || !point->IsUsed())
+            return;
+    }
+    values.SetValue(address, value);
+}
+
+// ---- Remote polling ----
+
+void TpNet::PollRemote(ProjectValues* project)
+{
+    if (++remotePollTick_ < kRemotePollTicks)
+        return;
+    remotePollTick_ = 0;
+    if (!link_ || !project)
+        return;
+    FetchArchives(project);
+
+    PointsDatabase& db = project->Database();
+    if (!db.HasTables())
+        return;
+    const int64_t now = NetNow();
+    for (int b = 0; b < db.GetBlockCnt(); ++b) {
+        BlokRec& block = *db.GetBlock(b);
+        if (!block.GetBuffer() || block.type == BLOK_LOKALNY || block.channel >= db.GetChannelCnt())
+            continue;
+        KanalRec& channel = *db.GetChannel(block.channel);
+        if (!channel.IsNetwork() || channel.modbusTcp)
+            continue;
+        if (now - block.lastPoll.load() < block.pollPeriod)
+            continue;
+        block.lastPoll = now;
+        // The count falls to 0 with each reply; the 30th request without one fails the block, once.
+        if (block.replyWait < kReplyWaitLimit && ++block.replyWait == kReplyWaitLimit) {
+            NetJournal(QStringLiteral("zanik transmisji z serwera"));
+            if (block.lock.Lock(kBlockWaitMs)) {
+                if (int32_t* buffer = block.GetBuffer())
+                    std::fill(buffer, buffer + block.lock.GetBufferSize(), BRAK_WARTOSCI);
+                block.lock.Unlock();
+            }
+            block.errorCount = BlokRec::kFailedErrorCount;
+            channel.status = 1;
+        }
+
+        const QByteArray request = LinkMsg::Words({ LinkMsg::ValuesRequest, b, block.start, block.count });
+        const QString& server = channel.serverIp;
+        int64_t& lastSend = lastRemoteSends_[server];
+        if (link_->IsConnected(server, linkPort_, 0)) {
+            if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
+                lastSend = now;
+            } else if (now - lastSend >= kUnacceptedSeconds) {
+                NetJournal(QStringLiteral("Zamykanie nieaktywnego połączenia do IP = %1").arg(server));
+                link_->Disconnect(server, linkPort_);
+                lastSend = now;
+            }
+        } else {
+            if (lastSend == 0)
+                lastSend = now - kFirstTrySeconds;
+            if (now - lastSend >= kConnectEverySeconds) {
+                link_->Connect(server, linkPort_);
+                NetJournal(QStringLiteral("Próba połączenia do IP = %1").arg(server));
+                lastSend = now;
+            }
+        }
+    }
+}
+
+int TpNet::SendPointValue(ProjectValues* project, Adres point)
+{
+    if (!link_ || !project)
+        return 0;
+    int32_t reg = 0;
+    const QString server = ServerOfPoint(project, point, reg);
+    if (server.isEmpty() || !link_->IsConnected(server, linkPort_, 0))
+        return 0;
+    const QByteArray message = LinkMsg::Words({ LinkMsg::SetPoint, reg, project->Values().GetValue(point) });
+    return link_->Send(server, linkPort_, message.constData(), int(message.size()));
+}
+
+QString TpNet::ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) const
+{
+    PointsDatabase& db = project->Database();
+    if (!db.HasTables() || point < 0 || point >= db.GetPointCnt())
+        return QString();
+    const PktRec& p = *db.GetPoint(point);
+    if (p.block < 0 || p.block >= db.GetBlockCnt())
+        return QString();
+    const BlokRec& block = *db.GetBlock(p.block);
+    if (block.channel >= db.GetChannelCnt())
+        return QString();
+    const KanalRec& channel = *db.GetChannel(block.channel);
+    if (!channel.IsNetwork() || channel.modbusTcp)
+        return QString();
+    // Registers are 16-bit numbers: the server's address as the client's point names it.
+    reg = int32_t(uint16_t(p.reg));
+    return channel.serverIp;
+}
+
+// ---- Archive fetch ----
+
+void TpNet::FetchArchives(ProjectValues* project)
+{
+    const int64_t now = NetNow();
+    if (archiveFetchTime_ == 0)
+        archiveFetchTime_ = now - kDaySeconds;
+    const QDate today = LocalDate(now);
+    bool daySent = false;
+    if (netHost_ && link_ && project) {
+        for (NetArchiveRecord* record : netHost_->Archives().Records()) {
+            if (!record || !record->IsNetArchive() || record->IsNetFetchDone())
+                continue;
+            const int32_t p = record->GetPoint();
+            int32_t s = 0;
+            const QString server = ServerOfPoint(project, p, s);
+            if (server.isEmpty())
+                continue;
+            if (record->GetNextFetchTime() == 0)
+                record->SetNextFetchTime(archiveFetchTime_);
+            if (!link_->IsConnected(server, linkPort_, 0))
+                continue;
+            const QDateTime next = QDateTime::fromSecsSinceEpoch(record->GetNextFetchTime());
+            const QDate date = next.date();
+            if (date.isValid() && date <= today) {
+                const QByteArray request = LinkMsg::Words(
+                    { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
+                // The day moves on (by the calendar, whatever the clock change) only once asked for.
+                if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
+                    record->SetNextFetchTime(next.addDays(1).toSecsSinceEpoch());
+                    AddArchiveAsk(server, request);
+                    daySent = true;
+                }
+            } else {
+                const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveStateRequest, s, p });
+                if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
+                    AddArchiveAsk(server, request);
+                    record->SetNetFetchDone(true);
+                    record->SetNextFetchTime(0);
+                }
+            }
+        }
+    }
+    if (!daySent) {
+        archiveFetchTime_ = now;
+        SaveFetchTime();
+    }
+}
+
+void TpNet::AddArchiveAsk(const QString& server, const QByteArray& request)
+{
+    if (archiveAsks_.size() >= kMaxArchiveAsks)
+        archiveAsks_.pop_front();
+    archiveAsks_.push_back({ server, request });
+}
+
+// An archive answer is taken only when this computer asked that peer for exactly it (the reply
+// repeats the request's words after its kind).
+bool TpNet::TakeArchiveAsk(const QString& peer, int32_t requestKind, const QByteArray& reply)
+{
+    const int words = requestKind == LinkMsg::ArchiveDayRequest ? 6 : 3;
+    for (auto it = archiveAsks_.begin(); it != archiveAsks_.end(); ++it) {
+        if (it->server != peer || LinkMsg::Word(it->request, 0) != requestKind)
+            continue;
+        bool same = true;
+        for (int i = 1; i < words && same; ++i)
+            same = LinkMsg::Word(it->request, i) == LinkMsg::Word(reply, i);
+        if (same) {
+            archiveAsks_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The record of point c is a network archive of point s of that peer.
+bool TpNet::IsArchiveOfPeer(ProjectValues* project, int32_t c, int32_t s, const QString& peer)
+{
+    if (!netHost_)
+        return false;
+    NetArchiveRecord* record = netHost_->Archives().FindRecord(c);
+    int32_t reg = 0;
+    return record && record->IsNetArchive() && ServerOfPoint(project, c, reg) == peer && reg == s;
+}
+
+std::unique_ptr<CMsg> TpNet::BuildArchiveDayReply(int32_t s, int32_t c, int year, int month, int day)
+{
+    if (s < 0 || !netHost_)
+        return nullptr;
+    NetArchives& archives = netHost_->Archives();
+    NetArchiveRecord* record = archives.FindRecord(s);
+    if (!record)
+        return nullptr;
+    std::vector<int32_t> daySlots(LinkMsg::kDay1, BRAK_WARTOSCI);
+    if (!record->ReadDay(archives.ArchiveDir(), daySlots.data(), year, month, day))
+        return nullptr;
+    const bool quarter = record->IsArch15();
+    const int m = quarter ? LinkMsg::kDay15 : LinkMsg::kDay1;
+    QByteArray reply = LinkMsg::Words({ LinkMsg::ArchiveDayReply, s, c, year, month, day, m });
+    reply.reserve(28 + 4 * m);
+    for (int i = 0; i < m; ++i)
+        LinkMsg::Append(reply, daySlots[size_t(quarter ? 15 * i : i)]);
+    return std::unique_ptr<CMsg>(DataMessage(std::move(reply)));
+}
+
+// The day goes to the record's day file as it came; slots the reply does not carry are no value.
+void TpNet::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
+{
+    (void)project;
+    const QByteArray& data = reply.GetData();
+    if (!netHost_ || LinkMsg::Check(data) != LinkMsg::Handle || LinkMsg::Word(data, 0) != LinkMsg::ArchiveDayReply)
+        return;
+    const int32_t c = LinkMsg::Word(data, 2);
+    const int32_t m = LinkMsg::Word(data, 6);
+    NetArchives& archives = netHost_->Archives();
+    NetArchiveRecord* record = c >= 0 ? archives.FindRecord(c) : nullptr;
+    if (!record || m < 1)
+        return;
+    std::vector<int32_t> values(LinkMsg::kDay1, BRAK_WARTOSCI);
+    for (int i = 0; i < m && i < LinkMsg::kDay1; ++i)
+        values[size_t(i)] = LinkMsg::Word(data, 7 + i);
+    record->WriteDay(archives.ArchiveDir(), values.data(), LinkMsg::Word(data, 3), LinkMsg::Word(data, 4),
+                     LinkMsg::Word(data, 5));
+}
+
+void TpNet::AnswerArchiveState(TKanal& connection, int32_t s, int32_t c)
+{
+    if (s < 0 || !netHost_)
+        return;
+    NetArchiveRecord* record = netHost_->Archives().FindRecord(s);
+    ArchBlok block {};
+    if (!record || !record->ExportBuffers(block))
+        return;
+    block[0] = LinkMsg::ArchiveStateReply;
+    block[1] = s;
+    block[2] = c;
+    QByteArray reply;
+    reply.reserve(LinkMsg::kArchBlokBytes);
+    for (int32_t word : block)
+        LinkMsg::Append(reply, word);
+    connection.PostMessage(std::unique_ptr<CMsg>(DataMessage(std::move(reply))));
+}
+
+void TpNet::TakeArchiveState(const QByteArray& data)
+{
+    NetArchiveRecord* record = netHost_ ? netHost_->Archives().FindRecord(LinkMsg::Word(data, 2)) : nullptr;
+    if (!record)
+        return;
+    ArchBlok block {};
+    for (int i = 0; i < LinkMsg::kArchBlokWords; ++i)
+        block[size_t(i)] = LinkMsg::Word(data, i);
+    record->ImportBuffers(block);
+}
+
+// ---- Reports ----
+
+std::unique_ptr<CMsg> TpNet::BuildReportReply(const CMsg& request)
+{
+    const QByteArray& data = request.GetData();
+    if (!netHost_ || LinkMsg::Check(data) != LinkMsg::Handle || LinkMsg::Word(data, 0) != LinkMsg::ReportRequest)
+        return nullptr;
+    const std::optional<QByteArray> text = netHost_->Archives().ReportText(
+        LinkMsg::ReportName(data), LinkMsg::Word(data, 1), LinkMsg::Word(data, 2), LinkMsg::Word(data, 3));
+    // A text too long for one frame cannot go: the peer gets the empty answer.
+    if (!text || 4 + text->size() > CMsg::kMaxDataSize)
+        return nullptr;
+    QByteArray reply = LinkMsg::Words({ LinkMsg::ReportReply });
+    reply.append(*text);
+    return std::unique_ptr<CMsg>(DataMessage(std::move(reply)));
+}
+
+std::unique_ptr<CMsg> TpNet::RequestReport(ProjectValues* project, const QString& name, const QString& server,
+                                           int year, int month, int day)
+{
+    if (!link_ || waitingForReport_ || !link_->IsConnected(server, linkPort_, 0))
+        return nullptr;
+    const QByteArray request = LinkMsg::ReportRequestOf(name, year, month, day);
+    if (request.size() > CMsg::kMaxDataSize || !link_->Send(server, linkPort_, request.constData(), int(request.size())))
+        return nullptr;
+    // A monotonic clock: the project clock stands still while the window thread waits here.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
+    const std::shared_ptr<TKanal> connection = link_->FindConnection(server, linkPort_);
+    if (!connection)
+        return nullptr;
+    Busy busy(waitingForReport_);
+    for (;;) {
+        const uint64_t seen = link_->MessageCount();
+        while (std::unique_ptr<CMsg> message = connection->GetDataMessage()) {
+            const QByteArray& data = message->GetData();
+            if (data.size() >= 4 && LinkMsg::Word(data, 0) == LinkMsg::ReportReply)
+                return data.size() > 4 ? std::unique_ptr<CMsg>(message.release()) : nullptr;
+            if (!HandleMessage(*message, *connection, project)) {
+                NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(server, FaultText(TKanal::BadMessage)));
+                link_->CloseConnection(connection);
+                return nullptr;
+            }
+        }
+        // The other connections are served meanwhile.
+        ServeLink(project, connection.get(), false);
+        if (connection->IsFinished() || connection->GetFault() != TKanal::NoFault)
+            return nullptr;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        link_->WaitForMessage(seen, deadline);
+    }
+}
+
+// ---- The fetch file ----
+
+void TpNet::LoadFetchTime()
+{
+    const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
+    if (folder.isEmpty())
+        return;
+    QFile file(Paths::Resolve(Paths::Join(folder, kFetchFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(8);
+    if (bytes.size() == 8)
+        archiveFetchTime_ = qFromLittleEndian<int64_t>(bytes.constData());
+}
+
+void TpNet::SaveFetchTime()
+{
+    const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
+    if (folder.isEmpty())
+        return;
+    QByteArray bytes(8, Qt::Uninitialized);
+    qToLittleEndian<int64_t>(archiveFetchTime_, bytes.data());
+    // A folder that is not there yet: the time is kept in memory and written at the next pass.
+    Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder, kFetchFile)), bytes);
+}

@@ -1,0 +1,940 @@
+// The modem connection of the network section: dialling a device, polling and writing its blocks
+// with Modbus RTU frames over the call, answering incoming calls, hanging up, and the controller
+// archive download it drives. Everything runs in the window thread, one step per cycle tick.
+#include "comm/SerialMaster.h"
+#include "comm/Tav_Link.h"
+#include "comm/TpNet.h"
+#include "comm/ui/XDial.h"
+#include "core/AddressSpace.h"
+#include "core/ModbusWords.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
+#include "core/Tav_Idx.h"
+#include "history/TagSterArch.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const char* const kBaudTexts[KanalRec::kBaudCodes] = { "1200", "2400", "4800", "9600", "19200" };
+
+constexpr int kOkTicks = 20;           // waiting for "OK" after the initialisation string
+constexpr int kConnectTicks = 900;     // waiting for the modem's answer to a dial or "ATA"
+constexpr int kCarrierTicks = 20;      // a lost carrier is tolerated this long
+constexpr int kWriteAttempts = 5;
+constexpr int kDownloadStartTicks = 5;
+constexpr int kStepDone = 100;
+constexpr int kStepFailed = 200;
+constexpr int kWriteReplyBytes = 8;
+// More writes than points cannot be meant: a queue this long is a connection that does not move.
+constexpr int kMaxQueuedWrites = MAX_PKT;
+// The modem's answers are searched for short words; older text is of no use.
+constexpr qsizetype kReceivedKeep = 1024;
+constexpr int kArchiveFrameSize = 262;
+
+const QString kInitialising = QStringLiteral("Inicjowanie modemu");
+const QString kInitFailed = QStringLiteral("Bład inicjowania modemu");
+const QString kConnected = QStringLiteral("Połączony");
+const QString kDialling = QStringLiteral("Wybieranie numeru : ");
+const QString kNoCarrier = QStringLiteral("Brak Połączenia");
+const QString kError = QStringLiteral("Błąd");
+const QString kNoDialTone = QStringLiteral("Brak sygnału centrali");
+const QString kBusy = QStringLiteral("Numer zajęty");
+const QString kNoAnswer = QStringLiteral("Brak Odpowiedzi");
+const QString kGaveUp = QStringLiteral("Próba zakończona niepomyślnie");
+const QString kCarrierLost = QStringLiteral("Zerwane połączenie !!!");
+const QString kDownloadStart = QStringLiteral("Pobieranie archiwum 0 %");
+const QString kDownloadProgress = QStringLiteral("Pobieranie archiwum - %1 %");
+const QString kIncoming = QStringLiteral("Połączenie zewnętrzne");
+const QString kAnswering = QStringLiteral("Odbieranie połączenia");
+const QString kDisconnected = QStringLiteral("Rozłączono");
+const QString kWriteFailed = QStringLiteral("Błąd ustawiania wartości punktu: ");
+const QString kNotConnected = QStringLiteral("Brak połączenia z urządzeniem");
+const QString kTransmissionError
+    = QStringLiteral("Błąd transmisji !\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
+const QString kUnknownLink = QStringLiteral("Nieznane połączenie");
+const QString kNoModemChannel = QStringLiteral("Brak kanału modemowego dla tego połączenia");
+const QString kBadChannel = QStringLiteral("Nieprawidłowe ustawienia kanału: %1");
+
+void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+bool IsModemChannel(const KanalRec& channel) { return channel.IsUsed() && !channel.IsNetwork() && channel.modem != 0; }
+
+bool IsBitType(int type) { return type == BLOK_FLAGA || type == BLOK_BITOWE_WEJ; }
+
+// The line speed of a baud code in the table, 0 for any other.
+int BaudOf(int code) { return code >= 0 && code < KanalRec::kBaudCodes ? QByteArray(kBaudTexts[code]).toInt() : 0; }
+
+void LockWithoutLimit(BlockBuffer& lock)
+{
+    while (!lock.Lock(1000)) {
+    }
+}
+
+}   // namespace
+
+TpNet::ModemLinks::ModemLinks() : context(std::make_unique<QObject>()) {}
+
+TpNet::ModemLinks::~ModemLinks()
+{
+    // The connections to the window go first: a window closed now tells nobody.
+    context.reset();
+    if (window)
+        delete window.data();
+}
+
+void TpNet::SetModemHost(ModemHost host)
+{
+    modem_.hostControl = host.control;
+    modem_.mainWindow = host.window;
+    host_.project = host.project;
+    host_.statusText = std::move(host.statusText);
+}
+
+void TpNet::SetArchiveStep(ArchiveStep step) { archiveStep_ = std::move(step); }
+
+XDial* TpNet::GetDialWindow() const { return modem_.window.data(); }
+
+SerialControl* TpNet::GetSerialControl() const { return modem_.control.data(); }
+
+// ---- Links and channels ----
+
+Tav_Link* TpNet::CurrentLink() const
+{
+    // The list may have lost the link (deleted in the connection list during a call).
+    if (!currentLink_ || !links_)
+        return nullptr;
+    for (Tav_Element* item : *links_) {
+        if (item == currentLink_)
+            return currentLink_->GetId() == modem_.linkId ? currentLink_ : nullptr;
+    }
+    return nullptr;
+}
+
+int32_t TpNet::GetCurrentLinkId() const { return CurrentLink() ? modem_.linkId : BRAK_WARTOSCI; }
+
+QString TpNet::GetLinkName(int32_t id) const
+{
+    const Tav_Link* link = FindLink(id);
+    return link ? link->GetName() : kUnknownLink;
+}
+
+int TpNet::HasModemChannel(ProjectValues* project)
+{
+    if (!project || !project->Database().HasTables())
+        return 0;
+    PointsDatabase& db = project->Database();
+    for (int i = 0; i < db.GetChannelCnt(); ++i) {
+        if (IsModemChannel(*db.GetChannel(i)))
+            return 1;
+    }
+    return 0;
+}
+
+int TpNet::DialChannel(ProjectValues* project, int32_t linkId)
+{
+    if (!project || !project->Database().HasTables())
+        return -1;
+    PointsDatabase& db = project->Database();
+    for (int i = 0; i < db.GetChannelCnt(); ++i) {
+        const KanalRec& c = *db.GetChannel(i);
+        if (IsModemChannel(c) && (c.modemLink < 0 || c.modemLink == linkId))
+            return i;
+    }
+    return -1;
+}
+
+// A call reaches the channels that name its link or every link; an answered call, every modem
+// channel.
+bool TpNet::ChannelOnCall(ProjectValues* project, int channel) const
+{
+    PointsDatabase& db = project->Database();
+    if (channel < 0 || channel >= db.GetChannelCnt())
+        return false;
+    const KanalRec& c = *db.GetChannel(channel);
+    if (!IsModemChannel(c))
+        return false;
+    return modem_.linkId == BRAK_WARTOSCI || c.modemLink < 0 || c.modemLink == modem_.linkId;
+}
+
+TagSterArch* TpNet::ArchiveAt(int index) const
+{
+    if (!controllerArchives_ || index < 0)
+        return nullptr;
+    int i = 0;
+    for (Tav_Element* item : *controllerArchives_) {
+        if (i++ == index)
+            return static_cast<TagSterArch*>(item);
+    }
+    return nullptr;
+}
+
+// ---- Window, status, messages ----
+
+void TpNet::SetStatus(const QString& text)
+{
+    if (modem_.window)
+        modem_.window->SetStatusText(text);
+}
+
+void TpNet::ModemFailed(const QString& status)
+{
+    modemState_ = MODEM_FAILED;
+    SetStatus(status);
+}
+
+void TpNet::AttachWindow(XDial* window)
+{
+    if (modem_.window == window)
+        return;
+    DetachWindow();
+    modem_.window = window;
+    if (!window)
+        return;
+    QObject::connect(window, &XDial::Closed, modem_.context.get(), [this] { Disconnect(); });
+    QObject::connect(window, &XDial::AddressChanged, modem_.context.get(),
+                     [this](int address) { deviceAddress_ = address; });
+}
+
+// Forgets the window and closes it without its end coming back here.
+void TpNet::DetachWindow()
+{
+    XDial* window = modem_.window.data();
+    modem_.window = nullptr;
+    if (!window)
+        return;
+    QObject::disconnect(window, nullptr, modem_.context.get(), nullptr);
+    window->Close();
+}
+
+// Shown after the tick that raised it, outside the cycle, so that the state machine has moved on.
+void TpNet::PostMessage(const QString& text, unsigned style)
+{
+    QPointer<QWidget> parent = modem_.mainWindow;
+    QTimer::singleShot(0, modem_.context.get(), [text, style, parent] { Prompt::Show(text, style, QString(), parent); });
+}
+
+void TpNet::TakeInput()
+{
+    if (modem_.control)
+        modem_.control->GetInput();
+}
+
+void TpNet::AppendReceived(const QString& text)
+{
+    receivedText_ += text;
+    if (receivedText_.size() > kReceivedKeep)
+        receivedText_ = receivedText_.right(kReceivedKeep);
+}
+
+// ---- Dialling ----
+
+void TpNet::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
+{
+    if (!link) {
+        if (window)
+            window->Close();
+        return;
+    }
+    if (!window)
+        return;
+    if (!control) {
+        window->Close();
+        return;
+    }
+    if (modem_.control && modem_.control->GetPortOpen())
+        modem_.control->SetPortOpen(false);
+    modem_.control = control;
+    AttachWindow(window);
+    currentLink_ = link;
+    modem_.linkId = link->GetId();
+    window->SetLinkText(link->GetName());
+    SetStatus(kInitialising);
+
+    if (link->GetKind() != POL_URZADZENIE) {
+        DetachWindow();
+        modem_.control = nullptr;
+        currentLink_ = nullptr;
+        modem_.linkId = BRAK_WARTOSCI;
+        return;
+    }
+
+    ProjectValues* project = host_.project;
+    const int index = DialChannel(project, link->GetId());
+    if (index < 0) {
+        // Nothing to dial: the window stays, telling why, until the operator closes it.
+        SetStatus(kNoModemChannel);
+        return;
+    }
+    const KanalRec& channel = *project->Database().GetChannel(index);
+    if (!channel.HasUsableCodes()) {
+        SetStatus(kBadChannel.arg(channel.UnusableFields()));
+        return;
+    }
+
+    variableAddress_ = link->IsVariableAddress() > 0 ? 1 : 0;
+    leasedLine_ = link->IsLeasedLine() > 0 ? 1 : 0;
+    noModemInit_ = link->IsNoModemInit() > 0 ? 1 : 0;
+    deviceAddress_ = channel.deviceAddress;
+    window->SetAddress(variableAddress_, deviceAddress_);
+
+    // 8 data bits always; parity E or O only for frame codes 1 and 2; 2 stop bits for code 0.
+    const QChar parity = channel.frameCode == 1 ? QLatin1Char('E') : channel.frameCode == 2 ? QLatin1Char('O')
+                                                                                             : QLatin1Char('N');
+    const QString settings = QStringLiteral("%1,%2,%3,%4")
+                                 .arg(QLatin1String(kBaudTexts[channel.baudCode]))
+                                 .arg(parity)
+                                 .arg(8)
+                                 .arg(channel.frameCode == 0 ? 2 : 1);
+    control->SetSettings(settings);
+    control->SetHandshaking(leasedLine_ && noModemInit_ ? SerialControl::HandshakeNone
+                                                        : SerialControl::HandshakeRtsCts);
+    control->SetCommPort(short(modemPort_ >= 1 ? modemPort_ : channel.comPort));
+    control->SetRThreshold(1);
+    control->SetSThreshold(1);
+    control->SetNullDiscard(false);
+    if (!control->GetPortOpen() && !control->SetPortOpen(true)) {
+        ModemFailed(control->LastError());
+        return;
+    }
+    modemState_ = MODEM_INIT;
+    countdown_ = 0;
+    carrierCountdown_ = kCarrierTicks;
+}
+
+// ---- The state machine ----
+
+// False when the tick ends here: the carrier is missing (counted down) or lost for good.
+bool TpNet::CarrierLost()
+{
+    if (leasedLine_ && noModemInit_)
+        return false;   // a bare line has no carrier to watch
+    if (modem_.control->GetCarrier()) {
+        carrierCountdown_ = kCarrierTicks;
+        return false;
+    }
+    if (carrierCountdown_ > 0) {
+        --carrierCountdown_;
+        return true;
+    }
+    ModemFailed(kCarrierLost);
+    QApplication::beep();
+    QApplication::beep();
+    HangUp();
+    return true;
+}
+
+void TpNet::ModemCycle(ProjectValues* project)
+{
+    if (!project)
+        project = host_.project;
+    if (modemState_ == MODEM_IDLE) {
+        archiveIndex_ = 0;
+        downloadStep_ = 0;
+        downloading_ = 0;
+        downloadSought_ = 0;
+        if (!modem_.window && project)
+            InvalidateIdleChannel(project);
+        return;
+    }
+    // An answered call (state 4 on) has no link.
+    if (!project || !modem_.control || !modem_.window || (!CurrentLink() && modemState_ < MODEM_WAIT_CONNECT)) {
+        Disconnect();
+        return;
+    }
+    SerialControl& control = *modem_.control;
+
+    if (modemState_ == MODEM_CONNECTED && HasArchiveDownload() && !downloading_ && !downloadSought_
+        && modemConnected_) {
+        int first = -1;
+        for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
+            if (archive->IsEnabledModem(project)) {
+                first = i;
+                break;
+            }
+        }
+        if (first >= 0) {
+            downloading_ = 1;
+            archiveIndex_ = first;
+            downloadStep_ = 0;
+            modemState_ = MODEM_DOWNLOAD_REQUEST;
+            SetStatus(kDownloadStart);
+            modem_.window->showNormal();
+        } else {
+            downloadSought_ = 1;
+        }
+    }
+
+    switch (modemState_) {
+    case MODEM_INIT:
+        if (noModemInit_) {
+            modemState_ = MODEM_DIAL;
+            break;
+        }
+        TakeInput();
+        control.SetOutput(initString_ + QLatin1Char('\r'));
+        receivedText_.clear();
+        countdown_ = kOkTicks;
+        modemState_ = MODEM_WAIT_OK;
+        break;
+
+    case MODEM_WAIT_OK:
+        AppendReceived(control.GetInputText());
+        if (receivedText_.contains(QLatin1String("OK"))) {
+            modemState_ = MODEM_DIAL;
+            break;
+        }
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ == 0)
+            ModemFailed(kInitFailed);
+        break;
+
+    case MODEM_DIAL: {
+        if (leasedLine_) {
+            modemConnected_ = 1;
+            modemState_ = MODEM_CONNECTED;
+            SetStatus(kConnected);
+            carrierCountdown_ = kCarrierTicks;
+            break;
+        }
+        const QString phone = CurrentLink()->GetPhone();
+        connectionError_ = 0;
+        SetStatus(kDialling + phone);
+        receivedText_.clear();
+        TakeInput();
+        control.SetOutput((toneDialling_ ? QStringLiteral("ATDT") : QStringLiteral("ATDP")) + phone
+                          + QLatin1Char('\r'));
+        countdown_ = kConnectTicks;
+        modemState_ = MODEM_WAIT_CONNECT;
+        break;
+    }
+
+    case MODEM_WAIT_CONNECT: {
+        AppendReceived(control.GetInputText());
+        struct Answer {
+            const char* word;
+            const QString* status;
+            bool error;
+        };
+        // "NO CARRIER" before "CARRIER": the one holds the other.
+        static const Answer failures[] = {
+            { "NO CARRIER", &kNoCarrier, false }, { "ERROR", &kError, true },
+            { "NO DIALTONE", &kNoDialTone, true }, { "BUSY", &kBusy, true }, { "NO ANSWER", &kNoAnswer, false },
+        };
+        for (const Answer& a : failures) {
+            if (receivedText_.contains(QLatin1String(a.word))) {
+                ModemFailed(*a.status);
+                if (a.error)
+                    connectionError_ = 1;
+                return;
+            }
+        }
+        if (receivedText_.contains(QLatin1String("CONNECT")) || receivedText_.contains(QLatin1String("CARRIER"))) {
+            modemConnected_ = 1;
+            modemState_ = MODEM_CONNECTED;
+            SetStatus(kConnected);
+            modem_.window->showMinimized();
+            carrierCountdown_ = kCarrierTicks;
+            break;
+        }
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ == 0)
+            ModemFailed(kGaveUp);
+        break;
+    }
+
+    case MODEM_CONNECTED: {
+        if (CarrierLost())
+            return;
+        if (auto* head = static_cast<Tav_Idx*>(modemWrites_.Head())) {
+            writePoint_ = head->GetFirst();
+            writeValue_ = head->GetSecond();
+            countdown_ = SendModemRequest(project, 0);
+            if (countdown_ > 0) {
+                modemState_ = MODEM_WRITE_REPLY;
+            } else {
+                // A write that cannot be sent (no such block, a value outside the register).
+                modemWrites_.Delete(head);
+                writeRetries_ = 0;
+                project->Values().RaiseFailedWrites();
+            }
+            break;
+        }
+        const int blocks = project->Database().GetBlockCnt();
+        for (int tries = 0; tries <= blocks; ++tries) {
+            countdown_ = SendModemRequest(project, 1);
+            if (countdown_ > 0) {
+                ++countdown_;
+                modemState_ = MODEM_READ_REPLY;
+                return;
+            }
+            NextBlock(project);
+        }
+        break;
+    }
+
+    case MODEM_READ_REPLY: {
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ >= 1)
+            return;
+        if (control.GetInBufferCount() > 0) {
+            QByteArray reply = control.GetInput();
+            ParseModemReply(project, int(reply.size()), reinterpret_cast<const uint8_t*>(reply.constData()), 1);
+        } else if (BlokRec* block = project->Database().GetBlock(currentBlock_)) {
+            if (block->errorCount.load() < BlokRec::kFailedErrorCount)
+                block->errorCount.fetch_add(1);
+            else if (KanalRec* channel = project->Database().GetChannel(block->channel))
+                channel->status = 1;
+            block->failCount.fetch_add(1);
+        }
+        NextBlock(project);
+        modemState_ = MODEM_CONNECTED;
+        break;
+    }
+
+    case MODEM_WRITE_REPLY: {
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ >= 1)
+            return;
+        bool good = false;
+        if (control.GetInBufferCount() > 0) {
+            QByteArray reply = control.GetInput();
+            good = ParseModemReply(project, int(std::min<qsizetype>(reply.size(), kWriteReplyBytes)),
+                                   reinterpret_cast<const uint8_t*>(reply.constData()), 0)
+                == 1;
+        }
+        modemState_ = MODEM_CONNECTED;
+        auto* head = static_cast<Tav_Idx*>(modemWrites_.Head());
+        if (good) {
+            QApplication::beep();
+            if (head)
+                modemWrites_.Delete(head);
+            writeRetries_ = 0;
+            break;
+        }
+        if (++writeRetries_ >= kWriteAttempts) {
+            writeRetries_ = 0;
+            const QString name = project->Values().GetAddrName(writePoint_);
+            if (head)
+                modemWrites_.Delete(head);
+            project->Values().RaiseFailedWrites();
+            PostMessage(kWriteFailed + name, Prompt::Ok | Prompt::IconWarning);
+        }
+        break;
+    }
+
+    case MODEM_DOWNLOAD_REQUEST: {
+        if (CarrierLost())
+            return;
+        TagSterArch* archive = ArchiveAt(archiveIndex_);
+        if (!archive) {
+            EndArchiveDownload();
+            return;
+        }
+        uint8_t frame[kArchiveFrameSize] = {};
+        int32_t length = 0, done = 0, total = 0;
+        const int reached = RunArchiveStep(project, 1, frame, &length, done, total);
+        if (length <= 0 || length > kArchiveFrameSize) {
+            EndArchiveDownload();
+            return;
+        }
+        TakeInput();
+        control.SetOutput(QByteArray(reinterpret_cast<const char*>(frame), length));
+        const bool quick = archive->GetMinimalDelays() != 0;
+        countdown_ = reached == 7 ? (quick ? 5 : 10) : reached == 10 ? (quick ? 4 : 5) : (quick ? 2 : 3);
+        modemState_ = MODEM_DOWNLOAD_REPLY;
+        break;
+    }
+
+    case MODEM_DOWNLOAD_REPLY: {
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ >= 1)
+            return;
+        QByteArray reply = control.GetInput();
+        int32_t length = int32_t(reply.size()), done = 0, total = 0;
+        downloadStep_ = RunArchiveStep(project, 2, reinterpret_cast<uint8_t*>(reply.data()), &length, done, total);
+        if (downloadStep_ == kStepFailed) {
+            EndArchiveDownload();
+            PostMessage(kTransmissionError, Prompt::Ok | Prompt::IconError);
+            return;
+        }
+        if (downloadStep_ == kStepDone) {
+            ++archiveIndex_;
+            downloadStep_ = 0;
+        }
+        if (downloadStep_ > 0 && total != 0) {
+            SetStatus(kDownloadProgress.arg(int(int64_t(done) * 100 / total)));
+            modem_.window->SetProgress(total, done);
+        }
+        modemState_ = MODEM_DOWNLOAD_REQUEST;
+        break;
+    }
+
+    case MODEM_DOWNLOAD_START:
+        if (countdown_ > 0)
+            --countdown_;
+        if (countdown_ == 0) {
+            TakeInput();
+            modemState_ = MODEM_DOWNLOAD_REQUEST;
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+int TpNet::RunArchiveStep(ProjectValues* project, int mode, uint8_t* frame, int32_t* length, int32_t& done,
+                          int32_t& total)
+{
+    TagSterArch* archive = ArchiveAt(archiveIndex_);
+    if (!archive)
+        return kStepDone;
+    int32_t step = downloadStep_;
+    if (archiveStep_)
+        return archiveStep_(*archive, project, step, done, total, mode, frame, length);
+    return archive->DownloadStep(project, step, done, total, mode, frame, length);
+}
+
+void TpNet::NextBlock(ProjectValues* project)
+{
+    ++currentBlock_;
+    if (currentBlock_ >= project->Database().GetBlockCnt() || currentBlock_ < 0)
+        currentBlock_ = 0;
+}
+
+// ---- Requests and replies ----
+
+int TpNet::SendModemRequest(ProjectValues* project, int read)
+{
+    if (!project || !modem_.control || !project->Database().HasTables())
+        return 0;
+    PointsDatabase& db = project->Database();
+    int blockIndex = currentBlock_;
+    int reg = 0;
+    if (!read) {
+        const PktRec* point = writePoint_ >= 0 && writePoint_ < db.GetPointCnt() ? db.GetPoint(writePoint_) : nullptr;
+        if (!point || !point->IsUsed() || point->IsInternal())
+            return 0;
+        blockIndex = point->block;
+        reg = uint16_t(point->reg);
+    }
+    if (blockIndex < 0 || blockIndex >= db.GetBlockCnt())
+        return 0;
+    BlokRec& block = *db.GetBlock(blockIndex);
+    if (!block.IsUsed() || block.type < BLOK_FLAGA || block.type > BLOK_ANALOG_WEJ || !block.HasUsableSettings()
+        || block.count < 1 || !ChannelOnCall(project, block.channel))
+        return 0;
+    LockWithoutLimit(block.lock);
+    const bool running = block.GetBuffer() != nullptr;
+    block.lock.Unlock();
+    if (!running)
+        return 0;
+    const KanalRec& channel = *db.GetChannel(block.channel);
+    // A baud code outside the table has no speed to time the reply by: not polled.
+    const int baud = BaudOf(channel.baudCode);
+    if (baud <= 0 || (channel.protocol != PROT_MODBUS_INVCRC && channel.protocol != PROT_MODBUS))
+        return 0;
+    const int address = variableAddress_ ? deviceAddress_ : channel.deviceAddress;
+
+    SerialMaster frames;
+    frames.SetCrcMode(channel.protocol == PROT_MODBUS_INVCRC ? 1 : 0);
+    uint8_t request[8] = {};
+    if (read) {
+        frames.BuildRequest(address, block.start, block.type, block.count, request);
+    } else if (IsBitType(block.type)) {
+        frames.BuildRequest(address, reg, 5, writeValue_, request);   // ON exactly when non-zero
+    } else {
+        // Written as read: sign and magnitude, or the raw word of a block of unsigned registers.
+        const bool raw = block.unsignedValues != 0;
+        if (raw ? (writeValue_ < 0 || writeValue_ > 65535) : (writeValue_ < -32767 || writeValue_ > 32767))
+            return 0;
+        frames.BuildRequest(address, reg, 6, ModbusWords::RegisterWord(writeValue_), request);
+    }
+    // A late reply to an earlier request must not be taken for this one's.
+    TakeInput();
+    if (!modem_.control->SetOutput(QByteArray(reinterpret_cast<const char*>(request), sizeof request)))
+        return 0;
+    const int extra = std::max(0, extraReplyTime_);
+    if (read)
+        return extra + ((block.count + 8) * 19200 / baud) / 50 + 1;
+    return extra + (211200 / baud) / 50 + 1;
+}
+
+int TpNet::ParseModemReply(ProjectValues* project, int count, const uint8_t* bytes, int read)
+{
+    if (!project || !bytes || count <= 0 || !project->Database().HasTables())
+        return 0;
+    PointsDatabase& db = project->Database();
+    int blockIndex = currentBlock_;
+    int reg = 0;
+    if (!read) {
+        const PktRec* point = writePoint_ >= 0 && writePoint_ < db.GetPointCnt() ? db.GetPoint(writePoint_) : nullptr;
+        if (!point || point->IsInternal())
+            return 0;
+        blockIndex = point->block;
+        reg = uint16_t(point->reg);
+    }
+    if (blockIndex < 0 || blockIndex >= db.GetBlockCnt())
+        return 0;
+    BlokRec& block = *db.GetBlock(blockIndex);
+    if (block.channel >= db.GetChannelCnt())
+        return 0;
+    KanalRec& channel = *db.GetChannel(block.channel);
+    const int crcMode = channel.protocol == PROT_MODBUS_INVCRC ? 1 : 0;
+    const int address = variableAddress_ ? deviceAddress_ : channel.deviceAddress;
+
+    if (!read) {
+        const bool bits = IsBitType(block.type);
+        const int function = bits ? 5 : 6;
+        const int word = bits ? ModbusWords::CoilWord(writeValue_) : ModbusWords::RegisterWord(writeValue_);
+        const SerialMaster::ReplyVerdict v
+            = SerialMaster::CheckReply({ address, function, word, reg }, bytes, count, crcMode);
+        // The echo must carry the value written, not only its register.
+        return v.status == SerialMaster::ReplyComplete && ((bytes[4] << 8) | bytes[5]) == word ? 1 : 0;
+    }
+
+    const int function = block.type;
+    const SerialMaster::ReplyVerdict v = SerialMaster::CheckReply({ address, function, block.count, -1 }, bytes,
+                                                                  count, crcMode);
+    if (v.status != SerialMaster::ReplyComplete) {
+        if (block.errorCount.load() < BlokRec::kFailedErrorCount)
+            block.errorCount.fetch_add(1);
+        else
+            channel.status = 1;
+        block.failCount.fetch_add(1);
+        return 0;
+    }
+    LockWithoutLimit(block.lock);
+    block.errorCount = 0;
+    channel.status = 0;
+    if (int32_t* buffer = block.GetBuffer()) {
+        const int n = std::min<int>(block.count, block.lock.GetBufferSize());
+        const uint8_t* data = bytes + 3;
+        for (int i = 0; i < n; ++i) {
+            if (IsBitType(function))
+                buffer[i] = (data[i / 8] >> (i % 8)) & 1;
+            else
+                buffer[i] = ModbusWords::DecodeRegister(uint16_t((data[2 * i] << 8) | data[2 * i + 1]),
+                                                        block.unsignedValues != 0);
+        }
+    }
+    block.lock.Unlock();
+    block.okCount.fetch_add(1);
+    channel.okCount.fetch_add(1);
+    return 1;
+}
+
+// ---- Writes ----
+
+void TpNet::QueuePointWrite(ProjectValues* project, Adres point)
+{
+    if (!project || !project->Database().HasTables() || point < 0 || point >= MAX_PKT)
+        return;
+    if (!modemConnected_) {
+        project->Values().RaiseFailedWrites();
+        PostMessage(kNotConnected, Prompt::Ok | Prompt::IconWarning);
+        return;
+    }
+    if (modemWrites_.Count() >= kMaxQueuedWrites) {
+        project->Values().RaiseFailedWrites();
+        return;
+    }
+    modemWrites_.AddTail(new Tav_Idx(point, project->Database().GetValues()[point]));
+}
+
+// The writes of a call that ended never go out on the next one.
+void TpNet::DropModemWrites(ProjectValues* project)
+{
+    const int dropped = modemWrites_.Count();
+    modemWrites_.Clear();
+    writeRetries_ = 0;
+    if (project)
+        for (int i = 0; i < dropped; ++i)
+            project->Values().RaiseFailedWrites();
+}
+
+// ---- Hanging up, ending, answering ----
+
+void TpNet::HangUp()
+{
+    if (SerialControl* control = modem_.control.data()) {
+        Sleep(20);
+        control->SetOutput(QStringLiteral("+++"));
+        Sleep(20);
+        const bool dtr = control->GetDtrEnable();
+        control->SetDtrEnable(true);
+        control->SetDtrEnable(false);
+        Sleep(250);
+        control->SetDtrEnable(dtr);
+        control->SetOutput(QStringLiteral("ATH\r"));
+        if (control->GetPortOpen())
+            control->SetPortOpen(false);
+    }
+    modemConnected_ = 0;
+    DropModemWrites(host_.project);
+    modemState_ = MODEM_IDLE;
+    currentLink_ = nullptr;
+    modem_.linkId = BRAK_WARTOSCI;
+    modem_.control = nullptr;
+    if (host_.statusText)
+        host_.statusText(kDisconnected);
+}
+
+void TpNet::Disconnect()
+{
+    const bool hadLine = modem_.control;
+    HangUp();
+    DetachWindow();
+    if (hadLine)
+        Sleep(100);   // the modem settles after the hang-up before it is prepared again
+    InitAutoAnswer();
+}
+
+void TpNet::CloseModemPort()
+{
+    if (modem_.control && modem_.control->GetPortOpen())
+        modem_.control->SetPortOpen(false);
+    modem_.control = nullptr;
+}
+
+void TpNet::InitAutoAnswer()
+{
+    if (!answerCalls_ || !HasModemChannel(host_.project))
+        return;
+    if (modem_.control || modemPort_ < 1 || !modem_.mainWindow || !modem_.hostControl)
+        return;
+    SerialControl& control = *modem_.hostControl;
+    if (control.GetPortOpen())
+        control.SetPortOpen(false);
+    control.SetSettings(QStringLiteral("%1,%2,%3,%4").arg(QStringLiteral("9600")).arg(QLatin1Char('N')).arg(8).arg(1));
+    control.SetHandshaking(SerialControl::HandshakeRtsCts);
+    control.SetCommPort(short(modemPort_));
+    control.SetRThreshold(1);
+    control.SetSThreshold(1);
+    control.SetNullDiscard(false);
+    if (!control.SetPortOpen(true)) {
+        if (host_.statusText)
+            host_.statusText(control.LastError());
+        return;
+    }
+    modem_.control = &control;
+    control.GetInput();
+    control.SetOutput(initString_ + QLatin1Char('\r'));
+    receivedText_.clear();
+    for (int i = 0; i < 10; ++i) {
+        Sleep(200);
+        AppendReceived(control.GetInputText());
+        if (receivedText_.contains(QLatin1String("OK")))
+            break;
+    }
+    receivedText_.clear();
+}
+
+void TpNet::CheckIncomingCall()
+{
+    if (modemState_ != MODEM_IDLE || !modem_.control || !modem_.mainWindow)
+        return;
+    SerialControl& control = *modem_.control;
+    AppendReceived(control.GetInputText());
+    if (!answerCalls_ || !HasModemChannel(host_.project)) {
+        receivedText_.clear();
+        return;
+    }
+    if (!receivedText_.contains(QLatin1String("RING")))
+        return;
+    auto* window = new XDial(modem_.mainWindow);
+    AttachWindow(window);
+    currentLink_ = nullptr;
+    modem_.linkId = BRAK_WARTOSCI;
+    variableAddress_ = 0;
+    leasedLine_ = 0;
+    noModemInit_ = 0;
+    deviceAddress_ = 255;
+    window->SetAddress(0, deviceAddress_);
+    window->SetLinkText(kIncoming);
+    SetStatus(kAnswering);
+    window->show();
+    control.GetInput();
+    control.SetOutput(QStringLiteral("ATA\r"));
+    countdown_ = kConnectTicks;
+    carrierCountdown_ = kCarrierTicks;
+    receivedText_.clear();
+    modemState_ = MODEM_WAIT_CONNECT;
+}
+
+// ---- Controller archives ----
+
+void TpNet::StartArchiveDownload(ProjectValues* project, int32_t startWord)
+{
+    if (!project)
+        project = host_.project;
+    if (!HasArchiveDownload() || downloading_ || !modemConnected_)
+        return;
+    for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
+        if (!archive->IsOnModemChannel(project))
+            continue;
+        archive->SetStartWord(startWord);
+        downloading_ = 1;
+        downloadSought_ = 0;
+        modemState_ = MODEM_DOWNLOAD_START;
+        archiveIndex_ = i;
+        downloadStep_ = 0;
+        countdown_ = kDownloadStartTicks;
+        SetStatus(kDownloadStart);
+        if (modem_.window)
+            modem_.window->showNormal();
+        return;
+    }
+    downloading_ = 0;
+    downloadSought_ = 1;
+}
+
+void TpNet::EndArchiveDownload()
+{
+    downloading_ = 0;
+    downloadSought_ = 1;
+    modemState_ = MODEM_CONNECTED;
+    if (modem_.window) {
+        SetStatus(kConnected);
+        modem_.window->showMinimized();
+        modem_.window->SetProgress(0, 0);
+    }
+}
+
+void TpNet::InvalidateIdleChannel(ProjectValues* project)
+{
+    if (!project || !project->Database().HasTables())
+        return;
+    PointsDatabase& db = project->Database();
+    if (db.GetBlockCnt() <= 0)
+        return;
+    if (currentBlock_ < 0 || currentBlock_ >= db.GetBlockCnt())
+        currentBlock_ = 0;
+    BlokRec& block = *db.GetBlock(currentBlock_);
+    if (block.type != BLOK_LOKALNY && block.channel < db.GetChannelCnt()
+        && IsModemChannel(*db.GetChannel(block.channel))) {
+        bool invalidated = false;
+        LockWithoutLimit(block.lock);
+        if (int32_t* buffer = block.GetBuffer()) {
+            std::fill(buffer, buffer + block.lock.GetBufferSize(), BRAK_WARTOSCI);
+            invalidated = true;
+        }
+        block.lock.Unlock();
+        if (invalidated) {
+            // No call: no communication, as the value conditions read it.
+            db.GetChannel(block.channel)->status = 1;
+            block.errorCount = BlokRec::kFailedErrorCount;
+        }
+    }
+    NextBlock(project);
+}

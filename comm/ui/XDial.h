@@ -1,0 +1,82 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// "Połączenie z urządzeniem": the modeless window that accompanies one modem connection from
+// dialling or answering until hang-up: the link's name, a status line, a progress bar, the
+// controller address (changeable for links with a variable device address) and "Przerwij".
+// Closing it (Przerwij, Escape, Close) ends the connection: Closed is emitted once and the window
+// deletes itself.
+class XDial : public QDialog {
+    Q_OBJECT
+public:
+    // Asks for a controller address (1 to 240) starting from the given one; true on OK.
+    using AddressPrompt = std::function<bool(QWidget* parent, int& address)>;
+
+    explicit XDial(QWidget* parent = nullptr);
+    ~XDial() override;
+
+    void SetLinkText(const QString& text);
+    void SetStatusText(const QString& text);
+    // The address shown, and whether the operator may change it ("Adres" enabled).
+    void SetAddress(int variable, int address);
+    // A maximum below 1 hides the bar (both values kept); otherwise the bar shows position of
+    // 0..maximum.
+    void SetProgress(int maximum, int position);
+    // Ends the window as "Przerwij" does.
+    void Close();
+
+    int GetAddress() const { return address_; }
+    QString LinkText() const;
+    QString StatusText() const;
+    int ProgressMaximum() const { return progressMax_; }
+    int ProgressPosition() const { return progressPos_; }
+
+    // The controls, for tests.
+    QLabel* LinkLabel() const { return link_; }
+    QLabel* StatusLabel() const { return status_; }
+    QLineEdit* AddressEdit() const { return addressEdit_; }
+    QPushButton* AddressButton() const { return addressButton_; }
+    QPushButton* AbortButton() const { return abort_; }
+    QProgressBar* Progress() const { return progress_; }
+
+    // The address prompt of "Adres" (a small value dialog by default); returns the previous one.
+    // An empty function restores the default.
+    static AddressPrompt SetAddressPrompt(AddressPrompt prompt);
+    // The default prompt: "Adres sterownika", refusing addresses outside 1 to 240.
+    static bool AskAddress(QWidget* parent, int& address);
+
+signals:
+    // The operator set a new controller address.
+    void AddressChanged(int address);
+    // The window ended (once).
+    void Closed();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int progressPos_ = 0;
+    int progressMax_ = 0;
+    int variable_ = 0;
+    int address_ = -1;
+    bool ended_ = false;
+    QLabel* link_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLineEdit* addressEdit_ = nullptr;
+    QPushButton* addressButton_ = nullptr;
+    QPushButton* abort_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+
+    void ChangeAddress();
+    void End();
+};

@@ -1,0 +1,215 @@
+// The network and modem commands on the main frame, and the frame's serial control lent to the
+// network section.
+#include "ScriptedPrompt.h"
+#include "UiDrive.h"
+#include "app/CMainFrame.h"
+#include "app/CVitrel2Doc.h"
+#include "app/MenuIds.h"
+#include "app/ModemCommands.h"
+#include "comm/Tav_Link.h"
+#include "comm/TpNet.h"
+#include "comm/ui/XDial.h"
+#include "comm/ui/XMLinks.h"
+#include "comm/ui/XSiec.h"
+#include "platform/SerialControl.h"
+#include "screens/ui/XNewValue.h"
+#include <QLineEdit>
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace Cmd;
+
+constexpr int kComModemFrame = 15;
+
+struct ModemCommandsTest : ::testing::Test {
+    CVitrel2Doc doc;
+    std::unique_ptr<CMainFrame> frame;
+
+    void SetUp() override
+    {
+        doc.AllocBaza();
+        frame = std::make_unique<CMainFrame>(&doc);
+        frame->PreCreateWindow();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        ModemCommands::Register(*frame, doc);
+    }
+    void TearDown() override
+    {
+        XDial::SetAddressPrompt(nullptr);
+        if (XDial* window = doc.GetNet().GetDialWindow())
+            delete window;
+        doc.GetNet().CloseModemPort();
+        frame.reset();
+    }
+    Tav_Link* AddLink(const QString& name, int kind)
+    {
+        auto* link = new Tav_Link;
+        link->SetName(name);
+        link->SetKind(kind);
+        link->SetId(doc.GetNet().GetNextLinkId());
+        doc.GetNet().SetNextLinkId(doc.GetNet().GetNextLinkId() + 1);
+        doc.GetNet().GetLinks()->AddTail(link);
+        return link;
+    }
+    int ModemChannel(int com)
+    {
+        KanalRec c;
+        c.name = QStringLiteral("modem");
+        c.comPort = uint8_t(com);
+        c.baudCode = 3;
+        c.frameCode = 3;
+        c.protocol = PROT_MODBUS;
+        c.modem = 1;
+        return doc.AddChannel(c, 0, -1);
+    }
+};
+
+TEST_F(ModemCommandsTest, EnableRules)
+{
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_SIEC));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_LINKS));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_CONNECT_DEVICE));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_MODEM_PARAMS));
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_CONNECT_SERVER));
+    AddLink(QStringLiteral("Centrala"), POL_SERWER);
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_CONNECT_DEVICE));
+    AddLink(QStringLiteral("Stacja"), POL_URZADZENIE);
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_CONNECT_DEVICE));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_MODEM_PARAMS));
+    doc.GetNet().SetNetFlags(1, 0);
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_CONNECT_SERVER));
+}
+
+TEST_F(ModemCommandsTest, CommandsOpenTheirDialogs)
+{
+    AddLink(QStringLiteral("Stacja"), POL_URZADZENIE);
+    AddLink(QStringLiteral("Centrala"), POL_SERWER);
+    doc.GetNet().SetNetFlags(1, 1);
+    struct Case {
+        int id;
+        const char* caption;
+    };
+    const Case cases[] = {
+        { ID_SIEC, "Konfiguracja sieciowa" },
+        { ID_LINKS, "Połączenia do urządzeń" },
+        { ID_CONNECT_SERVER, "Połączenia do serwerów" },
+        { ID_MODEM_PARAMS, "Parametry modemu" },
+    };
+    for (const Case& c : cases) {
+        QString caption;
+        UiDrive::WhenModalUp([&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            caption = dialog->windowTitle();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        EXPECT_TRUE(frame->OnCommand(c.id)) << c.id;
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
+}
+
+TEST_F(ModemCommandsTest, ConnectOpensTheDialWindowOnTheFrame)
+{
+    Tav_Link* link = AddLink(QStringLiteral("Stacja"), POL_URZADZENIE);
+    ModemChannel(kComModemFrame);
+    doc.SetRunTimeFlag(1);
+    SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComModemFrame), "/nonexistent/ttyS77");
+    UiDrive::WhenModalUp([] {
+        auto* list = qobject_cast<XMLinks*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        list->List()->setCurrentRow(0);
+        list->ConnectButton()->click();
+    });
+    EXPECT_TRUE(frame->OnCommand(ID_CONNECT_DEVICE));
+    SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
+    XDial* window = doc.GetNet().GetDialWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), frame.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->LinkText(), link->GetName());
+    // The frame's serial control could not open the port: the window tells why.
+    EXPECT_EQ(doc.GetNet().GetSerialControl(), frame->GetCommCtrl());
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("COM%1").arg(kComModemFrame)));
+    EXPECT_EQ(doc.GetNet().GetModemState(), TpNet::MODEM_FAILED);
+    window->AbortButton()->click();
+    EXPECT_EQ(doc.GetNet().GetDialWindow(), nullptr);
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneMessage), "Rozłączono");
+}
+
+TEST_F(ModemCommandsTest, DialWindowAsksTheAddressInTheValueDialog)
+{
+    XDial window(frame.get());
+    window.SetAddress(1, 12);
+    QString caption, shown;
+    UiDrive::WhenModalUp([&] {
+        auto* dialog = qobject_cast<XNewValue*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->windowTitle();
+        shown = dialog->ValueEdit()->text();
+        dialog->ValueEdit()->setText(QStringLiteral("33"));
+        dialog->OkButton()->click();
+    });
+    window.AddressButton()->click();
+    EXPECT_EQ(caption, "Adres sterownika");
+    EXPECT_EQ(shown, "12");
+    EXPECT_EQ(window.GetAddress(), 33);
+}
+
+TEST_F(ModemCommandsTest, FrameHandsIncomingCallsToTheNetworkSection)
+{
+    int master = -1, slave = -1;
+    char name[128] = {};
+    termios raw {};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+    SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComModemFrame), QString::fromLocal8Bit(name));
+    ModemChannel(kComModemFrame);
+    doc.GetNet().SetModemParams(1, kComModemFrame, QStringLiteral("ATZ"), 1, 0);
+    std::thread okay([&] {
+        char buffer[64];
+        QByteArray got;
+        while (!got.contains("ATZ\r")) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            got.append(buffer, int(n));
+        }
+        (void)!::write(master, "\r\nOK\r\n", 6);
+    });
+    doc.GetNet().InitAutoAnswer();
+    okay.join();
+    ASSERT_EQ(doc.GetNet().GetSerialControl(), frame->GetCommCtrl());
+    ASSERT_EQ(::write(master, "\r\nRING\r\n", 8), 8);
+    QByteArray heard;
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    for (int i = 0; i < 10000 && !heard.contains("ATA\r"); ++i) {
+        QCoreApplication::processEvents();
+        char buffer[64];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            heard.append(buffer, int(n));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(heard.contains("ATA\r"));
+    EXPECT_EQ(doc.GetNet().GetModemState(), TpNet::MODEM_WAIT_CONNECT);
+    ASSERT_NE(doc.GetNet().GetDialWindow(), nullptr);
+    EXPECT_EQ(doc.GetNet().GetDialWindow()->parentWidget(), frame.get());
+    doc.GetNet().CloseModemPort();
+    SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
+    ::close(master);
+    ::close(slave);
+}
+
+}   // namespace

@@ -1,0 +1,163 @@
+#include "LinkRig.h"
+#include "TzScope.h"
+#include "comm/LinkTestDoubles.h"
+
+#include <QDateTime>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+// The archive fetch between two stations: a client's archive of a point that comes from a server
+// is filled day by day from the server's day files, then takes the server's archive state over.
+namespace {
+
+TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
+{
+    // The night the clocks go forward has 23 hours: steps of 86400 s from 23:30 would skip 31 March.
+    TzScope tz("Europe/Warsaw");
+    const int port = kLinkTestPort + 400;
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    Stations stations;
+    stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
+    const int64_t started = stations.clock.ms / 1000;
+    FakeNetHost serverHost;
+    FakeNetHost clientHost;
+    QTemporaryDir archiveDir;
+    clientHost.archives.dir = archiveDir.path();
+    clientHost.timeSource = [&] { return stations.clock.ms / 1000; };
+    {
+        Station server(stations.clock, port);
+        Station client(stations.clock, port);
+        stations.all = { &server, &client };
+        server.Point(-1, 0, QStringLiteral("a"));
+        const Adres s = server.Point(-1, 0, QStringLiteral("archiwizowany"));
+        client.NetworkBlock(kLoopback, 0, 2);
+        const Adres c = client.doc.GetPointCnt() - 1;   // register 1 of the server
+        const Adres local = client.Point(-1, 0, QStringLiteral("lokalny"));
+
+        FakeNetRecord& source = serverHost.archives.Add(s);
+        std::vector<int32_t> day1(LinkMsg::kDay1), day2(LinkMsg::kDay1);
+        for (int i = 0; i < LinkMsg::kDay1; ++i) {
+            day1[size_t(i)] = i;
+            day2[size_t(i)] = 2 * i;
+        }
+        source.days[QDate(2024, 3, 31)] = day1;
+        source.days[QDate(2024, 4, 1)] = day2;
+        source.state.fill(9);
+        FakeNetRecord& fetched = clientHost.archives.Add(c);
+        fetched.next = QDateTime(QDate(2024, 3, 30), QTime(23, 30)).toSecsSinceEpoch();
+        FakeNetRecord& notNet = clientHost.archives.Add(c);
+        notNet.net = false;
+        FakeNetRecord& ofLocalPoint = clientHost.archives.Add(local);
+
+        server.doc.GetNet().SetNetHost(&serverHost);
+        client.doc.GetNet().SetNetHost(&clientHost);
+        ASSERT_EQ(server.doc.StartRunTime(), 1);
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+        ASSERT_GE(stations.TickUntil([&] { return fetched.done && !fetched.imported.empty(); }), 0);
+
+        // One day a pass from the day it was at to today, by the calendar; the server has two.
+        EXPECT_EQ(source.read, (std::vector<QDate> { QDate(2024, 3, 30), QDate(2024, 3, 31), QDate(2024, 4, 1),
+                                                     QDate(2024, 4, 2) }));
+        ASSERT_EQ(fetched.written.size(), 2u);
+        EXPECT_EQ(fetched.written[0].date, QDate(2024, 3, 31));
+        EXPECT_EQ(fetched.written[0].values, day1);
+        EXPECT_EQ(fetched.written[1].date, QDate(2024, 4, 1));
+        EXPECT_EQ(fetched.written[1].values, day2);
+        ASSERT_EQ(fetched.imported.size(), 1u);
+        EXPECT_EQ(fetched.imported[0][0], LinkMsg::ArchiveStateReply);
+        EXPECT_EQ(fetched.imported[0][1], s);
+        EXPECT_EQ(fetched.imported[0][2], c);
+        EXPECT_EQ(fetched.imported[0][3], 9);
+        EXPECT_EQ(fetched.next, 0);
+        EXPECT_TRUE(notNet.written.empty() && notNet.imported.empty() && !notNet.done);
+        EXPECT_TRUE(ofLocalPoint.written.empty() && !ofLocalPoint.done);
+
+        // A pass without a day request keeps the time from which archives are fetched.
+        for (int i = 0; i < 15; ++i)
+            stations.Tick();
+        QFile file(archiveDir.filePath(QStringLiteral("archnet.get")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), 8);
+        EXPECT_EQ(qFromLittleEndian<int64_t>(bytes.constData()), client.doc.GetNet().GetArchiveFetchTime());
+        EXPECT_GE(client.doc.GetNet().GetArchiveFetchTime(), started);
+
+        server.doc.GetNet().SetNetHost(nullptr);
+        client.doc.GetNet().SetNetHost(nullptr);
+        client.doc.StopRunTime();
+        server.doc.StopRunTime();
+    }
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+
+// A day moves on only once its request went: while the server has not accepted the connection
+// (it is open, but nothing can be sent yet), the record stays at its day.
+TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
+{
+    TzScope tz("Europe/Warsaw");
+    const int port = kLinkTestPort + 450;
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    Stations stations;
+    stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
+    FakeNetHost host;
+    host.timeSource = [&] { return stations.clock.ms / 1000; };
+    {
+        Station client(stations.clock, port);
+        stations.all = { &client };
+        client.NetworkBlock(kLoopback, 40, 1);
+        const Adres c = client.doc.GetPointCnt() - 1;
+        FakeNetRecord& record = host.archives.Add(c);
+        const int64_t day = QDateTime(QDate(2024, 3, 30), QTime(23, 30)).toSecsSinceEpoch();
+        record.next = day;
+        client.doc.GetNet().SetNetHost(&host);
+        TcpListener listener;
+        ASSERT_TRUE(listener.Listen(port));
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+
+        TcpSocket accepted;
+        ASSERT_GE(stations.TickUntil([&] { return (accepted = listener.Accept(0)).IsOpen(); }), 0);
+        RawPeer server(std::move(accepted));
+        ASSERT_EQ(server.NextFrame()->GetType(), RAMKA_POWITANIE);
+        for (int i = 0; i < 45; ++i)   // three passes, the connection open and not accepted
+            stations.Tick();
+        EXPECT_EQ(record.next, day);
+
+        ASSERT_TRUE(server.SendFrame(RAMKA_AKCEPTACJA, QByteArray()));
+        std::optional<CMsg> request;
+        ASSERT_GE(stations.TickUntil([&] {
+            while ((request = server.NextFrame(0)))
+                if (LinkMsg::Word(request->GetData(), 0) == LinkMsg::ArchiveDayRequest)
+                    return true;
+            return false;
+        }), 0);
+        EXPECT_EQ(LinkWords(request->GetData()), (std::vector<int32_t> { 4, 40, c, 2024, 3, 30 }));
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(record.next), QDateTime(QDate(2024, 3, 31), QTime(23, 30)));
+
+        client.doc.GetNet().SetNetHost(nullptr);
+        client.doc.StopRunTime();
+    }
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+
+// The time from which archives are fetched is read back at the next start.
+TEST(ArchiveFetch, FetchTimeIsReadAtTheStart)
+{
+    FakeNetHost host;
+    QTemporaryDir dir;
+    host.archives.dir = dir.path();
+    TpNet net;
+    net.SetNetHost(&host);
+    net.SetArchiveFetchTime(1'712'345'678);
+    net.SaveFetchTime();
+    TpNet again;
+    again.SetNetHost(&host);
+    again.LoadFetchTime();
+    EXPECT_EQ(again.GetArchiveFetchTime(), 1'712'345'678);
+    // A missing file leaves the time as it was.
+    host.archives.dir = dir.filePath(QStringLiteral("brak"));
+    again.SetArchiveFetchTime(5);
+    again.LoadFetchTime();
+    EXPECT_EQ(again.GetArchiveFetchTime(), 5);
+}
+
+}   // namespace

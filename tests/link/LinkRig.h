@@ -1,0 +1,202 @@
+#pragma once
+#include "app/CVitrel2Doc.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "comm/CMsg.h"
+#include "comm/LinkFrameReader.h"
+#include "comm/LinkMsg.h"
+#include "comm/TKanal.h"
+#include "comm/TmmLink.h"
+#include "comm/TpNet.h"
+#include "platform/Cp1250.h"
+#include "platform/TcpSocket.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+// The link tests hold the loopback ports from kLinkTestPort on (ctest RESOURCE_LOCK link_ports);
+// each test takes its own range of them.
+constexpr int kLinkTestPort = 24251;
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+// Waits for a condition that another thread brings about, without a time limit of its own: the cap
+// only ends a test that would otherwise hang. Qt events are served meanwhile.
+inline bool WaitUntil(const std::function<bool()>& done, int capMs = 60000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A peer at the byte level: whatever it sends, and the frames it gets back.
+class RawPeer {
+public:
+    RawPeer() = default;
+    explicit RawPeer(TcpSocket socket) : socket_(std::move(socket)) {}
+    bool Connect(int port) { return socket_.Connect(kLoopback, port, 5000); }
+    bool Send(const QByteArray& bytes)
+    {
+        return socket_.Send(bytes.constData(), int(bytes.size()), 10000) == int(bytes.size());
+    }
+    bool SendFrame(uint32_t type, const QByteArray& data) { return Send(CMsg(type, data).ToFrame()); }
+    bool Hello(int32_t first, int32_t second)
+    {
+        return SendFrame(RAMKA_POWITANIE, LinkMsg::Words({ first, second }));
+    }
+    // The next frame, none when the connection ended (or the cap passed; 0: only what is there).
+    std::optional<CMsg> NextFrame(int capMs = 30000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+        for (;;) {
+            CMsg frame;
+            if (reader_.Next(frame) == LinkFrameReader::Frame)
+                return frame;
+            if (!socket_.IsConnected())
+                return std::nullopt;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const int wait = int(std::clamp<int64_t>(left.count(), 0, 50));
+            char buffer[65536];
+            const int n = socket_.Receive(buffer, sizeof buffer, wait);
+            if (n > 0)
+                reader_.Append(buffer, n);
+            else if (wait == 0)
+                return reader_.Next(frame) == LinkFrameReader::Frame ? std::optional<CMsg>(frame) : std::nullopt;
+        }
+    }
+    // The frame types that come until the connection ends (or the cap passes); ended tells which.
+    std::vector<uint32_t> TypesUntilClosed(bool& ended, int capMs = 30000)
+    {
+        std::vector<uint32_t> types;
+        while (auto f = NextFrame(capMs))
+            types.push_back(f->GetType());
+        ended = !socket_.IsConnected();
+        return types;
+    }
+    bool IsOpen() const { return socket_.IsConnected(); }
+    // Still open with nothing to read: a peer the other side has not given up on.
+    bool StillOpen()
+    {
+        char b;
+        const int n = socket_.Receive(&b, 1, 0);
+        if (n > 0)
+            reader_.Append(&b, 1);
+        return n >= 0 && socket_.IsConnected();
+    }
+    void Close() { socket_.Close(); }
+
+private:
+    TcpSocket socket_;
+    LinkFrameReader reader_;
+};
+
+// The project clock of the stations, moved on by the test.
+struct VirtualClock {
+    std::atomic<int64_t> ms { 1'717'000'000'000 };   // 2024-05-29
+    MTime::Source Source()
+    {
+        return [this] { return ms.load(); };
+    }
+};
+
+// A document with TCP/IP on, its journal kept in a folder of its own, its clock the test's.
+struct Station {
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+
+    Station(VirtualClock& clock, int linkPort)
+    {
+        doc.AllocBaza();
+        doc.GetLogIn().SetJournalOn(1);
+        doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
+        doc.GetClock() = MTime(clock.Source());
+        doc.GetNet().SetNetFlags(1, 0);
+        doc.GetNet().SetLinkPort(linkPort);
+    }
+    ~Station() { doc.StopRunTime(); }
+
+    // A network channel to the server and a block of count registers from start, polled every
+    // period seconds, with a point on each register.
+    int NetworkBlock(const QString& server, int start, int count, int period = 1)
+    {
+        KanalRec c;
+        c.name = QStringLiteral("serwer");
+        c.target = KAN_SERWER_SIECIOWY;
+        c.serverIp = server;
+        const int channel = doc.AddChannel(c, 0, -1);
+        BlokRec b;
+        b.name = QStringLiteral("zdalny");
+        b.channel = uint8_t(channel);
+        b.type = BLOK_REJESTR;
+        b.start = uint16_t(start);
+        b.count = uint8_t(count);
+        const int block = doc.AddBlock(b, 0, -1);
+        doc.GetBlock(block)->pollPeriod = period;
+        for (int r = 0; r < count; ++r)
+            Point(block, start + r, QStringLiteral("zdalny%1").arg(r));
+        return block;
+    }
+    int Point(int block, int reg, const QString& name)
+    {
+        PktRec p;
+        p.name = name;
+        p.block = int16_t(block);
+        p.reg = int16_t(reg);
+        return doc.AddPoint(p, 1);
+    }
+    QString Text(Adres a)
+    {
+        QString text;
+        doc.GetValueText(a, text);
+        return text;
+    }
+    // The journal's texts without their time stamps.
+    QStringList Journal() const
+    {
+        QFile file(dir.filePath(QStringLiteral("dziennik.txt")));
+        QStringList texts;
+        if (!file.open(QIODevice::ReadOnly))
+            return texts;
+        for (const QString& line : Cp1250::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            texts << line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
+        return texts;
+    }
+};
+
+// Every station's 100 ms tick, as the main frame's timer gives it, with the project clock moved on
+// by the tick: a short real pause lets the link's threads carry what the tick queued.
+struct Stations {
+    VirtualClock clock;
+    std::vector<Station*> all;
+
+    void Tick()
+    {
+        clock.ms += 100;
+        for (Station* s : all)
+            s->doc.Cycle();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Ticks until done; the number of ticks taken, or -1 at the cap.
+    int TickUntil(const std::function<bool()>& done, int capTicks = 20000)
+    {
+        for (int n = 0; n < capTicks; ++n) {
+            if (done())
+                return n;
+            Tick();
+        }
+        return done() ? capTicks : -1;
+    }
+};

@@ -1,0 +1,262 @@
+#include "LinkRig.h"
+
+#include <gtest/gtest.h>
+
+// The link manager over loopback: the connecting side against a real manager, the accepting side
+// against peers that write their bytes by hand.
+namespace {
+
+constexpr int kManagerBase = kLinkTestPort + 100;
+
+// The accepting connections in the table.
+int Admitted(TmmLink& link)
+{
+    int n = 0;
+    for (int i = 0; i < link.GetMaxConnections(); ++i)
+        if (auto c = link.GetConnection(i); c && c->GetMode() == TKanal::kAccepting)
+            ++n;
+    return n;
+}
+
+std::shared_ptr<TKanal> FirstAccepting(TmmLink& link)
+{
+    for (int i = 0; i < link.GetMaxConnections(); ++i)
+        if (auto c = link.GetConnection(i); c && c->GetMode() == TKanal::kAccepting)
+            return c;
+    return nullptr;
+}
+
+TEST(TmmLink, ConnectGreetsAndDataFlowsBothWays)
+{
+    TmmLink server(kManagerBase);
+    TmmLink client(kManagerBase + 20);
+    ASSERT_EQ(server.Start(), 1);
+    ASSERT_EQ(server.GetListenPort(), kManagerBase);
+
+    // The connection counter starts at 1000: a connect takes it after raising it, an admitted
+    // connection before.
+    EXPECT_EQ(client.Connect(kLoopback, kManagerBase), 1001);
+    ASSERT_TRUE(WaitUntil([&] { return client.IsConnected(kLoopback, kManagerBase, 1) == 1; }));
+    EXPECT_EQ(client.Connect(kLoopback, kManagerBase), 0);   // connected already: the connection stays
+    ASSERT_TRUE(WaitUntil([&] { return FirstAccepting(server) != nullptr; }));
+    const auto accepted = FirstAccepting(server);
+    EXPECT_EQ(accepted->GetNumber(), 1000);
+    EXPECT_EQ(accepted->GetPort(), kManagerBase + 20);   // the port its hello announced
+
+    const QByteArray request = LinkMsg::Words({ LinkMsg::ValuesRequest, 1, 2, 3 });
+    ASSERT_EQ(client.Send(kLoopback, kManagerBase, request.constData(), int(request.size())), 1);
+    std::unique_ptr<CMsg> got;
+    ASSERT_TRUE(WaitUntil([&] { return (got = accepted->GetDataMessage()) != nullptr; }));
+    EXPECT_EQ(got->GetData(), request);
+
+    ASSERT_TRUE(accepted->PostMessage(std::make_unique<CMsg>(RAMKA_DANE, QByteArray("odpowiedz"))));
+    const auto mine = client.FindConnection(kLoopback, kManagerBase);
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(WaitUntil([&] { return (got = mine->GetDataMessage()) != nullptr; }));
+    EXPECT_EQ(got->GetData(), QByteArray("odpowiedz"));
+
+    // Nothing without bytes, nothing to a peer not connected.
+    EXPECT_EQ(client.Send(kLoopback, kManagerBase, request.constData(), 0), 0);
+    EXPECT_EQ(client.Send(kLoopback, kManagerBase + 1, request.constData(), 4), 0);
+
+    // A disconnect: the server's side ends, the client's connection is gone from the table.
+    EXPECT_EQ(client.Disconnect(kLoopback, kManagerBase), 1);
+    EXPECT_FALSE(client.FindConnection(kLoopback, kManagerBase));
+    ASSERT_TRUE(WaitUntil([&] { return accepted->IsFinished() == 1; }));
+    EXPECT_EQ(accepted->IsPeerDisconnected(), 1);
+}
+
+// The allowed server is the allow-list: with it set, only its address and a hello that names its
+// port are admitted; with it empty, any peer is.
+TEST(TmmLink, HelloIsAdmittedOnlyFromTheAllowedServer)
+{
+    struct Case {
+        const char* what;
+        QString server;
+        int serverPort;
+        QByteArray hello;
+        bool admitted;
+    };
+    const QByteArray good = LinkMsg::Words({ kManagerBase, kManagerBase });
+    const Case cases[] = {
+        { "the allowed server", kLoopback, kManagerBase, good, true },
+        { "any peer when no server is set", QString(), 0, LinkMsg::Words({ 5, 6 }), true },
+        { "an empty address allows any", QString(), kManagerBase, LinkMsg::Words({ 5, 6 }), true },
+        { "another address", QStringLiteral("127.0.0.2"), kManagerBase, good, false },
+        { "a hello naming another port", kLoopback, kManagerBase, LinkMsg::Words({ kManagerBase, kManagerBase + 1 }), false },
+        { "a hello of 4 bytes", kLoopback, kManagerBase, LinkMsg::Words({ kManagerBase }), false },
+        { "a hello without bytes", QString(), 0, QByteArray(), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TmmLink server(kManagerBase);
+        ASSERT_EQ(server.Start(), 1);
+        server.SetServer(c.server, c.serverPort);
+        RawPeer peer;
+        ASSERT_TRUE(peer.Connect(kManagerBase));
+        ASSERT_TRUE(peer.SendFrame(RAMKA_POWITANIE, c.hello));
+        const std::optional<CMsg> answer = peer.NextFrame();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->GetType(), c.admitted ? RAMKA_AKCEPTACJA : RAMKA_ROZLACZENIE);
+        if (!c.admitted) {
+            bool ended = false;
+            peer.TypesUntilClosed(ended);
+            EXPECT_TRUE(ended);
+        }
+        EXPECT_EQ(Admitted(server), c.admitted ? 1 : 0);
+    }
+
+    // A connect to another computer than the allowed server is refused at once.
+    TmmLink client(kManagerBase + 20);
+    client.SetServer(kLoopback, kManagerBase);
+    EXPECT_EQ(client.Connect(QStringLiteral("127.0.0.2"), kManagerBase), 0);
+    EXPECT_EQ(client.Connect(kLoopback, kManagerBase + 1), 0);
+}
+
+// A full table refuses: a connect returns 0, an incoming connection is accepted and closed straight
+// away (the listener never stops taking them), and one that greets never gets in.
+TEST(TmmLink, FullTableRefusesAndTheListenerStaysAwake)
+{
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < TmmLink::kMaxConnections; ++i) {
+        peers.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(peers.back()->Connect(kManagerBase));
+        // Different hello ports: ten different peers as far as the manager can tell.
+        ASSERT_TRUE(peers.back()->Hello(1000 + i, 1000 + i));
+        const auto answer = peers.back()->NextFrame();
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->GetType(), RAMKA_AKCEPTACJA);
+    }
+    EXPECT_EQ(Admitted(server), 10);
+    EXPECT_EQ(server.Connect(kLoopback, kManagerBase + 50), 0);
+
+    for (int round = 0; round < 20; ++round) {
+        RawPeer late;
+        ASSERT_TRUE(late.Connect(kManagerBase));
+        late.Hello(2000, 2000);
+        bool ended = false;
+        EXPECT_TRUE(late.TypesUntilClosed(ended).empty());
+        EXPECT_TRUE(ended);
+    }
+    // The admitted ones are untouched.
+    for (auto& p : peers)
+        EXPECT_TRUE(p->StillOpen());
+}
+
+// A peer that connects and says nothing keeps no one else out while its hello is awaited.
+TEST(TmmLink, SilentPeerDoesNotHoldUpOtherAccepts)
+{
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    RawPeer silent[3];
+    for (RawPeer& s : silent)
+        ASSERT_TRUE(s.Connect(kManagerBase));
+    RawPeer greeter;
+    ASSERT_TRUE(greeter.Connect(kManagerBase));
+    ASSERT_TRUE(greeter.Hello(kManagerBase, kManagerBase));
+    const auto answer = greeter.NextFrame();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->GetType(), RAMKA_AKCEPTACJA);
+    // The silent ones are still waited for (their 15 s have not run out).
+    for (RawPeer& s : silent)
+        EXPECT_TRUE(s.StillOpen());
+    EXPECT_EQ(Admitted(server), 1);
+}
+
+// A second connection from the same peer (same address, same hello port) replaces the first.
+TEST(TmmLink, PeerThatGreetsAgainReplacesItsOlderConnection)
+{
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    RawPeer first, second, other;
+    for (RawPeer* p : { &first, &second, &other })
+        ASSERT_TRUE(p->Connect(kManagerBase));
+    ASSERT_TRUE(first.Hello(kManagerBase, kManagerBase));
+    ASSERT_EQ(first.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
+    ASSERT_TRUE(other.Hello(kManagerBase + 7, kManagerBase + 7));
+    ASSERT_EQ(other.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
+    ASSERT_TRUE(second.Hello(kManagerBase, kManagerBase));
+    ASSERT_EQ(second.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
+
+    bool ended = false;
+    EXPECT_EQ(first.TypesUntilClosed(ended), std::vector<uint32_t> { RAMKA_ROZLACZENIE });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(other.StillOpen());
+    EXPECT_EQ(Admitted(server), 2);
+    server.Reap();
+}
+
+// The listener binds the next free port when the link port is taken; the hello still names the
+// link port.
+TEST(TmmLink, ListenerTakesTheNextFreePort)
+{
+    TcpListener taken;
+    ASSERT_TRUE(taken.Listen(kManagerBase));
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    EXPECT_EQ(server.GetListenPort(), kManagerBase + 1);
+    EXPECT_EQ(server.Start(), 0);   // one listener is enough
+
+    TmmLink client(kManagerBase);
+    ASSERT_EQ(client.Start(), 1);
+    EXPECT_EQ(client.GetListenPort(), kManagerBase + 2);
+    EXPECT_EQ(client.Connect(kLoopback, kManagerBase + 1), 1001);
+    ASSERT_TRUE(WaitUntil([&] { return FirstAccepting(server) != nullptr; }));
+    EXPECT_EQ(FirstAccepting(server)->GetPort(), kManagerBase);
+}
+
+// A server that is away is tried again (every 5 s) while the connection lives; what was queued
+// meanwhile goes after the new hello. Stopping the server says goodbye to its peers.
+TEST(TmmLink, ReconnectsAndSendsWhatWasQueued)
+{
+    TmmLink client(kManagerBase + 20);
+    ASSERT_EQ(client.Connect(kLoopback, kManagerBase), 1001);
+    const auto connection = client.FindConnection(kLoopback, kManagerBase);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(client.IsConnected(kLoopback, kManagerBase, 0), 0);
+    ASSERT_TRUE(connection->PostMessage(std::make_unique<CMsg>(RAMKA_DANE, QByteArray("czekalo"))));
+
+    // Time for the first attempt to find nobody listening: the next comes 5 s later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto server = std::make_unique<TmmLink>(kManagerBase);
+    ASSERT_EQ(server->Start(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return client.IsConnected(kLoopback, kManagerBase, 1) == 1; }));
+    std::shared_ptr<TKanal> accepted;
+    ASSERT_TRUE(WaitUntil([&] { return (accepted = FirstAccepting(*server)) != nullptr; }));
+    std::unique_ptr<CMsg> got;
+    ASSERT_TRUE(WaitUntil([&] { return (got = accepted->GetDataMessage()) != nullptr; }));
+    EXPECT_EQ(got->GetData(), QByteArray("czekalo"));
+
+    accepted.reset();
+    server->Stop();
+    ASSERT_TRUE(WaitUntil([&] { return connection->IsPeerDisconnected() == 1; }));
+    EXPECT_FALSE(client.FindConnection(kLoopback, kManagerBase));
+    // The next connect clears the ended connection away and starts a new one.
+    EXPECT_EQ(client.Connect(kLoopback, kManagerBase), 1002);
+}
+
+TEST(TmmLink, StopSaysGoodbyeToEveryPeer)
+{
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    RawPeer a, b, waiting;
+    ASSERT_TRUE(a.Connect(kManagerBase) && b.Connect(kManagerBase) && waiting.Connect(kManagerBase));
+    a.Hello(1, 1);
+    b.Hello(2, 2);
+    ASSERT_EQ(a.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
+    ASSERT_EQ(b.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
+    server.Stop();
+    for (RawPeer* p : { &a, &b, &waiting }) {
+        bool ended = false;
+        const auto types = p->TypesUntilClosed(ended);
+        EXPECT_TRUE(ended);
+        EXPECT_LE(types.size(), 1u);
+        if (!types.empty())
+            EXPECT_EQ(types[0], RAMKA_ROZLACZENIE);
+    }
+    EXPECT_EQ(server.Connect(kLoopback, kManagerBase + 20), 0);   // stopping admits nothing
+}
+
+}   // namespace

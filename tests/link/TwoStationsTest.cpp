@@ -1,0 +1,228 @@
+#include "LinkRig.h"
+#include "comm/LinkTestDoubles.h"
+#include "comm/TpNet.h"
+#include "core/FormatPkt.h"
+
+#include <gtest/gtest.h>
+
+// Two stations in one process, each a document with its own link manager on its own loopback
+// port: a server whose points a client's network block shows, and the client's writes back.
+namespace {
+
+constexpr int kStationsPort = kLinkTestPort;
+
+struct TwoStations : ::testing::Test {
+    Stations stations;
+    Station server { stations.clock, kStationsPort };
+    Station client { stations.clock, kStationsPort };
+    int block = -1;
+    Adres remote[3] {};
+
+    void SetUp() override
+    {
+        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+        stations.all = { &server, &client };
+        // The server's internal points 0..2, shown by the client's block of registers 0..2.
+        for (int i = 0; i < 3; ++i)
+            server.Point(-1, 0, QStringLiteral("wartosc%1").arg(i));
+        block = client.NetworkBlock(kLoopback, 0, 3);
+        for (int i = 0; i < 3; ++i)
+            remote[i] = client.doc.GetPointCnt() - 3 + i;
+        // The server listens on the link port, the client on the next one.
+        ASSERT_EQ(server.doc.StartRunTime(), 1);
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+        ASSERT_EQ(server.doc.GetNet().GetLinkManager()->GetListenPort(), kStationsPort);
+        ASSERT_EQ(client.doc.GetNet().GetLinkManager()->GetListenPort(), kStationsPort + 1);
+    }
+    void TearDown() override
+    {
+        client.doc.StopRunTime();
+        server.doc.StopRunTime();
+        CVitrel2Doc::SetRunTimeWindows({});
+    }
+    void SetServerValues(std::initializer_list<int32_t> v)
+    {
+        int i = 0;
+        for (int32_t x : v)
+            server.doc.GetValues()[i++] = x;
+    }
+    bool ClientShows(std::initializer_list<int32_t> v)
+    {
+        int i = 0;
+        for (int32_t x : v)
+            if (client.doc.GetValue(remote[i++]) != x)
+                return false;
+        return true;
+    }
+};
+
+TEST_F(TwoStations, ValuesWritesAndTheServerComingBack)
+{
+    SetServerValues({ 11, -22, 33 });
+    // The first connect is tried 6 s after polling starts.
+    const int first = stations.TickUntil([&] { return ClientShows({ 11, -22, 33 }); });
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(client.Journal().contains(QStringLiteral("Próba połączenia do IP = 127.0.0.1")));
+    EXPECT_EQ(client.doc.GetChannel(client.doc.GetBlock(block)->channel)->status.load(), 0);
+
+    // A change on the server shows on the client with the next polls (the block is read every
+    // second, a pass comes every 1.5 s).
+    SetServerValues({ 12, -23, 34 });
+    const int change = stations.TickUntil([&] { return ClientShows({ 12, -23, 34 }); });
+    ASSERT_GE(change, 0);
+    std::printf("[ link ] a server's change seen by the client after %d ms of project time\n", change * 100);
+
+    // A write on the client changes the server's point; nothing is counted as failed.
+    ASSERT_EQ(client.doc.SetValue(remote[1], 77), 1);
+    ASSERT_GE(stations.TickUntil([&] { return server.doc.GetValue(1) == 77; }), 0);
+    EXPECT_EQ(client.doc.GetSysVar(17), 0);
+    EXPECT_GT(server.doc.GetSysVar(18), 0);   // link frames the server handled
+
+    // The server stops: the 30th request without a reply gives up the values once.
+    server.doc.StopRunTime();
+    ASSERT_GE(stations.TickUntil([&] { return client.Text(remote[0]) == QStringLiteral("???"); }), 0);
+    for (Adres a : remote)
+        EXPECT_EQ(client.Text(a), QStringLiteral("???"));
+    EXPECT_EQ(client.doc.GetBlock(block)->errorCount.load(), BlokRec::kFailedErrorCount);
+    // A write that cannot be sent raises variable 17.
+    client.doc.SetValue(remote[2], 5);
+    EXPECT_EQ(client.doc.GetSysVar(17), 1);
+    for (int i = 0; i < 100; ++i)
+        stations.Tick();
+    const QStringList journal = client.Journal();
+    EXPECT_EQ(journal.count(QStringLiteral("zanik transmisji z serwera")), 1);
+    EXPECT_GE(journal.count(QStringLiteral("Próba połączenia do IP = 127.0.0.1")), 2);
+
+    // The server comes back: the values return by themselves.
+    ASSERT_EQ(server.doc.StartRunTime(), 1);
+    SetServerValues({ 44, 55, 66 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 44, 55, 66 }); }, 100000), 0);
+    EXPECT_EQ(client.doc.GetBlock(block)->errorCount.load(), 0);
+}
+
+// A block's poll period holds even though passes come every 15 ticks; a block not yet due sends
+// nothing.
+TEST_F(TwoStations, PollPeriodLimitsTheRequests)
+{
+    client.doc.GetBlock(block)->pollPeriod = 3;
+    SetServerValues({ 1, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
+    const int32_t before = server.doc.GetNet().GetMessageCount();
+    for (int i = 0; i < 300; ++i)   // 30 s of project time
+        stations.Tick();
+    const int32_t requests = server.doc.GetNet().GetMessageCount() - before;
+    // One request every 3 s at most (passes at 1.5 s steps: every second pass).
+    EXPECT_GE(requests, 8);
+    EXPECT_LE(requests, 11);
+}
+
+// A connected computer that brings no data message for more than 20 s is dropped; one that asks
+// every few seconds stays.
+TEST_F(TwoStations, SilentClientIsDropped)
+{
+    const QString dropped = QStringLiteral("Usuwam nieaktywnego klienta 127.0.0.1");
+    SetServerValues({ 1, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
+    for (int i = 0; i < 600; ++i)   // a minute of requests every 1.5 s
+        stations.Tick();
+    EXPECT_FALSE(server.Journal().contains(dropped));
+
+    client.doc.GetBlock(block)->pollPeriod = 60;
+    const int64_t quietFrom = stations.clock.ms;
+    ASSERT_GE(stations.TickUntil([&] { return server.Journal().contains(dropped); }), 0);
+    // The last request came at most one pass (1.5 s) before the quiet began.
+    EXPECT_GT(stations.clock.ms - quietFrom, TpNet::kSilentSeconds * 1000 - 1500);
+}
+
+// A report request that the server can answer gives its text; one the server has no report for
+// gives nothing at once.
+TEST_F(TwoStations, ReportRequests)
+{
+    FakeNetHost serverHost;
+    serverHost.archives.reports[QStringLiteral("Zmiana")] = QByteArray("linia 1\nlinia 2\0", 16);
+    server.doc.GetNet().SetNetHost(&serverHost);
+    SetServerValues({ 1, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
+
+    // The client's window thread waits in the request; the server (another computer) goes on
+    // ticking meanwhile, here in a thread of its own.
+    TpNet& net = client.doc.GetNet();
+    const auto ask = [&](const QString& name) {
+        std::atomic<bool> asking { true };
+        std::thread serverThread([&] {
+            while (asking.load()) {
+                server.doc.Cycle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::unique_ptr<CMsg> reply = net.RequestReport(&client.doc, name, kLoopback, 2024, 5, 6);
+        asking = false;
+        serverThread.join();
+        return reply;
+    };
+    const std::unique_ptr<CMsg> text = ask(QStringLiteral("Zmiana"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetData(), LinkMsg::Words({ LinkMsg::ReportReply }) + QByteArray("linia 1\nlinia 2\0", 16));
+    EXPECT_FALSE(ask(QStringLiteral("Nieznany")));
+    EXPECT_EQ(serverHost.archives.asked, (QStringList { "Zmiana 2024-5-6", "Nieznany 2024-5-6" }));
+
+    // Without a connection to that server nothing is asked.
+    EXPECT_FALSE(net.RequestReport(&client.doc, QStringLiteral("Zmiana"), QStringLiteral("127.0.0.9"), 2024, 5, 6));
+    server.doc.GetNet().SetNetHost(nullptr);
+}
+
+// A server that never answers a report request: the request gives up by itself after 6 s of a
+// monotonic clock (the project clock stands still meanwhile), and the messages that come while it
+// waits are served.
+TEST(ReportRequest, UnansweredGivesNothingAndOtherMessagesAreServed)
+{
+    const int port = kLinkTestPort + 200;
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    Stations stations;
+    Station client(stations.clock, port);
+    stations.all = { &client };
+    const int block = client.NetworkBlock(kLoopback, 10, 3);
+    TcpListener listener;
+    ASSERT_TRUE(listener.Listen(port));
+    ASSERT_EQ(client.doc.StartRunTime(), 1);
+
+    // The server is a peer written by hand: it greets back and answers the first values request.
+    TcpSocket accepted;
+    ASSERT_GE(stations.TickUntil([&] { return (accepted = listener.Accept(0)).IsOpen(); }), 0);
+    RawPeer server(std::move(accepted));
+    const auto hello = server.NextFrame();
+    ASSERT_TRUE(hello);
+    ASSERT_EQ(hello->GetType(), RAMKA_POWITANIE);
+    ASSERT_TRUE(server.SendFrame(RAMKA_AKCEPTACJA, QByteArray()));
+    std::optional<CMsg> request;
+    ASSERT_GE(stations.TickUntil([&] { return (request = server.NextFrame(0)).has_value(); }), 0);
+    ASSERT_EQ(LinkMsg::Word(request->GetData(), 0), LinkMsg::ValuesRequest);
+
+    // While the client waits for the report, the server sends values and never the report.
+    std::thread serverThread([&] {
+        while (auto f = server.NextFrame(10000)) {
+            if (f->GetData().size() >= 4 && LinkMsg::Word(f->GetData(), 0) == LinkMsg::ReportRequest) {
+                server.SendFrame(RAMKA_DANE, LinkMsg::Words({ LinkMsg::ValuesReply, block, 7, 8, 9 }));
+                break;
+            }
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<CMsg> reply =
+        client.doc.GetNet().RequestReport(&client.doc, QStringLiteral("Zmiana"), kLoopback, 2024, 5, 6);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    serverThread.join();
+    EXPECT_FALSE(reply);
+    EXPECT_GE(waited, std::chrono::milliseconds(TpNet::kReportWaitMs));
+    std::printf("[ link ] an unanswered report request gave up after %lld ms\n",
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+    BlokRec& b = *client.doc.GetBlock(block);
+    ASSERT_TRUE(b.lock.Lock(1000));
+    EXPECT_EQ(std::vector<int32_t>(b.GetBuffer(), b.GetBuffer() + 3), (std::vector<int32_t> { 7, 8, 9 }));
+    b.lock.Unlock();
+
+    client.doc.StopRunTime();
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+
+}   // namespace
