@@ -285,7 +285,10 @@ void XAkcja::ChooseArgument()
         BazaDocument* project = host_.Project();
         if (!project)
             return;
-        form_.TakePoint(XBaza::PickPoint(*project, form_.Point(), this));
+        // The picker answers -1 when cancelled: the argument chosen so far stays.
+        const Adres picked = XBaza::PickPoint(*project, form_.Point(), this);
+        if (picked >= 0)
+            form_.TakePoint(picked);
         break;
     }
     case AkcjaForm::kNoPicker:

@@ -127,6 +127,9 @@ TEST(XAkcja, BuildsAnActionWithThePickersAndWritesItOnOk)
     dialog.ArgumentButton()->click();
     EXPECT_EQ(w.picks.asked, std::vector<Adres>{-1});
     EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("zadana"));
+    // A cancelled picker keeps the argument.
+    dialog.ArgumentButton()->click();
+    EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("zadana"));
     UiDrive::TypeText(dialog.ValueEdit(), QStringLiteral("1,5"));
     UiDrive::TypeText(dialog.TextEdit(), QStringLiteral("opis"));
     dialog.InsertButton()->click();
