@@ -1,31 +1,6 @@
 #include "ModbusPeer.h"
 #include "platform/SettingsStore.h"
 
-#include <QElapsedTimer>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace {
-
-QByteArray PeerScript(const char* name) { return QByteArray(VITREL2_TEST_DIR "/comm/peers/") + name; }
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
-}
-
 ModbusPeer::ModbusPeer(int unit) : ModbusPeer("modbus_rtu_slave.py", unit) {}
 
 ModbusPeer::ModbusPeer(const char* scriptName, int unit)
@@ -34,59 +9,15 @@ ModbusPeer::ModbusPeer(const char* scriptName, int unit)
         error_ = QStringLiteral("no temporary folder");
         return;
     }
-    // A peer that died fails the test's command; its closed input must not end the test program.
-    std::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        error_ = QStringLiteral("no pipes");
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     // Debian's interpreter: it is the one that sees the packaged pymodbus.
-    QByteArray python = "/usr/bin/python3", script = PeerScript(scriptName), folder = dir_.path().toLocal8Bit(),
-               unitText = QByteArray::number(unit);
-    char* argv[] = { python.data(), script.data(), folder.data(), unitText.data(), nullptr };
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    toPeer_ = in[1];
-    fromPeer_ = out[0];
-    errors_ = err[0];
-    if (spawned != 0) {
-        pid_ = -1;
-        error_ = QStringLiteral("peer did not start: ") + QString::fromLocal8Bit(strerror(spawned));
+    if (!process_.Start({"/usr/bin/python3", QByteArray(VITREL2_TEST_DIR "/comm/peers/") + scriptName,
+                         dir_.path().toLocal8Bit(), QByteArray::number(unit)},
+                        error_))
         return;
-    }
-    QString line = ReadLine(10000);
+    const QString line = process_.ReadLine(10000);
     ready_ = line == QLatin1String("ready");
     if (!ready_)
-        error_ = QStringLiteral("peer not ready: ") + line + ReadErrors();
-}
-
-ModbusPeer::~ModbusPeer()
-{
-    CloseFd(toPeer_);   // the peer ends on end of input and stops socat
-    if (pid_ > 0) {
-        QElapsedTimer timer;
-        timer.start();
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (timer.elapsed() > 3000) {
-                ::kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            ::usleep(10000);
-        }
-    }
-    CloseFd(fromPeer_);
-    CloseFd(errors_);
+        error_ = QStringLiteral("peer not ready: ") + line + process_.ReadErrors();
 }
 
 QString ModbusPeer::Device() const { return dir_.filePath(QStringLiteral("master")); }
@@ -96,64 +27,7 @@ void ModbusPeer::MapCom(int com) const
     SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com), Device());
 }
 
-QString ModbusPeer::ReadLine(int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        const qsizetype end = pending_.indexOf('\n');
-        if (end >= 0) {
-            const QByteArray line = pending_.left(end);
-            pending_.remove(0, end + 1);
-            return QString::fromUtf8(line).trimmed();
-        }
-        const int left = timeoutMs - int(timer.elapsed());
-        if (fromPeer_ < 0 || left <= 0)
-            return QString();
-        pollfd p { fromPeer_, POLLIN, 0 };
-        const int r = ::poll(&p, 1, left);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return QString();
-        char buf[256];
-        const ssize_t n = ::read(fromPeer_, buf, sizeof buf);
-        if (n <= 0)
-            return QString();   // the peer is gone
-        pending_.append(buf, qsizetype(n));
-    }
-}
-
-QString ModbusPeer::ReadErrors()
-{
-    QByteArray all;
-    pollfd p { errors_, POLLIN, 0 };
-    char buf[512];
-    while (errors_ >= 0 && ::poll(&p, 1, 200) > 0) {
-        const ssize_t n = ::read(errors_, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        all.append(buf, qsizetype(n));
-    }
-    return QString::fromLocal8Bit(all);
-}
-
-QString ModbusPeer::Command(const QString& line)
-{
-    if (!ready_)
-        return QString();
-    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-    qsizetype put = 0;
-    while (put < bytes.size()) {
-        const ssize_t n = ::write(toPeer_, bytes.constData() + put, size_t(bytes.size() - put));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return QString();
-        put += n;
-    }
-    return ReadLine(5000);
-}
+QString ModbusPeer::Command(const QString& line) { return ready_ ? process_.Command(line, 5000) : QString(); }
 
 int ModbusPeer::Get(const char* table, int address)
 {

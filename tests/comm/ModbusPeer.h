@@ -1,22 +1,17 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include "PeerProcess.h"
 #include <QTemporaryDir>
-#include <sys/types.h>
 
 // An independent Modbus RTU slave (pymodbus) on a linked pseudo-terminal pair (socat), run as a
-// child process for the length of a test. The process ends when this object goes, and also by
-// itself when the test program dies (its standard input closes).
-//
-// Started with posix_spawn rather than QProcess: Qt starts its children with vfork semantics, and a
-// child that runs the sanitizer's hooks in the test's memory until its exec leaves
-// ThreadSanitizer's record of the starting thread broken (tests/tsan.sh).
+// child process for the length of a test (PeerProcess).
 class ModbusPeer {
 public:
     explicit ModbusPeer(int unit = 1);
     // Another peer script of tests/comm/peers that follows the same start and command rules.
     ModbusPeer(const char* script, int unit);
-    ~ModbusPeer();
+    ~ModbusPeer() = default;
     ModbusPeer(const ModbusPeer&) = delete;
     ModbusPeer& operator=(const ModbusPeer&) = delete;
 
@@ -38,14 +33,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    pid_t pid_ = -1;
-    int toPeer_ = -1;     // its standard input
-    int fromPeer_ = -1;   // its standard output
-    int errors_ = -1;     // its standard error
-    QByteArray pending_;
+    PeerProcess process_;
     bool ready_ = false;
     QString error_;
-
-    QString ReadLine(int timeoutMs);
-    QString ReadErrors();
 };

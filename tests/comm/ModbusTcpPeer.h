@@ -1,20 +1,18 @@
 #pragma once
-#include <QByteArray>
+#include "PeerProcess.h"
 #include <QString>
-#include <sys/types.h>
 
 // An independent Modbus TCP server on 127.0.0.1, run as a child process for the length of a test:
 // pymodbus (tests/comm/peers/modbus_tcp_server.py) or a small libmodbus server of ours
 // (modbus_tcp_server.c, built with the tests when libmodbus is there). Both keep the same tables
-// and take the same commands. The process ends when this object goes, and by itself when the test
-// program dies (its standard input closes).
+// and take the same commands (PeerProcess).
 class ModbusTcpPeer {
 public:
     enum Kind { Pymodbus, Libmodbus };
 
     // Listens on the port (0: a free one).
     explicit ModbusTcpPeer(Kind kind, int port = 0);
-    ~ModbusTcpPeer();
+    ~ModbusTcpPeer() = default;
     ModbusTcpPeer(const ModbusTcpPeer&) = delete;
     ModbusTcpPeer& operator=(const ModbusTcpPeer&) = delete;
 
@@ -34,16 +32,10 @@ public:
     bool Start();
 
 private:
-    pid_t pid_ = -1;
-    int toPeer_ = -1;
-    int fromPeer_ = -1;
-    int errors_ = -1;
-    QByteArray pending_;
+    PeerProcess process_;
     bool ready_ = false;
     int port_ = 0;
     QString error_;
 
     QString Command(const QString& line);
-    QString ReadLine(int timeoutMs);
-    QString ReadErrors();
 };
