@@ -11,7 +11,6 @@
 #include "screens/CVitrel2View.h"
 #include "screens/ClickDispatch.h"
 #include "screens/ElementHost.h"
-#include "screens/ElementWalk.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/Tav_Bar.h"
 #include "screens/Tav_BitMapa.h"
@@ -88,25 +87,6 @@ int OnClick(CVitrel2Doc& doc, CVitrel2View* view, int keyFlags, int x, int y, in
     });
 }
 
-Tav_ObrElem* SelectAt(CVitrel2View& view, ElementList& elements, int x, int y, int type)
-{
-    Tav_ObrElem* found = nullptr;
-    WalkElements(elements, [&](Tav_ObrElem& element) {
-        element.SyncTrackRect();
-        element.EnableSelect();
-        if (element.GetType() == type && element.HitTest({x, y})) {
-            found = &element;
-            return true;
-        }
-        return false;
-    });
-    if (found) {
-        view.DeselectAll();
-        view.GetSelection().Add(found);
-    }
-    return found;
-}
-
 void Register(CMainFrame& frame, CVitrel2Doc& doc)
 {
     CVitrel2View* view = frame.GetView();
@@ -126,12 +106,12 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
         else
             active->OnFilePrint();
     };
-    hooks.selectHit = [d, screens](const TagFind& hit) {
+    hooks.selectHit = [d](const TagFind& hit) {
         CVitrel2View* active = CVitrel2View::GetActiveView();
         if (!active)
             return;
         active->DeselectAll();
-        SelectAt(*active, screens->Elements(), hit.GetPlace(), hit.GetSecond(), hit.GetElementType());
+        active->SelectAt(hit.GetPlace(), hit.GetSecond(), hit.GetElementType());
         active->SetFullRedraw();
         d->RefreshAll();
     };

@@ -28,9 +28,6 @@ extern const char* const kNoElementIdsText;
 // took the click.
 int OnClick(CVitrel2Doc& document, CVitrel2View* view, int keyFlags, int x, int y, int trigger);
 
-// Shows a reference-search hit: the first element in drawing order hit at (x, y) with the type is
-// selected alone. Every element passed on the way is made selectable. The element, or null.
-Tav_ObrElem* SelectAt(CVitrel2View& view, ElementList& elements, int x, int y, int type);
 
 // "&Kolor tła": the colour dialog (true for OK, the choice written back). Tests put their answer
 // in; an empty one restores the platform's dialog.
