@@ -8,6 +8,7 @@
 #include "screens/PrintMapping.h"
 #include "screens/SelectTool.h"
 #include "screens/Tav_ObrElem.h"
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -126,6 +127,9 @@ void CVitrel2View::UpdateElements(int hint)
 void CVitrel2View::OnModeChanged(int runTime)
 {
     runTime_ = runTime;
+    // In run time a click on the screen leaves the keyboard focus with the control that has it (an
+    // edit field keeps what is being typed); the view takes it only when nothing of it has it.
+    setFocusPolicy(runTime ? Qt::TabFocus : Qt::ClickFocus);
     selection_.Clear();
     SetTool(nullptr);
     Invalidate(true);
@@ -374,6 +378,8 @@ void CVitrel2View::mousePressEvent(QMouseEvent* event)
         SettleTool();
         return;
     }
+    if (runTime_ && event->button() == Qt::LeftButton && !hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
 

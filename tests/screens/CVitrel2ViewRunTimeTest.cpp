@@ -297,3 +297,32 @@ TEST_F(ViewRunTime, FocusOperationsOfScripts)
     EXPECT_EQ(focusOwner, a);
     EXPECT_EQ(w.doc->mainWindowFocused, before + 1);
 }
+
+TEST_F(ViewRunTime, AClickOnTheScreenLeavesTheFocusWithTheField)
+{
+    Tav_Edit* field = w.Add(CRect(10, 10, 100, 30), -1, 1);
+    w.Paint();
+    field->SetFocus();
+    ASSERT_TRUE(EditWorld::Focused(field));
+    EditWorld::Type(QStringLiteral("12"));
+    ASSERT_TRUE(field->IsEdited());
+    auto click = [this](int x, int y) {
+        const QPointF at(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w.view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w.view.get(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w.view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w.view.get(), &release);
+        UiDrive::Pump();
+    };
+    click(200, 200);
+    EXPECT_TRUE(EditWorld::Focused(field));
+    EXPECT_TRUE(field->IsEdited());
+    // With nothing of the view holding the keyboard, a click gives it to the view.
+    QApplication::focusWidget()->clearFocus();
+    UiDrive::Pump();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    click(200, 200);
+    EXPECT_EQ(QApplication::focusWidget(), w.view.get());
+}
