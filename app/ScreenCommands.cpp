@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ClickDispatch.h"
+#include "screens/EditedScreen.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/Tav_Bar.h"
@@ -59,10 +60,6 @@ void InsertWithId(CVitrel2Doc& doc, CVitrel2View* view)
 }
 
 }   // namespace
-
-const char* const kNoElementIdsText =
-    "Brak zasobów do wykonania operacji.\nZapisz wprowadzone zmiany.\nNastępnie zmień plaszę lub utwórz nową.\n"
-    "Następnie wróc do tej planszy i powtórz operację.";
 
 void SetColourChooser(ColourChooser chooser) { ColourHook() = std::move(chooser); }
 

@@ -18,8 +18,6 @@ namespace ScreenCommands {
 // a view.
 void Register(CMainFrame& frame, CVitrel2Doc& document);
 
-// The message of "Pole &Edycji" when the current screen has no element id left.
-extern const char* const kNoElementIdsText;
 
 // The document's click dispatch. Editor (double click only): the first element hit opens its menu;
 // then the project and the screen are modified and the view refreshed. Run time: the click goes to

@@ -1,6 +1,8 @@
 #include "screens/CVitrel2View.h"
 #include "screens/Alignment.h"
+#include "platform/Prompt.h"
 #include "screens/EditedScreen.h"
+#include "screens/ElementFactory.h"
 #include "screens/ElementWalk.h"
 #include "screens/RectGeometry.h"
 #include "screens/ScreenEdit.h"
@@ -117,6 +119,7 @@ void CVitrel2View::EditPaste()
     if (!screen || clipboard_.IsEmpty())
         return;
     selection_.Clear();
+    bool noIdsLeft = false;
     {
         ScreenEdit edit(*screen, &selection_);
         for (const Tav_Element* item : clipboard_) {
@@ -124,13 +127,21 @@ void CVitrel2View::EditPaste()
             if (!copy)
                 continue;
             Tav_ObrElem* placed = copy.get();
-            // The screen hands an id-bearing copy its new element id.
+            // The screen hands an id-bearing copy its new element id; one that got none would own
+            // no control, so it goes again and the paste ends there.
             screen->AddElement(std::move(copy));
+            if (ElementFactory::CarriesId(placed->GetType()) && placed->GetId() < 0) {
+                screen->Elements().Delete(placed);
+                noIdsLeft = true;
+                break;
+            }
             selection_.Add(placed);
         }
         edit.Commit();
     }
     ScreenChanged();
+    if (noIdsLeft)
+        Prompt::Show(QString::fromUtf8(kNoElementIdsText), Prompt::Ok, QString(), this);
 }
 
 void CVitrel2View::EditDelete()

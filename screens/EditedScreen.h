@@ -6,6 +6,12 @@
 class ScreenUndo;
 class Tav_ObrElem;
 
+// Shown when an element that owns a run-time control cannot have an element id: every id of the
+// screen is taken.
+inline constexpr char kNoElementIdsText[] =
+    "Brak zasobów do wykonania operacji.\nZapisz wprowadzone zmiany.\nNastępnie zmień plaszę lub utwórz nową.\n"
+    "Następnie wróc do tej planszy i powtórz operację.";
+
 // The current screen as the view and the editor see it: its elements, its snapshots and its undo
 // history. The screens section is the one that keeps it; the view only borrows it.
 class EditedScreen {

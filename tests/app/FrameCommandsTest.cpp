@@ -34,6 +34,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <deque>
+#include "screens/EditedScreen.h"
 #include <gtest/gtest.h>
 
 using namespace Cmd;
@@ -528,7 +529,7 @@ TEST_F(FrameCommandsTest, EditFieldTakesAnElementIdAndNoneLeftInsertsNothing)
     }
     EXPECT_TRUE(frame->OnCommand(ID_INS_EDIT));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
-    EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(ScreenCommands::kNoElementIdsText)});
+    EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(kNoElementIdsText)});
     EXPECT_EQ(prompt.Requests()[0].style, unsigned(Prompt::Ok));
 }
 

@@ -1,4 +1,5 @@
 #include "CountingElement.h"
+#include "ScriptedPrompt.h"
 #include "ScreenSectionFixture.h"
 #include "screens/Alignment.h"
 #include "screens/AnimList.h"
@@ -557,6 +558,20 @@ TEST_F(EditorViewTest, PastedSymbolsTakeNewIdsFromTheScreensSection)
     EXPECT_EQ(SectionIds(section.Elements()), (std::vector<int>{2002, 2003, 2004}));
     EXPECT_EQ(section.GetUndoCount(), 2);
     EXPECT_EQ(section.IsModified(), 1);
+
+    // The screen's ids run out: the copy that would get none is not pasted, and the message says
+    // why; the copies before it stay.
+    while (section.NewElementId() != TpObrazy::kLastElementId - 1) {
+    }
+    ScriptedPrompt prompt;
+    view->DeselectAll();
+    view->GetSelection().Add(original);
+    view->EditCopy();
+    ASSERT_TRUE(view->HasClipboard());
+    view->EditPaste();   // takes the last id
+    view->EditPaste();   // none left
+    EXPECT_EQ(SectionIds(section.Elements()), (std::vector<int>{2002, 2003, 2004, TpObrazy::kLastElementId}));
+    EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(kNoElementIdsText)});
     view->SetScreen(&screen);
 }
 
