@@ -64,6 +64,7 @@ SerialPolling::Hooks CVitrel2Doc::PollingHooks()
     hooks.linkWrite = [this](Adres point) { return GetNet().SendPointValue(this, point) != 0; };
     hooks.remotePoll = [this] { GetNet().PollRemote(this); };
     hooks.modemWrite = [this](Adres point) { GetNet().QueuePointWrite(this, point); };
+    hooks.modemConnected = [this] { return GetNet().IsModemConnected() != 0; };
     return hooks;
 }
 

@@ -534,6 +534,14 @@ int SerialPolling::WritePlanned(BlokRec& block, KanalRec& channel, const PollPla
 
 // ---- The block-to-point copy ----
 
+bool SerialPolling::IdleModemChannel(int channel)
+{
+    const KanalRec* channels = tables_.Channels();
+    if (!channels || channel < 0 || channel >= tables_.ChannelCount() || !channels[channel].modem)
+        return false;
+    return !(hooks_.modemConnected && hooks_.modemConnected());
+}
+
 void SerialPolling::UpdateValues()
 {
     // A message box below runs a nested event loop whose ticks must not copy again.
@@ -566,8 +574,10 @@ void SerialPolling::UpdateValues()
                 release();
                 values[i] = BRAK_WARTOSCI;
                 // A block that cannot be polled as it stands is no lost link: a restart would not
-                // bring it back.
-                if (block.HasUsableSettings() && hooks_.lossDetection && hooks_.lossDetection()) {
+                // bring it back. Nor is a modem channel between calls, whose blocks show failed
+                // until the next call: a restart would only come round again and again.
+                if (block.HasUsableSettings() && !IdleModemChannel(block.channel) && hooks_.lossDetection
+                    && hooks_.lossDetection()) {
                     // The restart writes "Brak komunikacji" itself, and only when it restarts.
                     const int channel = block.channel;
                     if (hooks_.lossRestart)

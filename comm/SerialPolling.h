@@ -105,6 +105,8 @@ public:
         // A point of a modem channel changed: the modem connection queues it (none: the write is
         // counted as failed).
         std::function<void(Adres point)> modemWrite;
+        // A call is up (none: no modem).
+        std::function<bool()> modemConnected;
     };
 
     // failedWrites: system variable 17, raised from any thread.
@@ -170,6 +172,8 @@ private:
     bool copying_ = false;                         // the copy is running (guards re-entry)
 
     void Run(int slot, PollPlan plan);
+    // A modem channel while no call is up.
+    bool IdleModemChannel(int channel);
     void PollStep(const PollPlan& plan, int block, std::unique_ptr<SerialMaster>& master, const SerialCancel& cancel);
     int PollPlanned(BlokRec& block, KanalRec& channel, const PollPlanBlock& entry, SerialMaster& master,
                     const SerialCancel* cancel);

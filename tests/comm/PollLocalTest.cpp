@@ -568,6 +568,14 @@ TEST_F(CopyTest, LossOfCommunicationRestart)
     EXPECT_EQ(restarts, std::vector<int> { 0 });
     EXPECT_EQ(rig.doc.GetValue(p0), BRAK_WARTOSCI);
     EXPECT_EQ(rig.doc.GetValue(p1), 33);   // the copy went on after the restart
+
+    // A modem channel between calls shows its blocks failed, and that is no lost link.
+    restarts.clear();
+    rig.doc.GetChannel(rig.doc.GetBlock(block)->channel)->modem = 1;
+    rig.doc.GetBlock(block)->errorCount = 10;
+    rig.doc.UpdateValues();
+    EXPECT_TRUE(restarts.empty());
+    EXPECT_EQ(rig.doc.GetValue(p0), BRAK_WARTOSCI);
 }
 
 }
