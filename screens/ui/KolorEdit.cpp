@@ -451,37 +451,23 @@ bool KolorEdit::HasSelection() const
     return box_ && box_->textCursor().hasSelection();
 }
 
-void KolorEdit::Paste()
+// The same editing command on whichever editor the field shows.
+template <class LineOp, class BoxOp>
+void KolorEdit::OnEditor(LineOp lineOp, BoxOp boxOp)
 {
     if (line_)
-        line_->paste();
+        (line_->*lineOp)();
     else if (box_)
-        box_->paste();
+        (box_->*boxOp)();
 }
 
-void KolorEdit::Cut()
-{
-    if (line_)
-        line_->cut();
-    else if (box_)
-        box_->cut();
-}
+void KolorEdit::Paste() { OnEditor(&QLineEdit::paste, &QPlainTextEdit::paste); }
 
-void KolorEdit::Copy()
-{
-    if (line_)
-        line_->copy();
-    else if (box_)
-        box_->copy();
-}
+void KolorEdit::Cut() { OnEditor(&QLineEdit::cut, &QPlainTextEdit::cut); }
 
-void KolorEdit::Undo()
-{
-    if (line_)
-        line_->undo();
-    else if (box_)
-        box_->undo();
-}
+void KolorEdit::Copy() { OnEditor(&QLineEdit::copy, &QPlainTextEdit::copy); }
+
+void KolorEdit::Undo() { OnEditor(&QLineEdit::undo, &QPlainTextEdit::undo); }
 
 void KolorEdit::Clear()
 {

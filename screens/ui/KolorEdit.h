@@ -114,6 +114,8 @@ private:
     void ApplyFrame();
     void NotifyFocus(bool gained, Qt::FocusReason reason);
     void NotifyChanged();
+    template <class LineOp, class BoxOp>
+    void OnEditor(LineOp lineOp, BoxOp boxOp);
     // The character rules of the style (letter case) on typed or pasted text.
     QString Typed(const QString& text) const;
 };
