@@ -41,13 +41,8 @@ std::vector<PopupItem> EditMenu::Items() const
          PopupItem::Cmd(QStringLiteral("&wypukła"), CMD_RAMKA_WYPUKLA, frame == Tav_Edit::kRaisedFrame)}));
     items.push_back(PopupItem::Sep());
     items.push_back(PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE));
-    // The field's menu has no "Na spód".
-    items.push_back(PopupItem::Sep());
-    items.push_back(PopupItem::Cmd(QStringLiteral("Kopiuj"), ElementCommands::CMD_KOPIUJ));
-    items.push_back(PopupItem::Cmd(QStringLiteral("Usuń"), ElementCommands::CMD_USUN));
-    items.push_back(PopupItem::Cmd(QStringLiteral("Na wierzch"), ElementCommands::CMD_NA_WIERZCH));
-    items.push_back(PopupItem::Sep());
-    items.push_back(PopupItem::Cmd(QStringLiteral("Zapisz Planszę"), ElementCommands::CMD_ZAPISZ_PLANSZE));
+    // Like every element's menu, it ends with the shared commands.
+    ElementCommands::AppendTail(items);
     return items;
 }
 
@@ -59,8 +54,6 @@ void EditMenu::Run(int x, int y)
 
 bool EditMenu::Execute(int command)
 {
-    if (command == ElementCommands::CMD_NA_SPOD)
-        return true;
     bool alive = true;
     if (ElementCommands::RunShared(command, host_, field_, QStringLiteral("Kasować wskazany wyświetlacz"), alive))
         return alive;

@@ -377,7 +377,7 @@ TEST(Tav_EditTest, MenuEntriesAndTheirCommands)
     for (const PopupItem& item : items)
         texts << item.text;
     EXPECT_EQ(texts, (QStringList{"Pole Edycji", "", "W&łasności", "Wartość", "&Czcionka", "&Ramka", "", "Animacje", "",
-                                  "Kopiuj", "Usuń", "Na wierzch", "", "Zapisz Planszę"}));
+                                  "Kopiuj", "Usuń", "Na wierzch", "Na spód", "", "Zapisz Planszę"}));
     const PopupItem* plain = PopupMenu::Find(items, EditMenu::CMD_RAMKA_PROSTA);
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(plain->checked);
@@ -406,6 +406,13 @@ TEST(Tav_EditTest, MenuEntriesAndTheirCommands)
     EXPECT_EQ(copy->GetRect(), CRect(40, 50, 140, 70));
     EXPECT_EQ(copy->GetTextColour(), 0x0000FFu);
     EXPECT_NE(copy->GetId(), field->GetId());
+
+    // "Na spód": the copy, which was drawn last, goes first.
+    EditMenu copyMenu(w.host, *copy);
+    EXPECT_FALSE(copyMenu.Execute(ElementCommands::CMD_NA_SPOD));
+    ASSERT_EQ(w.screen.Elements().Count(), 2);
+    EXPECT_EQ(w.screen.Elements().Tail(), field);
+    EXPECT_EQ(static_cast<Tav_Edit*>(w.screen.Elements().Head())->GetRect(), CRect(40, 50, 140, 70));
 
     // "Usuń" asks with the value display's question.
     ScriptedPrompt prompt;
