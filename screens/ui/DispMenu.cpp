@@ -1,14 +1,13 @@
 #include "screens/ui/DispMenu.h"
+#include "screens/ui/ElementChoices.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
-#include "core/ui/XBaza.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Dc.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_Disp.h"
 #include "screens/ui/ElementCommands.h"
 #include "screens/ui/XAnimacja.h"
-#include "screens/ui/XCzcionka.h"
 #include <QColorDialog>
 
 QWidget* DispMenu::Window() const
@@ -64,10 +63,10 @@ bool DispMenu::Execute(int command)
         EditText();
         break;
     case CMD_WARTOSC:
-        PickPoint();
+        ElementChoices::PickPoint(host_, display_, Window());
         break;
     case CMD_CZCIONKA:
-        ChooseFont();
+        ElementChoices::ChooseFont(display_, Window());
         break;
     case CMD_RAMKA_BRAK:
     case CMD_RAMKA_PROSTA:
@@ -117,26 +116,6 @@ void DispMenu::EditText()
     prompt.SetText(display_.GetTypedText());
     if (prompt.exec() == QDialog::Accepted)
         display_.SetTypedText(prompt.GetText());
-}
-
-void DispMenu::PickPoint()
-{
-    BazaDocument* project = host_.Project();
-    if (!project)
-        return;
-    const Adres picked = XBaza::PickPoint(*project, display_.GetPoint(), Window());
-    if (picked >= 0)
-        display_.SetPoint(picked);
-}
-
-void DispMenu::ChooseFont()
-{
-    LogFont font = display_.GetFont();
-    COLORREF colour = display_.GetTextColour();
-    if (!XCzcionka::Choose(font, colour, Window()))
-        return;
-    display_.SetFont(font);
-    display_.SetTextColour(colour);
 }
 
 void DispMenu::EditAnimations(bool background)

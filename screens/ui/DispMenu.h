@@ -50,7 +50,5 @@ private:
     QWidget* Window() const;
     void ChooseBackColour();
     void EditText();
-    void PickPoint();
-    void ChooseFont();
     void EditAnimations(bool background);
 };

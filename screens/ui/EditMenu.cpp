@@ -1,12 +1,11 @@
 #include "screens/ui/EditMenu.h"
+#include "screens/ui/ElementChoices.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
-#include "core/ui/XBaza.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_Edit.h"
 #include "screens/ui/ElementCommands.h"
 #include "screens/ui/XAnimacja.h"
-#include "screens/ui/XCzcionka.h"
 #include "screens/ui/XEditProp.h"
 
 QWidget* EditMenu::Window() const
@@ -66,10 +65,10 @@ bool EditMenu::Execute(int command)
         break;
     }
     case CMD_PUNKT:
-        PickPoint();
+        ElementChoices::PickPoint(host_, field_, Window());
         break;
     case CMD_CZCIONKA:
-        ChooseFont();
+        ElementChoices::ChooseFont(field_, Window());
         break;
     case CMD_RAMKA_BRAK:
     case CMD_RAMKA_PROSTA:
@@ -90,26 +89,6 @@ bool EditMenu::Execute(int command)
         break;
     }
     return true;
-}
-
-void EditMenu::PickPoint()
-{
-    BazaDocument* project = host_.Project();
-    if (!project)
-        return;
-    const Adres picked = XBaza::PickPoint(*project, field_.GetPoint(), Window());
-    if (picked >= 0)
-        field_.SetPoint(picked);
-}
-
-void EditMenu::ChooseFont()
-{
-    LogFont font = field_.GetFont();
-    COLORREF colour = field_.GetTextColour();
-    if (!XCzcionka::Choose(font, colour, Window()))
-        return;
-    field_.SetFont(font);
-    field_.SetTextColour(colour);
 }
 
 void EditMenu::EditAnimations()

@@ -45,7 +45,5 @@ private:
     Tav_Edit& field_;
 
     QWidget* Window() const;
-    void PickPoint();
-    void ChooseFont();
     void EditAnimations();
 };
