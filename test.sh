@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything (installing what it needs) and runs every test through ctest, headless.
-# Arguments pass through to the main ctest run. VITREL2_SANITIZED_FUZZ=0 leaves out the replay of the
-# fuzz corpus under the sanitizers.
+# Builds everything (installing what it needs) and runs every test, headless: the whole suite once,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz corpus and reproducers are
+# replayed from the same build), and the threaded tests under ThreadSanitizer (tests/tsan.sh).
+# Arguments pass through to the ctest run. VITREL2_TSAN_RUN=0 leaves out the ThreadSanitizer run.
+# ./run.sh keeps its own optimized build in build/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/cmake/setup.sh"
+"$here/cmake/setup.sh" --install-only
 export QT_QPA_PLATFORM=offscreen
 jobs="${VITREL2_JOBS:-$(nproc)}"
 
-# The fuzz targets' corpus and reproducers once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build folder of their own that holds only what the targets use.
-if [ "${VITREL2_SANITIZED_FUZZ:-1}" != 0 ]; then
-  san="${VITREL2_SAN_BUILD_DIR:-$here/build-san}"
-  if [ ! -f "$san/build.ninja" ]; then
-    cmake -S "$here" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL2_SANITIZE=ON \
-      -DVITREL2_BENCHMARKS=OFF
-  fi
-  cmake --build "$san" --target fuzz_targets -j "$jobs"
-  ctest --test-dir "$san" --output-on-failure -L fuzz
+san="${VITREL2_SAN_BUILD_DIR:-$here/build-san}"
+if [ ! -f "$san/build.ninja" ]; then
+  cmake -S "$here" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL2_SANITIZE=ON \
+    -DVITREL2_BENCHMARKS=OFF
+fi
+cmake --build "$san" -j "$jobs"
+
+if [ "${VITREL2_TSAN_RUN:-1}" != 0 ]; then
+  VITREL2_JOBS="$jobs" "$here/tests/tsan.sh"
 fi
 
-cd "${VITREL2_BUILD_DIR:-$here/build}"
+cd "$san"
 ctest --output-on-failure -j "$jobs" "$@"

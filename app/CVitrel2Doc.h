@@ -37,6 +37,7 @@ class TpProg;
 class TpRaporty;
 class TpTekstPkt;
 struct DocumentSections;
+class DocumentRoles;
 
 // The project document: a facade over the components it owns, each with one job: the points
 // database (tables, add, copy, delete), the address space (values, texts, names, formats, limits,
@@ -309,6 +310,8 @@ private:
     std::atomic<int32_t> failedWrites_{0};
     AddressSpace space_ { db_, clock_, *this, failedWrites_ };
     PointFinders finders_;
+    // What the sections are handed when they are made: the document as small roles.
+    std::unique_ptr<DocumentRoles> roles_;
     // The project sections, made in the order of the document's members.
     std::unique_ptr<DocumentSections> sections_;
     ProjectFile file_;

@@ -1,6 +1,7 @@
 // The document's points database: it is made with its sections and components, and the tables are
 // replaced only with serial polling ended and with the sections that live on them reset.
 #include "app/CVitrel2Doc.h"
+#include "app/DocumentRoles.h"
 #include "app/DocumentSections.h"
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
@@ -10,7 +11,8 @@
 #include "history/TpRaporty.h"
 
 CVitrel2Doc::CVitrel2Doc()
-    : sections_(std::make_unique<DocumentSections>()),
+    : roles_(std::make_unique<DocumentRoles>(*this)),
+      sections_(std::make_unique<DocumentSections>(roles_->All())),
       file_(db_, *sections_),
       runTime_({ *this,
                  { sections_->net, sections_->scripts, sections_->archives, sections_->reports, sections_->alarms },

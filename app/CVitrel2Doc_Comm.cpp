@@ -4,7 +4,7 @@
 // document's clock, journal and archives through the host below.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
-#include "comm/NetArchivesStandIn.h"
+#include "app/NetArchivesStandIn.h"
 #include "comm/ModbusTcpPolling.h"
 #include "comm/TpNet.h"
 

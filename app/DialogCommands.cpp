@@ -12,7 +12,7 @@
 #include "core/ui/XBaza.h"
 #include "core/ui/XFindPkt.h"
 #include "core/ui/XLista.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 
 namespace DialogCommands {
 

@@ -78,7 +78,7 @@ bool DocumentElementHost::IsJournalOn() const { return doc_.GetLogIn().IsJournal
 
 void DocumentElementHost::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
 
-void DocumentElementHost::RunScript(int index) { doc_.GetScripts().RunScript(index, &doc_); }
+void DocumentElementHost::RunScript(int index) { doc_.GetScripts().RunScript(index); }
 
 QString DocumentElementHost::ScriptName(int index) const
 {

@@ -4,6 +4,7 @@
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
 #include "automation/TpBD.h"
+#include "core/SectionRoles.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
 #include "automation/TpProg.h"
@@ -18,6 +19,12 @@
 // sections it calls, and everyone else reaches one section through the document's accessor and
 // includes that section's header alone.
 struct DocumentSections {
+    explicit DocumentSections(const SectionRoles& roles)
+        : databases(roles.services), scripts(roles), alarms(roles.services, roles.screens),
+          reports(roles.services, roles.archives, roles.links), archives(roles.services, roles.links)
+    {
+    }
+
     TpMenu menuItems;
     TpTekstPkt textPoints;
     TpBD databases;

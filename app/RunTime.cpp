@@ -9,7 +9,7 @@
 #include "core/MTime.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
@@ -89,8 +89,8 @@ int RunTime::Start()
     if (!polling.PrepareRun(QDateTime::currentSecsSinceEpoch()))
         return 0;
 
-    links_.sections.scripts.LoadValues(&project);
-    links_.sections.archives.OnRunStart(&project);
+    links_.sections.scripts.LoadValues();
+    links_.sections.archives.OnRunStart();
 
     if (net.HasArchiveDownload()) {
         for (Tav_Element* item : *net.GetControllerArchives()) {
@@ -122,7 +122,7 @@ void RunTime::Stop()
     const bool wasOn = on_ != 0;
     if (wasOn) {
         links_.journal(QStringLiteral("Zamykanie programu\n"));
-        links_.sections.scripts.SaveValues(&links_.project);
+        links_.sections.scripts.SaveValues();
     }
     links_.sections.net.StopNetwork();
     // The network section deletes its Modbus TCP connections here once it carries them.
@@ -188,7 +188,7 @@ void RunTime::Cycle()
     links_.polling.UpdateValues();
     if (!on_)
         return;
-    s.scripts.Tick(&links_.project);
+    s.scripts.Tick();
 
     if (drawingToScreen_) {
         int hint = 2;

@@ -1,7 +1,7 @@
 #include "automation/TpBD.h"
 #include "core/StandInCalls.h"
 
-TpBD::TpBD() : file_(QStringLiteral("BAZA"), QStringLiteral("bd.arc")) {}
+TpBD::TpBD(RunTimeServices& services) : services_(services), file_(QStringLiteral("BAZA"), QStringLiteral("bd.arc")) {}
 
 TpBD::~TpBD()
 {

@@ -1,7 +1,8 @@
 #pragma once
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
+#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,8 @@
 // (StandInCalls).
 class TpBD {
 public:
-    TpBD();
+    // The databases section runs on the run-time services.
+    explicit TpBD(RunTimeServices& services);
     virtual ~TpBD();
     TpBD(const TpBD&) = delete;
     TpBD& operator=(const TpBD&) = delete;
@@ -37,6 +39,7 @@ public:
     QString GetDir() const { return file_.Folder(); }
 
 private:
+    RunTimeServices& services_;
     ElementList* databases_ = nullptr;
     int32_t language_ = 0;
     RawSectionFile file_;

@@ -1,7 +1,7 @@
 #include "automation/TpProg.h"
 #include "core/StandInCalls.h"
 
-TpProg::TpProg() : file_(QStringLiteral("PROGRAMY"), QStringLiteral("programy.arc")) {}
+TpProg::TpProg(const SectionRoles& roles) : roles_(roles), file_(QStringLiteral("PROGRAMY"), QStringLiteral("programy.arc")) {}
 
 TpProg::~TpProg()
 {
@@ -38,28 +38,24 @@ int TpProg::Save()
     return file_.Save();
 }
 
-void TpProg::Tick(ProjectValues* project)
+void TpProg::Tick()
 {
-    (void)project;
     StandInCalls::Record("scripts.Tick");
 }
 
-void TpProg::LoadValues(ProjectValues* project)
+void TpProg::LoadValues()
 {
-    (void)project;
     StandInCalls::Record("scripts.LoadValues");
 }
 
-void TpProg::SaveValues(ProjectValues* project)
+void TpProg::SaveValues()
 {
-    (void)project;
     StandInCalls::Record("scripts.SaveValues");
 }
 
-void TpProg::RunScript(int index, ProjectValues* project)
+void TpProg::RunScript(int index)
 {
     (void)index;
-    (void)project;
 }
 
 int TpProg::GetScriptName(int index, QString& text) const

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/ElementList.h"
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
+#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 
-class ProjectValues;
 
 // Stand-in for the scripts section until the script interpreter lands: it has the operations the
 // document and the actions call by name; its file "programy.arc" in "PROGRAMY" is kept as read and
@@ -12,7 +12,8 @@ class ProjectValues;
 // (the retained values) untouched. Its calls are recorded for tests (StandInCalls).
 class TpProg {
 public:
-    TpProg();
+    // Scripts reach every part of the program, through the roles only.
+    explicit TpProg(const SectionRoles& roles);
     virtual ~TpProg();
     TpProg(const TpProg&) = delete;
     TpProg& operator=(const TpProg&) = delete;
@@ -24,12 +25,12 @@ public:
     int Save();
 
     // Runs the scripts of this tick (stand-in: none).
-    void Tick(ProjectValues* project);
+    void Tick();
     // Retained values at run-time start and stop (stand-in: the file is left as it is).
-    void LoadValues(ProjectValues* project);
-    void SaveValues(ProjectValues* project);
+    void LoadValues();
+    void SaveValues();
     // Runs the script at that 0-based position once; nothing when there is no such script.
-    void RunScript(int index, ProjectValues* project);
+    void RunScript(int index);
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const;
 
@@ -45,6 +46,7 @@ public:
     QString GetDir() const { return file_.Folder(); }
 
 private:
+    SectionRoles roles_;
     ElementList* scripts_ = nullptr;
     RawSectionFile file_;
 };

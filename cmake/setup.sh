@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: installs the Debian 12 packages the build and the tests need
 # when missing, checks that every tool the tests start really works, then configures and builds
-# into build/.
+# into build/ (with --install-only it stops before the build).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -50,6 +50,8 @@ check_tool "pymodbus z obsługą portów szeregowych" "python3-pymodbus python3-
 check_tool "socat" "socat" socat -V
 check_tool "libmodbus (pkg-config)" "libmodbus-dev pkg-config" pkg-config --exists libmodbus
 check_tool "libsodium (pkg-config)" "libsodium-dev pkg-config" pkg-config --exists libsodium
+
+[ "${1:-}" = "--install-only" ] && exit 0
 
 build="${VITREL2_BUILD_DIR:-$here/build}"
 jobs="${VITREL2_JOBS:-$(nproc)}"

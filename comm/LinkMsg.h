@@ -1,4 +1,5 @@
 #pragma once
+#include "core/NetArchives.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -26,7 +27,7 @@ constexpr int kMaxValues = 2048;
 constexpr int64_t kAddressEnd = 65536;
 constexpr int kDay1 = 1440;   // values of a 1-minute archive day
 constexpr int kDay15 = 96;    // of a 15-minute one
-constexpr int kArchBlokWords = 286;
+constexpr int kArchBlokWords = ::kArchBlokWords;
 constexpr int kArchBlokBytes = kArchBlokWords * 4;
 
 // Word i of the bytes; the caller knows it is there.

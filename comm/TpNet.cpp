@@ -3,7 +3,7 @@
 #include "comm/Tav_Link.h"
 #include "comm/TmmLink.h"
 #include "core/StandInCalls.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "platform/Archive.h"
 #include <memory>
 

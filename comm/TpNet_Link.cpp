@@ -4,7 +4,7 @@
 // runs in the window thread; the link's own threads only move bytes.
 #include "comm/CMsg.h"
 #include "comm/LinkMsg.h"
-#include "comm/NetArchives.h"
+#include "core/NetArchives.h"
 #include "comm/NetHost.h"
 #include "comm/TKanal.h"
 #include "comm/TmmLink.h"

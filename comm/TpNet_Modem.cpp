@@ -10,7 +10,7 @@
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>

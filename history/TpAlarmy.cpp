@@ -1,7 +1,8 @@
 #include "history/TpAlarmy.h"
 #include "core/StandInCalls.h"
 
-TpAlarmy::TpAlarmy() : file_(QStringLiteral("ALARMY"), QStringLiteral("alarmy.arc")) {}
+TpAlarmy::TpAlarmy(RunTimeServices& services, ScreenControl& screens)
+    : services_(services), screens_(screens), file_(QStringLiteral("ALARMY"), QStringLiteral("alarmy.arc")) {}
 
 TpAlarmy::~TpAlarmy()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
+#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 
@@ -10,7 +11,8 @@
 // (StandInCalls).
 class TpAlarmy {
 public:
-    TpAlarmy();
+    // The alarm section runs on the run-time services and opens its screens through the screens.
+    TpAlarmy(RunTimeServices& services, ScreenControl& screens);
     virtual ~TpAlarmy();
     TpAlarmy(const TpAlarmy&) = delete;
     TpAlarmy& operator=(const TpAlarmy&) = delete;
@@ -34,6 +36,8 @@ public:
     QString GetDir() const { return file_.Folder(); }
 
 private:
+    RunTimeServices& services_;
+    ScreenControl& screens_;
     ElementList* alarms_ = nullptr;
     RawSectionFile file_;
 };

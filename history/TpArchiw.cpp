@@ -1,7 +1,8 @@
 #include "history/TpArchiw.h"
 #include "core/StandInCalls.h"
 
-TpArchiw::TpArchiw() : file_(QStringLiteral("ARCHIWUM"), QStringLiteral("archiwum.arc")) {}
+TpArchiw::TpArchiw(RunTimeServices& services, LinkControl& links)
+    : services_(services), links_(links), file_(QStringLiteral("ARCHIWUM"), QStringLiteral("archiwum.arc")) {}
 
 TpArchiw::~TpArchiw()
 {
@@ -45,8 +46,7 @@ void TpArchiw::Tick(int64_t time)
     StandInCalls::Record("archives.Tick");
 }
 
-void TpArchiw::OnRunStart(ProjectValues* project)
+void TpArchiw::OnRunStart()
 {
-    (void)project;
     StandInCalls::Record("archives.OnRunStart");
 }

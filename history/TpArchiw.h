@@ -1,10 +1,10 @@
 #pragma once
 #include "core/ElementList.h"
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
+#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 
-class ProjectValues;
 class Tav_Rekord;
 
 // Stand-in for the archive section until the archives land: it has the operations the document
@@ -13,7 +13,9 @@ class Tav_Rekord;
 // tests (StandInCalls).
 class TpArchiw {
 public:
-    TpArchiw();
+    // The archive section runs on the run-time services and downloads controller archives over the
+    // links.
+    TpArchiw(RunTimeServices& services, LinkControl& links);
     virtual ~TpArchiw();
     TpArchiw(const TpArchiw&) = delete;
     TpArchiw& operator=(const TpArchiw&) = delete;
@@ -26,7 +28,7 @@ public:
     // Once-a-second work with the project clock's time (stand-in: nothing to record).
     void Tick(int64_t time);
     // Prepares the records for run time (stand-in: no records).
-    void OnRunStart(ProjectValues* project);
+    void OnRunStart();
 
     // The archive records, null until created.
     ElementList* GetRecords() const { return records_; }
@@ -37,6 +39,8 @@ public:
     void GetDir(QString& text) const { text = file_.Folder(); }
 
 private:
+    RunTimeServices& services_;
+    LinkControl& links_;
     ElementList* records_ = nullptr;
     RawSectionFile file_;
 };

@@ -1,7 +1,8 @@
 #include "history/TpRaporty.h"
 #include "core/StandInCalls.h"
 
-TpRaporty::TpRaporty() : file_(QStringLiteral("RAPORTY"), QStringLiteral("raporty.arc")) {}
+TpRaporty::TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links)
+    : services_(services), archives_(archives), links_(links), file_(QStringLiteral("RAPORTY"), QStringLiteral("raporty.arc")) {}
 
 TpRaporty::~TpRaporty()
 {

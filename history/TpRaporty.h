@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
+#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 
@@ -12,7 +13,8 @@ class Tav_Raport;
 // (StandInCalls).
 class TpRaporty {
 public:
-    TpRaporty();
+    // Reports read the archives and ask other computers for their reports over the links.
+    TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links);
     virtual ~TpRaporty();
     TpRaporty(const TpRaporty&) = delete;
     TpRaporty& operator=(const TpRaporty&) = delete;
@@ -42,6 +44,9 @@ public:
     QString GetDir() const { return file_.Folder(); }
 
 private:
+    RunTimeServices& services_;
+    ArchiveQueries& archives_;
+    LinkControl& links_;
     ElementList* reports_ = nullptr;
     RawSectionFile file_;
 };

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the core, comm, link and app tests with ThreadSanitizer in a build folder of their own and runs
+# Builds the tests that run threads (the comm and link folders, and run time over a live slave from
+# the app folder: test_app_threads) with ThreadSanitizer in a build folder of their own and runs
 # them; fails on any test failure or any sanitizer report. Reports from inside Qt's own libraries
 # (not built with the sanitizer) are suppressed by tests/tsan/suppressions.txt.
 #   VITREL2_TSAN_BUILD_DIR  the build folder (default: build-tsan beside the sources)
@@ -8,7 +9,7 @@ set -eu
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${VITREL2_TSAN_BUILD_DIR:-$src/build-tsan}
 jobs=${VITREL2_JOBS:-3}
-tests="test_core test_comm test_link test_app"
+tests="test_comm test_link test_app_threads"
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITREL2_TSAN=ON \
     -DVITREL2_BENCHMARKS=OFF >/dev/null

@@ -5,7 +5,7 @@
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
 #include "common/ScriptedPrompt.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 

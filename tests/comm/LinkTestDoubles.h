@@ -1,7 +1,7 @@
 #pragma once
 #include "comm/CMsg.h"
 #include "comm/LinkMsg.h"
-#include "comm/NetArchives.h"
+#include "core/NetArchives.h"
 #include "comm/NetHost.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "ComPorts.h"
 #include "ModemRig.h"
 #include "ScriptedPrompt.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "ByteFixture.h"
 #include "platform/Archive.h"
 #include <gtest/gtest.h>

@@ -42,7 +42,7 @@ if(VITREL2_SANITIZER_COMPILE)
   # Everything under tests/, and the program's own targets made above this folder.
   add_compile_options(${VITREL2_SANITIZER_COMPILE})
   add_link_options(${VITREL2_SANITIZER_LINK})
-  foreach(target platform V2graf vitrel2core Vitrel2)
+  foreach(target ${VITREL2_LIBRARIES} Vitrel2)
     if(TARGET ${target})
       target_compile_options(${target} PRIVATE ${VITREL2_SANITIZER_COMPILE})
       target_link_options(${target} PRIVATE ${VITREL2_SANITIZER_LINK})

@@ -17,7 +17,7 @@
 #include "automation/Tav_String.h"
 #include "comm/Tav_Link.h"
 #include "core/Tav_Idx.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/LogFont.h"

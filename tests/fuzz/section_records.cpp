@@ -22,7 +22,7 @@
 #include "core/KanalRec.h"
 #include "core/PktRec.h"
 #include "core/TagBlokWew.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "platform/Archive.h"
 #include "platform/LogFont.h"
 #include "platform/PasswordHash.h"

@@ -1,3 +1,4 @@
+#include "QuietRoles.h"
 #include "ScriptedPrompt.h"
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
@@ -43,11 +44,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 struct Sections {
-    TpAlarmy alarms;
-    TpArchiw archives;
-    TpRaporty reports;
-    TpProg scripts;
-    TpBD databases;
+    QuietRoles roles;
+    TpAlarmy alarms{roles, roles};
+    TpArchiw archives{roles, roles};
+    TpRaporty reports{roles, roles, roles};
+    TpProg scripts{roles.All()};
+    TpBD databases{roles};
     std::vector<Section> all{Make(alarms, "ALARMY", "alarmy.arc"), Make(archives, "ARCHIWUM", "archiwum.arc"),
                              Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
                              Make(databases, "BAZA", "bd.arc")};
@@ -118,7 +120,8 @@ TEST(SectionStandIns, FolderThatCannotBeMadeIsReportedAndNothingIsLost)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("nowy"))));
     WriteFile(dir.filePath(QStringLiteral("nowy/ALARMY")), "plik");
 
-    TpAlarmy alarms;
+    QuietRoles roles;
+    TpAlarmy alarms(roles, roles);
     alarms.Load(dir.filePath(QStringLiteral("stary/Projekt.v2p")));
     alarms.SetPath(dir.filePath(QStringLiteral("nowy/Projekt.v2p")));
     ScriptedPrompt prompt;

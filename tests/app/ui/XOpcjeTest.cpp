@@ -7,6 +7,7 @@
 #include "app/ui/XLogIn.h"
 #include "app/ui/XOpcje.h"
 #include "automation/TpBD.h"
+#include "common/QuietRoles.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/DialogCheck.h"
 #include "platform/PasswordHash.h"
@@ -29,7 +30,8 @@ namespace {
 struct OptionsSections {
     TpDefault defaults;
     TpLogIn logIn;
-    TpBD databases;
+    QuietRoles roles;
+    TpBD databases{roles};
 };
 
 void OptionsUser(TpLogIn& section, const QString& name, const QString& password, int level)

@@ -1,9 +1,9 @@
 #include "core/ui/BazaTestDocument.h"
 #include "core/Tav_Idx.h"
 #include "core/ui/XBaza.h"
-#include "history/TagSterArch.h"
-#include "history/ui/SterArchForm.h"
-#include "history/ui/XSterArch.h"
+#include "comm/TagSterArch.h"
+#include "comm/ui/SterArchForm.h"
+#include "comm/ui/XSterArch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>

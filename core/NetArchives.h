@@ -1,5 +1,4 @@
 #pragma once
-#include "comm/LinkMsg.h"
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -7,14 +6,15 @@
 #include <optional>
 #include <vector>
 
-// Stand-in interface: what the network section asks of the archive and report sections to fetch
-// archives over the computer link and to answer archive and report requests. Those sections
-// implement it once they land; until then NetArchivesStandIn answers for them (no archive
-// records, no reports) and tests give their own.
+// What the network section asks of the archive and report sections to fetch archives over the
+// computer link and to answer archive and report requests. It lives below both: the sections
+// implement it above the link once they land; until then the app's NetArchivesStandIn answers
+// for them (no archive records, no reports) and tests give their own.
 
 // The archive state of a record as it crosses the link (ArchBlok): 286 int32 words; words 0 to 2
 // carry the kind 7 and the two points, words 3 to 285 the ring positions, rings and day table.
-using ArchBlok = std::array<int32_t, LinkMsg::kArchBlokWords>;
+constexpr int kArchBlokWords = 286;
+using ArchBlok = std::array<int32_t, kArchBlokWords>;
 
 // The archive record of one point as the network fetch sees it.
 class NetArchiveRecord {

@@ -1,7 +1,7 @@
-#include "history/ui/SterArchForm.h"
+#include "comm/ui/SterArchForm.h"
 #include "core/ElementList.h"
 #include "core/Tav_Idx.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "platform/DialogCheck.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"

@@ -1,4 +1,4 @@
-#include "comm/NetArchivesStandIn.h"
+#include "app/NetArchivesStandIn.h"
 #include "history/TpArchiw.h"
 
 QString NetArchivesStandIn::ArchiveDir()

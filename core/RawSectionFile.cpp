@@ -1,4 +1,4 @@
-#include "history/RawSectionFile.h"
+#include "core/RawSectionFile.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QFile>

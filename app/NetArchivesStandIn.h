@@ -1,5 +1,5 @@
 #pragma once
-#include "comm/NetArchives.h"
+#include "core/NetArchives.h"
 
 class TpArchiw;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "history/ui/SterArchForm.h"
+#include "comm/ui/SterArchForm.h"
 #include <QDialog>
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "history/ui/XSterArch.h"
+#include "comm/ui/XSterArch.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>

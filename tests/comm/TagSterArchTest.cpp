@@ -4,7 +4,7 @@
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
-#include "history/TagSterArch.h"
+#include "comm/TagSterArch.h"
 #include "ByteFixture.h"
 #include "platform/Archive.h"
 #include <gtest/gtest.h>

@@ -1,0 +1,67 @@
+#include "app/DocumentRoles.h"
+#include "app/CVitrel2Doc.h"
+#include "app/TpLogIn.h"
+#include "comm/TpNet.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
+#include "screens/CVitrel2View.h"
+#include "screens/TpObrazy.h"
+
+int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
+void DocumentRoles::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
+int DocumentRoles::IsRunTime() const { return doc_.IsRunTime(); }
+int DocumentRoles::GetTick() const { return doc_.GetTick(); }
+bool DocumentRoles::HasAccess(int requiredLevel) const { return doc_.GetLogIn().HasAccess(requiredLevel); }
+QString DocumentRoles::CurrentUser() const { return doc_.GetLogIn().GetCurrentUser(); }
+ProjectValues& DocumentRoles::Project() { return doc_; }
+
+void DocumentRoles::OpenScreen(int n)
+{
+    doc_.OpenScreen(0, n);
+    doc_.RefreshAll();
+}
+
+int DocumentRoles::ScreenCount() const { return doc_.GetScreens().GetScreenCount(); }
+QString DocumentRoles::ScreenName(int n) const { return doc_.GetScreens().GetScreenName(n); }
+void DocumentRoles::RefreshAll() { doc_.RefreshAll(); }
+
+int DocumentRoles::GetFocusedControl() const
+{
+    const CVitrel2View* view = CVitrel2View::GetActiveView();
+    return view ? view->GetFocusedControl() : -1;
+}
+
+void DocumentRoles::FocusControl(int n)
+{
+    if (CVitrel2View* view = CVitrel2View::GetActiveView())
+        view->FocusControl(n);
+}
+
+bool DocumentRoles::HasAlarms() const { return doc_.GetAlarms().HasAlarms(); }
+int32_t DocumentRoles::CountActive() const { return doc_.GetAlarms().CountActive(); }
+
+QString DocumentRoles::ArchiveDir() const
+{
+    QString folder;
+    doc_.GetArchives().GetDir(folder);
+    return folder;
+}
+
+bool DocumentRoles::HasRecords() const { return doc_.GetArchives().HasRecords(); }
+
+QString DocumentRoles::ReportName(int id) const
+{
+    QString name;
+    doc_.GetReports().GetReportName(id, name);
+    return name;
+}
+
+bool DocumentRoles::HasRunTimeReports() const { return doc_.GetReports().HasRunTimeReports() != 0; }
+
+void DocumentRoles::SuspendChannel(int32_t address) { doc_.SuspendChannel(address); }
+void DocumentRoles::ResumeChannel(int32_t address) { doc_.ResumeChannel(address); }
+int DocumentRoles::IsChannelSuspended(int32_t address) const { return doc_.IsChannelSuspended(address); }
+QString DocumentRoles::LinkName(int id) const { return doc_.GetNet().GetLinkName(id); }
+bool DocumentRoles::HasArchiveDownload() const { return doc_.GetNet().HasArchiveDownload() != 0; }
+void DocumentRoles::Disconnect() { doc_.GetNet().Disconnect(); }

@@ -1,0 +1,55 @@
+#pragma once
+#include "core/SectionRoles.h"
+
+class CVitrel2Doc;
+
+// The document as the sections' roles: made before the sections, which keep it for as long as
+// they live; it reaches the sections through the document only when asked, never while they are
+// being made.
+class DocumentRoles final : public RunTimeServices,
+                            public ScreenControl,
+                            public AlarmControl,
+                            public ArchiveQueries,
+                            public ReportControl,
+                            public LinkControl {
+public:
+    explicit DocumentRoles(CVitrel2Doc& doc) : doc_(doc) {}
+    DocumentRoles(const DocumentRoles&) = delete;
+    DocumentRoles& operator=(const DocumentRoles&) = delete;
+
+    SectionRoles All() { return {*this, *this, *this, *this, *this, *this}; }
+
+    int64_t ProjectTime() override;
+    void WriteJournal(const QString& text) override;
+    int IsRunTime() const override;
+    int GetTick() const override;
+    bool HasAccess(int requiredLevel) const override;
+    QString CurrentUser() const override;
+    ProjectValues& Project() override;
+
+    void OpenScreen(int n) override;
+    int ScreenCount() const override;
+    QString ScreenName(int n) const override;
+    void RefreshAll() override;
+    int GetFocusedControl() const override;
+    void FocusControl(int n) override;
+
+    bool HasAlarms() const override;
+    int32_t CountActive() const override;
+
+    QString ArchiveDir() const override;
+    bool HasRecords() const override;
+
+    QString ReportName(int id) const override;
+    bool HasRunTimeReports() const override;
+
+    void SuspendChannel(int32_t address) override;
+    void ResumeChannel(int32_t address) override;
+    int IsChannelSuspended(int32_t address) const override;
+    QString LinkName(int id) const override;
+    bool HasArchiveDownload() const override;
+    void Disconnect() override;
+
+private:
+    CVitrel2Doc& doc_;
+};

@@ -1,0 +1,123 @@
+#include "automation/ScriptFunctions.h"
+
+namespace ScriptFunctions {
+namespace {
+
+const char* const kCategories[kCategoryCount] = {
+    "Arytmetyczne", "Logiczne", "Sterujące", "Baza Danych", "Czas", "Komunikacja",
+    "Drukowanie", "Archiwum", "Teksty", "Fokus", "Konwersje",
+};
+
+// The name of code 6 has two blanks before "Xn", as the program has always shown it.
+const Row kRows[kFunctionCount] = {
+    {0, "NOP", 2, 0, false, 1, {}, {" // "}, nullptr},
+    {1, "Y = X1 + .. + Xn", 0, 1, true, 1, {"X%d : "}, {"Y : "}, nullptr},
+    {2, "Y = A - B", 0, 2, false, 1, {"A : ", "B : "}, {"Y : "}, nullptr},
+    {3, "Y = X1 * .. * Xn", 0, 1, true, 1, {"X%d : "}, {"Y : "}, nullptr},
+    {4, "Y = A / B", 0, 2, false, 1, {"A : ", "B : "}, {"Y : "}, nullptr},
+    {5, "Y = X1 and Xn", 1, 1, true, 1, {"X%d : "}, {"Y : "}, nullptr},
+    {6, "Y = X1 or  Xn", 1, 1, true, 1, {"X%d : "}, {"Y : "}, nullptr},
+    {7, "Plansza", 2, 1, false, 0, {"Plansza : "}, {}, nullptr},
+    {8, "Koniec skryptu", 2, 0, false, 0, {}, {}, nullptr},
+    {9, "A ? B", 1, 2, false, 3, {"A : ", "B : "}, {"A > B : ", "A = B : ", "A < B : "}, nullptr},
+    {10, "Otwórz bazę danych", 3, 1, false, 1, {"Baza : "}, {"Y : "}, nullptr},
+    {11, "Zamknij bazę danych", 3, 1, false, 0, {"Baza : "}, {}, nullptr},
+    {12, "Zapisz pole tabelki", 3, 2, false, 0, {"Pole : ", "X : "}, {}, nullptr},
+    {13, "Dodaj rekord", 3, 2, false, 1, {"Typ : ", "Nazwa : "}, {"Y : "}, nullptr},
+    {14, "Czytaj pole tabelki", 3, 1, false, 1, {"Pole : "}, {"Y : "}, nullptr},
+    {15, "Otwórz tabelkę", 3, 2, false, 1, {"Typ : ", "Nazwa : "}, {"Y : "}, nullptr},
+    {16, "Aktualizuj rekord", 3, 1, false, 1, {"Tabelka : "}, {"Y : "}, nullptr},
+    {17, "Kolejny rekord", 3, 1, false, 1, {"Tabelka : "}, {"Y : "}, nullptr},
+    {18, "Kasuj rekord", 3, 1, false, 1, {"Tabelka : "}, {"Y : "}, nullptr},
+    {19, "Zamknij tabelkę", 3, 1, false, 0, {"Tabelka : "}, {}, nullptr},
+    {20, "Klonuj tabelkę", 3, 2, false, 1, {"Typ : ", "Nazwa : "}, {"Y : "}, nullptr},
+    {21, "Wybierz rekord", 3, 4, false, 1, {"Typ : ", "Nazwa : ", "SQL : ", "Opis : "}, {"Y : "}, nullptr},
+    {22, "Wiadomość", 2, 1, false, 0, {"Tekst : "}, {}, nullptr},
+    {23, "Zapytanie", 2, 1, false, 1, {"Tekst : "}, {"Y : "}, nullptr},
+    {24, "Połącz teksty", 8, 1, true, 1, {"X%d : "}, {"Y : "}, nullptr},
+    {25, "Uruchom skrypt", 2, 1, false, 0, {"Skrypt : "}, {}, nullptr},
+    {26, "Otwórz rekord", 3, 2, false, 1, {"Tabelka : ", "Rekord : "}, {"Y : "}, nullptr},
+    {27, "Pobierz [idx]", 2, 2, false, 1, {"adres : ", "indeks : "}, {"Y : "}, nullptr},
+    {28, "Ustaw [idx]", 2, 3, false, 0, {"adres : ", "indeks : ", "w : "}, {}, nullptr},
+    {29, "Wybierz ID rekord", 3, 3, false, 1, {"Typ : ", "Nazwa : ", "ID : "}, {"Y : "}, nullptr},
+    {30, "Wybierz SQL rekord", 3, 3, false, 1, {"Typ : ", "Nazwa : ", "SQL : "}, {"Y : "}, nullptr},
+    {31, "Pobierz planszę do druku", 6, 1, false, 0, {"Plansza : "}, {}, nullptr},
+    {32, "Drukuj pobrane plansze", 6, 0, false, 0, {}, {}, nullptr},
+    {33, "Beeper", 2, 1, false, 0, {"beep = "}, {}, nullptr},
+    {34, "#while", 2, 0, false, 0, {}, {}, nullptr},
+    {35, "#end", 2, 0, false, 0, {}, {}, nullptr},
+    {36, "Przygotuj drukowanie", 6, 0, false, 0, {}, {}, nullptr},
+    {37, "Blokuj dostęp", 2, 0, false, 0, {}, {}, nullptr},
+    {38, "Kopia zapasowa bazy", 3, 1, false, 0, {"Baza : "}, {}, nullptr},
+    {39, "Odtwórz bazę z kopii", 3, 1, false, 0, {"Baza : "}, {}, nullptr},
+    {40, "Nazwa połączenia", 5, 1, false, 1, {"Indeks = "}, {"Nazwa = "}, nullptr},
+    {41, "Pobranie archiwum", 5, 1, false, 0, {"Max. Idx = "}, {}, nullptr},
+    {42, "Utwórz czas", 4, 6, false, 1, {"Rok : ", "Msc : ", "Dzn : ", "Godz : ", "Min : ", "Sek : "}, {"Y : "}, nullptr},
+    {43, "Rozbij czas", 4, 1, false, 6, {"X : "}, {"Rok : ", "Msc : ", "Dzn : ", "Godz : ", "Min : ", "Sek : "}, nullptr},
+    {44, "Rozłącz modem", 5, 0, false, 0, {}, {}, nullptr},
+    {45, "Pobierz z archiwum", 7, 6, false, 1, {"Rok : ", "Msc : ", "Dzn : ", "Ile : ", "Pkt : ", "Idx : "}, {"Y : "}, nullptr},
+    {46, "Klonuj bazę", 3, 2, false, 1, {"Typ : ", "Nazwa : "}, {"Y : "}, nullptr},
+    {47, "Otwórz bazę przez nazwę", 3, 2, false, 1, {"Typ : ", "Nazwa : "}, {"Y : "}, nullptr},
+    {48, "Połącz z urządzeniem", 5, 0, false, 0, {}, {}, nullptr},
+    {49, "Kasuj tabelkę", 3, 2, false, 1, {"Baza : ", "Tabelka : "}, {"Y : "}, nullptr},
+    {50, "Pobierz Fokus", 9, 0, false, 1, {}, {"Y : "}, nullptr},
+    {51, "Ustaw Fokus", 9, 1, false, 0, {"ID : "}, {}, nullptr},
+    {52, "Pobierz ID rekordu", 3, 2, false, 1, {"Baza : ", "Tabelka : "}, {"Y : "}, nullptr},
+    {53, "Zamień tekst na liczbę", 8, 1, false, 1, {"Tekst : "}, {"Y : "}, nullptr},
+    {54, "Czy może przyjąć Fokus", 9, 1, false, 1, {"ID : "}, {"Y : "}, nullptr},
+    {55, "Rozmiar drukowania", 6, 2, false, 0, {"Rozmiar X: ", "Rozmiar Y: "}, {}, nullptr},
+    {56, "Połącz plansze do druku", 6, 3, false, 0, {"Plansza: ", "Przesunięcie X: ", "Przesunięcie Y: "}, {}, nullptr},
+    {57, "Długość tekstu", 8, 1, false, 1, {"tekst: "}, {"Y : "}, nullptr},
+    {58, "Porównaj teksty", 8, 2, false, 1, {"tekst1: ", "tekst2: "}, {" = "}, nullptr},
+    {59, "Równe ?", 1, 2, false, 1, {"A : ", "B : "}, {"A = B : "}, nullptr},
+    {60, "A ? B zmiennoprzecinkowo", 1, 2, false, 3, {"A : ", "B : "}, {"A > B : ", "A = B : ", "A < B : "}, nullptr},
+    {61, "Czas z tekstu", 4, 1, false, 7, {"Tekst : "}, {"OK? : ", "Rok : ", "Msc : ", "Dzn : ", "Godz : ", "Min : ", "Sek : "}, nullptr},
+    {62, "Podgląd pobranych plansz", 6, 0, false, 0, {}, {}, nullptr},
+    {63, "Move", 2, 1, false, 1, {"X: "}, {"Y : "}, nullptr},
+    {64, "Modulo", 0, 2, false, 1, {"A : ", "B : "}, {"Y : "}, nullptr},
+    {65, "Wyraź słownie", 8, 1, false, 1, {"X: "}, {"słownie : "}, nullptr},
+    {66, "Blokuj kanał", 5, 1, false, 0, {"Kanał: "}, {}, nullptr},
+    {67, "Uaktywnij kanał", 5, 1, false, 0, {"Kanał: "}, {}, nullptr},
+    {68, "Czy aktywny kanał", 5, 1, false, 1, {"Kanał: "}, {"Y : "}, nullptr},
+    {69, "Pierwiastek kwadratowy", 0, 1, false, 1, {"X: "}, {"Y : "}, nullptr},
+    {70, "Znajdź tekst", 8, 3, false, 1, {"tekst: ", "szukany tekst: ", "szukaj od: "}, {"pozycja: "}, nullptr},
+    {71, "Weź tekst do", 8, 2, false, 1, {"tekst: ", "ile: "}, {"wyjściowy tekst: "}, nullptr},
+    {72, "Weź tekst od", 8, 2, false, 1, {"tekst: ", "ile: "}, {"wyjściowy tekst: "}, nullptr},
+    {73, "Ilość błędnych transmisji", 5, 1, false, 1, {"kanał / blok: "}, {"Y : "}, nullptr},
+    {74, "Ilość poprawnych transmisji", 5, 1, false, 1, {"kanał / blok: "}, {"Y : "}, nullptr},
+    {75, "Zeruj statystyki transmisji", 5, 0, false, 0, {}, {}, nullptr},
+    {76, "Czas ostatniego odczytu", 5, 1, false, 1, {"kanał / blok: "}, {"Y : "}, nullptr},
+    {77, "float->int", 10, 2, false, 1, {"A : ", "B : "}, {"Y : "}, nullptr},
+    {78, "Weź z archiwum", 7, 6, false, 1, {"Rok : ", "Msc : ", "Dzn : ", "Godz. : ", "Min. : ", "Pkt : "}, {"Y : "}, nullptr},
+};
+
+}   // namespace
+
+std::span<const Row> Table() { return kRows; }
+
+const Row* Find(int code) { return code >= 0 && code < kFunctionCount ? &kRows[code] : nullptr; }
+
+bool CategoryName(int index, QString& text)
+{
+    if (index < 0 || index >= kCategoryCount) {
+        text.clear();
+        return false;
+    }
+    text = QString::fromUtf8(kCategories[index]);
+    return true;
+}
+
+int Category(int code)
+{
+    const Row* row = Find(code);
+    return row ? row->category : -1;
+}
+
+bool FunctionName(int code, QString& text)
+{
+    const Row* row = Find(code);
+    text = row ? QString::fromUtf8(row->name) : QString();
+    return row != nullptr;
+}
+
+}   // namespace ScriptFunctions

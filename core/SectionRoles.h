@@ -1,0 +1,112 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class ProjectValues;
+
+// What the project's sections may ask of the program, as small roles that the app implements over
+// the document and hands to each section when it is made. A section keeps the roles it was given
+// and reaches nothing else: no document, no global.
+
+// The run-time services: the project clock, the operator journal, the logged-in user and the
+// points' values and names.
+class RunTimeServices {
+public:
+    // The project clock's time (seconds since 1970), as last refreshed.
+    virtual int64_t ProjectTime() = 0;
+    // A line to the operator journal (kept only while its option is on).
+    virtual void WriteJournal(const QString& text) = 0;
+    // 1 in run time, 0 in the editor; the cycle's tick 0 to 9 (0 is the once-a-second one).
+    virtual int IsRunTime() const = 0;
+    virtual int GetTick() const = 0;
+    // Whether the logged-in user has that level (level 101 needs no log-in), and the user's name.
+    virtual bool HasAccess(int requiredLevel) const = 0;
+    virtual QString CurrentUser() const = 0;
+    // Values, names, formats and ranges of the project's addresses.
+    virtual ProjectValues& Project() = 0;
+
+protected:
+    ~RunTimeServices() = default;
+};
+
+// The screens as other sections drive them: the current screen, the refresh, the run-time focus.
+class ScreenControl {
+public:
+    // Screen file n made current and every view refreshed completely; nothing when there is none.
+    virtual void OpenScreen(int n) = 0;
+    virtual int ScreenCount() const = 0;
+    // The title of screen file n; a null text when there is none.
+    virtual QString ScreenName(int n) const = 0;
+    // Every view updated with the complete-refresh hint.
+    virtual void RefreshAll() = 0;
+    // The Tab-order number of the element whose control has the focus in run time, -1 none.
+    virtual int GetFocusedControl() const = 0;
+    // The focus to the control of Tab-order number n, else to the main window.
+    virtual void FocusControl(int n) = 0;
+
+protected:
+    ~ScreenControl() = default;
+};
+
+// The alarm section as the others see it.
+class AlarmControl {
+public:
+    virtual bool HasAlarms() const = 0;
+    // Definitions whose limit state is active.
+    virtual int32_t CountActive() const = 0;
+
+protected:
+    ~AlarmControl() = default;
+};
+
+// The archive section as the others query it.
+class ArchiveQueries {
+public:
+    // The archive folder; empty when there is none.
+    virtual QString ArchiveDir() const = 0;
+    virtual bool HasRecords() const = 0;
+
+protected:
+    ~ArchiveQueries() = default;
+};
+
+// The report section as the others drive it.
+class ReportControl {
+public:
+    // The name of the report with that id; a null text when none has it.
+    virtual QString ReportName(int id) const = 0;
+    // Whether a report is generated in run time.
+    virtual bool HasRunTimeReports() const = 0;
+
+protected:
+    ~ReportControl() = default;
+};
+
+// The connections: channels, device links and the download of controller archives.
+class LinkControl {
+public:
+    // Channel 20000 + i suspended (its blocks fail at once) or resumed; other addresses are ignored.
+    virtual void SuspendChannel(int32_t address) = 0;
+    virtual void ResumeChannel(int32_t address) = 0;
+    virtual int IsChannelSuspended(int32_t address) const = 0;
+    // The name of the connection definition with that id ("Nieznane połączenie" when none).
+    virtual QString LinkName(int id) const = 0;
+    // Whether controller archives are downloaded (the flag is on or definitions exist).
+    virtual bool HasArchiveDownload() const = 0;
+    // Hangs up the modem connection, if any.
+    virtual void Disconnect() = 0;
+
+protected:
+    ~LinkControl() = default;
+};
+
+// Every role at once: what the script interpreter is handed, and what the document builds its
+// sections from.
+struct SectionRoles {
+    RunTimeServices& services;
+    ScreenControl& screens;
+    AlarmControl& alarms;
+    ArchiveQueries& archives;
+    ReportControl& reports;
+    LinkControl& links;
+};
