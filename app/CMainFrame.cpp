@@ -9,6 +9,7 @@
 #include "app/TpLogIn.h"
 #include "app/ui/XLogIn.h"
 #include "automation/TpMenu.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
@@ -98,7 +99,7 @@ CMainFrame::~CMainFrame()
     if (doc_) {
         doc_->SetViewHooks({});
         doc_->RemoveModeListener(modeListener_);
-        doc_->GetNet().SetModemHost({});
+        doc_->GetNet().Modem().SetHost({});
     }
     if (g_main == this)
         g_main = nullptr;
@@ -243,7 +244,7 @@ int CMainFrame::OnCreate()
     }
     // The modem connections borrow the serial control, the window and the status bar.
     if (doc_)
-        doc_->GetNet().SetModemHost({ doc_, comm_.get(), this, [this](const QString& text) { SetStatusText(text); } });
+        doc_->GetNet().Modem().SetHost({ doc_, comm_.get(), this, [this](const QString& text) { SetStatusText(text); } });
 
     // The library is linked with the program: it is present when its tables answer.
     {
@@ -305,7 +306,7 @@ void CMainFrame::RegisterFrameCommands()
         if (ModemService().initAutoAnswer)
             ModemService().initAutoAnswer(comm_.get());
         else
-            doc_->GetNet().InitAutoAnswer();
+            doc_->GetNet().Modem().InitAutoAnswer();
     } });
     SetHandler(ID_EDYTOR, RouteFrame, { [this] {
         if (!doc_ || !EditorAccessGranted())
@@ -629,7 +630,7 @@ void CMainFrame::OnComm()
     if (ModemService().checkIncomingCall)
         RunGuarded([this] { ModemService().checkIncomingCall(comm_.get()); });
     else if (doc_)
-        RunGuarded([this] { doc_->GetNet().CheckIncomingCall(); });
+        RunGuarded([this] { doc_->GetNet().Modem().CheckIncomingCall(); });
 }
 
 void CMainFrame::OnDialDone()
@@ -637,7 +638,7 @@ void CMainFrame::OnDialDone()
     if (ModemService().disconnect)
         RunGuarded([this] { ModemService().disconnect(comm_.get()); });
     else if (doc_)
-        RunGuarded([this] { doc_->GetNet().Disconnect(); });
+        RunGuarded([this] { doc_->GetNet().Modem().Disconnect(); });
 }
 
 // ---- Timer ----

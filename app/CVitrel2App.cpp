@@ -10,6 +10,7 @@
 #include "MenuIds.h"
 #include "RecentProjects.h"
 #include "TpDefault.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "core/PaletteColor.h"
 #include "core/ui/XBaza.h"
@@ -149,7 +150,7 @@ bool CVitrel2App::InitInstance(const QStringList& args)
         if (CMainFrame::ModemService().initAutoAnswer)
             CMainFrame::ModemService().initAutoAnswer(frame_->GetCommCtrl());
         else
-            doc_->GetNet().InitAutoAnswer();
+            doc_->GetNet().Modem().InitAutoAnswer();
     } else {
         doc_->GetNet().ClosePort();
     }

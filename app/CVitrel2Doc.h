@@ -10,6 +10,7 @@
 #include "comm/CCommBlock.h"
 #include "comm/NetHost.h"
 #include "comm/SerialPolling.h"
+#include "comm/WriteRouter.h"
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -335,6 +336,9 @@ private:
     SerialPolling::Hooks PollingHooks();
     std::unique_ptr<PollingTables> pollingTables_ { NewPollingTables() };
     SerialPolling polling_ { *pollingTables_, failedWrites_, PollingHooks() };
+    // Device writes by the kind of their channel: to serial polling or the network section.
+    WriteRouter::Routes WriteRoutes();
+    WriteRouter writes_ { *pollingTables_, polling_, failedWrites_, WriteRoutes() };
     // What the network section reaches of the document in run time: the clock, the journal, the
     // archive and report sections (CVitrel2Doc_Comm.cpp). Made once the sections are.
     std::unique_ptr<NetHost> ConnectNetwork();

@@ -6,6 +6,8 @@
 #include "app/DocumentSections.h"
 #include "app/NetArchivesStandIn.h"
 #include "comm/ModbusTcpPolling.h"
+#include "comm/ModemConnection.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 
 namespace {
@@ -32,9 +34,9 @@ public:
     DocumentNetHost(CVitrel2Doc& doc, DocumentSections& sections)
         : doc_(doc), net_(sections.net), archives_(sections.archives)
     {
-        net_.SetNetHost(this);
+        net_.Link().SetNetHost(this);
     }
-    ~DocumentNetHost() override { net_.SetNetHost(nullptr); }
+    ~DocumentNetHost() override { net_.Link().SetNetHost(nullptr); }
     DocumentNetHost(const DocumentNetHost&) = delete;
     DocumentNetHost& operator=(const DocumentNetHost&) = delete;
 
@@ -60,15 +62,22 @@ SerialPolling::Hooks CVitrel2Doc::PollingHooks()
     // Asked only while run time is on, long after the document was made.
     hooks.lossDetection = [this] { return runTime_.LossDetection(); };
     hooks.lossRestart = [this](int channel) { runTime_.LossRestart(channel); };
-    hooks.modbusTcpWrite = [this](Adres point) { GetNet().ModbusTcp().Write(this, point); };
-    hooks.linkWrite = [this](Adres point) { return GetNet().SendPointValue(this, point) != 0; };
-    hooks.remotePoll = [this] { GetNet().PollRemote(this); };
-    hooks.modemWrite = [this](Adres point) { GetNet().QueuePointWrite(this, point); };
-    hooks.modemConnected = [this] { return GetNet().IsModemConnected() != 0; };
+    hooks.remotePoll = [this] { GetNet().Link().PollRemote(this); };
+    hooks.modemConnected = [this] { return GetNet().Modem().IsConnected() != 0; };
     return hooks;
 }
 
-void CVitrel2Doc::QueueWrite(Adres address) { polling_.QueueWrite(address); }
+WriteRouter::Routes CVitrel2Doc::WriteRoutes()
+{
+    WriteRouter::Routes routes;
+    // Asked only while run time is on, long after the document was made.
+    routes.modbusTcp = [this](Adres point) { GetNet().ModbusTcp().Write(this, point); };
+    routes.link = [this](Adres point) { return GetNet().Link().SendPointValue(this, point) != 0; };
+    routes.modem = [this](Adres point) { GetNet().Modem().QueuePointWrite(this, point); };
+    return routes;
+}
+
+void CVitrel2Doc::QueueWrite(Adres address) { writes_.Route(address); }
 
 int CVitrel2Doc::AddPortSlot(int com) { return polling_.AddPortSlot(com); }
 

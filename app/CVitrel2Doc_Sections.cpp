@@ -2,6 +2,8 @@
 // answer to its address space.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
+#include "comm/ModemConnection.h"
+#include "comm/NetLink.h"
 
 // ---- Sections ----
 
@@ -74,13 +76,13 @@ int32_t CVitrel2Doc::NetworkSysVar(int n) const
 {
     const TpNet& net = sections_->net;
     switch (n) {
-    case 11: return net.IsModemConnected();
-    case 12: return net.GetCurrentLinkId();
-    case 13: return net.IsOnline();
-    case 14: return net.IsBusy();
-    case 15: return net.IsDownloading();
-    case 16: return net.GetConnectionError();
-    case 18: return net.GetMessageCount();
+    case 11: return net.Modem().IsConnected();
+    case 12: return net.Modem().GetCurrentLinkId();
+    case 13: return net.Modem().IsOnline();
+    case 14: return net.Modem().IsBusy();
+    case 15: return net.Modem().IsDownloading();
+    case 16: return net.Modem().GetConnectionError();
+    case 18: return net.Link().GetMessageCount();
     default: return BRAK_WARTOSCI;
     }
 }

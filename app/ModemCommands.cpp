@@ -3,6 +3,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
 #include "comm/Tav_Link.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "comm/ui/LinkForms.h"
 #include "comm/ui/NetDocument.h"
@@ -62,7 +63,7 @@ void ConnectToDevice(CVitrel2Doc& document, CMainFrame& frame)
         return;
     auto* window = new XDial(&frame);
     window->show();
-    document.GetNet().StartDial(dialog.GetChosenLink(), frame.GetCommCtrl(), window);
+    document.GetNet().Modem().StartDial(dialog.GetChosenLink(), frame.GetCommCtrl(), window);
 }
 
 void ModemParameters(CVitrel2Doc& document, QWidget* parent)
@@ -73,7 +74,7 @@ void ModemParameters(CVitrel2Doc& document, QWidget* parent)
 
 bool CanConnectToDevice(CVitrel2Doc& document)
 {
-    return document.GetNet().HasDeviceLink() && !document.GetNet().IsConnected();
+    return document.GetNet().HasDeviceLink() && !document.GetNet().Modem().IsConnected();
 }
 
 bool CanConnectToServer(CVitrel2Doc& document)

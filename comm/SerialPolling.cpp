@@ -278,63 +278,20 @@ void SerialPolling::FreeBuffers()
     }
 }
 
-// ---- Write routing ----
+// ---- The write queue ----
 
-void SerialPolling::QueueWrite(Adres address)
+void SerialPolling::QueueSerialWrite(Adres address, int32_t value, int com, int block, uint16_t reg)
 {
-    PktRec* points = tables_.Points();
-    BlokRec* blocks = tables_.Blocks();
-    KanalRec* channels = tables_.Channels();
-    int32_t* values = tables_.Values();
-    if (!points || !blocks || !channels || !values || address < 0 || address >= MAX_PKT)
-        return;
-    const PktRec& point = points[address];
-    if (point.block < 0 || point.block >= MAX_BLOK)
-        return;
-    BlokRec& block = blocks[point.block];
-    // A block has a value buffer only in run time; in the editor only the stored value changes.
-    if (!block.lock.Lock(kBlockWaitMs)) {
-        RaiseFailedWrites();   // not known whether it should go: counted, never lost quietly
-        return;
-    }
-    const bool running = block.GetBuffer() != nullptr;
-    block.lock.Unlock();
-    if (!running || block.channel >= tables_.ChannelCount())
-        return;
-    const KanalRec& channel = channels[block.channel];
-    const int32_t value = values[address];
-    if (channel.target == KAN_SERWER_SIECIOWY && channel.modbusTcp) {
-        if (hooks_.modbusTcpWrite)
-            hooks_.modbusTcpWrite(address);
-        else
-            RaiseFailedWrites();
-        return;
-    }
-    if (channel.target == KAN_SERWER_SIECIOWY) {
-        if (!hooks_.linkWrite || !hooks_.linkWrite(address))
-            RaiseFailedWrites();
-        return;
-    }
-    if (channel.modem && hooks_.modemWrite) {
-        hooks_.modemWrite(address);
-        return;
-    }
-    if (channel.target == KAN_SERWER_SIECIOWY || channel.modem) {
-        // Stand-in until the network section carries Modbus TCP, computer-link and modem writes:
-        // the value cannot be sent yet, so the write is counted as failed rather than lost quietly.
-        RaiseFailedWrites();
-        return;
-    }
     bool served = false;
     for (const auto& port : servedPorts_)
-        served = served || (channel.comPort != 0 && port.load() == channel.comPort);
+        served = served || (com != 0 && port.load() == com);
     if (!served) {
         // No polling thread serves the port (more than 8 ports, or none started): it would never
         // be taken and would hold up every write behind it.
         RaiseFailedWrites();
         return;
     }
-    if (!writeQueue_.Add(new QueuedWrite(address, value, channel.comPort, point.block, uint16_t(point.reg))))
+    if (!writeQueue_.Add(new QueuedWrite(address, value, com, block, reg)))
         RaiseFailedWrites();
 }
 

@@ -94,17 +94,8 @@ public:
         std::function<bool()> lossDetection;
         // Journal, stop, the count-down window, start.
         std::function<void(int channel)> lossRestart;
-        // A point of a Modbus TCP channel changed: the network section sends it (none: the write
-        // is counted as failed).
-        std::function<void(Adres point)> modbusTcpWrite;
-        // A point of another network channel changed: the computer link sends it to the server;
-        // false (or none) when it could not be sent, and the write is counted as failed.
-        std::function<bool(Adres point)> linkWrite;
         // Every tick before the copy: the network blocks are polled from their servers.
         std::function<void()> remotePoll;
-        // A point of a modem channel changed: the modem connection queues it (none: the write is
-        // counted as failed).
-        std::function<void(Adres point)> modemWrite;
         // A call is up (none: no modem).
         std::function<bool()> modemConnected;
     };
@@ -150,8 +141,9 @@ public:
     // A block's settings and its channel's (valid false for a channel outside the table).
     PollPlanBlock PlanEntry(int block);
 
-    // Sends the current value of a device point to its device; only in run time.
-    void QueueWrite(Adres address);
+    // A device write for the polling thread of its port (WriteRouter decides that it goes there):
+    // queued, or counted as failed when no thread serves the port or the queue is full.
+    void QueueSerialWrite(Adres address, int32_t value, int com, int block, uint16_t reg);
     // One poll of a block through the master: 1 on a good poll.
     int PollBlock(int block, SerialMaster& master);
     // 1 when written; 0 when the write failed or could not be made (the caller counts it).

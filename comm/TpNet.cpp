@@ -1,16 +1,25 @@
 #include "comm/TpNet.h"
 #include "comm/ModbusTcpPolling.h"
+#include "comm/ModemConnection.h"
+#include "comm/NetLink.h"
 #include "comm/Tav_Link.h"
-#include "comm/TmmLink.h"
 #include "core/StandInCalls.h"
 #include "comm/TagSterArch.h"
 #include "platform/Archive.h"
 #include <memory>
 
-TpNet::TpNet() : initString_(QStringLiteral("ATV1Q0E0&D1")), modbusTcp_(std::make_unique<ModbusTcpPolling>()) {}
+TpNet::TpNet()
+    : initString_(QStringLiteral("ATV1Q0E0&D1")), link_(std::make_unique<NetLink>()),
+      modem_(std::make_unique<ModemConnection>(*this)), modbusTcp_(std::make_unique<ModbusTcpPolling>())
+{
+}
 
 TpNet::~TpNet()
 {
+    // The services go first: the modem connection still reads the definitions as it ends.
+    modbusTcp_.reset();
+    modem_.reset();
+    link_.reset();
     delete links_;
     delete controllerArchives_;
 }
@@ -137,32 +146,21 @@ int TpNet::Write(Archive& ar)
 void TpNet::Reset()
 {
     StandInCalls::Record("network.Reset");
-    StopLink();
-    EndServices();
+    link_->Reset();
+    modem_->Reset();
     if (links_)
         links_->Clear();
     tcpIpOn_ = 0;
     modemOn_ = 0;
     serverAddress_.clear();
-    archiveFetchTime_ = 0;
-    remotePollTick_ = 0;
     archiveFromControllers_ = 0;
     lossDelay_ = kDefaultLossDelay;
     lossDetection_ = 0;
-    modemConnected_ = 0;
     nextLinkId_ = 0;
-    countdown_ = 0;
-    currentBlock_ = 0;
-    writePoint_ = -1;
-    writeRetries_ = 0;
-    modemState_ = 0;
-    currentLink_ = nullptr;
     modemPort_ = -1;
     toneDialling_ = 1;
     // A new project's modem initialisation is shorter than the section's own default.
     initString_ = QStringLiteral("ATV1Q0E0");
-    leasedLine_ = 0;
-    noModemInit_ = 0;
     delete controllerArchives_;
     controllerArchives_ = nullptr;
 }
@@ -248,13 +246,18 @@ Tav_Link* TpNet::FindLink(int32_t id) const
     return nullptr;
 }
 
-// With TCP/IP on, the link manager is made and started and the fetch time read (TpNet_Link.cpp).
+QString TpNet::GetLinkName(int32_t id) const
+{
+    const Tav_Link* link = FindLink(id);
+    return link ? link->GetName() : QStringLiteral("Nieznane połączenie");
+}
+
+// With TCP/IP on, the link manager is made and started and the fetch time read.
 int TpNet::StartNetwork(ProjectValues* project)
 {
-    (void)project;
     StandInCalls::Record("network.StartNetwork");
     modbusTcp_->Build(project);
-    StartLink();
+    link_->Start(tcpIpOn_ != 0, serverAddress_);
     return 1;
 }
 
@@ -262,28 +265,19 @@ int TpNet::StopNetwork()
 {
     StandInCalls::Record("network.StopNetwork");
     modbusTcp_->Delete();
-    StopLink();
-    Disconnect();   // the modem connection (TpNet_Modem.cpp)
-    EndServices();
+    link_->Stop();
+    modem_->Disconnect();
+    modem_->EndServices();
     return 1;
-}
-
-// Stand-in until the computer link and the modem connections land: nothing runs to be stopped.
-void TpNet::EndServices()
-{
-    modemWrites_.Clear();
-    modemConnected_ = 0;
 }
 
 void TpNet::Cycle(ProjectValues* project)
 {
-    (void)project;
     StandInCalls::Record("network.Cycle");
-    // The computer link's messages of every connection first (TpNet_Link.cpp), then the modem
-    // (TpNet_Modem.cpp).
-    ServeLink(project, nullptr, true);
-    ModemCycle(project);
+    // The computer link's messages of every connection first, then the modem.
+    link_->Serve(project);
+    modem_->Cycle(project);
     modbusTcp_->Poll(project);
 }
 
-void TpNet::ClosePort() { CloseModemPort(); }
+void TpNet::ClosePort() { modem_->ClosePort(); }

@@ -4,6 +4,7 @@
 #include "comm/CMsg.h"
 #include "comm/LinkMsg.h"
 #include "comm/TKanal.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "TzScope.h"
 #include <gtest/gtest.h>
@@ -84,14 +85,14 @@ TEST_F(CVitrel2DocValuesTest, SectionVariables)
     // Values requests, values replies and set points that the section handles count as link frames;
     // archive and report requests do not. The connection is not started: replies just queue.
     TpNet& net = doc.GetNet();
-    TKanal peer(nullptr, QStringLiteral("127.0.0.1"), TpNet::kLinkPort, 1001, TpNet::kLinkPort);
+    TKanal peer(nullptr, QStringLiteral("127.0.0.1"), NetLink::kLinkPort, 1001, NetLink::kLinkPort);
     const QByteArray messages[] = { LinkMsg::Words({ LinkMsg::ValuesRequest, 0, 0, 2 }),
                                     LinkMsg::Words({ LinkMsg::ValuesReply, 0 }),
                                     LinkMsg::Words({ LinkMsg::SetPoint, 0, 5 }),
                                     LinkMsg::Words({ LinkMsg::ArchiveStateRequest, 0, 0 }),
                                     LinkMsg::ReportRequestOf(QStringLiteral("r"), 2024, 1, 1) };
     for (const QByteArray& m : messages)
-        ASSERT_EQ(net.HandleMessage(CMsg(RAMKA_DANE, m), peer, &doc), 1);
+        ASSERT_EQ(net.Link().HandleMessage(CMsg(RAMKA_DANE, m), peer, &doc), 1);
     EXPECT_EQ(doc.GetSysVar(18), 3);
 
     EXPECT_EQ(doc.GetSysVar(10), BRAK_WARTOSCI);

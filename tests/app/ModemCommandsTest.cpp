@@ -7,6 +7,7 @@
 #include "app/MenuIds.h"
 #include "app/ModemCommands.h"
 #include "comm/Tav_Link.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "comm/ui/XDial.h"
 #include "comm/ui/XMLinks.h"
@@ -47,9 +48,9 @@ struct ModemCommandsTest : ::testing::Test {
     void TearDown() override
     {
         XDial::SetAddressPrompt(nullptr);
-        if (XDial* window = doc.GetNet().GetDialWindow())
+        if (XDial* window = doc.GetNet().Modem().GetDialWindow())
             delete window;
-        doc.GetNet().CloseModemPort();
+        doc.GetNet().Modem().ClosePort();
         frame.reset();
     }
     Tav_Link* AddLink(const QString& name, int kind)
@@ -133,17 +134,17 @@ TEST_F(ModemCommandsTest, ConnectOpensTheDialWindowOnTheFrame)
     });
     EXPECT_TRUE(frame->OnCommand(ID_CONNECT_DEVICE));
     SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
-    XDial* window = doc.GetNet().GetDialWindow();
+    XDial* window = doc.GetNet().Modem().GetDialWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parentWidget(), frame.get());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->LinkText(), link->GetName());
     // The frame's serial control could not open the port: the window tells why.
-    EXPECT_EQ(doc.GetNet().GetSerialControl(), frame->GetCommCtrl());
+    EXPECT_EQ(doc.GetNet().Modem().GetSerialControl(), frame->GetCommCtrl());
     EXPECT_TRUE(window->StatusText().contains(QStringLiteral("COM%1").arg(kComModemFrame)));
-    EXPECT_EQ(doc.GetNet().GetModemState(), TpNet::MODEM_FAILED);
+    EXPECT_EQ(doc.GetNet().Modem().GetState(), ModemConnection::MODEM_FAILED);
     window->AbortButton()->click();
-    EXPECT_EQ(doc.GetNet().GetDialWindow(), nullptr);
+    EXPECT_EQ(doc.GetNet().Modem().GetDialWindow(), nullptr);
     EXPECT_EQ(frame->PaneText(CMainFrame::PaneMessage), "Rozłączono");
 }
 
@@ -187,9 +188,9 @@ TEST_F(ModemCommandsTest, FrameHandsIncomingCallsToTheNetworkSection)
         }
         (void)!::write(master, "\r\nOK\r\n", 6);
     });
-    doc.GetNet().InitAutoAnswer();
+    doc.GetNet().Modem().InitAutoAnswer();
     okay.join();
-    ASSERT_EQ(doc.GetNet().GetSerialControl(), frame->GetCommCtrl());
+    ASSERT_EQ(doc.GetNet().Modem().GetSerialControl(), frame->GetCommCtrl());
     ASSERT_EQ(::write(master, "\r\nRING\r\n", 8), 8);
     QByteArray heard;
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
@@ -203,10 +204,10 @@ TEST_F(ModemCommandsTest, FrameHandsIncomingCallsToTheNetworkSection)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(heard.contains("ATA\r"));
-    EXPECT_EQ(doc.GetNet().GetModemState(), TpNet::MODEM_WAIT_CONNECT);
-    ASSERT_NE(doc.GetNet().GetDialWindow(), nullptr);
-    EXPECT_EQ(doc.GetNet().GetDialWindow()->parentWidget(), frame.get());
-    doc.GetNet().CloseModemPort();
+    EXPECT_EQ(doc.GetNet().Modem().GetState(), ModemConnection::MODEM_WAIT_CONNECT);
+    ASSERT_NE(doc.GetNet().Modem().GetDialWindow(), nullptr);
+    EXPECT_EQ(doc.GetNet().Modem().GetDialWindow()->parentWidget(), frame.get());
+    doc.GetNet().Modem().ClosePort();
     SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
     ::close(master);
     ::close(slave);

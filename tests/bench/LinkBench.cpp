@@ -8,6 +8,7 @@
 #include "comm/LinkMsg.h"
 #include "comm/TKanal.h"
 #include "comm/TmmLink.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "platform/SettingsStore.h"
 
@@ -36,7 +37,7 @@ struct Server {
         CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
         doc.AllocBaza();
         doc.GetNet().SetNetFlags(1, 0);
-        doc.GetNet().SetLinkPort(kServerPort);
+        doc.GetNet().Link().SetLinkPort(kServerPort);
         doc.StartRunTime();
         for (int i = 0; i < MAX_PKT; ++i)
             doc.GetValues()[i] = i * 3;
@@ -46,7 +47,7 @@ struct Server {
         doc.StopRunTime();
         CVitrel2Doc::SetRunTimeWindows({});
     }
-    TmmLink& Link() { return *doc.GetNet().GetLinkManager(); }
+    TmmLink& Link() { return *doc.GetNet().Link().GetLinkManager(); }
     // The network service of one tick.
     void Serve() { doc.GetNet().Cycle(&doc); }
 };

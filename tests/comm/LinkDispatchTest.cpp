@@ -1,6 +1,7 @@
 #include "LinkTestDoubles.h"
 #include "app/CVitrel2Doc.h"
 #include "comm/TKanal.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ struct LinkDispatch : ::testing::Test {
     FakeNetHost host;
     CVitrel2Doc doc;
     TpNet& net = doc.GetNet();
-    TKanal server { nullptr, kServer, TpNet::kLinkPort, 1001, TpNet::kLinkPort };
+    TKanal server { nullptr, kServer, NetLink::kLinkPort, 1001, NetLink::kLinkPort };
     int linkBlock = -1;     // 3 registers from 100 of the server at kServer
     int modbusBlock = -1;   // a Modbus TCP device at the same address
     int serialBlock = -1;
@@ -24,7 +25,7 @@ struct LinkDispatch : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(doc.AllocBaza(), 1);
-        net.SetNetHost(&host);
+        net.Link().SetNetHost(&host);
         linkBlock = Block(Channel(kServer, false), 100, 3);
         modbusBlock = Block(Channel(kServer, true), 100, 3);
         KanalRec serial;
@@ -36,7 +37,7 @@ struct LinkDispatch : ::testing::Test {
         p.block = -1;
         internal = doc.AddPoint(p, 1);
     }
-    void TearDown() override { net.SetNetHost(nullptr); }
+    void TearDown() override { net.Link().SetNetHost(nullptr); }
 
     int Channel(const QString& ip, bool modbus)
     {
@@ -64,7 +65,7 @@ struct LinkDispatch : ::testing::Test {
         BlokRec& b = *doc.GetBlock(block);
         return std::vector<int32_t>(b.GetBuffer(), b.GetBuffer() + b.lock.GetBufferSize());
     }
-    int Handle(const QByteArray& data, TKanal& from) { return net.HandleMessage(CMsg(RAMKA_DANE, data), from, &doc); }
+    int Handle(const QByteArray& data, TKanal& from) { return net.Link().HandleMessage(CMsg(RAMKA_DANE, data), from, &doc); }
     int Handle(const QByteArray& data) { return Handle(data, server); }
     std::vector<std::vector<int32_t>> Sent(TKanal& k)
     {
@@ -97,7 +98,7 @@ TEST_F(LinkDispatch, ValuesRequestIsAnsweredWithTheCurrentValues)
 // the block's own count; taking it clears the block's wait, error count and its channel's status.
 TEST_F(LinkDispatch, ValuesReplyOnlyForABlockThatPollsThatPeer)
 {
-    TKanal otherPeer(nullptr, QStringLiteral("10.0.0.3"), TpNet::kLinkPort, 1002, TpNet::kLinkPort);
+    TKanal otherPeer(nullptr, QStringLiteral("10.0.0.3"), NetLink::kLinkPort, 1002, NetLink::kLinkPort);
     const auto reply = [](int block, std::vector<int32_t> v) {
         QByteArray d = LinkMsg::Words({ LinkMsg::ValuesReply, block });
         for (int32_t x : v)
@@ -172,7 +173,7 @@ TEST_F(LinkDispatch, BrokenMessagesAskForTheConnectionToClose)
     EXPECT_EQ(Handle(LinkMsg::Words({ LinkMsg::SetPoint, internal })), 0);
     EXPECT_EQ(values[internal], 3);
     EXPECT_TRUE(Sent(server).empty());
-    EXPECT_EQ(net.GetMessageCount(), 0);
+    EXPECT_EQ(net.Link().GetMessageCount(), 0);
     // Ignored kinds are no fault.
     EXPECT_EQ(Handle(LinkMsg::Words({ 8 })), 1);
     EXPECT_EQ(Handle(LinkMsg::Words({ LinkMsg::ReportReply, 1 })), 1);
@@ -229,7 +230,7 @@ TEST_F(LinkDispatch, ArchiveAndReportRequestsAreAnsweredFromTheSections)
     EXPECT_EQ(sent[4], (std::vector<int32_t> { 11 }));
     EXPECT_EQ(host.archives.asked, (QStringList { "Zmiana 2024-5-6", "Brak 2024-5-6" }));
     // The report text follows the kind word as it is, its zero byte included.
-    TKanal again(nullptr, kServer, TpNet::kLinkPort, 1003, TpNet::kLinkPort);
+    TKanal again(nullptr, kServer, NetLink::kLinkPort, 1003, NetLink::kLinkPort);
     Handle(LinkMsg::ReportRequestOf(QStringLiteral("Zmiana"), 2024, 5, 6), again);
     auto text = again.GetMessageToSend();
     ASSERT_TRUE(text);

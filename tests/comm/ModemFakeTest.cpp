@@ -45,8 +45,8 @@ protected:
     // for a while). A state whose answer does not come goes on when the guard runs out.
     void Settle()
     {
-        const int waiting[] = { TpNet::MODEM_WAIT_OK, TpNet::MODEM_WAIT_CONNECT, TpNet::MODEM_READ_REPLY,
-                                TpNet::MODEM_WRITE_REPLY };
+        const int waiting[] = { ModemConnection::MODEM_WAIT_OK, ModemConnection::MODEM_WAIT_CONNECT, ModemConnection::MODEM_READ_REPLY,
+                                ModemConnection::MODEM_WRITE_REPLY };
         if (std::find(std::begin(waiting), std::end(waiting), rig.State()) == std::end(waiting))
             return;
         int last = -1;
@@ -87,9 +87,9 @@ protected:
     }
     void Abort()
     {
-        if (XDial* window = rig.net.GetDialWindow())
+        if (XDial* window = rig.net.Modem().GetDialWindow())
             window->AbortButton()->click();
-        ModemRig::WaitFor([&] { return rig.net.GetDialWindow() == nullptr; });
+        ModemRig::WaitFor([&] { return rig.net.Modem().GetDialWindow() == nullptr; });
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(FakeModemCall, DialsPollsAndWritesThroughTheModem)
     XDial* window = Dial();
     EXPECT_EQ(window->LinkText(), "Stacja");
     EXPECT_EQ(rig.doc.GetSysVar(12), link->GetId());
-    ASSERT_TRUE(RunUntil([&] { return rig.State() == TpNet::MODEM_CONNECTED; }));
+    ASSERT_TRUE(RunUntil([&] { return rig.State() == ModemConnection::MODEM_CONNECTED; }));
     EXPECT_EQ(statuses, (QStringList { "Inicjowanie modemu", "Wybieranie numeru : 0225551234", "Połączony" }));
     EXPECT_EQ(Log(), (QStringList { "ATV1Q0E0", "ATDT0225551234" }));
     EXPECT_EQ(rig.doc.GetSysVar(11), 1);
@@ -118,7 +118,7 @@ TEST_F(FakeModemCall, DialsPollsAndWritesThroughTheModem)
         return rig.Buffer(regs, 1) != BRAK_WARTOSCI && rig.Buffer(inputs, 0) != BRAK_WARTOSCI
             && rig.Buffer(coils, 0) != BRAK_WARTOSCI;
     }));
-    ASSERT_TRUE(RunUntil([&] { return rig.State() == TpNet::MODEM_READ_REPLY; }));
+    ASSERT_TRUE(RunUntil([&] { return rig.State() == ModemConnection::MODEM_READ_REPLY; }));
     EXPECT_EQ(rig.doc.GetSysVar(14), 1);
     rig.doc.UpdateValues();
     EXPECT_EQ(rig.doc.GetValue(p0), 100);
@@ -130,7 +130,7 @@ TEST_F(FakeModemCall, DialsPollsAndWritesThroughTheModem)
     // Writes reach the slave and are read back.
     EXPECT_EQ(rig.doc.SetValue(target, -5), 1);
     EXPECT_EQ(rig.doc.SetValue(pCoil2, 3), 1);
-    ASSERT_TRUE(RunUntil([&] { return rig.net.GetModemWriteCount() == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return rig.net.Modem().GetWriteCount() == 0; }));
     EXPECT_EQ(modem.Get("hr", 3), 0x8005);
     EXPECT_EQ(modem.Get("co", 2), 1);
     ASSERT_TRUE(RunUntil([&] { return rig.Buffer(regs, 3) == -5 && rig.Buffer(coils, 2) == 1; }));
@@ -139,6 +139,7 @@ TEST_F(FakeModemCall, DialsPollsAndWritesThroughTheModem)
     // "Przerwij": the modem is told "+++" and then "ATH"; DTR is pulsed through the line control.
     rig.lines.ClearDtr();
     Abort();
+    rig.TimedTicks(ModemRig::kHangUpTicks);
     ASSERT_TRUE(ModemRig::WaitFor([&] { return Log().size() >= 4; }));
     EXPECT_EQ(Log().mid(2), (QStringList { "+++", "ATH" }));
     EXPECT_EQ(rig.lines.DtrChanges(), (std::vector<bool> { true, false, true }));
@@ -166,7 +167,7 @@ TEST_F(FakeModemCall, FailedDialsSayWhy)
         SCOPED_TRACE(c.result);
         ASSERT_TRUE(Say(QStringLiteral("dial %1").arg(QLatin1String(c.result))));
         Dial();
-        ASSERT_TRUE(RunUntil([&] { return rig.State() == TpNet::MODEM_FAILED; }));
+        ASSERT_TRUE(RunUntil([&] { return rig.State() == ModemConnection::MODEM_FAILED; }));
         EXPECT_EQ(rig.Status(), QString::fromUtf8(c.status));
         EXPECT_EQ(rig.doc.GetSysVar(16), c.error);
         EXPECT_EQ(rig.doc.GetSysVar(11), 0);
@@ -178,13 +179,15 @@ TEST_F(FakeModemCall, IncomingRingIsAnswered)
 {
     const int regs = rig.Block(channel, BLOK_REJESTR, 20, 2);
     rig.ModemParams(kComModemFake, 1);
-    rig.net.InitAutoAnswer();
-    ASSERT_EQ(rig.net.GetSerialControl(), &rig.control);
+    rig.net.Modem().InitAutoAnswer();
+    ASSERT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
+    // The modem's "OK" to the preparation.
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.LineStep() == ModemConnection::LINE_READY; }));
     EXPECT_EQ(Log(), QStringList { "ATV1Q0E0" });
 
     ASSERT_TRUE(Say(QStringLiteral("ring")));
-    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == TpNet::MODEM_WAIT_CONNECT; }));
-    XDial* window = rig.net.GetDialWindow();
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == ModemConnection::MODEM_WAIT_CONNECT; }));
+    XDial* window = rig.net.Modem().GetDialWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->LinkText(), "Połączenie zewnętrzne");
     EXPECT_EQ(window->StatusText(), "Odbieranie połączenia");
@@ -197,9 +200,9 @@ TEST_F(FakeModemCall, IncomingRingIsAnswered)
 
     // The far end hangs up: the carrier goes, and the call ends after its 20 ticks.
     rig.lines.status = 0;
-    ASSERT_TRUE(RunUntil([&] { return rig.State() == TpNet::MODEM_CONNECTED; }));
+    ASSERT_TRUE(RunUntil([&] { return rig.State() == ModemConnection::MODEM_CONNECTED; }));
     ASSERT_TRUE(Say(QStringLiteral("hangup")));
-    ASSERT_TRUE(RunUntil([&] { return rig.State() == TpNet::MODEM_IDLE; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return rig.State() == ModemConnection::MODEM_IDLE; }, 60));
     EXPECT_EQ(rig.Status(), "Zerwane połączenie !!!");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CVitrel2Doc.h"
 #include "comm/Tav_Link.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "comm/ui/XDial.h"
 #include "platform/SerialControl.h"
@@ -73,20 +74,20 @@ struct ModemRig {
     {
         doc.AllocBaza();
         SerialPort::SetDefaultLineControl(&lines);
-        net.SetModemHost({ &doc, &control, &mainWindow, [this](const QString& text) { statusBar << text; } });
+        net.Modem().SetHost({ &doc, &control, &mainWindow, [this](const QString& text) { statusBar << text; } });
         QObject::connect(&control, &SerialControl::Comm, &mainWindow, [this] {
             if (control.GetCommEvent() != SerialControl::EvReceive)
                 return;
-            net.CheckIncomingCall();
+            net.Modem().CheckIncomingCall();
             ++commEvents;
         });
     }
     ~ModemRig()
     {
-        net.SetModemHost({});
-        net.SetArchiveStep(nullptr);
-        net.CloseModemPort();
-        if (XDial* window = net.GetDialWindow())
+        net.Modem().SetHost({});
+        net.Modem().SetArchiveStep(nullptr);
+        net.Modem().ClosePort();
+        if (XDial* window = net.Modem().GetDialWindow())
             delete window;
         control.SetPortOpen(false);
         SerialPort::SetDefaultLineControl(nullptr);
@@ -159,16 +160,33 @@ struct ModemRig {
     {
         auto* window = new XDial(&mainWindow);
         window->show();
-        net.StartDial(link, &control, window);
+        net.Modem().StartDial(link, &control, window);
         return window;
     }
+    // A hang-up's ticks on the line: "+++", the DTR pulse, and DTR held off until "ATH".
+    static constexpr int kHangUpTicks = 2 + ModemConnection::kDtrLowTicks;
+
     void Tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)
-            net.ModemCycle(&doc);
+            net.Modem().Cycle(&doc);
     }
-    int State() const { return net.GetModemState(); }
-    QString Status() const { return net.GetDialWindow() ? net.GetDialWindow()->StatusText() : QString(); }
+    // Ticks as the cycle timer gives them, 100 ms apart: a modem tells "+++" from data by the
+    // pause after it.
+    void TimedTicks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Tick();
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            WaitFor([&] { return std::chrono::steady_clock::now() >= next; });
+        }
+    }
+    int State() const { return net.Modem().GetState(); }
+    int LineStep() const { return net.Modem().GetLineStep(); }
+    QString Status() const
+    {
+        return net.Modem().GetDialWindow() ? net.Modem().GetDialWindow()->StatusText() : QString();
+    }
     int32_t Buffer(int block, int offset)
     {
         BlokRec& b = *doc.GetBlock(block);

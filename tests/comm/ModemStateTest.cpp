@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -34,7 +38,7 @@ protected:
     void Connect(const char* connectText = "\r\nCONNECT 9600\r\n")
     {
         rig.Dial(link);
-        ASSERT_EQ(rig.State(), TpNet::MODEM_INIT);
+        ASSERT_EQ(rig.State(), ModemConnection::MODEM_INIT);
         rig.Tick();
         ASSERT_TRUE(modem.Heard("ATV1Q0E0\r"));
         ASSERT_TRUE(modem.Say(rig.control, "\r\nOK\r\n"));
@@ -42,15 +46,15 @@ protected:
         ASSERT_TRUE(modem.Heard("ATDT0225551234\r"));
         ASSERT_TRUE(modem.Say(rig.control, connectText));
         rig.Tick();
-        ASSERT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+        ASSERT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
         modem.Take();
     }
     // Ends the call as "Przerwij" does, and lets the window go.
     void Abort()
     {
-        if (XDial* window = rig.net.GetDialWindow())
+        if (XDial* window = rig.net.Modem().GetDialWindow())
             window->AbortButton()->click();
-        ModemRig::WaitFor([&] { return rig.net.GetDialWindow() == nullptr; });
+        ModemRig::WaitFor([&] { return rig.net.Modem().GetDialWindow() == nullptr; });
         modem.Take();
     }
     // The next request the program sends (8 bytes).
@@ -76,14 +80,14 @@ TEST_F(ModemState, DiallingShowsEachStepAndTheModemsAnswer)
         int connectionError;
     };
     const Case cases[] = {
-        { "CONNECT 9600", TpNet::MODEM_CONNECTED, "Połączony", 0 },
-        { "CARRIER 9600", TpNet::MODEM_CONNECTED, "Połączony", 0 },
+        { "CONNECT 9600", ModemConnection::MODEM_CONNECTED, "Połączony", 0 },
+        { "CARRIER 9600", ModemConnection::MODEM_CONNECTED, "Połączony", 0 },
         // Holds "CARRIER", but fails the call.
-        { "NO CARRIER", TpNet::MODEM_FAILED, "Brak Połączenia", 0 },
-        { "ERROR", TpNet::MODEM_FAILED, "Błąd", 1 },
-        { "NO DIALTONE", TpNet::MODEM_FAILED, "Brak sygnału centrali", 1 },
-        { "BUSY", TpNet::MODEM_FAILED, "Numer zajęty", 1 },
-        { "NO ANSWER", TpNet::MODEM_FAILED, "Brak Odpowiedzi", 0 },
+        { "NO CARRIER", ModemConnection::MODEM_FAILED, "Brak Połączenia", 0 },
+        { "ERROR", ModemConnection::MODEM_FAILED, "Błąd", 1 },
+        { "NO DIALTONE", ModemConnection::MODEM_FAILED, "Brak sygnału centrali", 1 },
+        { "BUSY", ModemConnection::MODEM_FAILED, "Numer zajęty", 1 },
+        { "NO ANSWER", ModemConnection::MODEM_FAILED, "Brak Odpowiedzi", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -97,12 +101,12 @@ TEST_F(ModemState, DiallingShowsEachStepAndTheModemsAnswer)
         rig.Tick(2);
         EXPECT_EQ(window->StatusText(), "Wybieranie numeru : 0225551234");
         ASSERT_TRUE(modem.Heard("ATDT0225551234\r"));
-        EXPECT_EQ(rig.State(), TpNet::MODEM_WAIT_CONNECT);
+        EXPECT_EQ(rig.State(), ModemConnection::MODEM_WAIT_CONNECT);
         ASSERT_TRUE(modem.Say(rig.control, QByteArray("\r\n") + c.answer + "\r\n"));
         rig.Tick();
         EXPECT_EQ(rig.State(), c.state);
         EXPECT_EQ(window->StatusText(), QString::fromUtf8(c.status));
-        const bool connected = c.state == TpNet::MODEM_CONNECTED;
+        const bool connected = c.state == ModemConnection::MODEM_CONNECTED;
         EXPECT_EQ(rig.doc.GetSysVar(11), connected ? 1 : 0);
         EXPECT_EQ(rig.doc.GetSysVar(13), connected ? 1 : 0);
         EXPECT_EQ(rig.doc.GetSysVar(16), c.connectionError);
@@ -111,7 +115,7 @@ TEST_F(ModemState, DiallingShowsEachStepAndTheModemsAnswer)
         rig.Tick(5);
         EXPECT_EQ(rig.State(), c.state);
         Abort();
-        EXPECT_EQ(rig.State(), TpNet::MODEM_IDLE);
+        EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
         EXPECT_EQ(rig.doc.GetSysVar(11), 0);
         EXPECT_EQ(rig.doc.GetSysVar(12), BRAK_WARTOSCI);
     }
@@ -132,8 +136,8 @@ TEST_F(ModemState, SilentModemRunsOutOfTicks)
 {
     rig.Dial(link);
     rig.Tick();   // the initialisation string goes
-    EXPECT_EQ(TicksIn(TpNet::MODEM_WAIT_OK), 20);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_FAILED);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_WAIT_OK), 20);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_FAILED);
     EXPECT_EQ(rig.Status(), "Bład inicjowania modemu");
     Abort();
 
@@ -141,8 +145,8 @@ TEST_F(ModemState, SilentModemRunsOutOfTicks)
     rig.Tick();
     ASSERT_TRUE(modem.Say(rig.control, "\r\nOK\r\n"));
     rig.Tick(2);
-    ASSERT_EQ(rig.State(), TpNet::MODEM_WAIT_CONNECT);
-    EXPECT_EQ(TicksIn(TpNet::MODEM_WAIT_CONNECT), 900);
+    ASSERT_EQ(rig.State(), ModemConnection::MODEM_WAIT_CONNECT);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_WAIT_CONNECT), 900);
     EXPECT_EQ(rig.Status(), "Próba zakończona niepomyślnie");
 }
 
@@ -188,11 +192,11 @@ TEST_F(ModemState, LeasedLineSkipsTheDialogue)
     EXPECT_EQ(rig.control.GetHandshaking(), SerialControl::HandshakeNone);
     rig.lines.status = 0;
     rig.Tick(2);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     EXPECT_EQ(rig.Status(), "Połączony");
     rig.Tick(40);
-    EXPECT_NE(rig.State(), TpNet::MODEM_FAILED);
-    EXPECT_EQ(rig.net.GetSerialControl(), &rig.control);
+    EXPECT_NE(rig.State(), ModemConnection::MODEM_FAILED);
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
     // Only requests went out, no AT command.
     const QByteArray sent = modem.Take(8);
     EXPECT_FALSE(sent.contains("AT"));
@@ -207,7 +211,7 @@ TEST_F(ModemState, LeasedLineSkipsTheDialogue)
     ASSERT_TRUE(modem.Heard("ATV1Q0E0\r"));
     ASSERT_TRUE(modem.Say(rig.control, "\r\nOK\r\n"));
     rig.Tick(2);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     EXPECT_FALSE(modem.Take().contains("ATD"));
 }
 
@@ -221,7 +225,7 @@ TEST_F(ModemState, DialChannelIsTheFirstModemChannelOfTheLink)
     XDial* window = rig.Dial(link);
     EXPECT_EQ(rig.control.GetCommPort(), kComModemPty);
     EXPECT_EQ(window->AddressEdit()->text(), "7");
-    EXPECT_EQ(rig.State(), TpNet::MODEM_INIT);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_INIT);
     Abort();
 
     // No modem channel for the link: the window says so and stays until it is closed.
@@ -229,11 +233,11 @@ TEST_F(ModemState, DialChannelIsTheFirstModemChannelOfTheLink)
     window = rig.Dial(link);
     EXPECT_EQ(window->StatusText(), "Brak kanału modemowego dla tego połączenia");
     rig.Tick(5);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_IDLE);
-    EXPECT_EQ(rig.net.GetDialWindow(), window);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    EXPECT_EQ(rig.net.Modem().GetDialWindow(), window);
     EXPECT_FALSE(rig.control.GetPortOpen());
     Abort();
-    EXPECT_EQ(rig.net.GetSerialControl(), nullptr);
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
 }
 
 TEST_F(ModemState, BaudCodeOutsideTheTableIsNeverDialledNorTimed)
@@ -263,14 +267,14 @@ TEST_F(ModemState, ReachesTheModemBlockAndWaitsItsReplyTime)
     rig.ModemParams(-1, 0, 3);
     ASSERT_NO_FATAL_FAILURE(Connect());
     rig.Tick();
-    EXPECT_EQ(rig.State(), TpNet::MODEM_READ_REPLY);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_READ_REPLY);
     EXPECT_EQ(rig.doc.GetSysVar(14), 1);
     EXPECT_EQ(Request(), RtuFrame({ 1, 3, 0, 100, 0, 10 }));
     QByteArray reply = RtuFrame({ 1, 3, 20, 0x80, 5, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
     ASSERT_EQ(reply.size(), 25);
     ASSERT_TRUE(modem.Say(rig.control, reply));
     // 10 registers at 9600 baud: 1 tick, the extra 3, and the one state 7 adds.
-    EXPECT_EQ(TicksIn(TpNet::MODEM_READ_REPLY), 5);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_READ_REPLY), 5);
     EXPECT_EQ(rig.Buffer(3, 0), -5);
     EXPECT_EQ(rig.Buffer(3, 1), 7);
     EXPECT_EQ(rig.doc.GetValue(ADR_BLOK + 3), 0);
@@ -299,7 +303,7 @@ TEST_F(ModemState, RepliesAreDecodedAsTheBlockAsks)
         rig.Tick();
         ASSERT_EQ(Request(), s.request);
         ASSERT_TRUE(modem.Say(rig.control, s.reply));
-        TicksIn(TpNet::MODEM_READ_REPLY);
+        TicksIn(ModemConnection::MODEM_READ_REPLY);
     }
     EXPECT_EQ(rig.Buffer(signedRegs, 0), -5);
     EXPECT_EQ(rig.Buffer(signedRegs, 1), 0x1234);
@@ -323,14 +327,14 @@ TEST_F(ModemState, BadRepliesFailTheBlockAndThenItsChannel)
         // Every other failure is a reply that never came.
         if (i % 2 == 0)
             ASSERT_TRUE(modem.Say(rig.control, damaged));
-        TicksIn(TpNet::MODEM_READ_REPLY);
+        TicksIn(ModemConnection::MODEM_READ_REPLY);
         EXPECT_EQ(rig.doc.GetValue(ADR_BLOK + block), std::min(i, 10));
         EXPECT_EQ(rig.doc.GetValue(ADR_KANAL + channel), i > 10 ? 1 : 0);
     }
     rig.Tick();
     Request();
     ASSERT_TRUE(modem.Say(rig.control, RtuFrame({ 1, 3, 2, 0, 9 })));
-    TicksIn(TpNet::MODEM_READ_REPLY);
+    TicksIn(ModemConnection::MODEM_READ_REPLY);
     EXPECT_EQ(rig.doc.GetValue(ADR_BLOK + block), 0);
     EXPECT_EQ(rig.doc.GetValue(ADR_KANAL + channel), 0);
     EXPECT_EQ(rig.Buffer(block, 0), 9);
@@ -345,7 +349,7 @@ TEST_F(ModemState, LateReplyIsNeverTakenForTheNextRequest)
     rig.Tick();
     Request();
     ASSERT_TRUE(modem.Say(rig.control, RtuFrame({ 1, 3, 2, 0, 5 })));
-    TicksIn(TpNet::MODEM_READ_REPLY);
+    TicksIn(ModemConnection::MODEM_READ_REPLY);
     EXPECT_EQ(rig.Buffer(block, 0), 5);
 }
 
@@ -377,21 +381,21 @@ TEST_F(ModemState, WritesGoOutInTheEncodingOfTheirBlock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_EQ(rig.doc.SetValue(c.point, c.value), 1);
-        ASSERT_EQ(rig.net.GetModemWriteCount(), 1);
+        ASSERT_EQ(rig.net.Modem().GetWriteCount(), 1);
         rig.Tick();
         if (c.request.isEmpty()) {
-            EXPECT_EQ(rig.net.GetModemWriteCount(), 0);
+            EXPECT_EQ(rig.net.Modem().GetWriteCount(), 0);
             EXPECT_EQ(rig.FailedWrites(), 1);
-            EXPECT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+            EXPECT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
             continue;
         }
-        ASSERT_EQ(rig.State(), TpNet::MODEM_WRITE_REPLY);
+        ASSERT_EQ(rig.State(), ModemConnection::MODEM_WRITE_REPLY);
         const QByteArray request = Request();
         EXPECT_EQ(request, c.request);
         // The echo, with bytes after it that are not looked at.
         ASSERT_TRUE(modem.Say(rig.control, request + "\x01\x02\x03"));
-        TicksIn(TpNet::MODEM_WRITE_REPLY);
-        EXPECT_EQ(rig.net.GetModemWriteCount(), 0);
+        TicksIn(ModemConnection::MODEM_WRITE_REPLY);
+        EXPECT_EQ(rig.net.Modem().GetWriteCount(), 0);
         EXPECT_EQ(rig.FailedWrites(), 0);
     }
     EXPECT_TRUE(prompts.Texts().isEmpty());
@@ -402,7 +406,7 @@ TEST_F(ModemState, WriteWithoutACallIsRefused)
     const int block = rig.Block(channel, BLOK_REJESTR, 0, 1);
     const int point = rig.Point(block, 0);
     rig.doc.SetValue(point, 4);
-    EXPECT_EQ(rig.net.GetModemWriteCount(), 0);
+    EXPECT_EQ(rig.net.Modem().GetWriteCount(), 0);
     EXPECT_EQ(rig.FailedWrites(), 1);
     ModemRig::WaitFor([&] { return !prompts.Texts().isEmpty(); });
     EXPECT_EQ(prompts.Texts(), QStringList { "Brak połączenia z urządzeniem" });
@@ -422,7 +426,7 @@ TEST_F(ModemState, FailedWriteBoxComesAfterTheStateMovedOn)
         boxes << r.text;
         rig.Tick();
         stateInBox = rig.State();
-        queuedInBox = rig.net.GetModemWriteCount();
+        queuedInBox = rig.net.Modem().GetWriteCount();
         return int(Prompt::AnswerOk);
     });
     // Five sends of the first write without a good reply (one bad, the rest silent).
@@ -432,16 +436,16 @@ TEST_F(ModemState, FailedWriteBoxComesAfterTheStateMovedOn)
         ASSERT_EQ(Request(), RtuFrame({ 1, 6, 0, 1, 0, 11 }));
         if (attempt == 1)
             ASSERT_TRUE(modem.Say(rig.control, RtuFrame({ 1, 6, 0, 1, 0, 12 })));
-        TicksIn(TpNet::MODEM_WRITE_REPLY);
+        TicksIn(ModemConnection::MODEM_WRITE_REPLY);
         EXPECT_TRUE(boxes.isEmpty());
     }
-    EXPECT_EQ(rig.net.GetModemWriteCount(), 1);
+    EXPECT_EQ(rig.net.Modem().GetWriteCount(), 1);
     EXPECT_EQ(rig.FailedWrites(), 1);
     ModemRig::WaitFor([&] { return !boxes.isEmpty(); });
     Prompt::SetAnswerer(previous);
     EXPECT_EQ(boxes, QStringList { "Błąd ustawiania wartości punktu: pierwszy" });
     // The tick inside the box sent the second write and kept it queued.
-    EXPECT_EQ(stateInBox, TpNet::MODEM_WRITE_REPLY);
+    EXPECT_EQ(stateInBox, ModemConnection::MODEM_WRITE_REPLY);
     EXPECT_EQ(queuedInBox, 1);
     EXPECT_EQ(Request(), RtuFrame({ 1, 6, 0, 2, 0, 22 }));
 }
@@ -454,20 +458,21 @@ TEST_F(ModemState, AbortHangsUpAndDropsTheWritesOfTheCall)
     rig.doc.SetValue(p1, 1);
     rig.doc.SetValue(p2, 2);
     rig.lines.ClearDtr();
-    XDial* window = rig.net.GetDialWindow();
+    XDial* window = rig.net.Modem().GetDialWindow();
     ASSERT_NE(window, nullptr);
     window->AbortButton()->click();
+    rig.Tick(ModemRig::kHangUpTicks);
     const QByteArray heard = modem.Take(7);
     EXPECT_EQ(heard, "+++ATH\r");
     // DTR on, off, and back as it was.
     EXPECT_EQ(rig.lines.DtrChanges(), (std::vector<bool> { true, false, true }));
     EXPECT_EQ(rig.statusBar.last(), "Rozłączono");
-    EXPECT_EQ(rig.State(), TpNet::MODEM_IDLE);
-    EXPECT_EQ(rig.net.GetSerialControl(), nullptr);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
     EXPECT_FALSE(rig.control.GetPortOpen());
-    EXPECT_EQ(rig.net.GetModemWriteCount(), 0);
+    EXPECT_EQ(rig.net.Modem().GetWriteCount(), 0);
     EXPECT_EQ(rig.FailedWrites(), 2);
-    EXPECT_TRUE(ModemRig::WaitFor([&] { return rig.net.GetDialWindow() == nullptr; }));
+    EXPECT_TRUE(ModemRig::WaitFor([&] { return rig.net.Modem().GetDialWindow() == nullptr; }));
 
     // The next call starts with reads: the lost call's writes never go out.
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -484,18 +489,19 @@ TEST_F(ModemState, LostCarrierEndsTheCallAfterTwentyTicks)
     ASSERT_TRUE(modem.Heard("ATDT0225551234\r"));
     ASSERT_TRUE(modem.Say(rig.control, "\r\nCONNECT\r\n"));
     rig.Tick();
-    ASSERT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    ASSERT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     modem.Take();
     rig.lines.status = 0;
     rig.Tick(20);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     EXPECT_EQ(modem.Take(), QByteArray());
     rig.Tick();
     EXPECT_EQ(rig.Status(), "Zerwane połączenie !!!");
+    rig.Tick(ModemRig::kHangUpTicks);
     EXPECT_EQ(modem.Take(7), "+++ATH\r");
-    EXPECT_EQ(rig.State(), TpNet::MODEM_IDLE);
-    EXPECT_NE(rig.net.GetDialWindow(), nullptr);
-    EXPECT_EQ(rig.net.GetSerialControl(), nullptr);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    EXPECT_NE(rig.net.Modem().GetDialWindow(), nullptr);
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
 }
 
 TEST_F(ModemState, IncomingCallIsAnsweredWhenAnsweringIsOn)
@@ -509,17 +515,17 @@ TEST_F(ModemState, IncomingCallIsAnsweredWhenAnsweringIsOn)
         if (modem.HeardRaw("ATV1Q0E0\r"))
             (void)!::write(modem.master, "\r\nOK\r\n", 6);
     });
-    rig.net.InitAutoAnswer();
+    rig.net.Modem().InitAutoAnswer();
     okay.join();
-    ASSERT_EQ(rig.net.GetSerialControl(), &rig.control);
+    ASSERT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
     EXPECT_EQ(rig.control.GetSettings(), "9600,N,8,1");
     EXPECT_EQ(rig.control.GetHandshaking(), SerialControl::HandshakeRtsCts);
     modem.Take();
 
     ASSERT_EQ(::write(modem.master, "\r\nRING\r\n", 8), 8);
-    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == TpNet::MODEM_WAIT_CONNECT; }));
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == ModemConnection::MODEM_WAIT_CONNECT; }));
     EXPECT_TRUE(modem.Heard("ATA\r"));
-    XDial* window = rig.net.GetDialWindow();
+    XDial* window = rig.net.Modem().GetDialWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->LinkText(), "Połączenie zewnętrzne");
     EXPECT_EQ(window->StatusText(), "Odbieranie połączenia");
@@ -529,40 +535,175 @@ TEST_F(ModemState, IncomingCallIsAnsweredWhenAnsweringIsOn)
     modem.Take();
     ASSERT_TRUE(modem.Say(rig.control, "\r\nCONNECT 9600\r\n"));
     rig.Tick();
-    ASSERT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    ASSERT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     rig.Tick();
     EXPECT_EQ(Request(), RtuFrame({ 1, 3, 0, 0, 0, 1 }));
     ASSERT_TRUE(modem.Say(rig.control, RtuFrame({ 1, 3, 2, 0, 3 })));
-    TicksIn(TpNet::MODEM_READ_REPLY);
+    TicksIn(ModemConnection::MODEM_READ_REPLY);
     EXPECT_EQ(rig.Buffer(block, 0), 3);
+}
+
+// The hang-up's pauses are ticks of the line: the window thread never waits for the modem.
+TEST_F(ModemState, HangUpIsStepsOfTheTicksNotAPauseOfTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    rig.lines.ClearDtr();
+    rig.net.Modem().GetDialWindow()->AbortButton()->click();
+    // The call ends at once; nothing has gone to the modem yet.
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    EXPECT_EQ(rig.doc.GetSysVar(11), 0);
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_ESCAPE);
+    EXPECT_TRUE(rig.control.GetPortOpen());
+    EXPECT_EQ(modem.Take(), QByteArray());
+    struct Step {
+        QByteArray heard;
+        std::vector<bool> dtr;
+        bool open;
+    };
+    const Step steps[] = {
+        { "+++", {}, true },
+        { "", { true, false }, true },
+        { "", { true, false }, true },
+        { "", { true, false }, true },
+        { "ATH\r", { true, false, true }, false },
+    };
+    ASSERT_EQ(std::size(steps), size_t(ModemRig::kHangUpTicks));
+    int tick = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++tick);
+        rig.Tick();
+        EXPECT_EQ(modem.Take(int(s.heard.size())), s.heard);
+        EXPECT_EQ(rig.lines.DtrChanges(), s.dtr);
+        EXPECT_EQ(rig.control.GetPortOpen(), s.open);
+        EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    }
+    // The operator closed the window: the modem settles a tick before it is prepared for calls.
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_SETTLE);
+    rig.Tick();
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_READY);
+    EXPECT_FALSE(rig.control.GetPortOpen());
+}
+
+TEST_F(ModemState, AfterAHangUpTheModemIsPreparedForCallsOnceItSettled)
+{
+    rig.ModemParams(kComModemPty, 1);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    rig.net.Modem().GetDialWindow()->AbortButton()->click();
+    rig.Tick(ModemRig::kHangUpTicks);
+    EXPECT_EQ(modem.Take(7), "+++ATH\r");
+    EXPECT_FALSE(rig.control.GetPortOpen());
+    rig.Tick();
+    EXPECT_TRUE(rig.control.GetPortOpen());
+    EXPECT_EQ(rig.control.GetSettings(), "9600,N,8,1");
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
+    EXPECT_EQ(modem.Take(9), "ATV1Q0E0\r");
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_AWAIT_OK);
+}
+
+TEST_F(ModemState, NewDialOrTheEditorFinishesAHangUpAtOnce)
+{
+    for (const bool dial : { true, false }) {
+        SCOPED_TRACE(dial ? "dial" : "editor");
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        rig.lines.ClearDtr();
+        rig.net.Modem().GetDialWindow()->AbortButton()->click();
+        ASSERT_EQ(rig.LineStep(), ModemConnection::LINE_ESCAPE);
+        if (dial)
+            rig.Dial(link);
+        else
+            rig.net.ClosePort();
+        // No modem is left between "+++" and "ATH", and no preparation is left to come.
+        EXPECT_EQ(modem.Take(7), "+++ATH\r");
+        // (A port opened for the dial raises DTR after that.)
+        const std::vector<bool> dtr = rig.lines.DtrChanges();
+        EXPECT_EQ(std::vector<bool>(dtr.begin(), dtr.begin() + std::min<size_t>(3, dtr.size())),
+                  (std::vector<bool> { true, false, true }));
+        EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_READY);
+        EXPECT_EQ(rig.control.GetPortOpen(), dial);
+        EXPECT_EQ(rig.State(), dial ? ModemConnection::MODEM_INIT : ModemConnection::MODEM_IDLE);
+        if (dial)
+            Abort();
+    }
+}
+
+// Before, the window waited here for up to 2 s for the modem's "OK".
+TEST_F(ModemState, PreparingForCallsWaitsForTheOkOverTicks)
+{
+    rig.ModemParams(kComModemPty, 1);
+    const auto started = std::chrono::steady_clock::now();
+    rig.net.Modem().InitAutoAnswer();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    ASSERT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
+    EXPECT_TRUE(modem.Heard("ATV1Q0E0\r"));
+    // A silent modem: its 20 ticks, then the port waits for calls all the same.
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_AWAIT_OK);
+    rig.Tick(ModemConnection::kAnswerOkTicks - 1);
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_AWAIT_OK);
+    rig.Tick();
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_READY);
+    modem.Take();
+    ASSERT_EQ(::write(modem.master, "\r\nRING\r\n", 8), 8);
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == ModemConnection::MODEM_WAIT_CONNECT; }));
+    EXPECT_TRUE(modem.Heard("ATA\r"));
+}
+
+TEST_F(ModemState, RingInTheSameReadAsThePreparationsOkIsAnswered)
+{
+    rig.ModemParams(kComModemPty, 1);
+    rig.net.Modem().InitAutoAnswer();
+    ASSERT_TRUE(modem.Heard("ATV1Q0E0\r"));
+    modem.Take();
+    ASSERT_EQ(::write(modem.master, "\r\nOK\r\n\r\nRING\r\n", 14), 14);
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.State() == ModemConnection::MODEM_WAIT_CONNECT; }));
+    EXPECT_EQ(rig.LineStep(), ModemConnection::LINE_READY);
+    EXPECT_TRUE(modem.Heard("ATA\r"));
+}
+
+// The frame may take a message of the tick and show it itself; the box that would follow the
+// tick then shows nothing.
+TEST_F(ModemState, MessageTakenAfterTheTickIsNotShownAgain)
+{
+    const int block = rig.Block(channel, BLOK_REJESTR, 0, 1);
+    const int point = rig.Point(block, 0);
+    rig.doc.SetValue(point, 4);
+    const std::optional<ModemConnection::Message> message = rig.net.Modem().TakeMessage();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(message->text, "Brak połączenia z urządzeniem");
+    EXPECT_TRUE(message->style & Prompt::IconWarning);
+    EXPECT_FALSE(rig.net.Modem().TakeMessage().has_value());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    EXPECT_EQ(rig.FailedWrites(), 1);
 }
 
 TEST_F(ModemState, IncomingCallIgnoredWithoutAnsweringOrAModemChannel)
 {
     // Answering off: the port is not prepared.
     rig.ModemParams(kComModemPty, 0);
-    rig.net.InitAutoAnswer();
-    EXPECT_EQ(rig.net.GetSerialControl(), nullptr);
+    rig.net.Modem().InitAutoAnswer();
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
     EXPECT_FALSE(rig.control.GetPortOpen());
 
     // No modem channel: neither.
     rig.doc.GetChannel(channel)->modem = 0;
     rig.ModemParams(kComModemPty, 1);
-    rig.net.InitAutoAnswer();
-    EXPECT_EQ(rig.net.GetSerialControl(), nullptr);
+    rig.net.Modem().InitAutoAnswer();
+    EXPECT_EQ(rig.net.Modem().GetSerialControl(), nullptr);
 
     // Prepared, then answering turned off: a RING is not answered.
     rig.doc.GetChannel(channel)->modem = 1;
-    rig.net.InitAutoAnswer();
-    ASSERT_EQ(rig.net.GetSerialControl(), &rig.control);
+    rig.net.Modem().InitAutoAnswer();
+    ASSERT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
     modem.Take();
     rig.ModemParams(kComModemPty, 0);
     const int events = rig.commEvents;
     ASSERT_EQ(::write(modem.master, "\r\nRING\r\n", 8), 8);
     ASSERT_TRUE(ModemRig::WaitFor([&] { return rig.commEvents > events; }));
     rig.Tick(3);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_IDLE);
-    EXPECT_EQ(rig.net.GetDialWindow(), nullptr);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_IDLE);
+    EXPECT_EQ(rig.net.Modem().GetDialWindow(), nullptr);
     EXPECT_FALSE(modem.Take().contains("ATA"));
 }
 
@@ -618,7 +759,7 @@ protected:
         auto* archive = new TagSterArch;
         archive->SetPoints(-1, -1, rig.Point(block, 0), -1, -1, -1);
         rig.net.GetControllerArchives()->AddTail(archive);
-        rig.net.SetArchiveStep([this](TagSterArch&, ProjectValues*, int32_t& step, int32_t& d, int32_t& t, int mode,
+        rig.net.Modem().SetArchiveStep([this](TagSterArch&, ProjectValues*, int32_t& step, int32_t& d, int32_t& t, int mode,
                                       uint8_t* frame, int32_t* length) {
             if (mode == 1) {
                 calls.push_back({ mode, step, {} });
@@ -648,33 +789,33 @@ TEST_F(ModemArchive, DownloadStartsOnConnectionAndShowsItsProgress)
     ASSERT_NO_FATAL_FAILURE(Connect());
     // The first tick of the call starts the download and sends its first request (step 7).
     rig.Tick();
-    EXPECT_EQ(rig.State(), TpNet::MODEM_DOWNLOAD_REPLY);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_DOWNLOAD_REPLY);
     EXPECT_EQ(rig.Status(), "Pobieranie archiwum 0 %");
     EXPECT_EQ(rig.doc.GetSysVar(15), 1);
-    EXPECT_FALSE(rig.net.GetDialWindow()->isMinimized());
+    EXPECT_FALSE(rig.net.Modem().GetDialWindow()->isMinimized());
     EXPECT_EQ(modem.Take(4), QByteArray(4, char(0xA7)));
     done = 1;
     total = 2;
     ASSERT_TRUE(modem.Say(rig.control, "reply"));
-    EXPECT_EQ(TicksIn(TpNet::MODEM_DOWNLOAD_REPLY), 10);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY), 10);
     EXPECT_EQ(calls.back().bytes, "reply");
     EXPECT_EQ(rig.Status(), "Pobieranie archiwum - 50 %");
-    EXPECT_EQ(rig.net.GetDialWindow()->ProgressMaximum(), 2);
-    EXPECT_EQ(rig.net.GetDialWindow()->ProgressPosition(), 1);
+    EXPECT_EQ(rig.net.Modem().GetDialWindow()->ProgressMaximum(), 2);
+    EXPECT_EQ(rig.net.Modem().GetDialWindow()->ProgressPosition(), 1);
 
     rig.Tick();   // step 10: 5 ticks
     EXPECT_EQ(modem.Take(4), QByteArray(4, char(0xAA)));
-    EXPECT_EQ(TicksIn(TpNet::MODEM_DOWNLOAD_REPLY), 5);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY), 5);
     // Done with the only archive: back to polling.
     rig.Tick();
-    EXPECT_EQ(rig.State(), TpNet::MODEM_CONNECTED);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_CONNECTED);
     EXPECT_EQ(rig.Status(), "Połączony");
     EXPECT_EQ(rig.doc.GetSysVar(15), 0);
-    EXPECT_EQ(rig.net.GetDialWindow()->ProgressMaximum(), 0);
-    EXPECT_TRUE(rig.net.GetDialWindow()->isMinimized());
+    EXPECT_EQ(rig.net.Modem().GetDialWindow()->ProgressMaximum(), 0);
+    EXPECT_TRUE(rig.net.Modem().GetDialWindow()->isMinimized());
     // Sought once per call.
     rig.Tick();
-    EXPECT_EQ(rig.State(), TpNet::MODEM_READ_REPLY);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_READ_REPLY);
 }
 
 TEST_F(ModemArchive, MinimalDelaysShortenTheWaits)
@@ -686,7 +827,7 @@ TEST_F(ModemArchive, MinimalDelaysShortenTheWaits)
     for (int expected : { 5, 4, 2 }) {
         SCOPED_TRACE(expected);
         rig.Tick();
-        EXPECT_EQ(TicksIn(TpNet::MODEM_DOWNLOAD_REPLY), expected);
+        EXPECT_EQ(TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY), expected);
     }
 }
 
@@ -705,12 +846,12 @@ TEST_F(ModemArchive, FailedTransmissionIsShownAfterTheDownloadEnded)
         return int(Prompt::AnswerOk);
     });
     rig.Tick();
-    TicksIn(TpNet::MODEM_DOWNLOAD_REPLY);
+    TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY);
     ModemRig::WaitFor([&] { return !text.isEmpty(); });
     Prompt::SetAnswerer(previous);
     EXPECT_EQ(text, "Błąd transmisji !\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
     EXPECT_TRUE(style & Prompt::IconError);
-    EXPECT_EQ(stateInBox, TpNet::MODEM_CONNECTED);
+    EXPECT_EQ(stateInBox, ModemConnection::MODEM_CONNECTED);
     EXPECT_EQ(rig.doc.GetSysVar(15), 0);
     EXPECT_EQ(rig.doc.GetSysVar(11), 1);   // the call stays
 }
@@ -722,22 +863,22 @@ TEST_F(ModemArchive, ScriptRequestWaitsDiscardsAndStarts)
     replySteps = { 100 };
     ASSERT_NO_FATAL_FAILURE(Connect());
     rig.Tick();   // nothing enabled for the automatic download: polling goes on
-    EXPECT_EQ(rig.State(), TpNet::MODEM_READ_REPLY);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_READ_REPLY);
     ASSERT_TRUE(modem.Say(rig.control, RtuFrame({ 1, 3, 8, 0, 1, 0, 2, 0, 3, 0, 4 })));
-    TicksIn(TpNet::MODEM_READ_REPLY);
+    TicksIn(ModemConnection::MODEM_READ_REPLY);
     modem.Take();
 
-    rig.net.StartArchiveDownload(&rig.doc, 1234);
+    rig.net.Modem().StartArchiveDownload(&rig.doc, 1234);
     EXPECT_EQ(Archive().GetStartWord(), 1234);
-    EXPECT_EQ(rig.State(), TpNet::MODEM_DOWNLOAD_START);
+    EXPECT_EQ(rig.State(), ModemConnection::MODEM_DOWNLOAD_START);
     EXPECT_EQ(rig.Status(), "Pobieranie archiwum 0 %");
     ASSERT_TRUE(modem.Say(rig.control, "stale"));
-    EXPECT_EQ(TicksIn(TpNet::MODEM_DOWNLOAD_START), 5);
+    EXPECT_EQ(TicksIn(ModemConnection::MODEM_DOWNLOAD_START), 5);
     EXPECT_EQ(rig.control.GetInBufferCount(), 0);
     rig.Tick();
     EXPECT_EQ(modem.Take(4), QByteArray(4, char(0xA3)));
     ASSERT_TRUE(modem.Say(rig.control, "fresh"));
-    TicksIn(TpNet::MODEM_DOWNLOAD_REPLY);
+    TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY);
     EXPECT_EQ(calls.back().bytes, "fresh");
 }
 

@@ -1,4 +1,5 @@
 #include "comm/Tav_Link.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "comm/TagSterArch.h"
 #include "ByteFixture.h"
@@ -164,11 +165,11 @@ TEST(TpNet, ResetGivesANewProjectsSettingsButKeepsAnswerCallsExtraTimeAndReserve
 
     TpNet net;
     ASSERT_EQ(ReadInto(net, NetRecord(26)), 1);
-    net.SetArchiveFetchTime(1234);
+    net.Link().SetArchiveFetchTime(1234);
     net.Reset();
     Settings expected{0, 0, 0, 0, 0, 1, -1, 0, 1500, 1, 7, 0, 11, 12, 13, QString(), QStringLiteral("ATV1Q0E0")};
     EXPECT_EQ(SettingsOf(net), expected);
-    EXPECT_EQ(net.GetArchiveFetchTime(), 0);
+    EXPECT_EQ(net.Link().GetArchiveFetchTime(), 0);
     EXPECT_EQ(net.HasDeviceLink(), 0);
     EXPECT_EQ(net.HasArchiveDownload(), 0);
 }

@@ -10,6 +10,7 @@
 #include "../comm/LinkTestDoubles.h"
 #include "app/CVitrel2Doc.h"
 #include "comm/TKanal.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 
 #include <QDate>
@@ -29,7 +30,7 @@ struct Station {
     Station()
     {
         doc.AllocBaza();
-        doc.GetNet().SetNetHost(&host);
+        doc.GetNet().Link().SetNetHost(&host);
         KanalRec c;
         c.name = QStringLiteral("serwer");
         c.target = KAN_SERWER_SIECIOWY;
@@ -74,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Init();
     Station& s = TheStation();
-    TKanal server(nullptr, kServer, TpNet::kLinkPort, 1001, TpNet::kLinkPort);
-    TKanal other(nullptr, QStringLiteral("10.0.0.3"), TpNet::kLinkPort, 1002, TpNet::kLinkPort);
+    TKanal server(nullptr, kServer, NetLink::kLinkPort, 1001, NetLink::kLinkPort);
+    TKanal other(nullptr, QStringLiteral("10.0.0.3"), NetLink::kLinkPort, 1002, NetLink::kLinkPort);
     ByteReader in(data, size);
     while (!in.Empty()) {
         const bool fromOther = in.Byte() & 1;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TKanal& from = fromOther ? other : server;
         const std::vector<int32_t> before = s.Values();
         const LinkMsg::Verdict verdict = LinkMsg::Check(bytes);
-        const int handled = s.doc.GetNet().HandleMessage(CMsg(RAMKA_DANE, bytes), from, &s.doc);
+        const int handled = s.doc.GetNet().Link().HandleMessage(CMsg(RAMKA_DANE, bytes), from, &s.doc);
         Fuzz::Check((handled == 0) == (verdict == LinkMsg::Broken), "refused other than a broken message");
 
         const int32_t kind = bytes.size() >= 4 ? LinkMsg::Word(bytes, 0) : 0;

@@ -49,8 +49,8 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
         notNet.net = false;
         FakeNetRecord& ofLocalPoint = clientHost.archives.Add(local);
 
-        server.doc.GetNet().SetNetHost(&serverHost);
-        client.doc.GetNet().SetNetHost(&clientHost);
+        server.doc.GetNet().Link().SetNetHost(&serverHost);
+        client.doc.GetNet().Link().SetNetHost(&clientHost);
         ASSERT_EQ(server.doc.StartRunTime(), 1);
         ASSERT_EQ(client.doc.StartRunTime(), 1);
         ASSERT_GE(stations.TickUntil([&] { return fetched.done && !fetched.imported.empty(); }), 0);
@@ -79,11 +79,11 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         ASSERT_EQ(bytes.size(), 8);
-        EXPECT_EQ(qFromLittleEndian<int64_t>(bytes.constData()), client.doc.GetNet().GetArchiveFetchTime());
-        EXPECT_GE(client.doc.GetNet().GetArchiveFetchTime(), started);
+        EXPECT_EQ(qFromLittleEndian<int64_t>(bytes.constData()), client.doc.GetNet().Link().GetArchiveFetchTime());
+        EXPECT_GE(client.doc.GetNet().Link().GetArchiveFetchTime(), started);
 
-        server.doc.GetNet().SetNetHost(nullptr);
-        client.doc.GetNet().SetNetHost(nullptr);
+        server.doc.GetNet().Link().SetNetHost(nullptr);
+        client.doc.GetNet().Link().SetNetHost(nullptr);
         client.doc.StopRunTime();
         server.doc.StopRunTime();
     }
@@ -109,7 +109,7 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
         FakeNetRecord& record = host.archives.Add(c);
         const int64_t day = QDateTime(QDate(2024, 3, 30), QTime(23, 30)).toSecsSinceEpoch();
         record.next = day;
-        client.doc.GetNet().SetNetHost(&host);
+        client.doc.GetNet().Link().SetNetHost(&host);
         TcpListener listener;
         ASSERT_TRUE(listener.Listen(port));
         ASSERT_EQ(client.doc.StartRunTime(), 1);
@@ -133,7 +133,7 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
         EXPECT_EQ(LinkWords(request->GetData()), (std::vector<int32_t> { 4, 40, c, 2024, 3, 30 }));
         EXPECT_EQ(QDateTime::fromSecsSinceEpoch(record.next), QDateTime(QDate(2024, 3, 31), QTime(23, 30)));
 
-        client.doc.GetNet().SetNetHost(nullptr);
+        client.doc.GetNet().Link().SetNetHost(nullptr);
         client.doc.StopRunTime();
     }
     CVitrel2Doc::SetRunTimeWindows({});
@@ -146,18 +146,18 @@ TEST(ArchiveFetch, FetchTimeIsReadAtTheStart)
     QTemporaryDir dir;
     host.archives.dir = dir.path();
     TpNet net;
-    net.SetNetHost(&host);
-    net.SetArchiveFetchTime(1'712'345'678);
-    net.SaveFetchTime();
+    net.Link().SetNetHost(&host);
+    net.Link().SetArchiveFetchTime(1'712'345'678);
+    net.Link().SaveFetchTime();
     TpNet again;
-    again.SetNetHost(&host);
-    again.LoadFetchTime();
-    EXPECT_EQ(again.GetArchiveFetchTime(), 1'712'345'678);
+    again.Link().SetNetHost(&host);
+    again.Link().LoadFetchTime();
+    EXPECT_EQ(again.Link().GetArchiveFetchTime(), 1'712'345'678);
     // A missing file leaves the time as it was.
     host.archives.dir = dir.filePath(QStringLiteral("brak"));
-    again.SetArchiveFetchTime(5);
-    again.LoadFetchTime();
-    EXPECT_EQ(again.GetArchiveFetchTime(), 5);
+    again.Link().SetArchiveFetchTime(5);
+    again.Link().LoadFetchTime();
+    EXPECT_EQ(again.Link().GetArchiveFetchTime(), 5);
 }
 
 }   // namespace

@@ -7,6 +7,7 @@
 #include "comm/LinkMsg.h"
 #include "comm/TKanal.h"
 #include "comm/TmmLink.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "platform/Cp1250.h"
 #include "platform/TcpSocket.h"
@@ -123,7 +124,7 @@ struct Station {
         doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
         doc.GetClock() = MTime(clock.Source());
         doc.GetNet().SetNetFlags(1, 0);
-        doc.GetNet().SetLinkPort(linkPort);
+        doc.GetNet().Link().SetLinkPort(linkPort);
     }
     ~Station() { doc.StopRunTime(); }
 

@@ -1,5 +1,6 @@
 #include "LinkRig.h"
 #include "comm/LinkTestDoubles.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "core/FormatPkt.h"
 
@@ -31,8 +32,8 @@ struct TwoStations : ::testing::Test {
         // The server listens on the link port, the client on the next one.
         ASSERT_EQ(server.doc.StartRunTime(), 1);
         ASSERT_EQ(client.doc.StartRunTime(), 1);
-        ASSERT_EQ(server.doc.GetNet().GetLinkManager()->GetListenPort(), kStationsPort);
-        ASSERT_EQ(client.doc.GetNet().GetLinkManager()->GetListenPort(), kStationsPort + 1);
+        ASSERT_EQ(server.doc.GetNet().Link().GetLinkManager()->GetListenPort(), kStationsPort);
+        ASSERT_EQ(client.doc.GetNet().Link().GetLinkManager()->GetListenPort(), kStationsPort + 1);
     }
     void TearDown() override
     {
@@ -107,10 +108,10 @@ TEST_F(TwoStations, PollPeriodLimitsTheRequests)
     client.doc.GetBlock(block)->pollPeriod = 3;
     SetServerValues({ 1, 2, 3 });
     ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
-    const int32_t before = server.doc.GetNet().GetMessageCount();
+    const int32_t before = server.doc.GetNet().Link().GetMessageCount();
     for (int i = 0; i < 300; ++i)   // 30 s of project time
         stations.Tick();
-    const int32_t requests = server.doc.GetNet().GetMessageCount() - before;
+    const int32_t requests = server.doc.GetNet().Link().GetMessageCount() - before;
     // One request every 3 s at most (passes at 1.5 s steps: every second pass).
     EXPECT_GE(requests, 8);
     EXPECT_LE(requests, 11);
@@ -131,7 +132,7 @@ TEST_F(TwoStations, SilentClientIsDropped)
     const int64_t quietFrom = stations.clock.ms;
     ASSERT_GE(stations.TickUntil([&] { return server.Journal().contains(dropped); }), 0);
     // The last request came at most one pass (1.5 s) before the quiet began.
-    EXPECT_GT(stations.clock.ms - quietFrom, TpNet::kSilentSeconds * 1000 - 1500);
+    EXPECT_GT(stations.clock.ms - quietFrom, NetLink::kSilentSeconds * 1000 - 1500);
 }
 
 // A report request that the server can answer gives its text; one the server has no report for
@@ -140,7 +141,7 @@ TEST_F(TwoStations, ReportRequests)
 {
     FakeNetHost serverHost;
     serverHost.archives.reports[QStringLiteral("Zmiana")] = QByteArray("linia 1\nlinia 2\0", 16);
-    server.doc.GetNet().SetNetHost(&serverHost);
+    server.doc.GetNet().Link().SetNetHost(&serverHost);
     SetServerValues({ 1, 2, 3 });
     ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
 
@@ -155,7 +156,7 @@ TEST_F(TwoStations, ReportRequests)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-        std::unique_ptr<CMsg> reply = net.RequestReport(&client.doc, name, kLoopback, 2024, 5, 6);
+        std::unique_ptr<CMsg> reply = net.Link().RequestReport(&client.doc, name, kLoopback, 2024, 5, 6);
         asking = false;
         serverThread.join();
         return reply;
@@ -167,8 +168,8 @@ TEST_F(TwoStations, ReportRequests)
     EXPECT_EQ(serverHost.archives.asked, (QStringList { "Zmiana 2024-5-6", "Nieznany 2024-5-6" }));
 
     // Without a connection to that server nothing is asked.
-    EXPECT_FALSE(net.RequestReport(&client.doc, QStringLiteral("Zmiana"), QStringLiteral("127.0.0.9"), 2024, 5, 6));
-    server.doc.GetNet().SetNetHost(nullptr);
+    EXPECT_FALSE(net.Link().RequestReport(&client.doc, QStringLiteral("Zmiana"), QStringLiteral("127.0.0.9"), 2024, 5, 6));
+    server.doc.GetNet().Link().SetNetHost(nullptr);
 }
 
 // A server that never answers a report request: the request gives up by itself after 6 s of a
@@ -209,11 +210,11 @@ TEST(ReportRequest, UnansweredGivesNothingAndOtherMessagesAreServed)
     });
     const auto start = std::chrono::steady_clock::now();
     const std::unique_ptr<CMsg> reply =
-        client.doc.GetNet().RequestReport(&client.doc, QStringLiteral("Zmiana"), kLoopback, 2024, 5, 6);
+        client.doc.GetNet().Link().RequestReport(&client.doc, QStringLiteral("Zmiana"), kLoopback, 2024, 5, 6);
     const auto waited = std::chrono::steady_clock::now() - start;
     serverThread.join();
     EXPECT_FALSE(reply);
-    EXPECT_GE(waited, std::chrono::milliseconds(TpNet::kReportWaitMs));
+    EXPECT_GE(waited, std::chrono::milliseconds(NetLink::kReportWaitMs));
     std::printf("[ link ] an unanswered report request gave up after %lld ms\n",
                 (long long)std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
     BlokRec& b = *client.doc.GetBlock(block);

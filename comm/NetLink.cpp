@@ -1,14 +1,10 @@
-// The computer link of the network section: its start and stop, the received messages of every
-// connection on each tick and the answers to them, the polling of network blocks from their
-// servers, point writes to the servers, the archive fetch and report requests. Everything here
-// runs in the window thread; the link's own threads only move bytes.
+#include "comm/NetLink.h"
 #include "comm/CMsg.h"
 #include "comm/LinkMsg.h"
 #include "core/NetArchives.h"
 #include "comm/NetHost.h"
 #include "comm/TKanal.h"
 #include "comm/TmmLink.h"
-#include "comm/TpNet.h"
 #include "core/AddressSpace.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
@@ -66,9 +62,13 @@ private:
 
 // ---- Start, stop, the tick ----
 
-void TpNet::StartLink()
+NetLink::NetLink() = default;
+
+NetLink::~NetLink() = default;
+
+void NetLink::Start(bool tcpIp, const QString& serverAddress)
 {
-    if (!tcpIpOn_)
+    if (!tcpIp)
         return;
     if (!link_) {
         link_ = std::make_unique<TmmLink>(linkPort_);
@@ -76,13 +76,13 @@ void TpNet::StartLink()
         if (!link_->Start())
             Prompt::Show(QStringLiteral("Błąd przy inicjowaniu sieci !"), Prompt::Ok | Prompt::IconWarning);
     }
-    link_->SetServer(serverAddress_, linkPort_);
+    link_->SetServer(serverAddress, linkPort_);
     lastRemoteSends_.clear();
     archiveAsks_.clear();
     LoadFetchTime();
 }
 
-void TpNet::StopLink()
+void NetLink::Stop()
 {
     if (link_) {
         link_->Stop();
@@ -91,18 +91,25 @@ void TpNet::StopLink()
     archiveAsks_.clear();
 }
 
-int64_t TpNet::NetNow() const
+void NetLink::Reset()
+{
+    Stop();
+    archiveFetchTime_ = 0;
+    remotePollTick_ = 0;
+}
+
+int64_t NetLink::NetNow() const
 {
     return netHost_ ? netHost_->ProjectTime() : QDateTime::currentSecsSinceEpoch();
 }
 
-void TpNet::NetJournal(const QString& text)
+void NetLink::NetJournal(const QString& text)
 {
     if (netHost_)
         netHost_->WriteJournal(text);
 }
 
-void TpNet::ServeLink(ProjectValues* project, const TKanal* skip, bool silenceRule)
+void NetLink::ServeLink(ProjectValues* project, const TKanal* skip, bool silenceRule)
 {
     if (!link_)
         return;
@@ -161,7 +168,7 @@ void TpNet::ServeLink(ProjectValues* project, const TKanal* skip, bool silenceRu
 
 // ---- Received messages ----
 
-int TpNet::HandleMessage(const CMsg& message, TKanal& connection, ProjectValues* project)
+int NetLink::HandleMessage(const CMsg& message, TKanal& connection, ProjectValues* project)
 {
     const QByteArray& data = message.GetData();
     switch (LinkMsg::Check(data)) {
@@ -218,7 +225,7 @@ int TpNet::HandleMessage(const CMsg& message, TKanal& connection, ProjectValues*
     return 1;
 }
 
-void TpNet::AnswerValues(ProjectValues* project, TKanal& connection, int32_t b, int32_t a, int32_t n)
+void NetLink::AnswerValues(ProjectValues* project, TKanal& connection, int32_t b, int32_t a, int32_t n)
 {
     AddressSpace& values = project->Values();
     QByteArray reply(8 + 4 * qsizetype(n), Qt::Uninitialized);
@@ -232,7 +239,7 @@ void TpNet::AnswerValues(ProjectValues* project, TKanal& connection, int32_t b, 
 
 // Taken only for a network block of this computer that polls that peer, and only with the
 // block's own count of values.
-void TpNet::TakeValues(ProjectValues* project, const TKanal& connection, const QByteArray& data)
+void NetLink::TakeValues(ProjectValues* project, const TKanal& connection, const QByteArray& data)
 {
     PointsDatabase& db = project->Database();
     const int32_t b = LinkMsg::Word(data, 1);
@@ -259,7 +266,7 @@ void TpNet::TakeValues(ProjectValues* project, const TKanal& connection, const Q
 
 // A peer sets only what the address space lets be written: a point in use, a channel's status, a
 // block's error count; and only through the address space, which forwards a device point.
-void TpNet::SetPointOfPeer(ProjectValues* project, int32_t address, int32_t value)
+void NetLink::SetPointOfPeer(ProjectValues* project, int32_t address, int32_t value)
 {
     AddressSpace& values = project->Values();
     if (address < 0 || address >= ADR_SYS || !values.IsValidAddr(address))
@@ -274,7 +281,7 @@ void TpNet::SetPointOfPeer(ProjectValues* project, int32_t address, int32_t valu
 
 // ---- Remote polling ----
 
-void TpNet::PollRemote(ProjectValues* project)
+void NetLink::PollRemote(ProjectValues* project)
 {
     if (++remotePollTick_ < kRemotePollTicks)
         return;
@@ -332,7 +339,7 @@ void TpNet::PollRemote(ProjectValues* project)
     }
 }
 
-int TpNet::SendPointValue(ProjectValues* project, Adres point)
+int NetLink::SendPointValue(ProjectValues* project, Adres point)
 {
     if (!link_ || !project)
         return 0;
@@ -344,7 +351,7 @@ int TpNet::SendPointValue(ProjectValues* project, Adres point)
     return link_->Send(server, linkPort_, message.constData(), int(message.size()));
 }
 
-QString TpNet::ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) const
+QString NetLink::ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) const
 {
     PointsDatabase& db = project->Database();
     if (!db.HasTables() || point < 0 || point >= db.GetPointCnt())
@@ -365,7 +372,7 @@ QString TpNet::ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) 
 
 // ---- Archive fetch ----
 
-void TpNet::FetchArchives(ProjectValues* project)
+void NetLink::FetchArchives(ProjectValues* project)
 {
     const int64_t now = NetNow();
     if (archiveFetchTime_ == 0)
@@ -412,7 +419,7 @@ void TpNet::FetchArchives(ProjectValues* project)
     }
 }
 
-void TpNet::AddArchiveAsk(const QString& server, const QByteArray& request)
+void NetLink::AddArchiveAsk(const QString& server, const QByteArray& request)
 {
     if (archiveAsks_.size() >= kMaxArchiveAsks)
         archiveAsks_.pop_front();
@@ -421,7 +428,7 @@ void TpNet::AddArchiveAsk(const QString& server, const QByteArray& request)
 
 // An archive answer is taken only when this computer asked that peer for exactly it (the reply
 // repeats the request's words after its kind).
-bool TpNet::TakeArchiveAsk(const QString& peer, int32_t requestKind, const QByteArray& reply)
+bool NetLink::TakeArchiveAsk(const QString& peer, int32_t requestKind, const QByteArray& reply)
 {
     const int words = requestKind == LinkMsg::ArchiveDayRequest ? 6 : 3;
     for (auto it = archiveAsks_.begin(); it != archiveAsks_.end(); ++it) {
@@ -439,7 +446,7 @@ bool TpNet::TakeArchiveAsk(const QString& peer, int32_t requestKind, const QByte
 }
 
 // The record of point c is a network archive of point s of that peer.
-bool TpNet::IsArchiveOfPeer(ProjectValues* project, int32_t c, int32_t s, const QString& peer)
+bool NetLink::IsArchiveOfPeer(ProjectValues* project, int32_t c, int32_t s, const QString& peer)
 {
     if (!netHost_)
         return false;
@@ -448,7 +455,7 @@ bool TpNet::IsArchiveOfPeer(ProjectValues* project, int32_t c, int32_t s, const 
     return record && record->IsNetArchive() && ServerOfPoint(project, c, reg) == peer && reg == s;
 }
 
-std::unique_ptr<CMsg> TpNet::BuildArchiveDayReply(int32_t s, int32_t c, int year, int month, int day)
+std::unique_ptr<CMsg> NetLink::BuildArchiveDayReply(int32_t s, int32_t c, int year, int month, int day)
 {
     if (s < 0 || !netHost_)
         return nullptr;
@@ -469,7 +476,7 @@ std::unique_ptr<CMsg> TpNet::BuildArchiveDayReply(int32_t s, int32_t c, int year
 }
 
 // The day goes to the record's day file as it came; slots the reply does not carry are no value.
-void TpNet::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
+void NetLink::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
 {
     (void)project;
     const QByteArray& data = reply.GetData();
@@ -488,7 +495,7 @@ void TpNet::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
                      LinkMsg::Word(data, 5));
 }
 
-void TpNet::AnswerArchiveState(TKanal& connection, int32_t s, int32_t c)
+void NetLink::AnswerArchiveState(TKanal& connection, int32_t s, int32_t c)
 {
     if (s < 0 || !netHost_)
         return;
@@ -506,7 +513,7 @@ void TpNet::AnswerArchiveState(TKanal& connection, int32_t s, int32_t c)
     connection.PostMessage(std::unique_ptr<CMsg>(DataMessage(std::move(reply))));
 }
 
-void TpNet::TakeArchiveState(const QByteArray& data)
+void NetLink::TakeArchiveState(const QByteArray& data)
 {
     NetArchiveRecord* record = netHost_ ? netHost_->Archives().FindRecord(LinkMsg::Word(data, 2)) : nullptr;
     if (!record)
@@ -519,7 +526,7 @@ void TpNet::TakeArchiveState(const QByteArray& data)
 
 // ---- Reports ----
 
-std::unique_ptr<CMsg> TpNet::BuildReportReply(const CMsg& request)
+std::unique_ptr<CMsg> NetLink::BuildReportReply(const CMsg& request)
 {
     const QByteArray& data = request.GetData();
     if (!netHost_ || LinkMsg::Check(data) != LinkMsg::Handle || LinkMsg::Word(data, 0) != LinkMsg::ReportRequest)
@@ -534,7 +541,7 @@ std::unique_ptr<CMsg> TpNet::BuildReportReply(const CMsg& request)
     return std::unique_ptr<CMsg>(DataMessage(std::move(reply)));
 }
 
-std::unique_ptr<CMsg> TpNet::RequestReport(ProjectValues* project, const QString& name, const QString& server,
+std::unique_ptr<CMsg> NetLink::RequestReport(ProjectValues* project, const QString& name, const QString& server,
                                            int year, int month, int day)
 {
     if (!link_ || waitingForReport_ || !link_->IsConnected(server, linkPort_, 0))
@@ -572,7 +579,7 @@ std::unique_ptr<CMsg> TpNet::RequestReport(ProjectValues* project, const QString
 
 // ---- The fetch file ----
 
-void TpNet::LoadFetchTime()
+void NetLink::LoadFetchTime()
 {
     const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
     if (folder.isEmpty())
@@ -585,7 +592,7 @@ void TpNet::LoadFetchTime()
         archiveFetchTime_ = qFromLittleEndian<int64_t>(bytes.constData());
 }
 
-void TpNet::SaveFetchTime()
+void NetLink::SaveFetchTime()
 {
     const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
     if (folder.isEmpty())

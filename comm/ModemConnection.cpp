@@ -1,6 +1,4 @@
-// The modem connection of the network section: dialling a device, polling and writing its blocks
-// with Modbus RTU frames over the call, answering incoming calls, hanging up, and the controller
-// archive download it drives. Everything runs in the window thread, one step per cycle tick.
+#include "comm/ModemConnection.h"
 #include "comm/SerialMaster.h"
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
@@ -14,7 +12,6 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -56,11 +53,23 @@ const QString kWriteFailed = QStringLiteral("Błąd ustawiania wartości punktu:
 const QString kNotConnected = QStringLiteral("Brak połączenia z urządzeniem");
 const QString kTransmissionError
     = QStringLiteral("Błąd transmisji !\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
-const QString kUnknownLink = QStringLiteral("Nieznane połączenie");
 const QString kNoModemChannel = QStringLiteral("Brak kanału modemowego dla tego połączenia");
 const QString kBadChannel = QStringLiteral("Nieprawidłowe ustawienia kanału: %1");
 
-void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+struct ModemParams {
+    int32_t tone = 1;
+    int32_t port = -1;
+    QString init;
+    int32_t answer = 0;
+    int32_t extra = 0;
+};
+
+ModemParams ParamsOf(const TpNet& section)
+{
+    ModemParams p;
+    section.GetModemParams(p.tone, p.port, p.init, p.answer, p.extra);
+    return p;
+}
 
 bool IsModemChannel(const KanalRec& channel) { return channel.IsUsed() && !channel.IsNetwork() && channel.modem != 0; }
 
@@ -77,9 +86,9 @@ void LockWithoutLimit(BlockBuffer& lock)
 
 }   // namespace
 
-TpNet::ModemLinks::ModemLinks() : context(std::make_unique<QObject>()) {}
+ModemConnection::Links::Links() : context(std::make_unique<QObject>()) {}
 
-TpNet::ModemLinks::~ModemLinks()
+ModemConnection::Links::~Links()
 {
     // The connections to the window go first: a window closed now tells nobody.
     context.reset();
@@ -87,7 +96,31 @@ TpNet::ModemLinks::~ModemLinks()
         delete window.data();
 }
 
-void TpNet::SetModemHost(ModemHost host)
+ModemConnection::ModemConnection(TpNet& section) : section_(section) {}
+
+// A hang-up under way is finished: no modem is left between "+++" and "ATH".
+ModemConnection::~ModemConnection() { FinishLine(); }
+
+void ModemConnection::Reset()
+{
+    EndServices();
+    countdown_ = 0;
+    currentBlock_ = 0;
+    writePoint_ = -1;
+    writeRetries_ = 0;
+    state_ = MODEM_IDLE;
+    currentLink_ = nullptr;
+    leasedLine_ = 0;
+    noModemInit_ = 0;
+}
+
+void ModemConnection::EndServices()
+{
+    writes_.Clear();
+    connected_ = 0;
+}
+
+void ModemConnection::SetHost(Host host)
 {
     modem_.hostControl = host.control;
     modem_.mainWindow = host.window;
@@ -95,35 +128,29 @@ void TpNet::SetModemHost(ModemHost host)
     host_.statusText = std::move(host.statusText);
 }
 
-void TpNet::SetArchiveStep(ArchiveStep step) { archiveStep_ = std::move(step); }
+void ModemConnection::SetArchiveStep(ArchiveStep step) { archiveStep_ = std::move(step); }
 
-XDial* TpNet::GetDialWindow() const { return modem_.window.data(); }
+XDial* ModemConnection::GetDialWindow() const { return modem_.window.data(); }
 
-SerialControl* TpNet::GetSerialControl() const { return modem_.control.data(); }
+SerialControl* ModemConnection::GetSerialControl() const { return modem_.control.data(); }
 
 // ---- Links and channels ----
 
-Tav_Link* TpNet::CurrentLink() const
+Tav_Link* ModemConnection::CurrentLink() const
 {
     // The list may have lost the link (deleted in the connection list during a call).
-    if (!currentLink_ || !links_)
+    if (!currentLink_)
         return nullptr;
-    for (Tav_Element* item : *links_) {
+    for (Tav_Element* item : *section_.GetLinks()) {
         if (item == currentLink_)
             return currentLink_->GetId() == modem_.linkId ? currentLink_ : nullptr;
     }
     return nullptr;
 }
 
-int32_t TpNet::GetCurrentLinkId() const { return CurrentLink() ? modem_.linkId : BRAK_WARTOSCI; }
+int32_t ModemConnection::GetCurrentLinkId() const { return CurrentLink() ? modem_.linkId : BRAK_WARTOSCI; }
 
-QString TpNet::GetLinkName(int32_t id) const
-{
-    const Tav_Link* link = FindLink(id);
-    return link ? link->GetName() : kUnknownLink;
-}
-
-int TpNet::HasModemChannel(ProjectValues* project)
+int ModemConnection::HasModemChannel(ProjectValues* project)
 {
     if (!project || !project->Database().HasTables())
         return 0;
@@ -135,7 +162,7 @@ int TpNet::HasModemChannel(ProjectValues* project)
     return 0;
 }
 
-int TpNet::DialChannel(ProjectValues* project, int32_t linkId)
+int ModemConnection::DialChannel(ProjectValues* project, int32_t linkId)
 {
     if (!project || !project->Database().HasTables())
         return -1;
@@ -150,7 +177,7 @@ int TpNet::DialChannel(ProjectValues* project, int32_t linkId)
 
 // A call reaches the channels that name its link or every link; an answered call, every modem
 // channel.
-bool TpNet::ChannelOnCall(ProjectValues* project, int channel) const
+bool ModemConnection::ChannelOnCall(ProjectValues* project, int channel) const
 {
     PointsDatabase& db = project->Database();
     if (channel < 0 || channel >= db.GetChannelCnt())
@@ -161,12 +188,12 @@ bool TpNet::ChannelOnCall(ProjectValues* project, int channel) const
     return modem_.linkId == BRAK_WARTOSCI || c.modemLink < 0 || c.modemLink == modem_.linkId;
 }
 
-TagSterArch* TpNet::ArchiveAt(int index) const
+TagSterArch* ModemConnection::ArchiveAt(int index) const
 {
-    if (!controllerArchives_ || index < 0)
+    if (index < 0)
         return nullptr;
     int i = 0;
-    for (Tav_Element* item : *controllerArchives_) {
+    for (Tav_Element* item : *section_.GetControllerArchives()) {
         if (i++ == index)
             return static_cast<TagSterArch*>(item);
     }
@@ -175,19 +202,19 @@ TagSterArch* TpNet::ArchiveAt(int index) const
 
 // ---- Window, status, messages ----
 
-void TpNet::SetStatus(const QString& text)
+void ModemConnection::SetStatus(const QString& text)
 {
     if (modem_.window)
         modem_.window->SetStatusText(text);
 }
 
-void TpNet::ModemFailed(const QString& status)
+void ModemConnection::Failed(const QString& status)
 {
-    modemState_ = MODEM_FAILED;
+    state_ = MODEM_FAILED;
     SetStatus(status);
 }
 
-void TpNet::AttachWindow(XDial* window)
+void ModemConnection::AttachWindow(XDial* window)
 {
     if (modem_.window == window)
         return;
@@ -201,7 +228,7 @@ void TpNet::AttachWindow(XDial* window)
 }
 
 // Forgets the window and closes it without its end coming back here.
-void TpNet::DetachWindow()
+void ModemConnection::DetachWindow()
 {
     XDial* window = modem_.window.data();
     modem_.window = nullptr;
@@ -211,20 +238,34 @@ void TpNet::DetachWindow()
     window->Close();
 }
 
-// Shown after the tick that raised it, outside the cycle, so that the state machine has moved on.
-void TpNet::PostMessage(const QString& text, unsigned style)
+// Kept for the frame, and shown after the tick that raised it, outside the cycle, so that the
+// state machine has moved on; a message the frame took by then is not shown here.
+void ModemConnection::PostMessage(const QString& text, unsigned style)
 {
+    messages_.push_back({ text, style });
     QPointer<QWidget> parent = modem_.mainWindow;
-    QTimer::singleShot(0, modem_.context.get(), [text, style, parent] { Prompt::Show(text, style, QString(), parent); });
+    QTimer::singleShot(0, modem_.context.get(), [this, parent] {
+        if (const std::optional<Message> message = TakeMessage())
+            Prompt::Show(message->text, message->style, QString(), parent);
+    });
 }
 
-void TpNet::TakeInput()
+std::optional<ModemConnection::Message> ModemConnection::TakeMessage()
+{
+    if (messages_.empty())
+        return std::nullopt;
+    Message message = std::move(messages_.front());
+    messages_.pop_front();
+    return message;
+}
+
+void ModemConnection::TakeInput()
 {
     if (modem_.control)
         modem_.control->GetInput();
 }
 
-void TpNet::AppendReceived(const QString& text)
+void ModemConnection::AppendReceived(const QString& text)
 {
     receivedText_ += text;
     if (receivedText_.size() > kReceivedKeep)
@@ -233,7 +274,7 @@ void TpNet::AppendReceived(const QString& text)
 
 // ---- Dialling ----
 
-void TpNet::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
+void ModemConnection::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
 {
     if (!link) {
         if (window)
@@ -246,6 +287,8 @@ void TpNet::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
         window->Close();
         return;
     }
+    // The port is wanted now: a hang-up under way ends at once.
+    FinishLine();
     if (modem_.control && modem_.control->GetPortOpen())
         modem_.control->SetPortOpen(false);
     modem_.control = control;
@@ -293,15 +336,15 @@ void TpNet::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
     control->SetSettings(settings);
     control->SetHandshaking(leasedLine_ && noModemInit_ ? SerialControl::HandshakeNone
                                                         : SerialControl::HandshakeRtsCts);
-    control->SetCommPort(short(modemPort_ >= 1 ? modemPort_ : channel.comPort));
+    control->SetCommPort(short(ParamsOf(section_).port >= 1 ? ParamsOf(section_).port : channel.comPort));
     control->SetRThreshold(1);
     control->SetSThreshold(1);
     control->SetNullDiscard(false);
     if (!control->GetPortOpen() && !control->SetPortOpen(true)) {
-        ModemFailed(control->LastError());
+        Failed(control->LastError());
         return;
     }
-    modemState_ = MODEM_INIT;
+    state_ = MODEM_INIT;
     countdown_ = 0;
     carrierCountdown_ = kCarrierTicks;
 }
@@ -309,7 +352,7 @@ void TpNet::StartDial(Tav_Link* link, SerialControl* control, XDial* window)
 // ---- The state machine ----
 
 // False when the tick ends here: the carrier is missing (counted down) or lost for good.
-bool TpNet::CarrierLost()
+bool ModemConnection::CarrierLost()
 {
     if (leasedLine_ && noModemInit_)
         return false;   // a bare line has no carrier to watch
@@ -321,279 +364,294 @@ bool TpNet::CarrierLost()
         --carrierCountdown_;
         return true;
     }
-    ModemFailed(kCarrierLost);
+    Failed(kCarrierLost);
     QApplication::beep();
     QApplication::beep();
     HangUp();
     return true;
 }
 
-void TpNet::ModemCycle(ProjectValues* project)
+void ModemConnection::Cycle(ProjectValues* project)
 {
     if (!project)
         project = host_.project;
-    if (modemState_ == MODEM_IDLE) {
-        archiveIndex_ = 0;
-        downloadStep_ = 0;
-        downloading_ = 0;
-        downloadSought_ = 0;
-        if (!modem_.window && project)
-            InvalidateIdleChannel(project);
+    StepLine();
+    if (state_ == MODEM_IDLE) {
+        StepIdle(project);
         return;
     }
     // An answered call (state 4 on) has no link.
-    if (!project || !modem_.control || !modem_.window || (!CurrentLink() && modemState_ < MODEM_WAIT_CONNECT)) {
+    if (!project || !modem_.control || !modem_.window || (!CurrentLink() && state_ < MODEM_WAIT_CONNECT)) {
         Disconnect();
         return;
     }
     SerialControl& control = *modem_.control;
+    if (state_ == MODEM_CONNECTED && section_.HasArchiveDownload() && !downloading_ && !downloadSought_ && connected_)
+        SeekDownload(project);
 
-    if (modemState_ == MODEM_CONNECTED && HasArchiveDownload() && !downloading_ && !downloadSought_
-        && modemConnected_) {
-        int first = -1;
-        for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
-            if (archive->IsEnabledModem(project)) {
-                first = i;
-                break;
-            }
-        }
-        if (first >= 0) {
-            downloading_ = 1;
-            archiveIndex_ = first;
-            downloadStep_ = 0;
-            modemState_ = MODEM_DOWNLOAD_REQUEST;
-            SetStatus(kDownloadStart);
-            modem_.window->showNormal();
-        } else {
-            downloadSought_ = 1;
-        }
-    }
-
-    switch (modemState_) {
-    case MODEM_INIT:
-        if (noModemInit_) {
-            modemState_ = MODEM_DIAL;
-            break;
-        }
-        TakeInput();
-        control.SetOutput(initString_ + QLatin1Char('\r'));
-        receivedText_.clear();
-        countdown_ = kOkTicks;
-        modemState_ = MODEM_WAIT_OK;
-        break;
-
-    case MODEM_WAIT_OK:
-        AppendReceived(control.GetInputText());
-        if (receivedText_.contains(QLatin1String("OK"))) {
-            modemState_ = MODEM_DIAL;
-            break;
-        }
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ == 0)
-            ModemFailed(kInitFailed);
-        break;
-
-    case MODEM_DIAL: {
-        if (leasedLine_) {
-            modemConnected_ = 1;
-            modemState_ = MODEM_CONNECTED;
-            SetStatus(kConnected);
-            carrierCountdown_ = kCarrierTicks;
-            break;
-        }
-        const QString phone = CurrentLink()->GetPhone();
-        connectionError_ = 0;
-        SetStatus(kDialling + phone);
-        receivedText_.clear();
-        TakeInput();
-        control.SetOutput((toneDialling_ ? QStringLiteral("ATDT") : QStringLiteral("ATDP")) + phone
-                          + QLatin1Char('\r'));
-        countdown_ = kConnectTicks;
-        modemState_ = MODEM_WAIT_CONNECT;
-        break;
-    }
-
-    case MODEM_WAIT_CONNECT: {
-        AppendReceived(control.GetInputText());
-        struct Answer {
-            const char* word;
-            const QString* status;
-            bool error;
-        };
-        // "NO CARRIER" before "CARRIER": the one holds the other.
-        static const Answer failures[] = {
-            { "NO CARRIER", &kNoCarrier, false }, { "ERROR", &kError, true },
-            { "NO DIALTONE", &kNoDialTone, true }, { "BUSY", &kBusy, true }, { "NO ANSWER", &kNoAnswer, false },
-        };
-        for (const Answer& a : failures) {
-            if (receivedText_.contains(QLatin1String(a.word))) {
-                ModemFailed(*a.status);
-                if (a.error)
-                    connectionError_ = 1;
-                return;
-            }
-        }
-        if (receivedText_.contains(QLatin1String("CONNECT")) || receivedText_.contains(QLatin1String("CARRIER"))) {
-            modemConnected_ = 1;
-            modemState_ = MODEM_CONNECTED;
-            SetStatus(kConnected);
-            modem_.window->showMinimized();
-            carrierCountdown_ = kCarrierTicks;
-            break;
-        }
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ == 0)
-            ModemFailed(kGaveUp);
-        break;
-    }
-
-    case MODEM_CONNECTED: {
-        if (CarrierLost())
-            return;
-        if (auto* head = static_cast<Tav_Idx*>(modemWrites_.Head())) {
-            writePoint_ = head->GetFirst();
-            writeValue_ = head->GetSecond();
-            countdown_ = SendModemRequest(project, 0);
-            if (countdown_ > 0) {
-                modemState_ = MODEM_WRITE_REPLY;
-            } else {
-                // A write that cannot be sent (no such block, a value outside the register).
-                modemWrites_.Delete(head);
-                writeRetries_ = 0;
-                project->Values().RaiseFailedWrites();
-            }
-            break;
-        }
-        const int blocks = project->Database().GetBlockCnt();
-        for (int tries = 0; tries <= blocks; ++tries) {
-            countdown_ = SendModemRequest(project, 1);
-            if (countdown_ > 0) {
-                ++countdown_;
-                modemState_ = MODEM_READ_REPLY;
-                return;
-            }
-            NextBlock(project);
-        }
-        break;
-    }
-
-    case MODEM_READ_REPLY: {
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ >= 1)
-            return;
-        if (control.GetInBufferCount() > 0) {
-            QByteArray reply = control.GetInput();
-            ParseModemReply(project, int(reply.size()), reinterpret_cast<const uint8_t*>(reply.constData()), 1);
-        } else if (BlokRec* block = project->Database().GetBlock(currentBlock_)) {
-            if (block->errorCount.load() < BlokRec::kFailedErrorCount)
-                block->errorCount.fetch_add(1);
-            else if (KanalRec* channel = project->Database().GetChannel(block->channel))
-                channel->status = 1;
-            block->failCount.fetch_add(1);
-        }
-        NextBlock(project);
-        modemState_ = MODEM_CONNECTED;
-        break;
-    }
-
-    case MODEM_WRITE_REPLY: {
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ >= 1)
-            return;
-        bool good = false;
-        if (control.GetInBufferCount() > 0) {
-            QByteArray reply = control.GetInput();
-            good = ParseModemReply(project, int(std::min<qsizetype>(reply.size(), kWriteReplyBytes)),
-                                   reinterpret_cast<const uint8_t*>(reply.constData()), 0)
-                == 1;
-        }
-        modemState_ = MODEM_CONNECTED;
-        auto* head = static_cast<Tav_Idx*>(modemWrites_.Head());
-        if (good) {
-            QApplication::beep();
-            if (head)
-                modemWrites_.Delete(head);
-            writeRetries_ = 0;
-            break;
-        }
-        if (++writeRetries_ >= kWriteAttempts) {
-            writeRetries_ = 0;
-            const QString name = project->Values().GetAddrName(writePoint_);
-            if (head)
-                modemWrites_.Delete(head);
-            project->Values().RaiseFailedWrites();
-            PostMessage(kWriteFailed + name, Prompt::Ok | Prompt::IconWarning);
-        }
-        break;
-    }
-
-    case MODEM_DOWNLOAD_REQUEST: {
-        if (CarrierLost())
-            return;
-        TagSterArch* archive = ArchiveAt(archiveIndex_);
-        if (!archive) {
-            EndArchiveDownload();
-            return;
-        }
-        uint8_t frame[kArchiveFrameSize] = {};
-        int32_t length = 0, done = 0, total = 0;
-        const int reached = RunArchiveStep(project, 1, frame, &length, done, total);
-        if (length <= 0 || length > kArchiveFrameSize) {
-            EndArchiveDownload();
-            return;
-        }
-        TakeInput();
-        control.SetOutput(QByteArray(reinterpret_cast<const char*>(frame), length));
-        const bool quick = archive->GetMinimalDelays() != 0;
-        countdown_ = reached == 7 ? (quick ? 5 : 10) : reached == 10 ? (quick ? 4 : 5) : (quick ? 2 : 3);
-        modemState_ = MODEM_DOWNLOAD_REPLY;
-        break;
-    }
-
-    case MODEM_DOWNLOAD_REPLY: {
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ >= 1)
-            return;
-        QByteArray reply = control.GetInput();
-        int32_t length = int32_t(reply.size()), done = 0, total = 0;
-        downloadStep_ = RunArchiveStep(project, 2, reinterpret_cast<uint8_t*>(reply.data()), &length, done, total);
-        if (downloadStep_ == kStepFailed) {
-            EndArchiveDownload();
-            PostMessage(kTransmissionError, Prompt::Ok | Prompt::IconError);
-            return;
-        }
-        if (downloadStep_ == kStepDone) {
-            ++archiveIndex_;
-            downloadStep_ = 0;
-        }
-        if (downloadStep_ > 0 && total != 0) {
-            SetStatus(kDownloadProgress.arg(int(int64_t(done) * 100 / total)));
-            modem_.window->SetProgress(total, done);
-        }
-        modemState_ = MODEM_DOWNLOAD_REQUEST;
-        break;
-    }
-
-    case MODEM_DOWNLOAD_START:
-        if (countdown_ > 0)
-            --countdown_;
-        if (countdown_ == 0) {
-            TakeInput();
-            modemState_ = MODEM_DOWNLOAD_REQUEST;
-        }
-        break;
-
-    default:
-        break;
+    switch (state_) {
+    case MODEM_INIT: StepInit(control); break;
+    case MODEM_WAIT_OK: StepWaitOk(control); break;
+    case MODEM_DIAL: StepDial(control); break;
+    case MODEM_WAIT_CONNECT: StepWaitConnect(control); break;
+    case MODEM_CONNECTED: StepConnected(project); break;
+    case MODEM_READ_REPLY: StepReadReply(project, control); break;
+    case MODEM_WRITE_REPLY: StepWriteReply(project, control); break;
+    case MODEM_DOWNLOAD_REQUEST: StepDownloadRequest(project, control); break;
+    case MODEM_DOWNLOAD_REPLY: StepDownloadReply(project, control); break;
+    case MODEM_DOWNLOAD_START: StepDownloadStart(); break;
+    default: break;   // failed: the window waits for the operator
     }
 }
 
-int TpNet::RunArchiveStep(ProjectValues* project, int mode, uint8_t* frame, int32_t* length, int32_t& done,
+void ModemConnection::StepIdle(ProjectValues* project)
+{
+    archiveIndex_ = 0;
+    downloadStep_ = 0;
+    downloading_ = 0;
+    downloadSought_ = 0;
+    if (!modem_.window && project)
+        InvalidateIdleChannel(project);
+}
+
+void ModemConnection::SeekDownload(ProjectValues* project)
+{
+    for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
+        if (!archive->IsEnabledModem(project))
+            continue;
+        downloading_ = 1;
+        archiveIndex_ = i;
+        downloadStep_ = 0;
+        state_ = MODEM_DOWNLOAD_REQUEST;
+        SetStatus(kDownloadStart);
+        modem_.window->showNormal();
+        return;
+    }
+    downloadSought_ = 1;
+}
+
+void ModemConnection::StepInit(SerialControl& control)
+{
+    if (noModemInit_) {
+        state_ = MODEM_DIAL;
+        return;
+    }
+    TakeInput();
+    control.SetOutput(ParamsOf(section_).init + QLatin1Char('\r'));
+    receivedText_.clear();
+    countdown_ = kOkTicks;
+    state_ = MODEM_WAIT_OK;
+}
+
+void ModemConnection::StepWaitOk(SerialControl& control)
+{
+    AppendReceived(control.GetInputText());
+    if (receivedText_.contains(QLatin1String("OK"))) {
+        state_ = MODEM_DIAL;
+        return;
+    }
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ == 0)
+        Failed(kInitFailed);
+}
+
+void ModemConnection::StepDial(SerialControl& control)
+{
+    if (leasedLine_) {
+        connected_ = 1;
+        state_ = MODEM_CONNECTED;
+        SetStatus(kConnected);
+        carrierCountdown_ = kCarrierTicks;
+        return;
+    }
+    const QString phone = CurrentLink()->GetPhone();
+    connectionError_ = 0;
+    SetStatus(kDialling + phone);
+    receivedText_.clear();
+    TakeInput();
+    control.SetOutput((ParamsOf(section_).tone ? QStringLiteral("ATDT") : QStringLiteral("ATDP")) + phone
+                      + QLatin1Char('\r'));
+    countdown_ = kConnectTicks;
+    state_ = MODEM_WAIT_CONNECT;
+}
+
+void ModemConnection::StepWaitConnect(SerialControl& control)
+{
+    AppendReceived(control.GetInputText());
+    struct Answer {
+        const char* word;
+        const QString* status;
+        bool error;
+    };
+    // "NO CARRIER" before "CARRIER": the one holds the other.
+    static const Answer failures[] = {
+        { "NO CARRIER", &kNoCarrier, false }, { "ERROR", &kError, true },
+        { "NO DIALTONE", &kNoDialTone, true }, { "BUSY", &kBusy, true }, { "NO ANSWER", &kNoAnswer, false },
+    };
+    for (const Answer& a : failures) {
+        if (receivedText_.contains(QLatin1String(a.word))) {
+            Failed(*a.status);
+            if (a.error)
+                connectionError_ = 1;
+            return;
+        }
+    }
+    if (receivedText_.contains(QLatin1String("CONNECT")) || receivedText_.contains(QLatin1String("CARRIER"))) {
+        connected_ = 1;
+        state_ = MODEM_CONNECTED;
+        SetStatus(kConnected);
+        modem_.window->showMinimized();
+        carrierCountdown_ = kCarrierTicks;
+        return;
+    }
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ == 0)
+        Failed(kGaveUp);
+}
+
+void ModemConnection::StepConnected(ProjectValues* project)
+{
+    if (CarrierLost())
+        return;
+    if (auto* head = static_cast<Tav_Idx*>(writes_.Head())) {
+        writePoint_ = head->GetFirst();
+        writeValue_ = head->GetSecond();
+        countdown_ = SendRequest(project, 0);
+        if (countdown_ > 0) {
+            state_ = MODEM_WRITE_REPLY;
+        } else {
+            // A write that cannot be sent (no such block, a value outside the register).
+            writes_.Delete(head);
+            writeRetries_ = 0;
+            project->Values().RaiseFailedWrites();
+        }
+        return;
+    }
+    const int blocks = project->Database().GetBlockCnt();
+    for (int tries = 0; tries <= blocks; ++tries) {
+        countdown_ = SendRequest(project, 1);
+        if (countdown_ > 0) {
+            ++countdown_;
+            state_ = MODEM_READ_REPLY;
+            return;
+        }
+        NextBlock(project);
+    }
+}
+
+void ModemConnection::StepReadReply(ProjectValues* project, SerialControl& control)
+{
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ >= 1)
+        return;
+    if (control.GetInBufferCount() > 0) {
+        QByteArray reply = control.GetInput();
+        ParseReply(project, int(reply.size()), reinterpret_cast<const uint8_t*>(reply.constData()), 1);
+    } else if (BlokRec* block = project->Database().GetBlock(currentBlock_)) {
+        if (block->errorCount.load() < BlokRec::kFailedErrorCount)
+            block->errorCount.fetch_add(1);
+        else if (KanalRec* channel = project->Database().GetChannel(block->channel))
+            channel->status = 1;
+        block->failCount.fetch_add(1);
+    }
+    NextBlock(project);
+    state_ = MODEM_CONNECTED;
+}
+
+void ModemConnection::StepWriteReply(ProjectValues* project, SerialControl& control)
+{
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ >= 1)
+        return;
+    bool good = false;
+    if (control.GetInBufferCount() > 0) {
+        QByteArray reply = control.GetInput();
+        good = ParseReply(project, int(std::min<qsizetype>(reply.size(), kWriteReplyBytes)),
+                          reinterpret_cast<const uint8_t*>(reply.constData()), 0)
+            == 1;
+    }
+    state_ = MODEM_CONNECTED;
+    auto* head = static_cast<Tav_Idx*>(writes_.Head());
+    if (good) {
+        QApplication::beep();
+        if (head)
+            writes_.Delete(head);
+        writeRetries_ = 0;
+        return;
+    }
+    if (++writeRetries_ >= kWriteAttempts) {
+        writeRetries_ = 0;
+        const QString name = project->Values().GetAddrName(writePoint_);
+        if (head)
+            writes_.Delete(head);
+        project->Values().RaiseFailedWrites();
+        PostMessage(kWriteFailed + name, Prompt::Ok | Prompt::IconWarning);
+    }
+}
+
+void ModemConnection::StepDownloadRequest(ProjectValues* project, SerialControl& control)
+{
+    if (CarrierLost())
+        return;
+    TagSterArch* archive = ArchiveAt(archiveIndex_);
+    if (!archive) {
+        EndArchiveDownload();
+        return;
+    }
+    uint8_t frame[kArchiveFrameSize] = {};
+    int32_t length = 0, done = 0, total = 0;
+    const int reached = RunArchiveStep(project, 1, frame, &length, done, total);
+    if (length <= 0 || length > kArchiveFrameSize) {
+        EndArchiveDownload();
+        return;
+    }
+    TakeInput();
+    control.SetOutput(QByteArray(reinterpret_cast<const char*>(frame), length));
+    const bool quick = archive->GetMinimalDelays() != 0;
+    countdown_ = reached == 7 ? (quick ? 5 : 10) : reached == 10 ? (quick ? 4 : 5) : (quick ? 2 : 3);
+    state_ = MODEM_DOWNLOAD_REPLY;
+}
+
+void ModemConnection::StepDownloadReply(ProjectValues* project, SerialControl& control)
+{
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ >= 1)
+        return;
+    QByteArray reply = control.GetInput();
+    int32_t length = int32_t(reply.size()), done = 0, total = 0;
+    downloadStep_ = RunArchiveStep(project, 2, reinterpret_cast<uint8_t*>(reply.data()), &length, done, total);
+    if (downloadStep_ == kStepFailed) {
+        EndArchiveDownload();
+        PostMessage(kTransmissionError, Prompt::Ok | Prompt::IconError);
+        return;
+    }
+    if (downloadStep_ == kStepDone) {
+        ++archiveIndex_;
+        downloadStep_ = 0;
+    }
+    if (downloadStep_ > 0 && total != 0) {
+        SetStatus(kDownloadProgress.arg(int(int64_t(done) * 100 / total)));
+        modem_.window->SetProgress(total, done);
+    }
+    state_ = MODEM_DOWNLOAD_REQUEST;
+}
+
+void ModemConnection::StepDownloadStart()
+{
+    if (countdown_ > 0)
+        --countdown_;
+    if (countdown_ == 0) {
+        TakeInput();
+        state_ = MODEM_DOWNLOAD_REQUEST;
+    }
+}
+
+int ModemConnection::RunArchiveStep(ProjectValues* project, int mode, uint8_t* frame, int32_t* length, int32_t& done,
                           int32_t& total)
 {
     TagSterArch* archive = ArchiveAt(archiveIndex_);
@@ -605,7 +663,7 @@ int TpNet::RunArchiveStep(ProjectValues* project, int mode, uint8_t* frame, int3
     return archive->DownloadStep(project, step, done, total, mode, frame, length);
 }
 
-void TpNet::NextBlock(ProjectValues* project)
+void ModemConnection::NextBlock(ProjectValues* project)
 {
     ++currentBlock_;
     if (currentBlock_ >= project->Database().GetBlockCnt() || currentBlock_ < 0)
@@ -614,7 +672,7 @@ void TpNet::NextBlock(ProjectValues* project)
 
 // ---- Requests and replies ----
 
-int TpNet::SendModemRequest(ProjectValues* project, int read)
+int ModemConnection::SendRequest(ProjectValues* project, int read)
 {
     if (!project || !modem_.control || !project->Database().HasTables())
         return 0;
@@ -664,13 +722,13 @@ int TpNet::SendModemRequest(ProjectValues* project, int read)
     TakeInput();
     if (!modem_.control->SetOutput(QByteArray(reinterpret_cast<const char*>(request), sizeof request)))
         return 0;
-    const int extra = std::max(0, extraReplyTime_);
+    const int extra = std::max(0, ParamsOf(section_).extra);
     if (read)
         return extra + ((block.count + 8) * 19200 / baud) / 50 + 1;
     return extra + (211200 / baud) / 50 + 1;
 }
 
-int TpNet::ParseModemReply(ProjectValues* project, int count, const uint8_t* bytes, int read)
+int ModemConnection::ParseReply(ProjectValues* project, int count, const uint8_t* bytes, int read)
 {
     if (!project || !bytes || count <= 0 || !project->Database().HasTables())
         return 0;
@@ -736,27 +794,27 @@ int TpNet::ParseModemReply(ProjectValues* project, int count, const uint8_t* byt
 
 // ---- Writes ----
 
-void TpNet::QueuePointWrite(ProjectValues* project, Adres point)
+void ModemConnection::QueuePointWrite(ProjectValues* project, Adres point)
 {
     if (!project || !project->Database().HasTables() || point < 0 || point >= MAX_PKT)
         return;
-    if (!modemConnected_) {
+    if (!connected_) {
         project->Values().RaiseFailedWrites();
         PostMessage(kNotConnected, Prompt::Ok | Prompt::IconWarning);
         return;
     }
-    if (modemWrites_.Count() >= kMaxQueuedWrites) {
+    if (writes_.Count() >= kMaxQueuedWrites) {
         project->Values().RaiseFailedWrites();
         return;
     }
-    modemWrites_.AddTail(new Tav_Idx(point, project->Database().GetValues()[point]));
+    writes_.AddTail(new Tav_Idx(point, project->Database().GetValues()[point]));
 }
 
 // The writes of a call that ended never go out on the next one.
-void TpNet::DropModemWrites(ProjectValues* project)
+void ModemConnection::DropWrites(ProjectValues* project)
 {
-    const int dropped = modemWrites_.Count();
-    modemWrites_.Clear();
+    const int dropped = writes_.Count();
+    writes_.Clear();
     writeRetries_ = 0;
     if (project)
         for (int i = 0; i < dropped; ++i)
@@ -765,24 +823,16 @@ void TpNet::DropModemWrites(ProjectValues* project)
 
 // ---- Hanging up, ending, answering ----
 
-void TpNet::HangUp()
+void ModemConnection::HangUp()
 {
     if (SerialControl* control = modem_.control.data()) {
-        Sleep(20);
-        control->SetOutput(QStringLiteral("+++"));
-        Sleep(20);
-        const bool dtr = control->GetDtrEnable();
-        control->SetDtrEnable(true);
-        control->SetDtrEnable(false);
-        Sleep(250);
-        control->SetDtrEnable(dtr);
-        control->SetOutput(QStringLiteral("ATH\r"));
-        if (control->GetPortOpen())
-            control->SetPortOpen(false);
+        // The port goes to the line, which hangs up over the next ticks.
+        lineControl_ = control;
+        lineStep_ = LINE_ESCAPE;
     }
-    modemConnected_ = 0;
-    DropModemWrites(host_.project);
-    modemState_ = MODEM_IDLE;
+    connected_ = 0;
+    DropWrites(host_.project);
+    state_ = MODEM_IDLE;
     currentLink_ = nullptr;
     modem_.linkId = BRAK_WARTOSCI;
     modem_.control = nullptr;
@@ -790,35 +840,43 @@ void TpNet::HangUp()
         host_.statusText(kDisconnected);
 }
 
-void TpNet::Disconnect()
+void ModemConnection::Disconnect()
 {
     const bool hadLine = modem_.control;
     HangUp();
     DetachWindow();
+    // A modem that hung up settles before it is prepared again.
     if (hadLine)
-        Sleep(100);   // the modem settles after the hang-up before it is prepared again
-    InitAutoAnswer();
+        answerAfterHangUp_ = true;
+    else
+        InitAutoAnswer();
 }
 
-void TpNet::CloseModemPort()
+void ModemConnection::ClosePort()
 {
+    FinishLine();
     if (modem_.control && modem_.control->GetPortOpen())
         modem_.control->SetPortOpen(false);
     modem_.control = nullptr;
 }
 
-void TpNet::InitAutoAnswer()
+void ModemConnection::InitAutoAnswer()
 {
-    if (!answerCalls_ || !HasModemChannel(host_.project))
+    const ModemParams params = ParamsOf(section_);
+    if (!params.answer || !HasModemChannel(host_.project))
         return;
-    if (modem_.control || modemPort_ < 1 || !modem_.mainWindow || !modem_.hostControl)
+    if (lineStep_ != LINE_READY && lineStep_ != LINE_AWAIT_OK) {
+        answerAfterHangUp_ = true;   // the port is still being freed
+        return;
+    }
+    if (modem_.control || params.port < 1 || !modem_.mainWindow || !modem_.hostControl)
         return;
     SerialControl& control = *modem_.hostControl;
     if (control.GetPortOpen())
         control.SetPortOpen(false);
     control.SetSettings(QStringLiteral("%1,%2,%3,%4").arg(QStringLiteral("9600")).arg(QLatin1Char('N')).arg(8).arg(1));
     control.SetHandshaking(SerialControl::HandshakeRtsCts);
-    control.SetCommPort(short(modemPort_));
+    control.SetCommPort(short(params.port));
     control.SetRThreshold(1);
     control.SetSThreshold(1);
     control.SetNullDiscard(false);
@@ -829,24 +887,22 @@ void TpNet::InitAutoAnswer()
     }
     modem_.control = &control;
     control.GetInput();
-    control.SetOutput(initString_ + QLatin1Char('\r'));
+    control.SetOutput(params.init + QLatin1Char('\r'));
     receivedText_.clear();
-    for (int i = 0; i < 10; ++i) {
-        Sleep(200);
-        AppendReceived(control.GetInputText());
-        if (receivedText_.contains(QLatin1String("OK")))
-            break;
-    }
-    receivedText_.clear();
+    lineStep_ = LINE_AWAIT_OK;
+    lineCountdown_ = kAnswerOkTicks;
 }
 
-void TpNet::CheckIncomingCall()
+void ModemConnection::CheckIncomingCall()
 {
-    if (modemState_ != MODEM_IDLE || !modem_.control || !modem_.mainWindow)
+    if (state_ != MODEM_IDLE || !modem_.control || !modem_.mainWindow)
         return;
     SerialControl& control = *modem_.control;
     AppendReceived(control.GetInputText());
-    if (!answerCalls_ || !HasModemChannel(host_.project)) {
+    // Until the preparation's "OK", what the modem says is its answer to the preparation.
+    if (lineStep_ == LINE_AWAIT_OK && !TakeAnswerOk())
+        return;
+    if (!ParamsOf(section_).answer || !HasModemChannel(host_.project)) {
         receivedText_.clear();
         return;
     }
@@ -869,16 +925,116 @@ void TpNet::CheckIncomingCall()
     countdown_ = kConnectTicks;
     carrierCountdown_ = kCarrierTicks;
     receivedText_.clear();
-    modemState_ = MODEM_WAIT_CONNECT;
+    state_ = MODEM_WAIT_CONNECT;
+}
+
+// ---- The line ----
+
+void ModemConnection::StepLine()
+{
+    switch (lineStep_) {
+    case LINE_ESCAPE: LineEscape(); break;
+    case LINE_DTR_PULSE: LineDtrPulse(); break;
+    case LINE_DTR_LOW: LineDtrLow(); break;
+    case LINE_SETTLE: LineSettle(); break;
+    case LINE_AWAIT_OK: LineAwaitOk(); break;
+    default: break;
+    }
+}
+
+// A tick after the last request: the escape to command mode stands apart from the data.
+void ModemConnection::LineEscape()
+{
+    if (lineControl_)
+        lineControl_->SetOutput(QStringLiteral("+++"));
+    lineStep_ = LINE_DTR_PULSE;
+}
+
+void ModemConnection::LineDtrPulse()
+{
+    if (lineControl_) {
+        lineDtr_ = lineControl_->GetDtrEnable();
+        lineControl_->SetDtrEnable(true);
+        lineControl_->SetDtrEnable(false);
+    }
+    lineStep_ = LINE_DTR_LOW;
+    lineCountdown_ = kDtrLowTicks;
+}
+
+void ModemConnection::LineDtrLow()
+{
+    if (--lineCountdown_ > 0)
+        return;
+    if (SerialControl* control = lineControl_.data()) {
+        control->SetDtrEnable(lineDtr_);
+        control->SetOutput(QStringLiteral("ATH\r"));
+        if (control->GetPortOpen())
+            control->SetPortOpen(false);
+    }
+    LineFree();
+}
+
+void ModemConnection::LineFree()
+{
+    lineControl_ = nullptr;
+    lineStep_ = answerAfterHangUp_ ? LINE_SETTLE : LINE_READY;
+    lineCountdown_ = kSettleTicks;
+}
+
+void ModemConnection::LineSettle()
+{
+    if (--lineCountdown_ > 0)
+        return;
+    lineStep_ = LINE_READY;
+    answerAfterHangUp_ = false;
+    InitAutoAnswer();
+}
+
+void ModemConnection::LineAwaitOk()
+{
+    if (!modem_.control) {
+        lineStep_ = LINE_READY;
+        return;
+    }
+    AppendReceived(modem_.control->GetInputText());
+    if (TakeAnswerOk())
+        return;
+    if (--lineCountdown_ > 0)
+        return;
+    // No "OK": the modem is left as it is, answering or not.
+    receivedText_.clear();
+    lineStep_ = LINE_READY;
+}
+
+// What came before the "OK" is the modem's echo of the preparation; what came after it (a "RING"
+// in the same read) is kept.
+bool ModemConnection::TakeAnswerOk()
+{
+    const qsizetype at = receivedText_.indexOf(QLatin1String("OK"));
+    if (at < 0)
+        return false;
+    receivedText_.remove(0, at + 2);
+    lineStep_ = LINE_READY;
+    return true;
+}
+
+void ModemConnection::FinishLine()
+{
+    answerAfterHangUp_ = false;
+    while (lineStep_ == LINE_ESCAPE || lineStep_ == LINE_DTR_PULSE || lineStep_ == LINE_DTR_LOW) {
+        lineCountdown_ = 0;
+        StepLine();
+    }
+    lineStep_ = LINE_READY;
 }
 
 // ---- Controller archives ----
 
-void TpNet::StartArchiveDownload(ProjectValues* project, int32_t startWord)
+void ModemConnection::StartArchiveDownload(ProjectValues* project, int32_t startWord)
 {
     if (!project)
         project = host_.project;
-    if (!HasArchiveDownload() || downloading_ || !modemConnected_)
+    if (!section_.HasArchiveDownload() || downloading_ || !connected_)
         return;
     for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
         if (!archive->IsOnModemChannel(project))
@@ -886,7 +1042,7 @@ void TpNet::StartArchiveDownload(ProjectValues* project, int32_t startWord)
         archive->SetStartWord(startWord);
         downloading_ = 1;
         downloadSought_ = 0;
-        modemState_ = MODEM_DOWNLOAD_START;
+        state_ = MODEM_DOWNLOAD_START;
         archiveIndex_ = i;
         downloadStep_ = 0;
         countdown_ = kDownloadStartTicks;
@@ -899,11 +1055,11 @@ void TpNet::StartArchiveDownload(ProjectValues* project, int32_t startWord)
     downloadSought_ = 1;
 }
 
-void TpNet::EndArchiveDownload()
+void ModemConnection::EndArchiveDownload()
 {
     downloading_ = 0;
     downloadSought_ = 1;
-    modemState_ = MODEM_CONNECTED;
+    state_ = MODEM_CONNECTED;
     if (modem_.window) {
         SetStatus(kConnected);
         modem_.window->showMinimized();
@@ -911,7 +1067,7 @@ void TpNet::EndArchiveDownload()
     }
 }
 
-void TpNet::InvalidateIdleChannel(ProjectValues* project)
+void ModemConnection::InvalidateIdleChannel(ProjectValues* project)
 {
     if (!project || !project->Database().HasTables())
         return;
