@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QUrl>
@@ -678,8 +679,8 @@ void CMainFrame::OnTimer(unsigned id)
             showMaximized();
         return;
     }
-    // A modal window opened inside the cycle runs its own event loop: its ticks must not start
-    // another cycle.
+    // The cycle opens no window; should anything in it ever run an event loop, its ticks must
+    // not start another cycle.
     if (inCycle_)
         return;
     inCycle_ = true;
@@ -712,9 +713,24 @@ void CMainFrame::OnTimer(unsigned id)
         DestroyWithoutAsking();
         return;
     }
+    for (const TickMessage& message : doc_->TakeTickMessages())
+        tickMessages_.Post(message);
+    ShowTickMessagesLater();
     // The idle work: enable states and the alarm pane follow the project.
     UpdateCommandUI();
     OnUpdateAlarmPane();
+}
+
+void CMainFrame::ShowTickMessagesLater()
+{
+    if (tickMessagesPosted_ || tickMessages_.IsShowing() || tickMessages_.Waiting().isEmpty())
+        return;
+    // Shown from the window's event loop once this tick is over; the ticks go on in the box's loop.
+    tickMessagesPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        tickMessagesPosted_ = false;
+        tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
+    });
 }
 
 // ---- Destruction ----

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CommandRouter.h"
+#include "app/TickMessages.h"
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -117,6 +118,9 @@ public:
     // Tests put a cycle of their own in place of the document's.
     using CycleFn = std::function<void(CVitrel2Doc&)>;
     void SetCycleForTests(CycleFn cycle) { cycleForTests_ = std::move(cycle); }
+    // The messages of the ticks: each shown once, after the tick, in a box of its own (a posted
+    // call of the window's event loop), while the ticks go on.
+    const TickMessages& GetTickMessages() const { return tickMessages_; }
 
     // Stops the timer and run time and stores the placement; done once, when the window goes.
     void OnDestroy();
@@ -148,6 +152,8 @@ private:
     bool closingWithoutAsking_ = false;
     int menuMode_ = -1;
     CycleFn cycleForTests_;
+    TickMessages tickMessages_;
+    bool tickMessagesPosted_ = false;
 
     QToolBar* mainBar_ = nullptr;
     QToolBar* runTimeBar_ = nullptr;
@@ -171,5 +177,6 @@ private:
     bool EditorAccessGranted();
     void FillRecentMenu(QMenu* menu);
     void RestoreAfterPause();
+    void ShowTickMessagesLater();
     void UpdateLockPanes();
 };

@@ -178,12 +178,14 @@ public:
     void JoinPollThreads();
     // Stop, wait and empty the queue: before the tables go.
     void EndSerialPolling();
-    // The loss-of-communication restart that the copy calls (the run-time restart by default).
-    void SetLossRestart(std::function<void(int channel)> restart) { polling_.SetLossRestart(std::move(restart)); }
+    // The loss-of-communication restart that a lost link found by the copy begins (the run-time
+    // restart by default).
+    void SetLossRestart(std::function<void(int channel)> restart) { runTime_.SetLossRestart(std::move(restart)); }
     int PollBlock(int block, SerialMaster& master);
     // 1 when written; 0 when the write failed or could not be made (the caller counts it).
     int WritePoint(Adres address, int32_t value, SerialMaster* master);
-    // Per tick: remote polling, then the block-to-point copy.
+    // Per tick: remote polling, then the block-to-point copy; its message waits for the frame
+    // (TakeTickMessages) and a lost link restarts run time.
     void UpdateValues();
 
     // ---- Project document (CVitrel2Doc_Project.cpp) ----
@@ -292,9 +294,14 @@ public:
     // Leaves run time: the polling threads are told to end and waited for in the closing window.
     // The journal line and the retained values only when run time was on.
     void StopRunTime() { runTime_.Stop(); }
-    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running (a
-    // nested event loop of a window opened inside it).
+    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running. It
+    // opens no window: its messages wait for the frame, which takes them after the tick.
     void Cycle() { runTime_.Cycle(); }
+    QList<TickMessage> TakeTickMessages() { return runTime_.TakeMessages(); }
+    // A message box now, or after the tick when a tick asks for it.
+    void ShowMessage(const QString& text, unsigned style);
+    // A restart after a lost link is under way: its steps are what the ticks do.
+    bool IsRestartingRunTime() const { return runTime_.IsRestarting(); }
     // The tick counter: 0 is the tick of the once-a-second work.
     int GetTick() const { return runTime_.GetTick(); }
     // Polling threads of this run, and the COM number that the thread of a slot polls (0: none).
@@ -364,4 +371,5 @@ private:
     int32_t NetworkSysVar(int n) const override;
     QString DatabaseItemName(int id) const override;
     void SendToDevice(Adres address) override;
+    void Warn(const QString& text) override;
 };

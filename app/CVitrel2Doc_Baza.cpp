@@ -25,6 +25,7 @@ CVitrel2Doc::CVitrel2Doc()
                  } })
 {
     RegisterPointFinders();
+    sections_->journal.SetWarn([this](const QString& text, unsigned style) { ShowMessage(text, style); });
     TpObrazy::ViewHooks& screenHooks = sections_->screens.Hooks();
     screenHooks.deselectAll = [this] {
         if (views_.deselectAll)

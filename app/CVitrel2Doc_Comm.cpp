@@ -1,5 +1,5 @@
 // The document's side of communication: it forwards to its serial polling component, which reads
-// the points database through the view below, calls run time on a loss of communication and hands
+// the points database through the view below, reports to run time what it found and hands
 // network writes and remote polling to the network section; the network section reaches the
 // document's clock, journal and archives through the host below.
 #include "app/CVitrel2Doc.h"
@@ -61,7 +61,6 @@ SerialPolling::Hooks CVitrel2Doc::PollingHooks()
     SerialPolling::Hooks hooks;
     // Asked only while run time is on, long after the document was made.
     hooks.lossDetection = [this] { return runTime_.LossDetection(); };
-    hooks.lossRestart = [this](int channel) { runTime_.LossRestart(channel); };
     hooks.remotePoll = [this] { GetNet().Link().PollRemote(this); };
     hooks.modemConnected = [this] { return GetNet().Modem().IsConnected() != 0; };
     return hooks;
@@ -104,4 +103,4 @@ int CVitrel2Doc::WritePoint(Adres address, int32_t value, SerialMaster* master)
     return polling_.WritePoint(address, value, master);
 }
 
-void CVitrel2Doc::UpdateValues() { polling_.UpdateValues(); }
+void CVitrel2Doc::UpdateValues() { runTime_.CopyValues(); }

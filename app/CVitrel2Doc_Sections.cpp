@@ -4,6 +4,7 @@
 #include "app/DocumentSections.h"
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
+#include "platform/Prompt.h"
 
 // ---- Sections ----
 
@@ -90,3 +91,14 @@ int32_t CVitrel2Doc::NetworkSysVar(int n) const
 QString CVitrel2Doc::DatabaseItemName(int id) const { return sections_->databases.GetItemName(id); }
 
 void CVitrel2Doc::SendToDevice(Adres address) { QueueWrite(address); }
+
+void CVitrel2Doc::Warn(const QString& text) { ShowMessage(text, Prompt::Ok | Prompt::IconWarning); }
+
+void CVitrel2Doc::ShowMessage(const QString& text, unsigned style)
+{
+    // What a tick runs (a peer's write, a script, a journal line) opens no box inside the tick.
+    if (runTime_.IsInCycle())
+        runTime_.Report(text, style);
+    else
+        Prompt::Show(text, style);
+}

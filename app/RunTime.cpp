@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,20 +28,33 @@ RunTimeWindows& Windows()
     return windows;
 }
 
-void ShowClosingWindow(const SerialPolling& polling, int waitMs)
+// The real windows are shown modal to the application but without an event loop of their own;
+// done is called once the window has closed (it deletes itself then).
+QDialog* Open(QDialog* window, std::function<void()> done)
 {
-    XCloseCom window(QApplication::activeWindow());
-    window.SetThreadsEnded([&polling] { return polling.AllPollThreadsStopped() != 0; });
-    window.SetWaitTime(waitMs);
-    window.exec();
+    window->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(window, &QDialog::finished, window, [window, done = std::move(done)] {
+        window->deleteLater();
+        done();
+    });
+    window->show();
+    return window;
 }
 
-void ShowNoCommunicationWindow(MTime& clock, int delaySeconds)
+QDialog* OpenClosingWindow(const SerialPolling& polling, int waitMs, std::function<void()> done)
 {
-    XNoRsOn window(QApplication::activeWindow());
-    window.SetProjectClock(&clock);
-    window.SetDelay(delaySeconds);
-    window.exec();
+    auto* window = new XCloseCom(QApplication::activeWindow());
+    window->SetThreadsEnded([&polling] { return polling.AllPollThreadsStopped() != 0; });
+    window->SetWaitTime(waitMs);
+    return Open(window, std::move(done));
+}
+
+QDialog* OpenNoCommunicationWindow(MTime& clock, int delaySeconds, std::function<void()> done)
+{
+    auto* window = new XNoRsOn(QApplication::activeWindow());
+    window->SetProjectClock(&clock);
+    window->SetDelay(delaySeconds);
+    return Open(window, std::move(done));
 }
 
 // Set while a scope runs; cleared however the scope is left.
@@ -58,13 +73,18 @@ private:
 
 RunTime::RunTime(Links links) : links_(std::move(links)) {}
 
+RunTime::~RunTime() { CloseLossWindow(); }
+
 void RunTime::SetWindows(RunTimeWindows windows) { Windows() = std::move(windows); }
 
 int RunTime::Start()
 {
-    // A start inside the stop's wait (its nested event loop) would race the stop.
-    if (stopping_)
+    // A start inside the stop's wait (its nested event loop) would race the stop, and so would one
+    // while a restart's stop is still waiting for the threads.
+    if (stopping_ || loss_ == Loss::Stopping)
         return 0;
+    // A start from elsewhere during the countdown ends it.
+    EndLossRestart();
     ProjectValues& project = links_.project;
     SerialPolling& polling = links_.polling;
     TpNet& net = links_.sections.net;
@@ -109,7 +129,8 @@ int RunTime::Start()
 void RunTime::StartupDownload()
 {
     // The download window comes with the controller archives; until then only a test's stands here.
-    // A copy: a window may put others in place.
+    // It must open without an event loop of its own: the restart after a lost link starts run time
+    // from a tick. A copy: a window may put others in place.
     if (const auto window = Windows().startupDownload)
         window();
 }
@@ -118,37 +139,55 @@ void RunTime::Stop()
 {
     if (stopping_)
         return;
+    EndLossRestart();
     Flag stopping(stopping_);
-    const bool wasOn = on_ != 0;
-    if (wasOn) {
-        links_.journal(QStringLiteral("Zamykanie programu\n"));
-        links_.sections.scripts.SaveValues();
+    if (!on_) {
+        links_.sections.net.StopNetwork();
+        return;
     }
+    const int waitMs = BeginStop();
+    // The cycle goes on in the wait's event loop meanwhile, with run time still on.
+    if (const auto window = Windows().closing) {
+        window(waitMs);
+    } else {
+        bool ended = false;
+        QEventLoop wait;
+        QPointer<QDialog> shown = OpenClosingWindow(links_.polling, waitMs, [&ended, &wait] {
+            ended = true;
+            wait.quit();
+        });
+        QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
+        if (!ended && shown)
+            wait.exec();
+    }
+    FinishStop();
+}
+
+int RunTime::BeginStop()
+{
+    links_.journal(QStringLiteral("Zamykanie programu\n"));
+    links_.sections.scripts.SaveValues();
     links_.sections.net.StopNetwork();
     // The network section deletes its Modbus TCP connections here once it carries them.
-    if (!wasOn)
-        return;
 
     // Every running thread is told to end, its read cut short; writes still queued are dropped and
     // counted as failed.
-    SerialPolling& polling = links_.polling;
-    polling.RequestPollStop();
+    links_.polling.RequestPollStop();
 
     // The window's wait follows the largest reply time-out, bounded as the master bounds it.
     const PointsDatabase& db = links_.project.Database();
     int32_t waitMs = 0;
     for (int i = 0; i < db.GetChannelCnt(); ++i)
         waitMs = std::max(waitMs, std::clamp(db.GetChannel(i)->replyTimeout, 0, SerialMaster::kMaxExtraReplyMs));
-    // The cycle goes on in the window's event loop meanwhile, with run time still on.
-    if (const auto window = Windows().closing)
-        window(waitMs);
-    else
-        ShowClosingWindow(polling, waitMs);
+    return waitMs;
+}
 
+void RunTime::FinishStop()
+{
     // However the window ended, no thread outlives run time: each has been told, and its read is
     // cut short, so the join is a matter of milliseconds.
-    polling.JoinPollThreads();
-    polling.FreeBuffers();
+    links_.polling.JoinPollThreads();
+    links_.polling.FreeBuffers();
     on_ = 0;
 }
 
@@ -160,33 +199,124 @@ bool RunTime::LossDetection() const
 
 void RunTime::LossRestart(int channel)
 {
-    // Not from a tick that a window of a stop or of this restart lets through.
-    if (stopping_ || restarting_ || !on_)
+    // Not from a tick that a stop's wait lets through, nor twice.
+    if (stopping_ || loss_ != Loss::None || !on_)
         return;
-    Flag restarting(restarting_);
     links_.journal(QStringLiteral("Brak komunikacji. Kanał: %1").arg(channel));
-    Stop();
-    const int delay = links_.sections.net.GetLossDelay();
-    if (const auto window = Windows().noCommunication)
-        window(delay);
-    else
-        ShowNoCommunicationWindow(links_.clock, delay);
-    Start();
+    loss_ = Loss::Stopping;
+    OpenLossWindow();
+    AdvanceLoss();
+}
+
+void RunTime::OpenLossWindow()
+{
+    lossWindowDone_ = false;
+    auto done = [this] { lossWindowDone_ = true; };
+    if (loss_ == Loss::Stopping) {
+        const int waitMs = BeginStop();
+        if (const auto window = Windows().closing) {
+            window(waitMs);
+            done();
+        } else {
+            lossWindow_ = OpenClosingWindow(links_.polling, waitMs, done);
+        }
+    } else {
+        const int delay = links_.sections.net.GetLossDelay();
+        if (const auto window = Windows().noCommunication) {
+            window(delay);
+            done();
+        } else {
+            lossWindow_ = OpenNoCommunicationWindow(links_.clock, delay, done);
+        }
+    }
+}
+
+bool RunTime::AdvanceLoss()
+{
+    if (loss_ == Loss::Stopping && lossWindowDone_) {
+        FinishStop();
+        loss_ = Loss::Countdown;
+        OpenLossWindow();
+    }
+    if (loss_ == Loss::Countdown && lossWindowDone_) {
+        loss_ = Loss::None;
+        Start();
+    }
+    return loss_ == Loss::None;
+}
+
+void RunTime::EndLossRestart()
+{
+    if (loss_ == Loss::None)
+        return;
+    const Loss step = loss_;
+    loss_ = Loss::None;
+    CloseLossWindow();
+    // Its threads have been told to end already.
+    if (step == Loss::Stopping)
+        FinishStop();
+}
+
+void RunTime::CloseLossWindow()
+{
+    if (!lossWindow_)
+        return;
+    QDialog* window = lossWindow_;
+    lossWindow_ = nullptr;
+    QObject::disconnect(window, nullptr, nullptr, nullptr);
+    delete window;
+}
+
+void RunTime::Report(const QString& text, unsigned style)
+{
+    if (text.isEmpty())
+        return;
+    for (const TickMessage& waiting : messages_)
+        if (waiting.text == text)
+            return;
+    messages_ << TickMessage { text, style };
+}
+
+QList<TickMessage> RunTime::TakeMessages() { return std::exchange(messages_, {}); }
+
+void RunTime::CopyValues()
+{
+    SerialPolling::CopyReport report = links_.polling.UpdateValues();
+    for (;;) {
+        Report(report.message);
+        if (report.lostChannel < 0)
+            return;
+        if (lossRestart_)
+            lossRestart_(report.lostChannel);
+        else
+            LossRestart(report.lostChannel);
+        // A restart still under way: the new run's first tick copies anew.
+        if (loss_ != Loss::None)
+            return;
+        report = links_.polling.CopyValues(report.resumeAt);
+    }
 }
 
 void RunTime::Cycle()
 {
-    if (!on_ || inCycle_)
+    if (inCycle_)
         return;
     Flag inCycle(inCycle_);
+    // The steps of a restart after a lost link are all that the ticks do meanwhile.
+    if (loss_ != Loss::None) {
+        AdvanceLoss();
+        return;
+    }
+    if (!on_)
+        return;
     const RunTime::Sections& s = links_.sections;
 
     links_.clock.Refresh();
     s.net.Cycle(&links_.project);
     if (++tick_ >= 10)
         tick_ = 0;
-    links_.polling.UpdateValues();
-    if (!on_)
+    CopyValues();
+    if (!on_ || loss_ != Loss::None)
         return;
     s.scripts.Tick();
 

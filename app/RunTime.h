@@ -1,9 +1,12 @@
 #pragma once
+#include "app/TickMessages.h"
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 class MTime;
+class QDialog;
 class ProjectValues;
 class SerialPolling;
 class TpAlarmy;
@@ -12,10 +15,11 @@ class TpNet;
 class TpProg;
 class TpRaporty;
 
-// The modal windows of run time: the wait for the polling threads at stop (given the largest reply
+// The windows of run time: the wait for the polling threads at stop (given the largest reply
 // time-out in ms), the countdown after a loss of communication (given the delay in seconds) and the
-// start-up download of controller archives. Tests put their own; an empty function restores the
-// real window (none yet for the start-up download).
+// start-up download of controller archives. Tests put their own, which stand for a window opened
+// and closed again before the function returns; an empty function restores the real window (none
+// yet for the start-up download).
 struct RunTimeWindows {
     std::function<void(int waitMs)> closing;
     std::function<void(int delaySeconds)> noCommunication;
@@ -25,6 +29,11 @@ struct RunTimeWindows {
 // Run time of the open project: start, stop, the 100 ms cycle and the restart after a loss of
 // communication, with the state the cycle keeps (run-time flag, tick counter, refresh countdown).
 // Runs in the window thread only; the polling threads are serial polling's.
+//
+// A tick never opens a modal window, a message box or an event loop of its own, and never sleeps:
+// what it has to tell goes to the messages that the frame shows after it, and the restart after a
+// lost link is a state machine whose steps the ticks take (stop begun with the closing window
+// shown; stop finished and the countdown shown; run time started again).
 class RunTime {
 public:
     // The sections run time calls by name.
@@ -48,6 +57,7 @@ public:
     };
 
     explicit RunTime(Links links);
+    ~RunTime();
     RunTime(const RunTime&) = delete;
     RunTime& operator=(const RunTime&) = delete;
 
@@ -55,16 +65,30 @@ public:
     // the editor) or a block buffer could not be had (run time is on, without polling threads).
     int Start();
     // Leaves run time: the polling threads are told to end, waited for in the closing window and
-    // joined. The journal line and the retained values only when run time was on.
+    // joined. The journal line and the retained values only when run time was on. A restart after
+    // a lost link that is under way ends here. Not from a tick.
     void Stop();
-    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running (a
-    // nested event loop of a window opened inside it).
+    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running. While a
+    // restart after a lost link is under way, its next step is all a tick does.
     void Cycle();
-    // What the block-to-point copy calls for a failed block: whether a loss restarts run time (the
-    // network section's controller-archive download with its loss detection on), and the restart:
-    // journal, stop, the countdown window, start.
+    // The block-to-point copy of a tick, with what it found: its message for the frame, and a lost
+    // link restarts run time (after which the copy goes on when run time is on again at once).
+    void CopyValues();
+    // Whether a failed block is a lost link (the network section's controller-archive download with
+    // its loss detection on), and the restart it begins: journal, stop, the countdown window,
+    // start, each step taken as soon as the one before has ended (the windows' ends come by ticks).
     bool LossDetection() const;
     void LossRestart(int channel);
+    // Tests put their own restart in place of LossRestart (empty: LossRestart).
+    void SetLossRestart(std::function<void(int channel)> restart) { lossRestart_ = std::move(restart); }
+    // A restart after a lost link is under way (run time stopping, or the countdown shown).
+    bool IsRestarting() const { return loss_ != Loss::None; }
+
+    // A message for the operator; the frame shows it after the tick (a text already waiting is not
+    // added again). The messages waiting, taken.
+    void Report(const QString& text, unsigned style = Prompt::Ok | Prompt::IconWarning);
+    QList<TickMessage> TakeMessages();
+    bool IsInCycle() const { return inCycle_; }
 
     int IsOn() const { return on_; }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
@@ -85,10 +109,28 @@ private:
     int32_t tick_ = 0;
     int32_t refreshCountdown_ = 0;
     int32_t drawingToScreen_ = 1;
-    // Guards against re-entry from the nested event loops of the windows.
+    // Guards against re-entry: a stop's wait (from a command) lets ticks run.
     bool inCycle_ = false;
     bool stopping_ = false;
-    bool restarting_ = false;
+    QList<TickMessage> messages_;
+
+    // The restart after a lost link: run time stopping (closing window shown), then the countdown.
+    enum class Loss { None, Stopping, Countdown };
+    Loss loss_ = Loss::None;
+    // The window of the current step has closed.
+    bool lossWindowDone_ = false;
+    QPointer<QDialog> lossWindow_;
+    std::function<void(int channel)> lossRestart_;
 
     void StartupDownload();
+    // The stop in two halves: the journal, the sections and the threads told to end (the wait in
+    // ms that the closing window gets), then the join and the buffers once the window is over.
+    int BeginStop();
+    void FinishStop();
+    // The restart's next steps, as far as the windows let it; true when it is over.
+    bool AdvanceLoss();
+    void OpenLossWindow();
+    // Ends a restart under way (its stop finished), for a stop or start from elsewhere.
+    void EndLossRestart();
+    void CloseLossWindow();
 };

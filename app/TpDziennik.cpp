@@ -42,7 +42,11 @@ bool TpDziennik::WriteLine(const QString& text, int year, int month, int day, in
         // Shown once per folder: the journal is written from the cycle, again and again.
         if (warnedFolder_ != folder_) {
             warnedFolder_ = folder_;
-            Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_, Prompt::Ok);
+            const QString text = QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_;
+            if (warn_)
+                warn_(text, Prompt::Ok);
+            else
+                Prompt::Show(text, Prompt::Ok);
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class CVitrel2Doc;
 
@@ -19,9 +20,13 @@ public:
     static QString FormatLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
     // Appends one line with the given stamp; false when nothing was written.
     bool WriteLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
+    // How its message box is shown: the document defers it while a tick runs (empty: at once).
+    using Warn = std::function<void(const QString& text, unsigned style)>;
+    void SetWarn(Warn warn) { warn_ = std::move(warn); }
 
 private:
     QString folder_;
+    Warn warn_;
     // The folder whose "cannot create" message was shown; cleared by the next good line.
     QString warnedFolder_;
 };

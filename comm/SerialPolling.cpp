@@ -3,7 +3,6 @@
 #include "core/BlokRec.h"
 #include "core/KanalRec.h"
 #include "core/PktRec.h"
-#include "platform/Prompt.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -499,77 +498,68 @@ bool SerialPolling::IdleModemChannel(int channel)
     return !(hooks_.modemConnected && hooks_.modemConnected());
 }
 
-void SerialPolling::UpdateValues()
+SerialPolling::CopyReport SerialPolling::UpdateValues()
 {
-    // A message box below runs a nested event loop whose ticks must not copy again.
-    if (copying_)
-        return;
-    copying_ = true;
-
     // Network blocks are filled from their servers first (every 15th call).
     if (hooks_.remotePoll)
         hooks_.remotePoll();
+    return CopyValues(0);
+}
 
-    QString badPoint, badBlock;
+SerialPolling::CopyReport SerialPolling::CopyValues(int from)
+{
+    CopyReport report;
     PktRec* points = tables_.Points();
     BlokRec* blocks = tables_.Blocks();
     int32_t* values = tables_.Values();
-    if (points && blocks && values) {
-        // Points of one block usually follow each other: its lock is held over the run of them.
-        BlokRec* held = nullptr;
-        auto release = [&] {
-            if (held)
-                held->lock.Unlock();
-            held = nullptr;
-        };
-        for (int i = 0; i < tables_.PointCount(); ++i) {
-            PktRec& point = points[i];
-            if (point.block < 0 || point.name.isEmpty() || point.block >= MAX_BLOK)
-                continue;
-            BlokRec& block = blocks[point.block];
-            if (block.errorCount.load() >= BlokRec::kFailedErrorCount) {
-                release();
-                values[i] = BRAK_WARTOSCI;
-                // A block that cannot be polled as it stands is no lost link: a restart would not
-                // bring it back. Nor is a modem channel between calls, whose blocks show failed
-                // until the next call: a restart would only come round again and again.
-                if (block.HasUsableSettings() && !IdleModemChannel(block.channel) && hooks_.lossDetection
-                    && hooks_.lossDetection()) {
-                    // The restart writes "Brak komunikacji" itself, and only when it restarts.
-                    const int channel = block.channel;
-                    if (hooks_.lossRestart)
-                        hooks_.lossRestart(channel);
-                    points = tables_.Points();
-                    blocks = tables_.Blocks();
-                    values = tables_.Values();
-                    if (!points || !blocks || !values)
-                        break;
-                }
-                continue;
+    if (!points || !blocks || !values)
+        return report;
+    // Points of one block usually follow each other: its lock is held over the run of them.
+    BlokRec* held = nullptr;
+    auto release = [&] {
+        if (held)
+            held->lock.Unlock();
+        held = nullptr;
+    };
+    for (int i = std::max(0, from); i < tables_.PointCount(); ++i) {
+        PktRec& point = points[i];
+        if (point.block < 0 || point.name.isEmpty() || point.block >= MAX_BLOK)
+            continue;
+        BlokRec& block = blocks[point.block];
+        if (block.errorCount.load() >= BlokRec::kFailedErrorCount) {
+            release();
+            values[i] = BRAK_WARTOSCI;
+            // A block that cannot be polled as it stands is no lost link: a restart would not
+            // bring it back. Nor is a modem channel between calls, whose blocks show failed
+            // until the next call: a restart would only come round again and again.
+            if (block.HasUsableSettings() && !IdleModemChannel(block.channel) && hooks_.lossDetection
+                && hooks_.lossDetection()) {
+                report.lostChannel = block.channel;
+                report.resumeAt = i + 1;
+                break;
             }
-            if (held != &block) {
-                release();
-                if (!block.lock.Lock(kBlockWaitMs))
-                    break;
-                held = &block;
-            }
-            if (const int32_t* buffer = block.lock.GetBuffer()) {
-                // Register numbers are 16-bit addresses: one past 32767 is not a negative offset.
-                int offset = int(uint16_t(point.reg)) - int(block.start);
-                if (offset < 0 || offset >= block.count || offset >= block.lock.GetBufferSize()) {
-                    point.reg = int16_t(block.start);
-                    badPoint = point.name;
-                    badBlock = block.name;
-                    break;
-                }
-                values[i] = buffer[offset];
-            }
+            continue;
         }
-        release();
+        if (held != &block) {
+            release();
+            if (!block.lock.Lock(kBlockWaitMs)) {
+                report.busyBlock = point.block;
+                break;
+            }
+            held = &block;
+        }
+        if (const int32_t* buffer = block.lock.GetBuffer()) {
+            // Register numbers are 16-bit addresses: one past 32767 is not a negative offset.
+            int offset = int(uint16_t(point.reg)) - int(block.start);
+            if (offset < 0 || offset >= block.count || offset >= block.lock.GetBufferSize()) {
+                // The corrected register does not raise the message again.
+                point.reg = int16_t(block.start);
+                report.message = QStringLiteral("Zły adres punktu: %1, w bloku: %2").arg(point.name, block.name);
+                break;
+            }
+            values[i] = buffer[offset];
+        }
     }
-    // Shown with no block lock held; the corrected register does not raise it again.
-    if (!badPoint.isNull())
-        Prompt::Show(QStringLiteral("Zły adres punktu: %1, w bloku: %2").arg(badPoint, badBlock),
-                     Prompt::Ok | Prompt::IconWarning);
-    copying_ = false;
+    release();
+    return report;
 }

@@ -3,6 +3,7 @@
 #include "core/Adres.h"
 #include "core/Tav_Idx.h"
 #include "platform/SerialPort.h"
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -88,12 +89,11 @@ public:
     static constexpr int kBlockWaitMs = 1000;
     static constexpr int kWriteAttempts = 5;
 
-    // What the copy needs of the rest of the program on a loss of communication.
+    // What the copy needs of the rest of the program.
     struct Hooks {
-        // The network section has a controller-archive download and its loss detection is on.
+        // The network section has a controller-archive download and its loss detection is on: a
+        // failed block is then a lost link that the copy reports.
         std::function<bool()> lossDetection;
-        // Journal, stop, the count-down window, start.
-        std::function<void(int channel)> lossRestart;
         // Every tick before the copy: the network blocks are polled from their servers.
         std::function<void()> remotePoll;
         // A call is up (none: no modem).
@@ -106,8 +106,20 @@ public:
     SerialPolling(const SerialPolling&) = delete;
     SerialPolling& operator=(const SerialPolling&) = delete;
 
+    // What one block-to-point copy found. It runs inside the tick, which shows nothing and waits for
+    // no one: run time restarts on a lost link and the frame shows the message after the tick.
+    struct CopyReport {
+        // "Zły adres punktu: …": a point's register outside its block (corrected); the copy ended there.
+        QString message;
+        // A lost link: the channel of a failed block, with loss detection on. The copy stopped after
+        // that point; CopyValues(resumeAt) goes on with the next one.
+        int lostChannel = -1;
+        int resumeAt = -1;
+        // A block whose lock was not had within kBlockWaitMs; the copy ended there.
+        int busyBlock = -1;
+    };
+
     CCommBlock& WriteQueue() { return writeQueue_; }
-    void SetLossRestart(std::function<void(int channel)> restart) { hooks_.lossRestart = std::move(restart); }
 
     // Port slots of this run: the slot holding the COM number (registering it in the first free
     // one), -1 when all 8 are taken; a slot's COM number, freeing it; the first slot in use or -1.
@@ -148,8 +160,10 @@ public:
     int PollBlock(int block, SerialMaster& master);
     // 1 when written; 0 when the write failed or could not be made (the caller counts it).
     int WritePoint(Adres address, int32_t value, SerialMaster* master);
-    // Per tick: the block-to-point copy.
-    void UpdateValues();
+    // Per tick: remote polling, then the block-to-point copy from the first point.
+    CopyReport UpdateValues();
+    // The copy from that point on.
+    CopyReport CopyValues(int from);
 
 private:
     PollingTables& tables_;
@@ -161,7 +175,6 @@ private:
     std::atomic<int32_t> stopFlags_[kSlots] {};    // 1: the thread is to end; it clears the flag as it ends
     std::atomic<int32_t> servedPorts_[kSlots] {};  // COM number a running thread polls; 0 = none
     SerialCancel cancels_[kSlots];                 // cuts a thread's wait short at a stop
-    bool copying_ = false;                         // the copy is running (guards re-entry)
 
     void Run(int slot, PollPlan plan);
     // A modem channel while no call is up.

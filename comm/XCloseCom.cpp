@@ -58,7 +58,7 @@ void XCloseCom::showEvent(QShowEvent* event)
     progress_->setValue(0);
     timerId_ = startTimer(TickInterval());
     if (timerId_ == 0) {
-        // Without its timer the window would never close: it closes at once (after exec has begun).
+        // Without its timer the window would never close: it closes at once (once it is up).
         QMetaObject::invokeMethod(this, &XCloseCom::Finish, Qt::QueuedConnection);
     }
 }

@@ -93,7 +93,7 @@ void XNoRsOn::showEvent(QShowEvent* event)
         startTime_ = projectClock_->GetTime();
         SetCountdown(delay_);
     } else {
-        // Nothing to count down: run time starts again at once (after exec has begun).
+        // Nothing to count down: run time starts again at once (once the window is up).
         QMetaObject::invokeMethod(this, &XNoRsOn::Finish, Qt::QueuedConnection);
     }
 }

@@ -4,7 +4,6 @@
 #include "core/FormatPkt.h"
 #include "core/MTime.h"
 #include "core/PointsDatabase.h"
-#include "platform/Prompt.h"
 #include <limits>
 
 namespace {
@@ -98,7 +97,7 @@ int AddressSpace::SetValue(Adres address, int32_t value)
         if (value < std::numeric_limits<int8_t>::min() || value > std::numeric_limits<int8_t>::max()) {
             if (!blockRangeShown_) {
                 blockRangeShown_ = true;
-                Prompt::Show(kRangeMessage, Prompt::Ok | Prompt::IconWarning);
+                hooks_.Warn(kRangeMessage);
             }
             return 0;
         }
@@ -139,7 +138,7 @@ int AddressSpace::SetValueText(Adres address, const QString& text)
         return 0;
     int32_t value = 0;
     if (!TextToValue(GetFormat(address), text.left(MAX_TEKSTU_WARTOSCI), value)) {
-        Prompt::Show(kRangeMessage, Prompt::Ok | Prompt::IconWarning);
+        hooks_.Warn(kRangeMessage);
         return 0;
     }
     if (IsPointAddr(address) && !CheckRange(address, value))
@@ -233,7 +232,7 @@ int AddressSpace::CheckRange(Adres address, int32_t value)
     const PktRec& p = db_.GetPoints()[address];
     if (p.max == p.min || (value >= p.min && value <= p.max))
         return 1;
-    Prompt::Show(kRangeMessage, Prompt::Ok | Prompt::IconWarning);
+    hooks_.Warn(kRangeMessage);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Adres.h"
+#include "platform/Prompt.h"
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,9 @@ public:
     virtual QString DatabaseItemName(int id) const = 0;
     // A device point's new value on its way to the device (only run time sends it).
     virtual void SendToDevice(Adres address) = 0;
+    // A value refused as out of range: a message box at once, unless the program defers it (a
+    // value set inside the run-time tick).
+    virtual void Warn(const QString& text) { Prompt::Show(text, Prompt::Ok | Prompt::IconWarning); }
 
 protected:
     ~AddressSpaceHooks() = default;

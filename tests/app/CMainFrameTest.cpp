@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -701,6 +702,88 @@ TEST_F(CMainFrameTest, CycleRunsUnderAModalWindowButNeverInsideItself)
     dialog.exec();
     EXPECT_GE(cycles - before, 2);
     EXPECT_EQ(deepest, 1);
+}
+
+// A message that the ticks produce: shown once, after its tick, from the window's event loop, and
+// the ticks keep their period meanwhile without ever running inside one another. The same fault
+// found by every tick while its box is open does not stack a second box.
+TEST_F(CMainFrameTest, ATicksMessageIsShownAfterItWhileTheTicksGoOn)
+{
+    KanalRec c;
+    c.comPort = 1;
+    const int channel = doc.AddChannel(c, 0, -1);
+    doc.GetChannel(channel)->name.clear();   // no port, no polling thread
+    BlokRec b;
+    b.channel = uint8_t(channel);
+    b.type = BLOK_REJESTR;
+    b.start = 100;
+    b.count = 4;
+    const int block = doc.AddBlock(b, 0, -1);
+    doc.GetBlock(block)->name = QStringLiteral("blok");
+    PktRec p;
+    p.name = QStringLiteral("zly");
+    p.block = int16_t(block);
+    const int point = doc.AddPoint(p, 1);
+    EnterRunTime();
+    ASSERT_EQ(doc.IsRunTime(), 1);
+    const QString text = QStringLiteral("Zły adres punktu: zly, w bloku: blok");
+
+    // Every tick finds the point outside its block again (the copy corrects it each time).
+    bool faulty = true;
+    int depth = 0, deepest = 0;
+    bool boxOpen = false;
+    QElapsedTimer clock;
+    std::vector<qint64> ticksInBox;
+    bool stacked = false;
+    frame->SetCycleForTests([&](CVitrel2Doc& d) {
+        deepest = std::max(deepest, ++depth);
+        if (faulty)
+            d.GetPoint(point)->reg = 99;
+        d.Cycle();
+        --depth;
+        if (boxOpen)
+            ticksInBox.push_back(clock.elapsed());
+    });
+    QStringList boxes;
+    int openBoxes = 0, mostOpen = 0;
+    QEventLoop done;
+    auto previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+        boxes << r.text;
+        mostOpen = std::max(mostOpen, ++openBoxes);
+        boxOpen = true;
+        clock.start();
+        // The operator leaves the box open for a while; the frame's timer goes on.
+        QEventLoop open;
+        QTimer checks;
+        QObject::connect(&checks, &QTimer::timeout, [&] {
+            stacked = stacked || !frame->GetTickMessages().Waiting().isEmpty();
+        });
+        checks.start(20);
+        QTimer::singleShot(800, &open, &QEventLoop::quit);
+        open.exec();
+        boxOpen = false;
+        faulty = false;
+        --openBoxes;
+        QTimer::singleShot(300, &done, &QEventLoop::quit);
+        return int(Prompt::AnswerOk);
+    });
+    frame->StartCycleTimer();
+    QTimer::singleShot(10000, &done, &QEventLoop::quit);
+    done.exec();
+    frame->StopCycleTimer();
+    Prompt::SetAnswerer(previous);
+
+    EXPECT_EQ(boxes, QStringList { text });
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_FALSE(stacked);
+    EXPECT_EQ(deepest, 1);
+    // The ticks went on at their period while the box was open.
+    EXPECT_GE(ticksInBox.size(), 4u);
+    qint64 gap = ticksInBox.empty() ? 0 : ticksInBox.front();
+    for (size_t i = 1; i < ticksInBox.size(); ++i)
+        gap = std::max(gap, ticksInBox[i] - ticksInBox[i - 1]);
+    EXPECT_LE(gap, 400);
+    EXPECT_EQ(doc.GetPoint(point)->reg, 100);
 }
 
 }   // namespace

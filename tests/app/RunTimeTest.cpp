@@ -9,7 +9,11 @@
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -410,7 +414,6 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
     auto previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
         ++boxes;
         text = r.text;
-        rig.doc.Cycle();   // what the box's event loop would deliver
         return int(Prompt::AnswerOk);
     });
     rig.doc.SetViewHooks({ nullptr, [&](int hint) {
@@ -419,6 +422,10 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
                           } });
     rig.log.clear();
     rig.doc.Cycle();
+    // The copy's message waits for the frame, which shows it after the tick.
+    EXPECT_EQ(boxes, 0);
+    for (const TickMessage& message : rig.doc.TakeTickMessages())
+        Prompt::Show(message.text, message.style);
     Prompt::SetAnswerer(previous);
 
     EXPECT_EQ(boxes, 1);
@@ -429,6 +436,68 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
     // The guard is down again after the tick.
     rig.doc.Cycle();
     EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 2);
+}
+
+// What a tick runs and refuses (a peer's or a script's value, a journal line whose folder cannot be
+// made) asks nothing then: its message waits for the frame, once however often the ticks ask; the
+// same outside a tick shows its box at once.
+TEST(RunTimeCycle, AMessageAskedForInsideATickWaitsForTheFrame)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RunTimeRig&, int block)> ask;
+        TickMessage message;
+    };
+    const Case cases[] = {
+        { "a block's error count past its byte",
+          [](RunTimeRig& rig, int block) {
+              rig.doc.SetValue(ADR_BLOK + block, 300);
+              rig.doc.SetValue(ADR_BLOK + block, 1);   // a good write: the next refusal asks again
+              rig.doc.SetValue(ADR_BLOK + block, -300);
+          },
+          { "Wartość poza dopuszczalnym zakresem", Prompt::Ok | Prompt::IconWarning } },
+        { "the journal's folder",
+          [](RunTimeRig& rig, int) {
+              rig.doc.GetJournal().SetPath(rig.dir.filePath(QStringLiteral("plik/p.v2p")));
+              rig.doc.WriteJournal(QStringLiteral("linia"));
+              rig.doc.GetJournal().SetPath(rig.dir.filePath(QStringLiteral("p.v2p")));
+              rig.doc.WriteJournal(QStringLiteral("linia"));   // a good line: the next failure asks again
+          },
+          { "", Prompt::Ok } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TickMessage expected = c.message;
+        {
+            RunTimeRig rig;
+            QFile(rig.dir.filePath(QStringLiteral("plik"))).open(QIODevice::WriteOnly);   // no folder there
+            if (expected.text.isEmpty())
+                expected.text = QStringLiteral("Nie mogę utworzyć katalogu: ") + rig.dir.path() + QStringLiteral("/plik");
+            const int block = rig.Block(rig.Channel(1));
+            ASSERT_EQ(rig.doc.StartRunTime(), 1);
+            ScriptedPrompt prompt;
+            rig.doc.SetViewHooks({ nullptr, [&](int) { c.ask(rig, block); } });
+            rig.doc.Cycle();
+            rig.doc.Cycle();
+            EXPECT_TRUE(prompt.Texts().isEmpty());
+            EXPECT_EQ(rig.doc.TakeTickMessages(), QList<TickMessage> { expected });
+            EXPECT_TRUE(rig.doc.TakeTickMessages().isEmpty());
+        }
+        {
+            RunTimeRig rig;
+            QFile(rig.dir.filePath(QStringLiteral("plik"))).open(QIODevice::WriteOnly);
+            if (c.message.text.isEmpty())
+                expected.text = QStringLiteral("Nie mogę utworzyć katalogu: ") + rig.dir.path() + QStringLiteral("/plik");
+            const int block = rig.Block(rig.Channel(1));
+            ASSERT_EQ(rig.doc.StartRunTime(), 1);
+            ScriptedPrompt prompt;
+            c.ask(rig, block);
+            ASSERT_FALSE(prompt.Requests().empty());
+            EXPECT_EQ(prompt.Requests()[0].text, expected.text);
+            EXPECT_EQ(prompt.Requests()[0].style, expected.style);
+            EXPECT_TRUE(rig.doc.TakeTickMessages().isEmpty());
+        }
+    }
 }
 
 // ---- Loss of communication ----
@@ -516,12 +585,25 @@ TEST(RunTimeLoss, RestartThroughTheRealWindowsWithTicksArriving)
     XNoRsOn::SetClock([&] { return rig.doc.GetTime() + 90; });   // the delay has passed
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     rig.doc.GetBlock(rig.lost)->errorCount = 10;
+    // The restart is taken by the ticks; the test's frame stops with the tick that starts run time
+    // again.
+    QEventLoop restarted;
     QTimer frameTimer;
-    QObject::connect(&frameTimer, &QTimer::timeout, [&] { rig.doc.Cycle(); });
+    QObject::connect(&frameTimer, &QTimer::timeout, [&] {
+        rig.doc.Cycle();
+        if (!rig.doc.IsRestartingRunTime()) {
+            frameTimer.stop();
+            restarted.quit();
+        }
+    });
     frameTimer.start(2);
     rig.log.clear();
 
     rig.doc.Cycle();
+    if (rig.doc.IsRestartingRunTime()) {
+        QTimer::singleShot(10000, &restarted, &QEventLoop::quit);
+        restarted.exec();
+    }
     frameTimer.stop();
     const int runTime = rig.doc.IsRunTime();
     const QStringList log = rig.log;
@@ -535,6 +617,63 @@ TEST(RunTimeLoss, RestartThroughTheRealWindowsWithTicksArriving)
     EXPECT_EQ(log.count("network.StartNetwork"), 1);
     EXPECT_EQ(journal.count("Brak komunikacji. Kanał: 0"), 1);
     EXPECT_EQ(runTime, 1);
+}
+
+// The restart's steps are taken by the ticks: each tick returns to the event loop it came from
+// (no window runs a loop of its own inside one), none runs inside another, and they keep coming
+// while the closing window and the countdown are shown.
+TEST(RunTimeLoss, TheRestartIsTakenByTicksThatKeepComing)
+{
+    LossRig rig;
+    CVitrel2Doc::SetRunTimeWindows({});
+    XCloseCom::SetTickInterval(10);
+    XNoRsOn::SetTickInterval(10);
+    auto shownCountdown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<XNoRsOn*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    int countdownTicks = 0;
+    // The delay has passed once ten ticks came while the countdown was shown.
+    XNoRsOn::SetClock([&] { return rig.doc.GetTime() + (countdownTicks >= 10 ? 90 : 0); });
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.GetBlock(rig.lost)->errorCount = 10;
+
+    QEventLoop frame;
+    const int level = QThread::currentThread()->loopLevel() + 1;
+    std::vector<int> levels;
+    int depth = 0, deepest = 0, ticks = 0;
+    bool restarting = false;
+    QTimer frameTimer;
+    QObject::connect(&frameTimer, &QTimer::timeout, [&] {
+        levels.push_back(QThread::currentThread()->loopLevel());
+        deepest = std::max(deepest, ++depth);
+        ++ticks;
+        if (shownCountdown())
+            ++countdownTicks;
+        rig.doc.Cycle();
+        --depth;
+        restarting = restarting || rig.doc.IsRestartingRunTime();
+        if (restarting && !rig.doc.IsRestartingRunTime())
+            frame.quit();
+    });
+    frameTimer.start(5);
+    rig.log.clear();
+    QTimer::singleShot(20000, &frame, &QEventLoop::quit);
+    frame.exec();
+    frameTimer.stop();
+    XCloseCom::SetTickInterval(1000);
+    XNoRsOn::SetTickInterval(100);
+    XNoRsOn::SetClock(nullptr);
+
+    EXPECT_GE(countdownTicks, 10);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), level), ticks);
+    EXPECT_EQ(rig.doc.IsRunTime(), 1);
+    EXPECT_FALSE(shownCountdown());
+    EXPECT_EQ(rig.Journal(), (QStringList { kStart, "Brak komunikacji. Kanał: 0", kStop, kStart }));
+    EXPECT_EQ(rig.log.count("network.StartNetwork"), 1);
 }
 
 }

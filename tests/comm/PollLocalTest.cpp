@@ -497,18 +497,22 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
         EXPECT_TRUE(free);
         if (free)
             b.lock.Unlock();
-        // The box's own event loop runs ticks: they must not copy (or ask) again.
+        // The box's own event loop runs ticks: they copy, and ask nothing again.
         rig.doc.UpdateValues();
+        rig.ShowTickMessages();
         ++nested;
         EXPECT_EQ(r.text, QStringLiteral("Zły adres punktu: b, w bloku: blok_0"));
         return int(Prompt::AnswerOk);
     });
     rig.doc.UpdateValues();
-    EXPECT_EQ(nested, 1);
     EXPECT_EQ(rig.doc.GetPoint(p1)->reg, 100);
     EXPECT_EQ(rig.doc.GetValue(p0), 11);
     EXPECT_EQ(rig.doc.GetValue(p2), BRAK_WARTOSCI);   // the tick's copy ended at the bad point
+    // The box comes after the tick.
+    rig.ShowTickMessages();
+    EXPECT_EQ(nested, 1);
     rig.doc.UpdateValues();
+    rig.ShowTickMessages();
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(rig.doc.GetValue(p1), 11);
     EXPECT_EQ(rig.doc.GetValue(p2), 22);
@@ -517,6 +521,7 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
     rig.doc.GetPoint(p2)->reg = 99;   // below the block
     Prompt::SetAnswerer([&](const Prompt::Request&) { ++nested; return int(Prompt::AnswerOk); });
     rig.doc.UpdateValues();
+    rig.ShowTickMessages();
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(rig.doc.GetPoint(p2)->reg, 100);
     Prompt::SetAnswerer(outer);
@@ -536,6 +541,7 @@ TEST(CopyHighRegisters, OffsetsAboveTheSignedRange)
     b.GetBuffer()[2] = 33;
     ScriptedPrompt prompt;   // any message fails the test
     rig.doc.UpdateValues();
+    rig.ShowTickMessages();
     EXPECT_EQ(rig.doc.GetValue(first), 11);
     EXPECT_EQ(rig.doc.GetValue(last), 33);
     EXPECT_TRUE(prompt.Texts().isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/CVitrel2Doc.h"
+#include "platform/Prompt.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -70,6 +71,13 @@ struct PollRig {
             b.lock.Unlock();
         }
         return v;
+    }
+
+    // What the frame does after a tick: each message the tick left, in a box.
+    void ShowTickMessages()
+    {
+        for (const TickMessage& message : doc.TakeTickMessages())
+            Prompt::Show(message.text, message.style);
     }
 
     // Runs the per-tick copy until the condition holds.
