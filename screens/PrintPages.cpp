@@ -1,7 +1,6 @@
 #include "screens/PrintPages.h"
 #include "platform/Dc.h"
 #include "screens/ElementWalk.h"
-#include "screens/ScreenFile.h"
 #include "screens/TagTmpObr.h"
 #include "screens/Tav_ObrElem.h"
 #include <algorithm>
@@ -26,17 +25,7 @@ void PrintPages::DropPages()
     printPage_ = 0;
 }
 
-int PrintPages::ReadPage(Archive& ar, TagTmpObr& page)
-{
-    ScreenFile::Head head;
-    ScreenFile::Result result = ScreenFile::ReadHead(ar, head);
-    if (result != ScreenFile::Result::Ok)
-        return int(result);
-    ScreenFile::Sink sink;
-    sink.take = [&page](std::unique_ptr<Tav_ObrElem> element) { page.AddElement(std::move(element)); };
-    sink.nextId = [this] { return nextPrintId_++; };
-    return int(ScreenFile::ReadElements(ar, head.version, sink));
-}
+int PrintPages::ReadPage(Archive& ar, TagTmpObr& page) { return page.ReadScreenFile(ar, nextPrintId_); }
 
 void PrintPages::Append(std::unique_ptr<TagTmpObr> page)
 {

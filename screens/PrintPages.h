@@ -26,10 +26,10 @@ public:
     void Clear();
     // All pages deleted; the print ids go on.
     void DropPages();
-    // A screen file read onto a new page, which becomes the last one once read (refreshed for
-    // printing). The result of the reading (ScreenFile::Result as int): anything but Ok adds no
-    // page.
+    // A screen file read onto a page, its id-bearing elements numbered on from the last page's; the
+    // result of the reading (ScreenFile::Result as int).
     int ReadPage(Archive& ar, TagTmpObr& page);
+    // A page read becomes the last one, refreshed for printing.
     void Append(std::unique_ptr<TagTmpObr> page);
     // The last page's elements moved by (dx, dy); unless it is the first page, they then join the
     // page before it and the last page goes.

@@ -4,7 +4,6 @@
 #include "platform/Prompt.h"
 #include "screens/ScreenFile.h"
 #include "screens/TagTmpObr.h"
-#include "screens/Tav_ObrElem.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,12 +181,5 @@ int ScreenIndex::ReadPage(int n, TagTmpObr& page, int32_t& nextId) const
     if (!file.open(QIODevice::ReadOnly))
         return int(ScreenFile::Result::Ended);
     Archive ar(&file, Archive::Load);
-    ScreenFile::Head head;
-    ScreenFile::Result result = ScreenFile::ReadHead(ar, head);
-    if (result != ScreenFile::Result::Ok)
-        return int(result);
-    ScreenFile::Sink sink;
-    sink.take = [&page](std::unique_ptr<Tav_ObrElem> element) { page.AddElement(std::move(element)); };
-    sink.nextId = [&nextId] { return nextId++; };
-    return int(ScreenFile::ReadElements(ar, head.version, sink));
+    return page.ReadScreenFile(ar, nextId);
 }

@@ -91,6 +91,8 @@ public:
     CurrentScreen& Current() { return current_; }
     const CurrentScreen& Current() const { return current_; }
     ::PrintPages& Pages() { return pages_; }
+    // The one-line calls below hand on to a part: the document and the scripts keep one face of
+    // the section.
 
     // ---- project ----
     // Project opened or made: the index read (ScreenIndex::Read). The current screen stays, but
