@@ -44,7 +44,7 @@ void DocumentElementHost::SetDefaults(const ElementDefaults& defaults)
     d.SetFont(defaults.font);
 }
 
-EditedScreen* DocumentElementHost::CurrentScreen() { return &doc_.GetScreens(); }
+EditedScreen* DocumentElementHost::CurrentScreen() { return &doc_.GetScreens().Current(); }
 
 void DocumentElementHost::DeselectAll()
 {

@@ -62,7 +62,7 @@ private:
 void LinkView(CVitrel2View& view, CVitrel2Doc& doc)
 {
     view.SetDocument(std::make_unique<DocumentLink>(doc));
-    view.SetScreen(&doc.GetScreens());
+    view.SetScreen(&doc.GetScreens().Current());
 }
 
 void Register(CMainFrame& frame, CVitrel2Doc& doc, QPrinter& printer)

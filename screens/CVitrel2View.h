@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
 #include "platform/DcTypes.h"
+#include "screens/EditorCommands.h"
 #include "screens/EditorTool.h"
 #include "screens/PrintSource.h"
 #include "screens/Selection.h"
@@ -197,9 +198,9 @@ public:
     int GetSelectionCount() const { return selection_.Count(); }
 
     // ---- editor commands (CVitrel2View_Edit.cpp) ----
-    // Every change of the current screen is one undoable edit (a snapshot first), marks the screen
-    // and the project modified and repaints. In run time the clipboard commands act on the focused
-    // control instead (RunTime*).
+    // Each runs its EditorCommands function on the current screen and the selection: every change
+    // is one undoable edit (a snapshot first); the view then marks the project modified and
+    // repaints. In run time the clipboard commands act on the focused control instead (RunTime*).
     // The element clipboard: copies of the selected elements, in selection order (a copy that
     // cannot be made ends the copy or cut there). Paste appends new copies over the originals and
     // selects them; id-bearing copies take new ids from the screen. The clipboard outlives screens.
@@ -347,9 +348,7 @@ private:
     bool drawnComplete_ = false;
 
     // The editor's input and clipboards.
-    ElementList clipboard_;
-    ElementList copiedAnimations_;
-    ElementList copiedAnimations2_;
+    EditorClipboard clipboard_;
     QTimer* pressTimer_ = nullptr;
     bool manualPressTimer_ = false;
     bool manualPressPending_ = false;

@@ -4,8 +4,13 @@
 #include "screens/Selection.h"
 
 ScreenEdit::ScreenEdit(EditedScreen& screen, Selection* selection)
+    : ScreenEdit(screen, selection ? std::function<void()>([selection] { selection->Clear(); }) : nullptr)
+{
+}
+
+ScreenEdit::ScreenEdit(EditedScreen& screen, std::function<void()> dropSelection)
     : screen_(screen)
-    , selection_(selection)
+    , dropSelection_(std::move(dropSelection))
     , before_(ScreenUndo::Snapshot(screen.Elements()))
 {
 }
@@ -14,8 +19,8 @@ ScreenEdit::~ScreenEdit()
 {
     if (committed_)
         return;
-    if (selection_)
-        selection_->Clear();
+    if (dropSelection_)
+        dropSelection_();
     screen_.ReplaceElements(std::move(before_));
 }
 
@@ -26,4 +31,16 @@ void ScreenEdit::Commit()
     committed_ = true;
     screen_.GetUndo().PushUndo(std::move(before_));
     screen_.SetModified();
+}
+
+bool ScreenEdit::CommitIfChanged()
+{
+    if (committed_)
+        return false;
+    if (ScreenUndo::SameContent(before_, screen_.Elements())) {
+        committed_ = true;
+        return false;
+    }
+    Commit();
+    return true;
 }

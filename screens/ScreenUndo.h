@@ -13,6 +13,10 @@ public:
     // Copies of every element of the list, in order; an element that cannot be copied is left out.
     static ElementList Snapshot(const ElementList& elements);
 
+    // The same elements in the same order: each of the same type with the same record (Save, of a
+    // copy: the elements are not touched). An element that cannot be copied is never the same.
+    static bool SameContent(const ElementList& a, const ElementList& b);
+
     // A snapshot taken before a change; the oldest goes beyond kDepth. Redo is left as it is.
     void PushUndo(ElementList snapshot);
     // The newest undo snapshot becomes the screen, whose elements go to the redo list first. False

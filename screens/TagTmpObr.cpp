@@ -1,5 +1,6 @@
 #include "screens/TagTmpObr.h"
 #include "screens/ElementWalk.h"
+#include "screens/ScreenFile.h"
 #include "screens/Tav_ObrElem.h"
 
 namespace {
@@ -10,6 +11,18 @@ void TagTmpObr::AddElement(std::unique_ptr<Tav_ObrElem> element)
 {
     if (element)
         elements_.AddTail(std::move(element));
+}
+
+int TagTmpObr::ReadScreenFile(Archive& ar, int32_t& nextId)
+{
+    ScreenFile::Head head;
+    const ScreenFile::Result result = ScreenFile::ReadHead(ar, head);
+    if (result != ScreenFile::Result::Ok)
+        return int(result);
+    ScreenFile::Sink sink;
+    sink.take = [this](std::unique_ptr<Tav_ObrElem> element) { AddElement(std::move(element)); };
+    sink.nextId = [&nextId] { return nextId++; };
+    return int(ScreenFile::ReadElements(ar, head.version, sink));
 }
 
 void TagTmpObr::Draw(Dc* dc, int hint)

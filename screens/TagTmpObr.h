@@ -1,8 +1,10 @@
 #pragma once
 #include "core/ElementList.h"
 #include "core/Tav_Element.h"
+#include <cstdint>
 #include <memory>
 
+class Archive;
 class Dc;
 class Tav_ObrElem;
 
@@ -16,6 +18,9 @@ public:
     TagTmpObr& operator=(const TagTmpObr&) = delete;
 
     void AddElement(std::unique_ptr<Tav_ObrElem> element);
+    // The elements of a screen file appended, the id-bearing ones numbered from nextId on; the
+    // result of the reading (ScreenFile::Result as int). What was read before damage stays.
+    int ReadScreenFile(Archive& ar, int32_t& nextId);
     // Every element drawn with the hint, in list order.
     void Draw(Dc* dc, int hint) override;
     // Every element refreshed from the point values without drawing (HINT_BEZ_RYSOWANIA), as a

@@ -1,9 +1,9 @@
 #pragma once
 #include "core/Adres.h"
-#include "core/ElementList.h"
 #include "platform/DcTypes.h"
-#include "screens/EditedScreen.h"
-#include "screens/ScreenUndo.h"
+#include "screens/CurrentScreen.h"
+#include "screens/PrintPages.h"
+#include "screens/ScreenIndex.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -11,35 +11,33 @@
 #include <vector>
 
 class Archive;
-class Dc;
 class PointFinders;
 class PrintSource;
 class TagFind;
 class TagTmpObr;
+class Tav_Element;
 class Tav_ObrElem;
 
-// The screens section of the project. Each screen lives in its own file "o<N>.obr" in the folder
-// "OBRAZY" of the project folder, N = 0, 1, 2, ... without gaps (ScreenFile). The section keeps
-// the index of the screens (title, background, file number), the one current screen in memory
-// that the view shows and the editor changes, its undo and redo snapshots, the print pages that
-// scripts compose and the counters of the element ids.
+// The screens section of the project, the front that owns its three parts: the index of the
+// screens (ScreenIndex: title, background and file number of each "o<N>.obr"), the one current
+// screen in memory that the view shows and the editor changes (CurrentScreen, with its undo and
+// redo snapshots and its element ids) and the print pages that scripts compose (PrintPages). What
+// the section does here is what needs more than one part, or the windows: opening, saving,
+// importing and renaming screens against the index, the project's steps, the reference search and
+// the dialogs.
 //
 // The current screen is new while its file number is not below the screen count: it has no index
 // entry and no file yet. Its entry is added, and the count raised, only once its file is written.
 //
-// Element ids 2002 to 2998 go to the id-bearing elements (library symbols, edit fields) of the
-// current screen as they enter it: read from its file, added (inserted, pasted) or restored by
-// undo and redo. Copies (clipboard, snapshots) carry none. Print pages take ids from 3000.
-//
 // Window thread only.
-class TpObrazy : public EditedScreen {
+class TpObrazy {
 public:
-    static constexpr int32_t kFirstElementId = 2002;
-    static constexpr int32_t kLastElementId = 2998;
-    static constexpr int32_t kFirstPrintId = 3000;
-    static constexpr COLORREF kDefaultBackground = 0xC0C0C0;
-    static constexpr int kDefaultPageWidth = 365;
-    static constexpr int kDefaultPageHeight = 512;
+    static constexpr int32_t kFirstElementId = CurrentScreen::kFirstElementId;
+    static constexpr int32_t kLastElementId = CurrentScreen::kLastElementId;
+    static constexpr int32_t kFirstPrintId = ::PrintPages::kFirstPrintId;
+    static constexpr COLORREF kDefaultBackground = CurrentScreen::kDefaultBackground;
+    static constexpr int kDefaultPageWidth = ::PrintPages::kDefaultPageWidth;
+    static constexpr int kDefaultPageHeight = ::PrintPages::kDefaultPageHeight;
 
     // What the section needs of the windows; each may be left empty.
     struct ViewHooks {
@@ -82,64 +80,65 @@ public:
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     TpObrazy();
-    ~TpObrazy() override;
+    ~TpObrazy();
     TpObrazy(const TpObrazy&) = delete;
     TpObrazy& operator=(const TpObrazy&) = delete;
 
+    // ---- the parts ----
+    ScreenIndex& Index() { return index_; }
+    const ScreenIndex& Index() const { return index_; }
+    // The edited screen of the view and the editor.
+    CurrentScreen& Current() { return current_; }
+    const CurrentScreen& Current() const { return current_; }
+    ::PrintPages& Pages() { return pages_; }
+    // The one-line calls below hand on to a part: the document and the scripts keep one face of
+    // the section.
+
     // ---- project ----
-    // Project opened or made: the path is taken, "BMP" made beside the project file and the index
-    // read from the heads of o0.obr, o1.obr, ... up to the first that is missing or unreadable.
-    // The current screen stays, but its changes were the last project's (the document asked about
-    // them): it is unmodified and without history now.
+    // Project opened or made: the index read (ScreenIndex::Read). The current screen stays, but
+    // its changes were the last project's (the document asked about them): it is unmodified and
+    // without history now.
     void LoadScreenList(const QString& projectPath);
     // A save under a new name failed: back to the project that is still open, the current screen
     // with its changes as it was.
-    void ReturnTo(const QString& projectPath);
+    void ReturnTo(const QString& projectPath) { index_.Read(projectPath); }
     // New project: index, current elements, print pages and snapshots go; the project path too, so
     // nothing is written into the last project's folder. Title, background, page size and the next
     // print id stay.
     void Reset();
-    // Project saved under a new name: the pictures of "BMP" and the screen files of "OBRAZY" are
-    // copied into the new folder (unless it is the same folder), and the path becomes the new one.
+    // Project saved under a new name (ScreenIndex::CopyOnSaveAs).
     void CopyOnSaveAs(const QString& newProjectPath);
     // The project is saved: the current screen is written when it is modified or new; an
     // unchanged screen is left as its file is. 1 when nothing had to be written or it was written;
     // 0 without a message when the section has no project folder.
     int SaveWithProject();
-    const QString& GetProjectPath() const { return projectPath_; }
+    const QString& GetProjectPath() const { return index_.GetProjectPath(); }
 
     // ---- index ----
-    int GetScreenCount() const { return screenCount_; }
-    // The title of the index entry with file number n; a null text when there is none.
-    QString GetScreenName(int n) const;
-    // 1 when an index entry has exactly this title (case counts).
-    int HasTitle(const QString& title) const;
+    int GetScreenCount() const { return index_.Count(); }
+    QString GetScreenName(int n) const { return index_.GetScreenName(n); }
+    int HasTitle(const QString& title) const { return index_.HasTitle(title); }
 
     // ---- current screen ----
-    ElementList* GetElements() { return &elements_; }
-    ElementList& Elements() override { return elements_; }
-    // Appends an element, which takes an element id when it carries one and has none. An item
-    // that is no screen element is destroyed.
-    void AddElement(Tav_Element* element);
-    void AddElement(std::unique_ptr<Tav_ObrElem> element) override;
-    // Every element drawn with the hint, in list order.
-    void DrawElements(Dc* dc, int hint);
-    // Every element replaced by those of the list (undo, redo); ids handed out again from 2002.
-    void ReplaceElements(ElementList elements) override;
-    COLORREF GetBackground() const override { return background_; }
-    void SetBackground(COLORREF colour);
-    const QString& GetTitle() const { return title_; }
+    ElementList* GetElements() { return &current_.Elements(); }
+    ElementList& Elements() { return current_.Elements(); }
+    void AddElement(Tav_Element* element) { current_.AddElement(element); }
+    void AddElement(std::unique_ptr<Tav_ObrElem> element);
+    void DrawElements(Dc* dc, int hint) { current_.Draw(dc, hint); }
+    void ReplaceElements(ElementList elements) { current_.ReplaceElements(std::move(elements)); }
+    COLORREF GetBackground() const { return current_.GetBackground(); }
+    void SetBackground(COLORREF colour) { current_.SetBackground(colour); }
+    const QString& GetTitle() const { return current_.GetTitle(); }
     // The current screen's title (and its entry's): refused, with "Plansza o tej nazwie już jest",
     // when another screen has it. 1 when renamed.
     int Rename(const QString& title);
     // "Z&miana nazwy": the name prompt "Nowa nazwa planszy", then Rename. 1 when renamed.
     int RenameDialog();
-    int GetFileNumber() const { return fileNumber_; }
-    bool IsNewScreen() const { return fileNumber_ >= screenCount_; }
-    int IsModified() const { return modified_; }
-    void SetModified() override { modified_ = 1; }
-    // The next element id: 2002 to 2998, then -1 until another screen is made current.
-    int32_t NewElementId();
+    int GetFileNumber() const { return current_.GetFileNumber(); }
+    bool IsNewScreen() const { return current_.GetFileNumber() >= index_.Count(); }
+    int IsModified() const { return current_.IsModified(); }
+    void SetModified() { current_.SetModified(); }
+    int32_t NewElementId() { return current_.NewElementId(); }
 
     // ---- screens ----
     // Print mode 0: screen N becomes the current screen (unsaved edits are asked about first;
@@ -162,44 +161,37 @@ public:
     int ExportScreen();
     int ImportScreen();
     // The current screen in the screen file's layout; 1 written.
-    int WriteScreen(Archive& ar);
+    int WriteScreen(Archive& ar) { return current_.Write(ar) ? 1 : 0; }
     // A screen file read into the current screen (print mode 0: title and background taken, the
     // elements appended) or into the page (print mode 1). 1 read; 0 failed, with the message for a
     // damaged file.
     int ReadScreen(Archive& ar, int printMode, TagTmpObr* page);
 
     // ---- undo ----
-    // A snapshot of the current screen before a change; at most 5 kept.
-    void PushUndo();
-    int Undo();
-    int Redo();
-    int GetUndoCount() const { return undo_.GetUndoCount(); }
-    int GetRedoCount() const { return undo_.GetRedoCount(); }
-    void ClearUndoRedo() { undo_.Clear(); }
-    ScreenUndo& GetUndo() override { return undo_; }
+    void PushUndo() { current_.PushUndo(); }
+    int Undo() { return current_.Undo(); }
+    int Redo() { return current_.Redo(); }
+    int GetUndoCount() const { return current_.GetUndoCount(); }
+    int GetRedoCount() const { return current_.GetRedoCount(); }
+    void ClearUndoRedo() { current_.GetUndo().Clear(); }
 
     // ---- print pages ----
-    // All pages deleted; print ids from 3000 again.
-    void ClearPrintPages();
+    void ClearPrintPages() { pages_.Clear(); }
     // Screen N laid onto the last page, moved by (dx, dy) (as the first page, a page of its own).
     // 1 when it was read.
     int AddScreenToPage(int n, int dx, int dy);
-    // The logical page size; a width or height below 1 is refused (0).
-    int SetPageSize(int width, int height);
-    int GetPageWidth() const { return pageWidth_; }
-    int GetPageHeight() const { return pageHeight_; }
-    int GetPageCount() const { return int(printPages_.size()); }
-    // Page 1 first; null when there is none.
-    TagTmpObr* GetPrintPage(int page) const;
+    int SetPageSize(int width, int height) { return pages_.SetPageSize(width, height); }
+    int GetPageWidth() const { return pages_.GetPageWidth(); }
+    int GetPageHeight() const { return pages_.GetPageHeight(); }
+    int GetPageCount() const { return pages_.GetPageCount(); }
+    TagTmpObr* GetPrintPage(int page) const { return pages_.GetPage(page); }
     void PrintPages();
     void PreviewPages();
     // The print source: the last page to print.
     int BeginPrinting() const { return GetPageCount(); }
-    // The page to draw next; false ends the printing.
-    bool PrepareDCPage(int page);
-    // Draws the current print page scaled to the device, margins half an inch left and an inch
-    // at the top. false (nothing drawn) without a page, or for a page or device of no size.
-    bool DrawPrintPage(Dc* dc);
+    bool PrepareDCPage(int page) { return pages_.PrepareDCPage(page); }
+    // The page drawn, the document told the scale and margins (PrintPages::DrawPage).
+    bool DrawPrintPage(Dc* dc) { return pages_.DrawPage(dc, view_.printScale); }
     // Printing ended: the pages go.
     void EndPrinting() { ClearPrintPages(); }
     // The pages as the view's print source (BeginPrinting, PrepareDCPage, DrawPrintPage, EndPrinting).
@@ -217,46 +209,17 @@ public:
     void GoToHit(const TagFind& hit);
 
 private:
-    struct Entry {
-        QString title;
-        COLORREF background = 0;
-        int number = 0;
-    };
-
-    std::vector<Entry> index_;
-    COLORREF background_ = kDefaultBackground;
-    QString title_ = QStringLiteral("Nowa plansza");
-    int fileNumber_ = 0;
-    QString projectPath_;
-    int modified_ = 0;
-    int screenCount_ = 0;
-    ElementList elements_;
-    int pageHeight_ = kDefaultPageHeight;
-    int pageWidth_ = kDefaultPageWidth;
-    int32_t nextPrintId_ = kFirstPrintId;
-    int32_t nextId_ = kFirstElementId;
-    ScreenUndo undo_;
-    int printPage_ = 0;
-    std::vector<std::unique_ptr<TagTmpObr>> printPages_;
+    ScreenIndex index_;
+    CurrentScreen current_;
+    ::PrintPages pages_;
     ViewHooks view_;
     Dialogs dialogs_;
     std::unique_ptr<PrintSource> printSource_;
 
-    QString Folder() const;
-    QString ScreensFolder() const;
-    QString ScreenPath(int n) const;
-    void ReadIndex(const QString& projectPath);
-    Entry* EntryOf(int number);
-    const Entry* EntryWithTitle(const QString& title) const;
-
-    // Drops the current elements (the views' selections first).
-    void ClearElements();
     // Screen N read into the current screen, without asking; 1 read. missing: the file was not
     // there (nothing changed).
     int LoadCurrent(int n, bool* missing = nullptr);
     int AddPrintPage(int n);
-    // Reads a screen file for a page; the result of the reading (ScreenFile::Result as int).
-    int ReadPage(int n, TagTmpObr& page, int32_t& nextId);
     int Write();
     void ShowReadError() const;
 

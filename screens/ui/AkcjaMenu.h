@@ -1,4 +1,5 @@
 #pragma once
+#include "screens/ui/ElementCommands.h"
 #include "screens/ui/PopupMenu.h"
 #include <functional>
 #include <vector>
@@ -16,12 +17,12 @@ class AkcjaMenu {
 public:
     enum Command : int {
         CMD_AKCJA = 32799,
-        CMD_KOPIUJ = 32801,
-        CMD_USUN = 32802,
-        CMD_ZAPISZ_OBRAZ = 32804,
+        CMD_KOPIUJ = ElementCommands::CMD_KOPIUJ,
+        CMD_USUN = ElementCommands::CMD_USUN,
+        CMD_ZAPISZ_OBRAZ = ElementCommands::CMD_ZAPISZ_PLANSZE,
         CMD_WLASNOSCI = 32828,
-        CMD_NA_WIERZCH = 32830,
-        CMD_NA_SPOD = 32831,
+        CMD_NA_WIERZCH = ElementCommands::CMD_NA_WIERZCH,
+        CMD_NA_SPOD = ElementCommands::CMD_NA_SPOD,
     };
     // How far "Kopiuj" moves the copy to the left and up.
     static constexpr int kCopyOffset = 10;

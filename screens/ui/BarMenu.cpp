@@ -4,6 +4,7 @@
 #include "core/ElementList.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_Bar.h"
+#include "screens/ui/ElementChoices.h"
 #include "screens/ui/ElementCommands.h"
 #include <memory>
 
@@ -16,7 +17,7 @@ BarMenu::BarMenu(ElementHost& host, Tav_Bar& bar, ElementDialogs dialogs)
 
 std::vector<PopupItem> BarMenu::Items() const
 {
-    return {
+    std::vector<PopupItem> items{
         PopupItem::Heading(QStringLiteral("Prostokąt"), CMD_PROSTOKAT),
         PopupItem::Sep(),
         PopupItem::Cmd(QStringLiteral("&Kolor"), CMD_KOLOR),
@@ -32,14 +33,9 @@ std::vector<PopupItem> BarMenu::Items() const
         PopupItem::Cmd(PointEntry(QStringLiteral("X"), bar_.GetWidthPoint()), CMD_PUNKT_X),
         PopupItem::Cmd(PointEntry(QStringLiteral("Y"), bar_.GetHeightPoint()), CMD_PUNKT_Y),
         PopupItem::Cmd(QStringLiteral("Tło"), CMD_TLO),
-        PopupItem::Sep(),
-        PopupItem::Cmd(QStringLiteral("Kopiuj"), CMD_KOPIUJ),
-        PopupItem::Cmd(QStringLiteral("Usuń"), CMD_USUN),
-        PopupItem::Cmd(QStringLiteral("Na wierzch"), CMD_NA_WIERZCH),
-        PopupItem::Cmd(QStringLiteral("Na spód"), CMD_NA_SPOD),
-        PopupItem::Sep(),
-        PopupItem::Cmd(QStringLiteral("Zapisz planszę"), CMD_ZAPISZ_PLANSZE),
     };
+    ElementCommands::AppendTail(items, {QStringLiteral("Zapisz planszę")});
+    return items;
 }
 
 QString BarMenu::PointEntry(const QString& axis, Adres point) const
@@ -59,54 +55,46 @@ QWidget* BarMenu::Parent() const
 
 void BarMenu::Exec(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), Parent(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Run(command);
 }
 
 bool BarMenu::Run(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, bar_, QStringLiteral("Kasować wskazany prostokąt"), alive))
-        return alive;
-    switch (command) {
-    case CMD_KOLOR:
-        ChooseFill();
-        return true;
-    case CMD_RAMKA_BRAK:
-    case CMD_RAMKA_PROSTA:
-    case CMD_RAMKA_WKLESLA:
-    case CMD_RAMKA_WYPUKLA:
-        bar_.SetFrameStyle(command - CMD_RAMKA_BRAK);
-        return true;
-    case CMD_ANIMACJE:
-        EditAnimations();
-        return true;
-    case CMD_PUNKT_X:
-        ChoosePoint(true);
-        return true;
-    case CMD_PUNKT_Y:
-        ChoosePoint(false);
-        return true;
-    case CMD_TLO:
-        ChooseBackground();
-        return true;
-    case CMD_KOPIUJ:
-        Copy();
-        return true;
-    default:
-        return true;
-    }
+    const ElementCommands::Shared shared{QStringLiteral("Kasować wskazany prostokąt"), -kCopyOffset, -kCopyOffset};
+    return ElementCommands::Execute(command, host_, bar_, shared, [this](int own) {
+        switch (own) {
+        case CMD_KOLOR:
+            ChooseFill();
+            break;
+        case CMD_RAMKA_BRAK:
+        case CMD_RAMKA_PROSTA:
+        case CMD_RAMKA_WKLESLA:
+        case CMD_RAMKA_WYPUKLA:
+            bar_.SetFrameStyle(own - CMD_RAMKA_BRAK);
+            break;
+        case CMD_ANIMACJE:
+            EditAnimations();
+            break;
+        case CMD_PUNKT_X:
+            ChoosePoint(true);
+            break;
+        case CMD_PUNKT_Y:
+            ChoosePoint(false);
+            break;
+        case CMD_TLO:
+            ChooseBackground();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void BarMenu::ChooseFill()
 {
-    COLORREF colour = bar_.GetFillColour();
-    if (!dialogs_.colour || !dialogs_.colour(colour, Parent()))
-        return;
-    bar_.SetFillColour(colour);
-    ElementDefaults defaults = host_.GetDefaults();
-    defaults.fillColour = colour;
-    host_.SetDefaults(defaults);
+    ElementChoices::ChooseWithDefault(host_, dialogs_.colour, bar_.GetFillColour(), Parent(),
+                                      [this](COLORREF colour) { bar_.SetFillColour(colour); }, &ElementDefaults::fillColour);
 }
 
 void BarMenu::ChooseBackground()
@@ -133,11 +121,4 @@ void BarMenu::EditAnimations()
 {
     if (dialogs_.animations)
         dialogs_.animations(bar_.Animations().GetOrCreate(), kAnimationMode, Parent());
-}
-
-void BarMenu::Copy()
-{
-    std::unique_ptr<Tav_Bar> copy = bar_.Clone();
-    copy->Offset(-kCopyOffset, -kCopyOffset);
-    ElementCommands::AddCopy(host_, std::move(copy));
 }

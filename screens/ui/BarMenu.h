@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Adres.h"
+#include "screens/ui/ElementCommands.h"
 #include "screens/ui/ElementDialogs.h"
 #include "screens/ui/PopupMenu.h"
 #include <QString>
@@ -21,13 +22,13 @@ class BarMenu {
 public:
     enum Command : int {
         CMD_PROSTOKAT = 32799,
-        CMD_KOPIUJ = 32801,
-        CMD_USUN = 32802,
+        CMD_KOPIUJ = ElementCommands::CMD_KOPIUJ,
+        CMD_USUN = ElementCommands::CMD_USUN,
         CMD_ANIMACJE = 32803,
-        CMD_ZAPISZ_PLANSZE = 32804,
+        CMD_ZAPISZ_PLANSZE = ElementCommands::CMD_ZAPISZ_PLANSZE,
         CMD_KOLOR = 32828,
-        CMD_NA_WIERZCH = 32830,
-        CMD_NA_SPOD = 32831,
+        CMD_NA_WIERZCH = ElementCommands::CMD_NA_WIERZCH,
+        CMD_NA_SPOD = ElementCommands::CMD_NA_SPOD,
         CMD_RAMKA_BRAK = 32861,
         CMD_RAMKA_PROSTA = 32862,
         CMD_RAMKA_WKLESLA = 32863,
@@ -65,5 +66,4 @@ private:
     void ChooseBackground();
     void ChoosePoint(bool width);
     void EditAnimations();
-    void Copy();
 };

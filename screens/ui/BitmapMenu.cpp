@@ -15,55 +15,46 @@ QWidget* BitmapMenu::Window() const
 
 std::vector<PopupItem> BitmapMenu::Items() const
 {
-    using namespace ElementCommands;
-    // The common commands follow "Edytuj" without a separator, and the save is "Zapisz Obraz".
-    return {
+    std::vector<PopupItem> items{
         PopupItem::Cmd(QStringLiteral("Bitmapa"), CMD_BITMAPA),
         PopupItem::Sep(),
         PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE),
         PopupItem::Sep(),
         PopupItem::Cmd(QStringLiteral("Orginał"), CMD_ORGINAL),
         PopupItem::Cmd(QStringLiteral("Edytuj"), CMD_EDYTUJ),
-        PopupItem::Cmd(QStringLiteral("Kopiuj"), CMD_KOPIUJ),
-        PopupItem::Cmd(QStringLiteral("Usuń"), CMD_USUN),
-        PopupItem::Cmd(QStringLiteral("Na wierzch"), CMD_NA_WIERZCH),
-        PopupItem::Cmd(QStringLiteral("Na spód"), CMD_NA_SPOD),
-        PopupItem::Sep(),
-        PopupItem::Cmd(QStringLiteral("Zapisz Obraz"), CMD_ZAPISZ_PLANSZE),
     };
+    // The common commands follow "Edytuj" without a separator, and the save is "Zapisz Obraz".
+    ElementCommands::AppendTail(items, {QStringLiteral("Zapisz Obraz"), false});
+    return items;
 }
 
 void BitmapMenu::Run(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Execute(command);
 }
 
 bool BitmapMenu::Execute(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, bitmap_, QStringLiteral("Kasować wskazaną bitmapę"), alive))
-        return alive;
-    switch (command) {
-    case CMD_BITMAPA:
-        bitmap_.ChooseFile(Window());
-        break;
-    case CMD_ANIMACJE:
-        EditAnimations();
-        break;
-    case CMD_ORGINAL:
-        bitmap_.SetOriginalSize();
-        break;
-    case CMD_EDYTUJ:
-        EditPicture();
-        break;
-    case ElementCommands::CMD_KOPIUJ:
-        Copy();
-        break;
-    default:
-        break;
-    }
-    return true;
+    const ElementCommands::Shared shared{QStringLiteral("Kasować wskazaną bitmapę"), -kCopyShift, -kCopyShift};
+    return ElementCommands::Execute(command, host_, bitmap_, shared, [this](int own) {
+        switch (own) {
+        case CMD_BITMAPA:
+            bitmap_.ChooseFile(Window());
+            break;
+        case CMD_ANIMACJE:
+            EditAnimations();
+            break;
+        case CMD_ORGINAL:
+            bitmap_.SetOriginalSize();
+            break;
+        case CMD_EDYTUJ:
+            EditPicture();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void BitmapMenu::EditAnimations()
@@ -84,11 +75,4 @@ void BitmapMenu::EditPicture()
     if (path.isEmpty() || !ImageEditor::Edit(path))
         Prompt::Show(QStringLiteral("Nie mogę otworzyć programu Paint"), Prompt::Ok | Prompt::IconWarning, QString(),
                      Window());
-}
-
-void BitmapMenu::Copy()
-{
-    std::unique_ptr<Tav_BitMapa> copy = bitmap_.Clone();
-    copy->Offset(-kCopyShift, -kCopyShift);
-    ElementCommands::AddCopy(host_, std::move(copy));
 }

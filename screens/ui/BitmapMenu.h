@@ -40,5 +40,4 @@ private:
     QWidget* Window() const;
     void EditAnimations();
     void EditPicture();
-    void Copy();
 };

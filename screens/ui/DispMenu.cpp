@@ -7,7 +7,7 @@
 #include "screens/ElementHost.h"
 #include "screens/Tav_Disp.h"
 #include "screens/ui/ElementCommands.h"
-#include "screens/ui/XAnimacja.h"
+#include "screens/ui/ElementDialogs.h"
 #include <QColorDialog>
 
 QWidget* DispMenu::Window() const
@@ -46,15 +46,18 @@ std::vector<PopupItem> DispMenu::Items() const
 
 void DispMenu::Run(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Execute(command);
 }
 
 bool DispMenu::Execute(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, display_, QStringLiteral("Kasować wskazany wyświetlacz"), alive))
-        return alive;
+    return ElementCommands::Execute(command, host_, display_, {QStringLiteral("Kasować wskazany wyświetlacz")},
+                                    [this](int own) { Own(own); });
+}
+
+void DispMenu::Own(int command)
+{
     switch (command) {
     case CMD_KOLOR_TLA:
         ChooseBackColour();
@@ -89,16 +92,9 @@ bool DispMenu::Execute(int command)
     case CMD_ANIMACJE_TEKSTU:
         EditAnimations(false);
         break;
-    case ElementCommands::CMD_KOPIUJ: {
-        std::unique_ptr<Tav_Disp> copy = display_.Clone();
-        copy->Offset(-10, -10);
-        ElementCommands::AddCopy(host_, std::move(copy));
-        break;
-    }
     default:
         break;
     }
-    return true;
 }
 
 void DispMenu::ChooseBackColour()
@@ -121,9 +117,5 @@ void DispMenu::EditText()
 void DispMenu::EditAnimations(bool background)
 {
     AnimList& list = background ? display_.BackgroundAnimations() : display_.TextAnimations();
-    XAnimacja dialog(Window());
-    dialog.SetDocument(host_.Project());
-    dialog.SetList(&list.GetOrCreate());
-    dialog.SetMode(background ? kBackgroundMode : kTextMode);
-    dialog.exec();
+    ElementDialogs::Program(host_).animations(list.GetOrCreate(), background ? kBackgroundMode : kTextMode, Window());
 }

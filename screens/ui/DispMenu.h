@@ -48,6 +48,8 @@ private:
     Tav_Disp& display_;
 
     QWidget* Window() const;
+    // The display's own commands.
+    void Own(int command);
     void ChooseBackColour();
     void EditText();
     void EditAnimations(bool background);

@@ -5,7 +5,7 @@
 #include "screens/ElementHost.h"
 #include "screens/Tav_Edit.h"
 #include "screens/ui/ElementCommands.h"
-#include "screens/ui/XAnimacja.h"
+#include "screens/ui/ElementDialogs.h"
 #include "screens/ui/XEditProp.h"
 
 QWidget* EditMenu::Window() const
@@ -47,15 +47,18 @@ std::vector<PopupItem> EditMenu::Items() const
 
 void EditMenu::Run(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Execute(command);
 }
 
 bool EditMenu::Execute(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, field_, QStringLiteral("Kasować wskazany wyświetlacz"), alive))
-        return alive;
+    return ElementCommands::Execute(command, host_, field_, {QStringLiteral("Kasować wskazany wyświetlacz")},
+                                    [this](int own) { Own(own); });
+}
+
+void EditMenu::Own(int command)
+{
     switch (command) {
     case CMD_WLASNOSCI: {
         XEditProp dialog(Window());
@@ -77,27 +80,11 @@ bool EditMenu::Execute(int command)
         field_.SetFrame(command - CMD_RAMKA_BRAK);
         break;
     case CMD_ANIMACJE:
-        EditAnimations();
+        ElementDialogs::Program(host_).animations(field_.Animations().GetOrCreate(), kAnimationMode, Window());
         break;
-    case ElementCommands::CMD_KOPIUJ: {
-        std::unique_ptr<Tav_Edit> copy = field_.Clone();
-        copy->Offset(-10, -10);
-        ElementCommands::AddCopy(host_, std::move(copy));
-        break;
-    }
     default:
         break;
     }
-    return true;
-}
-
-void EditMenu::EditAnimations()
-{
-    XAnimacja dialog(Window());
-    dialog.SetDocument(host_.Project());
-    dialog.SetList(&field_.Animations().GetOrCreate());
-    dialog.SetMode(kAnimationMode);
-    dialog.exec();
 }
 
 // The field's menu is opened from here, so that the element does not reach up into its dialogs.

@@ -45,5 +45,6 @@ private:
     Tav_Edit& field_;
 
     QWidget* Window() const;
-    void EditAnimations();
+    // The field's own commands.
+    void Own(int command);
 };

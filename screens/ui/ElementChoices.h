@@ -3,10 +3,12 @@
 #include "core/ui/XBaza.h"
 #include "screens/ElementHost.h"
 #include "screens/ui/XCzcionka.h"
+#include <functional>
 
 class QWidget;
 
-// The choices that the menus of elements with a point, a font and a text colour share.
+// The choices that the menus of elements share: a point, a value that is also a default, a font and
+// a text colour.
 namespace ElementChoices {
 
 // The element's point from the point picker preselected on it; a cancel keeps it.
@@ -19,6 +21,20 @@ void PickPoint(ElementHost& host, Element& element, QWidget* parent)
     const Adres picked = XBaza::PickPoint(*project, element.GetPoint(), parent);
     if (picked >= 0)
         element.SetPoint(picked);
+}
+
+// A value of the element from its dialog (the current one preset); on OK the element takes it and
+// it becomes the project's default for new elements too. A missing dialog changes nothing.
+template <class T, class Set>
+void ChooseWithDefault(ElementHost& host, const std::function<bool(T&, QWidget*)>& dialog, T value, QWidget* parent,
+                       Set set, T ElementDefaults::*field)
+{
+    if (!dialog || !dialog(value, parent))
+        return;
+    set(value);
+    ElementDefaults defaults = host.GetDefaults();
+    defaults.*field = value;
+    host.SetDefaults(defaults);
 }
 
 // "Czcionka": the element's font and text colour from the font dialog.

@@ -4,7 +4,9 @@
 #include "platform/Prompt.h"
 #include "screens/EditedScreen.h"
 #include "screens/ElementHost.h"
+#include "screens/ScreenEdit.h"
 #include "screens/Tav_ObrElem.h"
+#include <optional>
 #include <utility>
 
 namespace {
@@ -45,15 +47,58 @@ bool Replace(ElementHost& host, Tav_ObrElem& element, bool toTop)
 
 namespace ElementCommands {
 
-void AppendTail(std::vector<PopupItem>& items)
+void AppendTail(std::vector<PopupItem>& items, const Tail& tail)
 {
-    items.push_back(PopupItem::Sep());
+    if (tail.separatorBefore)
+        items.push_back(PopupItem::Sep());
     items.push_back(PopupItem::Cmd(QStringLiteral("Kopiuj"), CMD_KOPIUJ));
     items.push_back(PopupItem::Cmd(QStringLiteral("Usuń"), CMD_USUN));
     items.push_back(PopupItem::Cmd(QStringLiteral("Na wierzch"), CMD_NA_WIERZCH));
     items.push_back(PopupItem::Cmd(QStringLiteral("Na spód"), CMD_NA_SPOD));
     items.push_back(PopupItem::Sep());
-    items.push_back(PopupItem::Cmd(QStringLiteral("Zapisz Planszę"), CMD_ZAPISZ_PLANSZE));
+    items.push_back(PopupItem::Cmd(tail.save, CMD_ZAPISZ_PLANSZE));
+}
+
+bool Execute(int command, ElementHost& host, Tav_ObrElem& element, const Shared& shared,
+             const std::function<void(int command)>& own)
+{
+    if (command == CMD_ZAPISZ_PLANSZE) {
+        host.SaveScreen();
+        return true;
+    }
+    std::optional<ScreenEdit> edit;
+    if (EditedScreen* screen = host.CurrentScreen())
+        edit.emplace(*screen, [&host] { host.DeselectAll(); });
+    bool alive = true;
+    switch (command) {
+    case CMD_USUN:
+        alive = !Delete(host, element, shared.deleteQuestion);
+        break;
+    case CMD_NA_WIERZCH:
+        alive = !MoveToTop(host, element);
+        break;
+    case CMD_NA_SPOD:
+        alive = !MoveToBottom(host, element);
+        break;
+    case CMD_KOPIUJ:
+        if (std::unique_ptr<Tav_ObrElem> copy = element.Clone()) {
+            copy->Offset(shared.copyDx, shared.copyDy);
+            AddCopy(host, std::move(copy));
+        }
+        break;
+    default:
+        if (own)
+            own(command);
+        break;
+    }
+    if (edit)
+        edit->CommitIfChanged();
+    return alive;
+}
+
+int Track(ElementHost& host, const std::vector<PopupItem>& items, int x, int y)
+{
+    return PopupMenu::Track(items, host.Window(), x, y);
 }
 
 bool AddCopy(ElementHost& host, std::unique_ptr<Tav_ObrElem> copy)
@@ -96,27 +141,6 @@ QString PointEntry(ElementHost& host, int32_t point)
         }
     }
     return QStringLiteral("Wartość");
-}
-
-bool RunShared(int command, ElementHost& host, Tav_ObrElem& element, const QString& deleteQuestion, bool& alive)
-{
-    alive = true;
-    switch (command) {
-    case CMD_USUN:
-        alive = !Delete(host, element, deleteQuestion);
-        return true;
-    case CMD_NA_WIERZCH:
-        alive = !MoveToTop(host, element);
-        return true;
-    case CMD_NA_SPOD:
-        alive = !MoveToBottom(host, element);
-        return true;
-    case CMD_ZAPISZ_PLANSZE:
-        host.SaveScreen();
-        return true;
-    default:
-        return false;
-    }
 }
 
 }   // namespace ElementCommands

@@ -39,23 +39,24 @@ std::vector<PopupItem> LibObjMenu::Items() const
     items.push_back(PopupItem::Cmd(QStringLiteral("Animacje"), CMD_ANIMACJE));
     items.push_back(PopupItem::Cmd(QStringLiteral("Animacje tła"), CMD_ANIMACJE_TLA));
     items.push_back(PopupItem::Cmd(QStringLiteral("Akcja"), CMD_AKCJA));
-    ElementCommands::AppendTail(items);
-    // This menu spells its save entry so.
-    items.back().text = QStringLiteral("Zapisz planszę");
+    ElementCommands::AppendTail(items, {QStringLiteral("Zapisz planszę")});
     return items;
 }
 
 void LibObjMenu::Run(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), host_.Window(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Execute(command);
 }
 
 bool LibObjMenu::Execute(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, symbol_, QStringLiteral("Kasować wskazany obiekt"), alive))
-        return alive;
+    return ElementCommands::Execute(command, host_, symbol_, {QStringLiteral("Kasować wskazany obiekt")},
+                                    [this](int own) { Own(own); });
+}
+
+void LibObjMenu::Own(int command)
+{
     QWidget* parent = host_.Window();
     switch (command) {
     case CMD_WLASNOSCI:
@@ -74,14 +75,7 @@ bool LibObjMenu::Execute(int command)
         if (dialogs_.action)
             dialogs_.action(symbol_.GetOrCreateAction(), parent);
         break;
-    case ElementCommands::CMD_KOPIUJ: {
-        std::unique_ptr<Tav_LibObj> copy = symbol_.Clone();
-        copy->Offset(-10, -10);
-        ElementCommands::AddCopy(host_, std::move(copy));
-        break;
-    }
     default:
         break;
     }
-    return true;
 }

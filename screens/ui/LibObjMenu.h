@@ -53,4 +53,7 @@ private:
     ElementHost& host_;
     Tav_LibObj& symbol_;
     Dialogs dialogs_;
+
+    // The symbol's own commands.
+    void Own(int command);
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "screens/ui/ElementCommands.h"
 #include "screens/ui/ElementDialogs.h"
 #include "screens/ui/PopupMenu.h"
 #include <vector>
@@ -18,14 +19,14 @@ class LiniaMenu {
 public:
     enum Command : int {
         CMD_LINIA = 32799,
-        CMD_KOPIUJ = 32801,
-        CMD_USUN = 32802,
+        CMD_KOPIUJ = ElementCommands::CMD_KOPIUJ,
+        CMD_USUN = ElementCommands::CMD_USUN,
         CMD_ANIMACJE = 32803,
-        CMD_ZAPISZ_OBRAZ = 32804,
+        CMD_ZAPISZ_OBRAZ = ElementCommands::CMD_ZAPISZ_PLANSZE,
         CMD_KOLOR = 32828,
         CMD_PIORO = 32829,
-        CMD_NA_WIERZCH = 32830,
-        CMD_NA_SPOD = 32831,
+        CMD_NA_WIERZCH = ElementCommands::CMD_NA_WIERZCH,
+        CMD_NA_SPOD = ElementCommands::CMD_NA_SPOD,
     };
     // The animation dialog's mode for a line: the colour only.
     static constexpr int kAnimationMode = 4;
@@ -52,5 +53,4 @@ private:
     void ChooseColour();
     void ChoosePen();
     void EditAnimations();
-    void Copy();
 };

@@ -1,5 +1,5 @@
 #include "screens/ui/ScreenPickList.h"
-#include "screens/TpObrazy.h"
+#include "screens/ScreenIndex.h"
 
 std::vector<ScreenPickList::Line> ScreenPickList::Build(int count, const std::function<QString(int)>& titleOf)
 {
@@ -11,11 +11,11 @@ std::vector<ScreenPickList::Line> ScreenPickList::Build(int count, const std::fu
     return lines;
 }
 
-std::vector<ScreenPickList::Line> ScreenPickList::Build(const TpObrazy* screens)
+std::vector<ScreenPickList::Line> ScreenPickList::Build(const ScreenIndex* screens)
 {
     if (!screens)
         return {};
-    return Build(screens->GetScreenCount(), [screens](int n) { return screens->GetScreenName(n); });
+    return Build(screens->Count(), [screens](int n) { return screens->GetScreenName(n); });
 }
 
 int ScreenPickList::RowOf(const std::vector<Line>& lines, int screen)

@@ -5,7 +5,7 @@
 #include "screens/ElementHost.h"
 #include "screens/Tav_Tekst.h"
 #include "screens/ui/ElementCommands.h"
-#include "screens/ui/XAnimacja.h"
+#include "screens/ui/ElementDialogs.h"
 #include "screens/ui/XCzcionka.h"
 
 QWidget* TekstMenu::Window() const
@@ -32,44 +32,43 @@ std::vector<PopupItem> TekstMenu::Items() const
 
 void TekstMenu::Run(int x, int y)
 {
-    if (const int command = PopupMenu::Track(Items(), Window(), x, y))
+    if (const int command = ElementCommands::Track(host_, Items(), x, y))
         Execute(command);
 }
 
 bool TekstMenu::Execute(int command)
 {
-    bool alive = true;
-    if (ElementCommands::RunShared(command, host_, text_, QStringLiteral("Kasować wskazany Tekst"), alive))
-        return alive;
-    switch (command) {
-    case CMD_TEKST:
-        text_.EditText(Window());
-        break;
-    case CMD_CZCIONKA:
-        ChooseFont();
-        break;
-    case CMD_DO_LEWEJ:
-        text_.SetAlignment(Tav_Tekst::kLeft);
-        break;
-    case CMD_CENTRALNE:
-        text_.SetAlignment(Tav_Tekst::kCentre);
-        break;
-    case CMD_DO_PRAWEJ:
-        text_.SetAlignment(Tav_Tekst::kRight);
-        break;
-    case CMD_ANIMACJE:
-        EditAnimations();
-        break;
-    case CMD_WARTOSC:
-        PickPoint();
-        break;
-    case ElementCommands::CMD_KOPIUJ:
-        Copy();
-        break;
-    default:
-        break;
-    }
-    return true;
+    // Near the top left corner the copy goes right and down, elsewhere left and up.
+    const CPoint anchor = text_.GetAnchor();
+    const ElementCommands::Shared shared{QStringLiteral("Kasować wskazany Tekst"), anchor.x <= 10 ? 10 : -10,
+                                         anchor.y <= 10 ? 10 : -10};
+    return ElementCommands::Execute(command, host_, text_, shared, [this](int own) {
+        switch (own) {
+        case CMD_TEKST:
+            text_.EditText(Window());
+            break;
+        case CMD_CZCIONKA:
+            ChooseFont();
+            break;
+        case CMD_DO_LEWEJ:
+            text_.SetAlignment(Tav_Tekst::kLeft);
+            break;
+        case CMD_CENTRALNE:
+            text_.SetAlignment(Tav_Tekst::kCentre);
+            break;
+        case CMD_DO_PRAWEJ:
+            text_.SetAlignment(Tav_Tekst::kRight);
+            break;
+        case CMD_ANIMACJE:
+            ElementDialogs::Program(host_).animations(text_.Animations().GetOrCreate(), kAnimationMode, Window());
+            break;
+        case CMD_WARTOSC:
+            PickPoint();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void TekstMenu::ChooseFont()
@@ -87,15 +86,6 @@ void TekstMenu::ChooseFont()
     host_.SetDefaults(defaults);
 }
 
-void TekstMenu::EditAnimations()
-{
-    XAnimacja dialog(Window());
-    dialog.SetDocument(host_.Project());
-    dialog.SetList(&text_.Animations().GetOrCreate());
-    dialog.SetMode(kAnimationMode);
-    dialog.exec();
-}
-
 void TekstMenu::PickPoint()
 {
     BazaDocument* project = host_.Project();
@@ -104,15 +94,4 @@ void TekstMenu::PickPoint()
     const Adres picked = XBaza::PickPoint(*project, -1, Window());
     if (picked >= 0)
         text_.SetPoint(picked);
-}
-
-void TekstMenu::Copy()
-{
-    // Near the top left corner the copy goes right and down, elsewhere left and up.
-    const CPoint anchor = text_.GetAnchor();
-    const int dx = anchor.x <= 10 ? 10 : -10;
-    const int dy = anchor.y <= 10 ? 10 : -10;
-    std::unique_ptr<Tav_Tekst> copy = text_.Clone();
-    copy->Offset(dx, dy);
-    ElementCommands::AddCopy(host_, std::move(copy));
 }

@@ -40,7 +40,5 @@ private:
 
     QWidget* Window() const;
     void ChooseFont();
-    void EditAnimations();
     void PickPoint();
-    void Copy();
 };

@@ -4,7 +4,8 @@
 #include "core/ui/XFunArg.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_LibObj.h"
-#include "screens/TpObrazy.h"
+#include "screens/CurrentScreen.h"
+#include "screens/ScreenIndex.h"
 #include "screens/ui/XObjPages.h"
 #include "screens/ui/XOtwObraz.h"
 #include <QDialogButtonBox>
@@ -14,10 +15,11 @@
 
 namespace {
 
-// The screens section of the host's project, when its current screen is one.
-TpObrazy* Screens()
+// The screen index of the host's project, when its current screen is filed in one.
+const ScreenIndex* Screens()
 {
-    return dynamic_cast<TpObrazy*>(ElementHost::Current().CurrentScreen());
+    const auto* screen = dynamic_cast<const CurrentScreen*>(ElementHost::Current().CurrentScreen());
+    return screen ? screen->Index() : nullptr;
 }
 
 ProjectValues* HostProject()
@@ -31,12 +33,12 @@ void XObjProperty::InstallScreenChoice()
 {
     if (!TagFunArg::HasScreenNamer())
         TagFunArg::SetScreenNamer([](int number) {
-            const TpObrazy* screens = Screens();
+            const ScreenIndex* screens = Screens();
             return screens ? screens->GetScreenName(number) : QString();
         });
     if (!XFunArg::HasScreenChooser())
         XFunArg::SetScreenChooser([](int preselected, QWidget* parent) {
-            const TpObrazy* screens = Screens();
+            const ScreenIndex* screens = Screens();
             if (!screens)
                 return -1;
             XOtwObraz picker(parent);

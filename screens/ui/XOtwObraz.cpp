@@ -1,5 +1,6 @@
 #include "screens/ui/XOtwObraz.h"
 #include "screens/ui/ScreenPickList.h"
+#include "screens/TpObrazy.h"
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -35,6 +36,11 @@ void XOtwObraz::SetCaption(const QString& caption)
 }
 
 void XOtwObraz::SetScreens(const TpObrazy* screens)
+{
+    SetScreens(screens ? &screens->Index() : nullptr);
+}
+
+void XOtwObraz::SetScreens(const ScreenIndex* screens)
 {
     screens_ = screens;
     Fill();

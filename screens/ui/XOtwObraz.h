@@ -4,6 +4,7 @@
 
 class QListWidget;
 class QPushButton;
+class ScreenIndex;
 class TpObrazy;
 
 // "Otwórz planszę": the titles of the project's screens; OK gives the file number of the chosen one.
@@ -14,6 +15,7 @@ public:
     void SetCaption(const QString& caption);
     // The section whose screens are listed (not owned).
     void SetScreens(const TpObrazy* screens);
+    void SetScreens(const ScreenIndex* screens);
     // The screen preselected.
     void SetScreen(int screen);
     // The file number chosen with OK; -1 until then.
@@ -26,7 +28,7 @@ public:
     void accept() override;
 
 private:
-    const TpObrazy* screens_ = nullptr;
+    const ScreenIndex* screens_ = nullptr;
     int screen_ = -1;
     int chosen_ = -1;
     QListWidget* list_;

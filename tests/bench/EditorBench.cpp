@@ -48,7 +48,7 @@ struct EditorBench {
         BusyScreen::Fill(screens.Elements());
         view->resize(kWidth, kHeight);
         view->SetDocument(std::make_unique<EditorBenchDocument>(screens));
-        view->SetScreen(&screens);
+        view->SetScreen(&screens.Current());
         view->SetManualPressTimer(true);
         view->OnModeChanged(0);
         view->show();

@@ -546,7 +546,7 @@ TEST_F(EditorViewTest, PastedSymbolsTakeNewIdsFromTheScreensSection)
 {
     SectionElementTypes types;
     TpObrazy section;
-    view->SetScreen(&section);
+    view->SetScreen(&section.Current());
     auto symbol = std::make_unique<SectionElement>(7, CRect(10, 10, 30, 30), ELEM_LIBOBJ);
     Tav_ObrElem* original = symbol.get();
     section.AddElement(std::move(symbol));

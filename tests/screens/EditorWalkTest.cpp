@@ -92,13 +92,13 @@ TEST(EditorWalk, EngineerDrawsAScreenSavesItAndOpensItAgain)
     auto document = std::make_unique<WalkDocument>(screens);
     WalkDocument* doc = document.get();
     view.SetDocument(std::move(document));
-    view.SetScreen(&screens);
+    view.SetScreen(&screens.Current());
     view.SetManualPressTimer(true);
     TpObrazy::ViewHooks& hooks = screens.Hooks();
     hooks.deselectAll = [&view] { view.DeselectAll(); };
     TestElementHost host;
     host.project = &project;
-    host.screen = &screens;
+    host.screen = &screens.Current();
     host.window = &view;
     view.show();
     view.OnModeChanged(0);
@@ -271,9 +271,23 @@ TEST(EditorWalk, EngineerDrawsAScreenSavesItAndOpensItAgain)
     EXPECT_EQ(at(0)->GetType(), ELEM_TEKST);
     EXPECT_EQ(static_cast<Tav_Tekst*>(at(0))->GetTypedText(), QStringLiteral("Pompa obiegowa"));
 
-    // ---- undo and redo: the last snapshot is the one the paste of the conditions took (the
-    // menu's reordering takes none) ----
+    // ---- undo and redo: the menu's reordering is the last step, the paste of the conditions the
+    // one before it ----
     const QByteArray edited = ScreenBytesOf(screens);
+    view.DeselectAll();
+    ASSERT_EQ(screens.Undo(), 1);
+    EXPECT_EQ(TypesOf(elements).front(), ELEM_PROSTOKAT);
+    {
+        // The conditions are still pasted.
+        Tav_ObrElem* display = nullptr;
+        for (Tav_Element* item : elements)
+            if (static_cast<Tav_ObrElem*>(item)->GetType() == ELEM_WYSWIETLACZ)
+                display = static_cast<Tav_ObrElem*>(item);
+        ASSERT_NE(display, nullptr);
+        ASSERT_NE(display->GetAnimations(), nullptr);
+        EXPECT_EQ(display->GetAnimations()->Count(), 1);
+    }
+    const QByteArray withConditions = ScreenBytesOf(screens);
     view.DeselectAll();
     ASSERT_EQ(screens.Undo(), 1);
     EXPECT_NE(ScreenBytesOf(screens), edited);
@@ -281,6 +295,8 @@ TEST(EditorWalk, EngineerDrawsAScreenSavesItAndOpensItAgain)
     ASSERT_EQ(at(4)->GetType(), ELEM_WYSWIETLACZ);
     EXPECT_TRUE(!at(4)->GetAnimations() || at(4)->GetAnimations()->IsEmpty());
     view.DeselectAll();
+    ASSERT_EQ(screens.Redo(), 1);
+    EXPECT_EQ(ScreenBytesOf(screens), withConditions);
     ASSERT_EQ(screens.Redo(), 1);
     EXPECT_EQ(ScreenBytesOf(screens), edited);
 

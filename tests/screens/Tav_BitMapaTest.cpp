@@ -97,6 +97,8 @@ protected:
         PopupMenu::SetChooser({});
         BitmapFiles::SetProjectPath(QString());
         screen.Elements().Clear();
+        // The menus' undo snapshots hold copies too.
+        screen.GetUndo().Clear();
         CountedTest::TearDown();
     }
 

@@ -1,9 +1,13 @@
 #include "ScreenSectionFixture.h"
+#include "TestElementHost.h"
+#include "core/TagFunArg.h"
+#include "core/ui/XFunArg.h"
 #include "core/PointFinders.h"
 #include "platform/Dc.h"
 #include "screens/PrintSource.h"
 #include "screens/ScreenEdit.h"
 #include "screens/TagTmpObr.h"
+#include "screens/ui/XObjProperty.h"
 #include <tuple>
 
 namespace {
@@ -741,7 +745,7 @@ TEST_F(TpObrazySection, UndoKeepsFiveAndRedoIsLeftByNewChanges)
 
     // An editor change through ScreenEdit goes on the same list.
     {
-        ScreenEdit edit(s);
+        ScreenEdit edit(s.Current());
         s.AddElement(std::make_unique<SectionElement>(8, CRect()));
         edit.Commit();
     }
@@ -1136,4 +1140,25 @@ TEST_F(TpObrazySection, GoingToAHitAsksOpensAndSelects)
     QString text;
     hit.Describe(text, finders);
     EXPECT_EQ(text, QStringLiteral("plansza:  ??? , linia( 0, 0)"));
+}
+
+// The symbol's property sheet names screens through the index that the host's current screen is
+// filed in.
+TEST_F(TpObrazySection, TheHostsCurrentScreenLeadsToItsIndex)
+{
+    MakeScreens(2);
+    TpObrazy& s = Load();
+    TestElementHost host;
+    host.screen = &s.Current();
+    const TagFunArg::ScreenNamer previousNamer = TagFunArg::SetScreenNamer({});
+    const XFunArg::ScreenChooser previousChooser = XFunArg::SetScreenChooser({});
+    XObjProperty::InstallScreenChoice();
+    const TagFunArg::ScreenNamer namer = TagFunArg::SetScreenNamer(previousNamer);
+    XFunArg::SetScreenChooser(previousChooser);
+    ASSERT_TRUE(namer);
+    EXPECT_EQ(namer(1), QStringLiteral("ekran1"));
+    // A screen filed in no index names nothing.
+    TestScreen other;
+    host.screen = &other;
+    EXPECT_EQ(namer(1), QString());
 }
