@@ -1,6 +1,7 @@
 #include "app/DocumentRoles.h"
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
+#include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
@@ -64,4 +65,4 @@ void DocumentRoles::ResumeChannel(int32_t address) { doc_.ResumeChannel(address)
 int DocumentRoles::IsChannelSuspended(int32_t address) const { return doc_.IsChannelSuspended(address); }
 QString DocumentRoles::LinkName(int id) const { return doc_.GetNet().GetLinkName(id); }
 bool DocumentRoles::HasArchiveDownload() const { return doc_.GetNet().HasArchiveDownload() != 0; }
-void DocumentRoles::Disconnect() { doc_.GetNet().Disconnect(); }
+void DocumentRoles::Disconnect() { doc_.GetNet().Modem().Disconnect(); }
