@@ -108,6 +108,8 @@ void CVitrel2View::OnUpdate(int hint)
     const bool elementsOnly = runTime_ && (hint == 1 || hint == HINT_ODSWIEZ || hint == HINT_DRUK || hint == 6 || hint == 7);
     if (!elementsOnly)
         Invalidate(true);
+    if (runTime_ && (hint == HINT_PELNY || hint == HINT_BRAK))
+        TakeRunTimeKeyboard();
 }
 
 void CVitrel2View::UpdateElements(int hint)
@@ -133,6 +135,8 @@ void CVitrel2View::OnModeChanged(int runTime)
     selection_.Clear();
     SetTool(nullptr);
     Invalidate(true);
+    if (runTime_)
+        TakeRunTimeKeyboard();
 }
 
 void CVitrel2View::OnActivateView(bool activate)

@@ -261,8 +261,9 @@ public:
     // "Cofnij" and "Przywróć" in run time.
     void UndoFocusedControl();
     // Tab and Enter (forward), Shift+Tab (back), run time only: the focus to the next control in
-    // the Tab order, wrapping round; with fewer than two controls that can take it, to the main
-    // window. The accelerators of these keys call it.
+    // the Tab order, wrapping round; from nothing to the first in that order, even when it is the
+    // only one. From the only control that can take the focus (or with none), to the main window.
+    // The accelerators of these keys call it.
     void MoveFocus(bool forward);
     // The arrow keys (virtual-key codes 37 to 40) as commands: to the focused control.
     void KeyToFocusedControl(int virtualKey);
@@ -391,8 +392,12 @@ private:
     void RunTimeKey(QKeyEvent* event);
     // The element that owns a child control's id, or null.
     Tav_ObrElem* ControlOwner(int controlId) const;
-    // No control keeps the keyboard focus: the main window takes it.
+    // No control keeps the keyboard focus: the main window takes it (unless a field that refused
+    // its entry as it lost the focus took the focus back).
     void FocusMainWindow();
+    // Run time shows a screen (a complete update, the mode entered): the view takes the keyboard
+    // focus unless it or one of its controls holds it, so that Tab and Enter reach the Tab order.
+    void TakeRunTimeKeyboard();
     QObject controlContext_;
 
     PrintSource* FirstPrintSource() const;

@@ -149,8 +149,23 @@ Tav_ObrElem* CVitrel2View::FocusedElement() const
 void CVitrel2View::FocusMainWindow()
 {
     setFocus(Qt::OtherFocusReason);
+    // A field that refused its entry as it lost the focus took it straight back: it keeps it, and
+    // the main window asks for nothing more (the entry would be refused again).
+    if (const QWidget* holder = window()->focusWidget(); holder != this && isAncestorOf(holder))
+        return;
     if (doc_)
         doc_->FocusMainWindow();
+}
+
+void CVitrel2View::TakeRunTimeKeyboard()
+{
+    if (!runTime_)
+        return;
+    // The window's focus, active or not: a field that holds it keeps what is being typed.
+    const QWidget* holder = window()->focusWidget();
+    if (holder == this || isAncestorOf(holder))
+        return;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CVitrel2View::MoveFocus(bool forward)
@@ -187,7 +202,8 @@ void CVitrel2View::MoveFocus(bool forward)
                 wrap = element;
         }
     }
-    if (count < 2) {
+    // Tab leaves the only field for the main window; from nothing it goes into that field.
+    if (count == 0 || (count == 1 && focused)) {
         FocusMainWindow();
         return;
     }

@@ -10,6 +10,7 @@
 #include "screens/ScreenRecord.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/Tav_Disp.h"
+#include "screens/ValueEntry.h"
 #include "screens/ui/KolorEdit.h"
 #include <QFont>
 #include <algorithm>
@@ -499,7 +500,7 @@ void Tav_Edit::OnFocus(int gained)
     const std::weak_ptr<int> alive = life_;
     // A refusal shows its message (a modal box: the cycle goes on under it).
     storing_ = true;
-    const int stored = values->SetValueText(point_, text_);
+    const int stored = ValueEntry::Store(*values, point_, text_);
     if (alive.expired())
         return;
     storing_ = false;

@@ -20,11 +20,12 @@ class Tav_Akcja;
 // rectangle; on paper it prints as a value display.
 //
 // Entry: while the field has the focus the refresh leaves its text alone. When it loses the focus
-// after the operator changed the text, the text is stored through the address space (a text point
-// takes it, any other address parses it by the point's format and checks the range); a refused
-// entry keeps the typed text and takes the focus back. A field left without a change stores
-// nothing, so a value that changed meanwhile is never written back. The focus-lost action runs
-// after a store or a refusal, the change action on every change while the field has the focus.
+// after the operator changed the text, the text is stored (ValueEntry::Store: a text point takes
+// it, any other address only a value that reads whole in the point's format and lies within its
+// limits); a refused entry keeps the typed text and takes the focus back. A field left without a
+// change stores nothing, so a value that changed meanwhile is never written back. The focus-lost
+// action runs after a store or a refusal, the change action on every change while the field has
+// the focus.
 //
 // Lifetime: the element owns its control and lets go of it with KolorEdit::Release (deleted
 // later), never deleting it under a notification of its own. An action may replace the screen and

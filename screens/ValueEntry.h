@@ -25,4 +25,10 @@ QString UnreadableMessage(int format);
 // text points, groups, database items and addresses past the tables take none.
 bool TakesValue(AddressSpace& values, Adres address);
 
+// What the operator typed into a field for the address, stored: a text address takes the text as
+// it is (AddressSpace::SetValueText); a point, channel or block only a value that Read takes in
+// its format (else the UnreadableMessage is shown) and that lies within the point's limits (else
+// the range message). 1 when stored; 0 when refused, or for an address that takes no entry.
+int Store(AddressSpace& values, Adres address, const QString& text);
+
 }   // namespace ValueEntry

@@ -15,6 +15,7 @@ QPoint TekstEdForm::Place(const QPoint& wanted, const QSize& size, const QRect& 
 void TekstEdForm::Store(const QString& text)
 {
     text_ = text.left(Limit());
-    if (project_)
+    // Only a text address keeps the text: a point would read it as a number.
+    if (project_ && AddressSpace::IsTextAddr(address_))
         project_->Values().SetValueText(address_, text_);
 }

@@ -70,10 +70,17 @@ public:
     void SetDrawingToScreen(int) override {}
     void SetPrintScale(double, int, int) override {}
     void SetStatusText(const QString& text) override { statusTexts.push_back(text); }
-    void FocusMainWindow() override { ++mainWindowFocused; }
+    void FocusMainWindow() override
+    {
+        ++mainWindowFocused;
+        if (onFocusMainWindow)
+            onFocusMainWindow();
+    }
 
     std::vector<QString> statusTexts;
     int mainWindowFocused = 0;
+    // What the program's main window does besides (empty: nothing).
+    std::function<void()> onFocusMainWindow;
 
 private:
     TestScreen& screen_;

@@ -1,6 +1,8 @@
 #include "EditTestWorld.h"
 #include "ElementTestSupport.h"
 #include "ScriptedPrompt.h"
+#include "core/FormatPkt.h"
+#include "screens/ValueEntry.h"
 #include "platform/Dc.h"
 #include <QPointer>
 #include <QScrollBar>
@@ -311,6 +313,77 @@ TEST_F(EditEntry, RefusedEntryKeepsTheFocusAndTheTypedText)
     EditWorld::Press(Qt::Key_Tab);
     EXPECT_EQ(EditValue(w, kPoziom), 500);
     EXPECT_TRUE(EditWorld::Focused(b));
+    EXPECT_EQ(prompt.Texts().size(), 1);
+}
+
+TEST(Tav_EditRunTime, UnreadableEntryWritesNothingAndKeepsTheTypedText)
+{
+    const struct {
+        const char* what;
+        int format;
+        QString typed;   // empty: the text deleted
+    } cases[] = {
+        {"letters", FORMAT_CALKOWITY, QStringLiteral("abc")},
+        {"a number with more after it", FORMAT_CALKOWITY, QStringLiteral("50x")},
+        {"nothing", FORMAT_CALKOWITY, QString()},
+        {"two decimal points", FORMAT_2_MIEJSCA, QStringLiteral("1,2,5")},
+        {"a time that does not parse", FORMAT_CZAS, QStringLiteral("12:3x:00")},
+        {"a day the month has not", FORMAT_DATA, QStringLiteral("31-02-2024")},
+    };
+    for (const auto& c : cases) {
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+            SCOPED_TRACE(testing::Message() << c.what << (key == Qt::Key_Tab ? " (Tab)" : " (Enter)"));
+            EditWorld w;
+            ScriptedPrompt prompt;
+            w.project.db.GetPoint(kLicznik)->format = int16_t(c.format);
+            w.project.Set(kLicznik, 7);
+            Tav_Edit* field = w.Add(CRect(20, 30, 120, 54), kLicznik, 1);
+            w.Add(CRect(20, 70, 120, 94), kStan, 2);
+            w.Paint();
+            field->SetFocus();
+            ASSERT_TRUE(EditWorld::Focused(field));
+            if (c.typed.isEmpty())
+                EditWorld::Press(Qt::Key_Delete);
+            else
+                EditWorld::Type(c.typed);
+            EditWorld::Press(key);
+            EXPECT_EQ(prompt.Texts(), QStringList{ValueEntry::UnreadableMessage(c.format)});
+            EXPECT_EQ(EditValue(w, kLicznik), 7);
+            EXPECT_TRUE(EditWorld::Focused(field));
+            EXPECT_EQ(field->HasFocus(), 1);
+            w.Refresh();
+            EXPECT_EQ(EditWorld::TextOf(field), c.typed);
+        }
+    }
+}
+
+TEST(Tav_EditRunTime, RefusedTextStaysOnlyWhileTheFieldHasTheFocus)
+{
+    EditWorld w;
+    ScriptedPrompt prompt;
+    w.project.Set(kLicznik, 7);
+    w.project.Set(kStan, 0);
+    Tav_Edit* field = w.Add(CRect(20, 30, 120, 54), kLicznik, 1);
+    Tav_Edit::Params params = field->GetParams();
+    params.inactivePoint = kStan;
+    field->SetParams(params);
+    // One field: Enter gives the keyboard to the main window, which the program's view then holds.
+    w.doc->onFocusMainWindow = [&w] { w.view->setFocus(Qt::OtherFocusReason); };
+    w.Paint();
+    field->SetFocus();
+    EditWorld::Type(QStringLiteral("abc"));
+    EditWorld::Press(Qt::Key_Return);
+    // Refused once: the field keeps the focus and the text.
+    EXPECT_EQ(prompt.Texts(), QStringList{ValueEntry::UnreadableMessage(FORMAT_CALKOWITY)});
+    EXPECT_TRUE(EditWorld::Focused(field));
+    w.Refresh();
+    EXPECT_EQ(EditWorld::TextOf(field), QStringLiteral("abc"));
+    // Taken away from under the operator: the field shows the point again.
+    w.project.Set(kStan, 1);
+    w.Refresh();
+    EXPECT_FALSE(EditWorld::Focused(field));
+    EXPECT_EQ(EditWorld::TextOf(field), QStringLiteral("7"));
+    EXPECT_EQ(EditValue(w, kLicznik), 7);
     EXPECT_EQ(prompt.Texts().size(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "ActionTestProject.h"
+#include "ScriptedPrompt.h"
 #include "TzScope.h"
 #include "core/FormatPkt.h"
 #include "screens/ValueEntry.h"
@@ -87,4 +88,48 @@ TEST(ValueEntry, TakesValueOnlyForPointsChannelsAndBlocksOfTheTables)
     // A block field past the block table names no block: the point has no value to set.
     project.db.GetPoint(ActionTestProject::kPompa)->block = 200;
     EXPECT_FALSE(ValueEntry::TakesValue(values, ActionTestProject::kPompa));
+}
+
+TEST(ValueEntry, StoreTakesOnlyWhatReadsWholeAndFits)
+{
+    using TP = ActionTestProject;
+    struct Case {
+        Adres address;
+        const char* text;
+        std::optional<int32_t> stored;   // none: refused, the value left alone
+        QString message;                 // empty: none
+    };
+    const QString range = QStringLiteral("Wartość poza dopuszczalnym zakresem");
+    const Case cases[] = {
+        {TP::kZadana, "12,34", 123, {}},   // decimals past the format are cut
+        {TP::kZadana, " 7 ", 70, {}},
+        {TP::kZadana, "abc", std::nullopt, ValueEntry::UnreadableMessage(FORMAT_1_MIEJSCE)},
+        {TP::kZadana, "50x", std::nullopt, ValueEntry::UnreadableMessage(FORMAT_1_MIEJSCE)},
+        {TP::kZadana, "", std::nullopt, ValueEntry::UnreadableMessage(FORMAT_1_MIEJSCE)},
+        {TP::kZadana, "2000", std::nullopt, range},
+        {TP::kCzas, "01:00:00", 3600, {}},
+        {TP::kCzas, "1:0x", std::nullopt, ValueEntry::UnreadableMessage(FORMAT_CZAS)},
+        {TP::kKanal, "3", 3, {}},
+        {TP::kKanal, "3 i pół", std::nullopt, ValueEntry::UnreadableMessage(FORMAT_CALKOWITY)},
+        // Addresses that take no value: refused without a word.
+        {Adres(ADR_SYS + 1), "5", std::nullopt, {}},
+        {TP::kNieuzywany, "5", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.address << " \"" << c.text << '"');
+        TP project;
+        ScriptedPrompt prompt;
+        AddressSpace& values = project.Values();
+        const int32_t before = values.GetValue(c.address);
+        EXPECT_EQ(ValueEntry::Store(values, c.address, QString::fromUtf8(c.text)), c.stored ? 1 : 0);
+        EXPECT_EQ(values.GetValue(c.address), c.stored.value_or(before));
+        EXPECT_EQ(prompt.Texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        // A device point's value goes to its device only when stored.
+        const bool sent = c.stored && c.address == TP::kZadana;
+        EXPECT_EQ(project.deviceWrites, sent ? std::vector<Adres>{TP::kZadana} : std::vector<Adres>{});
+    }
+    // A text point takes the text as it is.
+    TP project;
+    EXPECT_EQ(ValueEntry::Store(project.Values(), TP::kKomunikat, QStringLiteral("50x")), 1);
+    EXPECT_EQ(project.textValues[0], QStringLiteral("50x"));
 }

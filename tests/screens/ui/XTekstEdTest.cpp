@@ -60,6 +60,11 @@ TEST(TekstEdForm, StoresIntoTextPointsOnly)
     form.SetAddress(ADR_TEKST + 9);
     form.Store(QStringLiteral("x"));
     EXPECT_TRUE(project.textValues[9].isEmpty());
+    // A point is no text: nothing of the text becomes its value.
+    project.Set(TP::kLicznik, 7);
+    form.SetAddress(TP::kLicznik);
+    form.Store(QStringLiteral("50x"));
+    EXPECT_EQ(project.Get(TP::kLicznik), 7);
     form.SetMaxLength(0);
     EXPECT_EQ(form.Limit(), TekstEdForm::kLargestLimit);
     EXPECT_EQ(TekstEdForm().Limit(), 32);
