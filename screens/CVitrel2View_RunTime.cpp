@@ -202,8 +202,7 @@ void CVitrel2View::MoveFocus(bool forward)
                 wrap = element;
         }
     }
-    // Tab leaves the only field for the main window; from nothing it goes into that field.
-    if (count == 0 || (count == 1 && focused)) {
+    if (count < 2) {
         FocusMainWindow();
         return;
     }

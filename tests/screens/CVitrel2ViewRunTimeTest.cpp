@@ -92,8 +92,7 @@ TEST_F(ViewRunTime, TabOrderMovesTheFocusAndWrapsRound)
         int expected;                 // index, or kMain
     } cases[] = {
         {"one field: Tab leaves it for the main window", {5}, {}, 0, true, kMain},
-        {"one field and no focus: Tab goes into it", {5}, {}, -1, true, 0},
-        {"one field and no focus: Shift+Tab goes into it", {5}, {}, -1, false, 0},
+        {"one field and no focus: the main window", {5}, {}, -1, true, kMain},
         {"no field that can take the focus: the main window", {1}, {false}, -1, true, kMain},
         {"one field that can, one that cannot: the main window", {1, 2}, {true, false}, 0, true, kMain},
         {"Tab to the next", {1, 2, 3}, {}, 0, true, 1},

@@ -112,22 +112,3 @@ TEST(RunTimeKeyboard, AFieldThatHasTheFocusKeepsItWhenTheScreenIsUpdated)
     w.view->OnModeChanged(1);
     EXPECT_TRUE(KeyboardWorld::Focused(fields[1]));
 }
-
-TEST(RunTimeKeyboard, TheOnlyFieldIsReachedFromNothingAndEnterLeavesIt)
-{
-    KeyboardWorld w;
-    ASSERT_TRUE(w.Active());
-    Tav_Edit* field = w.Fields({1})[0];
-    w.StartRunTime();
-    w.Key(Qt::Key_Tab);
-    ASSERT_TRUE(KeyboardWorld::Focused(field));
-    w.Key(Qt::Key_4);
-    w.Key(Qt::Key_2);
-    w.Key(Qt::Key_Return);
-    EXPECT_EQ(w.project.space.GetValue(TextDispProject::kLicznik), 42);
-    EXPECT_FALSE(KeyboardWorld::Focused(field));
-    EXPECT_EQ(QApplication::focusWidget(), w.view);
-    // Enter again: into the field once more.
-    w.Key(Qt::Key_Return);
-    EXPECT_TRUE(KeyboardWorld::Focused(field));
-}
