@@ -131,8 +131,15 @@ bool Archive::ReadLine(QString& text)
         qint64 got = device_->read(&c, 1);
         if (got < 0)
             throw FileError(FileError::ReadFailed, DeviceName(device_), device_->errorString());
-        if (got == 0)
-            break;
+        if (got == 0) {
+            // The writer ends every line with LF: a file that stops inside a line was cut, and
+            // taking the part for the whole would let the next save keep the cut text.
+            if (line.size() > maxLine_)
+                throw TooLong(device_, maxLine_);
+            if (any)
+                throw FileError(FileError::EndOfFile, DeviceName(device_));
+            return false;
+        }
         any = true;
         if (c == '\n')
             break;
@@ -141,8 +148,6 @@ bool Archive::ReadLine(QString& text)
             throw TooLong(device_, maxLine_);
         line.append(c);
     }
-    if (!any)
-        return false;
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.size() > maxLine_)

@@ -52,8 +52,9 @@ public:
     qsizetype MaxLineBytes() const { return maxLine_; }
 
     // One text line without its LF (a CR before the LF is dropped). Returns false at end of file
-    // when nothing was read; a last line without LF is returned as a line. A line longer than
-    // the limit (kMaxLineBytes unless set lower) throws FileError(BadFormat) as soon as it is passed.
+    // when nothing was read; a line that the data ends before its LF throws FileError(EndOfFile).
+    // A line longer than the limit (kMaxLineBytes unless set lower) throws FileError(BadFormat) as
+    // soon as it is passed.
     bool ReadLine(QString& text);
     // As ReadLine, but end of file is a FileError(EndOfFile).
     QString ReadLine();

@@ -15,7 +15,8 @@ QString& HomeOverride()
 QString EnvFolder(const char* name, const char* fallbackUnderHome)
 {
     QString v = qEnvironmentVariable(name);
-    if (v.isEmpty())
+    // A relative folder is no XDG folder: it would land wherever the program was started.
+    if (v.isEmpty() || QDir::isRelativePath(v))
         v = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
     return v;
 }
@@ -113,10 +114,8 @@ QString Paths::ProgramHome()
 {
     if (!HomeOverride().isEmpty())
         return HomeOverride();
-    const QString program = ProgramFolder();
-    QFileInfo info(program);
-    if (info.isDir() && info.isWritable())
-        return program;
+    // Never the program's folder, even a writable one: a build folder that two users share would
+    // give one of them the other's last project.
     QString home = EnvFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Vitrel2");
     QDir().mkpath(home);
     return home;

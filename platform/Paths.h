@@ -24,8 +24,9 @@ public:
 
     // The folder of the program file.
     static QString ProgramFolder();
-    // "Beside the program": the program's folder when it is writable, otherwise
-    // $XDG_DATA_HOME/Vitrel2 (default ~/.local/share/Vitrel2), made when missing.
+    // What the program once kept beside itself (the last-project file, the default project
+    // "Nowy"): always the user's $XDG_DATA_HOME/Vitrel2 (default ~/.local/share/Vitrel2), made
+    // when missing; never the program's folder, since these files belong to one user.
     static QString ProgramHome();
     // The fixed folder of the debug log: $XDG_STATE_HOME/Vitrel2 (default ~/.local/state/Vitrel2).
     static QString DebugLogFolder();

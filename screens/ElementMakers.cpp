@@ -8,6 +8,7 @@
 #include "screens/Tav_Edit.h"
 #include "screens/Tav_LibObj.h"
 #include "screens/Tav_Linia.h"
+#include "screens/Tav_RawElem.h"
 #include "screens/Tav_Tekst.h"
 
 void ElementFactory::RegisterStandard()
@@ -20,4 +21,6 @@ void ElementFactory::RegisterStandard()
     Register(ELEM_WYSWIETLACZ, [] { return std::make_unique<Tav_Disp>(); });
     Register(ELEM_EDIT, [] { return std::make_unique<Tav_Edit>(); });
     Register(ELEM_LIBOBJ, [] { return std::make_unique<Tav_LibObj>(); });
+    // Until the trend element is here, a stand-in keeps a trend's record so that no screen loses it.
+    Register(ELEM_TREND, [] { return std::make_unique<Tav_RawElem>(ELEM_TREND, &Tav_RawElem::CopyTrendRecord); });
 }

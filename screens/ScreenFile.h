@@ -20,7 +20,9 @@ class Tav_ObrElem;
 // element reads its record by the version it is told.
 //
 // Reading never makes up what is not in the file: an element whose record ends early or fails is
-// dropped, the ones completed before it stay. Text lines are capped at 4096 bytes.
+// dropped, the ones completed before it stay; a text line that the file ends before its line feed
+// is such an end. Text lines are capped at 4096 bytes. An element of a kind this build cannot show
+// (the trend) is kept as its record and written back as it was (Tav_RawElem).
 class ScreenFile {
 public:
     static constexpr int32_t kVersionWritten = 4;

@@ -86,12 +86,17 @@ struct LibObjRecord {
     AnimList backAnimations;
 };
 
-// A count of the record: refused when negative, above what the object type declares, or more
-// entries than the rest of the file can hold.
-int32_t ReadCount(Archive& ar, int declared, int minBytesEach, const char* what)
+// Most entries an array of the record may hold: far above any symbol's own, low enough that a
+// damaged count cannot make the reader hold much.
+constexpr int32_t kMaxEntries = 4096;
+
+// A count of the record: refused when negative, above kMaxEntries, or more entries than the rest
+// of the file can hold. It is not held against the object type: entries past what the symbol uses
+// (or of a type without a symbol) are kept and written back, and fewer are read as they are.
+int32_t ReadCount(Archive& ar, int minBytesEach, const char* what)
 {
     const int32_t count = ar.ReadInt32();
-    if (count < 0 || count > declared)
+    if (count < 0 || count > kMaxEntries)
         throw FileError(FileError::BadFormat, QString(), QString::fromLatin1(what));
     ScreenRecord::CheckCount(ar, count, minBytesEach);
     return count;
@@ -231,30 +236,22 @@ void Tav_LibObj::PushParams(ProjectValues* document)
     lib.SetForeColor(fore_);
     lib.SetBackColor(back_);
     lib.SetCaption(caption_);
-    try {
-        for (size_t i = 0; i < texts_.size(); ++i) {
-            QString text;
-            texts_[i].GetText(document, text);
-            lib.SetETextIdx(int(i));
-            lib.SetETextValue(text);
-        }
-        if (size_t(lib.GetETextCnt()) > texts_.size())
-            texts_.resize(size_t(lib.GetETextCnt()));
-        for (size_t i = 0; i < options_.size(); ++i) {
-            lib.SetEOptionIdx(int(i));
-            lib.SetEOptionValue(options_[i]);
-        }
-        if (size_t(lib.GetEOptionCnt()) > options_.size())
-            options_.resize(size_t(lib.GetEOptionCnt()), 0);
-        for (size_t i = 0; i < colours_.size(); ++i) {
-            lib.SetEColorIdx(int(i));
-            lib.SetEColorValue(colours_[i]);
-        }
-        while (colours_.size() < size_t(lib.GetEColorCnt()))
-            colours_.push_back(PresetColour(colours_.size()));
-        if (size_t(lib.GetETagCnt()) > tags_.size())
-            tags_.resize(size_t(lib.GetETagCnt()));
-    } catch (const std::bad_alloc&) {
+    // The facade gets as many entries as the symbol uses: one the record left out as a new
+    // symbol's default, one past the symbol's own not at all. The arrays stay as read, so the
+    // record is written back as it came.
+    for (int i = 0, n = lib.GetETextCnt(); i < n; ++i) {
+        QString text;
+        (size_t(i) < texts_.size() ? texts_[size_t(i)] : TagFunArg()).GetText(document, text);
+        lib.SetETextIdx(i);
+        lib.SetETextValue(text);
+    }
+    for (int i = 0, n = lib.GetEOptionCnt(); i < n; ++i) {
+        lib.SetEOptionIdx(i);
+        lib.SetEOptionValue(size_t(i) < options_.size() ? options_[size_t(i)] : 0);
+    }
+    for (int i = 0, n = lib.GetEColorCnt(); i < n; ++i) {
+        lib.SetEColorIdx(i);
+        lib.SetEColorValue(size_t(i) < colours_.size() ? colours_[size_t(i)] : PresetColour(size_t(i)));
     }
 }
 
@@ -272,17 +269,18 @@ void Tav_LibObj::PushTagsAndTexts(ProjectValues* document, const QString* captio
 {
     if (!facade_)
         return;
-    for (size_t i = 0; i < tags_.size(); ++i) {
-        const int32_t value = tags_[i].GetValue(document);
-        facade_->SetETagIdx(int(i));
+    // As PushParams: the entries the symbol uses, defaults for those the record left out.
+    for (int i = 0, n = facade_->GetETagCnt(); i < n; ++i) {
+        const int32_t value = (size_t(i) < tags_.size() ? tags_[size_t(i)] : TagFunArg()).GetValue(document);
+        facade_->SetETagIdx(i);
         facade_->SetETagValue(value);
     }
     if (caption && !caption->isEmpty())
         facade_->SetCaption(*caption);
-    for (size_t i = 0; i < texts_.size(); ++i) {
+    for (int i = 0, n = facade_->GetETextCnt(); i < n; ++i) {
         QString text;
-        texts_[i].GetText(document, text);
-        facade_->SetETextIdx(int(i));
+        (size_t(i) < texts_.size() ? texts_[size_t(i)] : TagFunArg()).GetText(document, text);
+        facade_->SetETextIdx(i);
         facade_->SetETextValue(text);
     }
 }
@@ -395,7 +393,8 @@ void Tav_LibObj::Update(CVitrel2View* view, int hint)
         const QString caption = animationText_ && !animationText_->isEmpty() ? *animationText_ : caption_;
         repaint = caption != facade_->GetCaption();
     }
-    for (size_t i = 0; !repaint && i < tags_.size(); ++i) {
+    const size_t shownTags = std::min(tags_.size(), size_t(std::max(facade_->GetETagCnt(), 0)));
+    for (size_t i = 0; !repaint && i < shownTags; ++i) {
         facade_->SetETagIdx(int(i));
         repaint = tags_[i].GetValue(project) != facade_->GetETagValue();
     }
@@ -682,13 +681,12 @@ int Tav_LibObj::Load(Archive& ar)
         r.font2.Read(ar);
         r.font2Colour = ar.ReadUInt32();
         // A damaged count must not make the reader allocate for entries that cannot be there.
-        const Counts declared = CountsOf(r.objectType);
-        r.tags = ReadArgs(ar, ReadCount(ar, declared.tags, TagFunArg::kMinRecordBytes, "liczba wartości"));
-        r.colours.resize(size_t(ReadCount(ar, declared.colours, kColourBytes, "liczba kolorów")));
+        r.tags = ReadArgs(ar, ReadCount(ar, TagFunArg::kMinRecordBytes, "liczba wartości"));
+        r.colours.resize(size_t(ReadCount(ar, kColourBytes, "liczba kolorów")));
         for (COLORREF& colour : r.colours)
             colour = ar.ReadUInt32();
-        r.texts = ReadArgs(ar, ReadCount(ar, declared.texts, TagFunArg::kMinRecordBytes, "liczba tekstów"));
-        r.options.resize(size_t(ReadCount(ar, declared.options, kOptionBytes, "liczba opcji")));
+        r.texts = ReadArgs(ar, ReadCount(ar, TagFunArg::kMinRecordBytes, "liczba tekstów"));
+        r.options.resize(size_t(ReadCount(ar, kOptionBytes, "liczba opcji")));
         for (int32_t& option : r.options)
             option = ar.ReadInt32();
 

@@ -108,7 +108,8 @@ public:
 
     // --- records ---
     // Reads the record (versions 100 to 102) after its type code. Every count is checked against
-    // what the object type declares and what the file still holds. 1 when read; a short or damaged
+    // what the file still holds and a bound of 4096; the arrays keep as many entries as the record
+    // has, more or fewer than the symbol uses, and Save writes them back so. 1 when read; a short or damaged
     // record leaves the element as it was: in a screen file the FileError goes on to the screen
     // reader, read on its own "błąd odczytu: obiekt biblioteczny" and 0.
     int Load(Archive& ar) override;
@@ -125,12 +126,13 @@ public:
     // extra colour i preset to i * 256, options 0). Then the parameters and fonts are pushed.
     // 1 when the element has a facade afterwards.
     int CreateLibObject(int id, int init);
-    // Colours, caption, texts, options and extra colours into the facade; an array shorter than
-    // the symbol's list grows to it (texts and tags by default references, options by 0, extra
-    // colours by their index * 256).
+    // Colours, caption, texts, options and extra colours into the facade, as many as the symbol
+    // uses: an entry the arrays lack goes in as a new symbol's (texts and tags default references,
+    // options 0, extra colours their index * 256), the arrays themselves stay as they are.
     void PushParams(ProjectValues* document);
     void PushFonts();
-    // Each tag input's current value, the caption when given and not empty, each text input's text.
+    // Each tag input's current value, the caption when given and not empty, each text input's
+    // text, as many as the symbol uses (defaults as in PushParams).
     void PushTagsAndTexts(ProjectValues* document, const QString* caption);
     // Drawn rectangle := rectangle.
     void RecalcDrawnRect() { drawn_ = GetRect(); }

@@ -614,13 +614,73 @@ TEST(CVitrel2Doc_ProjectTest, FirstDocumentFallsBackToTheDefaultProject)
 TEST(CVitrel2Doc_ProjectTest, NoDefaultProjectFolderMeansNoStart)
 {
     QTemporaryDir dir;
+    const QString home = Paths::ProgramHome();
     ASSERT_TRUE(WriteFile(dir.filePath("dom"), "plik, nie katalog"));
     Paths::SetProgramHomeForTests(dir.filePath("dom"));
     CVitrel2Doc doc;
     ScriptedPrompt prompt;
     EXPECT_EQ(doc.OnNewDocument(), 0);
     EXPECT_TRUE(prompt.Saw("Nie mogę utworzyć katalogu: "));
+    Paths::SetProgramHomeForTests(home);
+}
+
+// The last-project file and the default project live in the user's data folder, never beside the
+// program, even a writable one: there a build folder shared by two users gave one of them the
+// other's project. An old last-project file beside the program is not read.
+TEST(CVitrel2Doc_ProjectTest, PerUserFilesLiveInTheUsersDataFolder)
+{
+    QTemporaryDir data;
+    QTemporaryDir userHome;
+    QTemporaryDir projects;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedOverride = Paths::ProgramHome();
     Paths::SetProgramHomeForTests(QString());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qputenv("HOME", QFile::encodeName(userHome.path()));
+    const QString userFolder = data.path() + "/Vitrel2";
+
+    // Someone else's project, named by a last-project file beside the program.
+    const QString others = projects.filePath("cudzy.v2p");
+    ASSERT_TRUE(WriteFile(others, Fixture().Build()));
+    const QString beside = Paths::Join(Paths::ProgramFolder(), QFileInfo(CVitrel2Doc::LastProjectFile()).fileName());
+    ASSERT_TRUE(QFileInfo(Paths::ProgramFolder()).isWritable());
+    QFile besideFile(beside);
+    const bool hadBeside = besideFile.exists();
+    QByteArray besideBefore;
+    if (hadBeside && besideFile.open(QIODevice::ReadOnly)) {
+        besideBefore = besideFile.readAll();
+        besideFile.close();
+    }
+    const QByteArray besideText = Cp1250::Encode(others) + "\n";
+    ASSERT_TRUE(WriteFile(beside, besideText));
+
+    EXPECT_EQ(QFileInfo(CVitrel2Doc::LastProjectFile()).path(), userFolder);
+    {
+        CVitrel2Doc doc;
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        EXPECT_EQ(doc.GetPathName(), Paths::Join(userFolder, "Nowy/Nowy.v2p"));
+        EXPECT_TRUE(QFileInfo(Paths::Join(userFolder, "Nowy")).isDir());
+        EXPECT_TRUE(doc.IsUntitled());
+    }
+    // Opening a project names it in the user's file; the one beside the program stays as it was.
+    {
+        CVitrel2Doc doc;
+        ASSERT_EQ(doc.OnOpenDocument(others), 1);
+    }
+    EXPECT_EQ(ReadAll(Paths::Join(userFolder, QFileInfo(beside).fileName())).trimmed(), Cp1250::Encode(others));
+    EXPECT_EQ(ReadAll(beside), besideText);
+
+    if (hadBeside)
+        WriteFile(beside, besideBefore);
+    else
+        QFile::remove(beside);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+    qputenv("HOME", savedHome);
+    Paths::SetProgramHomeForTests(savedOverride);
 }
 
 TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)

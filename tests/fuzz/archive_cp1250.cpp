@@ -1,6 +1,7 @@
 // Archive and code page 1250 against a model of what they must do: the bytes decode one character
 // each and encode back to themselves; typed reads over any bytes give the little-endian values or
-// end of file, lines end at LF (a CR before it dropped) and are refused only past the line limit;
+// end of file, lines end at LF (a CR before it dropped) and are refused only past the line limit
+// or when the data ends before their LF;
 // and whatever is written reads back the same.
 #include "FuzzSupport.h"
 #include "platform/Archive.h"
@@ -106,8 +107,9 @@ void CheckReads(const QByteArray& ops, const QByteArray& stream)
             try {
                 got = ar.ReadLine(text);
             } catch (const FileError& e) {
-                Fuzz::Check(e.cause() == FileError::BadFormat && lineEnd - pos > Archive::kMaxLineBytes,
-                            "a line within the limit is refused");
+                const bool tooLong = e.cause() == FileError::BadFormat && lineEnd - pos > Archive::kMaxLineBytes;
+                const bool cut = e.cause() == FileError::EndOfFile && lf < 0 && pos < end;
+                Fuzz::Check(tooLong || cut, "a whole line within the limit is refused");
                 going = false;
                 break;
             }
@@ -118,6 +120,7 @@ void CheckReads(const QByteArray& ops, const QByteArray& stream)
                 break;
             }
             Fuzz::Check(got, "no line read before end of file");
+            Fuzz::Check(lf >= 0, "a line that the data ends before its LF is read");
             QByteArray line = stream.mid(pos, lineEnd - pos);
             if (line.endsWith('\r'))
                 line.chop(1);

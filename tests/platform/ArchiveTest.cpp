@@ -84,22 +84,35 @@ TEST(Archive, TextLinesInCodePage1250WithCrDroppedBeforeLf)
     struct Case {
         QByteArray input;
         QStringList lines;
+        bool cut;   // the data ends inside the last line
     } cases[] = {
-        {"a\r\nb\n", {"a", "b"}},
-        {"a\nlast", {"a", "last"}},
-        {"\n\n", {"", ""}},
-        {"x\ry\r\n", {"x\ry"}},   // only a CR right before the LF is dropped
-        {"", {}},
+        {"a\r\nb\n", {"a", "b"}, false},
+        {"a\nlast", {"a"}, true},
+        {"a\nlast\r", {"a"}, true},
+        {"cut", {}, true},
+        {"\n\n", {"", ""}, false},
+        {"x\ry\r\n", {"x\ry"}, false},   // only a CR right before the LF is dropped
+        {"", {}, false},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
         QBuffer in(&c.input);
         in.open(QIODevice::ReadOnly);
         Archive ar(&in, Archive::Load);
         QStringList got;
         QString line;
-        while (ar.ReadLine(line))
-            got << line;
-        EXPECT_EQ(got, c.lines) << c.input.toStdString();
+        bool cut = false;
+        try {
+            while (ar.ReadLine(line))
+                got << line;
+        } catch (const FileError& e) {
+            cut = true;
+            EXPECT_EQ(e.cause(), FileError::EndOfFile);
+        }
+        EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(cut, c.cut);
+        // The part of a cut line is no line.
+        EXPECT_EQ(line, c.lines.isEmpty() ? QString() : c.lines.back());
         EXPECT_THROW(ar.ReadLine(), FileError);
     }
 }
@@ -108,7 +121,7 @@ TEST(Archive, LineLengthIsLimited)
 {
     // The longest line allowed reads; one byte more is a damaged file.
     const QByteArray longest(Archive::kMaxLineBytes, 'x');
-    for (const QByteArray& tail : {QByteArray("\n"), QByteArray("\r\n"), QByteArray()}) {
+    for (const QByteArray& tail : {QByteArray("\n"), QByteArray("\r\n")}) {
         ReadFrom(longest + tail, [&](Archive& ar) {
             QString line;
             ASSERT_TRUE(ar.ReadLine(line));

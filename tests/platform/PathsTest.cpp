@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,40 @@ TEST(Paths, HomeAndLogFoldersFollowTheXdgVariables)
     EXPECT_EQ(Paths::DebugLogFolder(), dir.path() + "/Vitrel2");
     qunsetenv("XDG_STATE_HOME");
     EXPECT_TRUE(Paths::DebugLogFolder().endsWith("/.local/state/Vitrel2"));
+}
+
+// Per-user files go to the user's data folder by the XDG rule, never beside the program, even when
+// the program's folder is writable (as the test program's build folder is).
+TEST(Paths, PerUserFilesLiveInTheUsersDataFolder)
+{
+    QTemporaryDir data;
+    QTemporaryDir home;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedOverride = Paths::ProgramHome();
+    Paths::SetProgramHomeForTests(QString());
+    ASSERT_TRUE(QFileInfo(Paths::ProgramFolder()).isWritable());
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    EXPECT_EQ(Paths::ProgramHome(), data.path() + "/Vitrel2");
+    EXPECT_TRUE(QFileInfo(data.path() + "/Vitrel2").isDir());
+    // Unset, empty or relative: the default under the home folder.
+    for (const char* value : {static_cast<const char*>(nullptr), "", "wzgledny/katalog"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            qputenv("XDG_DATA_HOME", value);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(Paths::ProgramHome(), home.path() + "/.local/share/Vitrel2");
+        EXPECT_TRUE(QFileInfo(home.path() + "/.local/share/Vitrel2").isDir());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Paths::ProgramFolder() + "/wzgledny"));
+
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+    qputenv("HOME", savedHome);
+    Paths::SetProgramHomeForTests(savedOverride);
 }

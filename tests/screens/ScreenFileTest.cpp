@@ -4,7 +4,14 @@
 #include "screens/TagAkcja.h"
 #include "screens/TagTmpObr.h"
 #include "screens/Tav_Akcja.h"
+#include "screens/Tav_RawElem.h"
+#include "screens/Tav_Tekst.h"
+#include "ElementTestSupport.h"
+#include "platform/Dc.h"
+#include "platform/LogFont.h"
 #include <QBuffer>
+#include <QImage>
+#include <optional>
 
 namespace {
 
@@ -37,6 +44,44 @@ struct ScreenRead {
 QByteArray WriteScreenOf(TpObrazy& screens)
 {
     return WriteWith([&](Archive& ar) { EXPECT_EQ(screens.WriteScreen(ar), 1); });
+}
+
+// A trend element's record after its type code, of the record version, with a pen record of each
+// version given (each version 1 pen has the two later fields). The title goes in as bytes.
+QByteArray TrendRecord(int32_t version, const std::vector<int32_t>& penVersions,
+                       const QByteArray& title = QByteArray("Trend"), std::optional<int32_t> penCount = std::nullopt)
+{
+    const QByteArray font = WriteWith([](Archive& ar) { LogFont::Make(12, QStringLiteral("Arial"), 238).Write(ar); });
+    ByteFixture f;
+    f.i32(0xFFFF00).i32(0xCFCFCF).i32(0x7F7F00).i32(0xCFCFCF).i32(0x7F0000).i32(-1);
+    f.rawLine(title);
+    f.i32(10).i32(20).i32(310).i32(220).raw(font);
+    f.rawLine("100.0").rawLine("0.0");
+    f.i32(1000).i32(0).i32(2).i32(0).i32(7).i32(1).i32(1).i32(1);
+    f.i32(12).i32(30).i32(300).i32(200).i32(0);
+    f.i32(version);
+    if (version != 0) {
+        f.raw(font).raw(font);
+        f.i32(penCount.value_or(int32_t(penVersions.size())));
+        int n = 0;
+        for (int32_t pen : penVersions) {
+            f.i32(pen).i32(0).i32(0).i32(1).i32(0x0000FF + n).i32(100 + n).i32(0).i32(1000);
+            if (pen > 0)
+                f.i32(1).i32(0);
+            ++n;
+        }
+    }
+    if (version > 1)
+        f.i32(1);
+    if (version > 2)
+        f.i32(1).i32(0).i32(0).i32(1);
+    if (version > 3)
+        f.i32(4).i32(0x00FF00);
+    if (version > 4)
+        f.i32(0).i32(1);
+    if (version > 5)
+        f.i32(1);
+    return f.bytes;
 }
 
 }   // namespace
@@ -361,4 +406,135 @@ TEST(ScreenFile, ATitleKeepsToItsLine)
     const QByteArray bytes = WriteWith(
         [](Archive& ar) { ScreenFile::Write(ar, QStringLiteral("dwie\nlinie\r"), 0x10, nullptr); });
     EXPECT_EQ(bytes, ScreenBytes::Head(4, QStringLiteral("dwie linie "), 0x10).Count(0).Bytes());
+}
+
+// Until the trend element is here, a trend is kept as its record between the elements around it,
+// written back byte for byte and drawn as nothing.
+TEST(ScreenFile, ATrendIsKeptByteForByte)
+{
+    CountingElement::ResetTally();
+    {
+        SectionElementTypes types;
+        const std::vector<int32_t> eight(8, 1);
+        const struct {
+            const char* what;
+            QByteArray record;
+        } cases[] = {
+            {"version 6, eight pens", TrendRecord(6, eight)},
+            {"version 0, no pens", TrendRecord(0, {})},
+            {"version 1, pens of version 0 and 1, more than eight", TrendRecord(1, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1})},
+            {"version 3, no pens", TrendRecord(3, {})},
+            {"a later version", TrendRecord(9, {2, -1})},
+            {"a title in CR LF with bytes that have no character", TrendRecord(6, eight, QByteArray("Tr\x81\x98nd\r"))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray bytes = ScreenBytes::Head(4, QStringLiteral("t"), 0)
+                                         .Count(3)
+                                         .Element(ELEM_LINIA, 1, CRect(0, 0, 1, 1))
+                                         .Raw(ByteFixture().i16(ELEM_TREND).raw(c.record).bytes)
+                                         .Element(ELEM_LINIA, 2, CRect(0, 0, 2, 2))
+                                         .Bytes();
+            ScriptedPrompt prompt;
+            ScreenRead read(bytes);
+            EXPECT_EQ(read.result, 1);
+            EXPECT_TRUE(read.atEnd);
+            EXPECT_TRUE(prompt.Texts().isEmpty());
+            ASSERT_EQ(read.screens.Elements().Count(), 3);
+            auto* trend = dynamic_cast<Tav_RawElem*>(read.screens.Elements().GetAt(1));
+            ASSERT_NE(trend, nullptr);
+            EXPECT_EQ(trend->GetType(), ELEM_TREND);
+            EXPECT_EQ(WriteScreenOf(read.screens), bytes);
+
+            // A copy (clipboard, undo) keeps the record too.
+            std::unique_ptr<Tav_ObrElem> copy = trend->Clone();
+            EXPECT_EQ(WriteWith([&](Archive& ar) { EXPECT_EQ(copy->Save(ar), 1); }),
+                      ByteFixture().i16(ELEM_TREND).raw(c.record).bytes);
+
+            // Nothing drawn, nothing hit.
+            QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QImage blank = image;
+            Dc dc(&image);
+            trend->Draw(&dc, 0);
+            EXPECT_EQ(image, blank);
+            EXPECT_FALSE(trend->HitTest(CPoint(0, 0)));
+            EXPECT_FALSE(trend->IsInside(CRect(-1000, -1000, 1000, 1000)));
+            CRect everywhere(-1000, -1000, 1000, 1000);
+            EXPECT_FALSE(trend->IntersectsRect(everywhere));
+        }
+    }
+    EXPECT_EQ(CountingElement::Live(), 0);
+}
+
+TEST(ScreenFile, ADamagedTrendIsDamage)
+{
+    CountingElement::ResetTally();
+    {
+        SectionElementTypes types;
+        const QByteArray whole = TrendRecord(6, std::vector<int32_t>(8, 1));
+        const struct {
+            const char* what;
+            QByteArray record;
+        } cases[] = {
+            {"cut in the title", whole.left(26)},
+            {"cut in the last pen", whole.left(whole.size() - 40)},
+            {"cut in the last field", whole.chopped(2)},
+            {"more pens than the file holds", TrendRecord(6, {1}, "Trend", 9)},
+            {"a negative pen count", TrendRecord(6, {}, "Trend", -2)},
+            {"a huge pen count", TrendRecord(6, {}, "Trend", 0x7FFFFFFF)},
+            {"a title of 5000 bytes", TrendRecord(6, {}, QByteArray(5000, 't'))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray bytes = ScreenBytes::Head(4, QStringLiteral("t"), 0)
+                                         .Count(2)
+                                         .Element(ELEM_LINIA, 1, CRect(0, 0, 1, 1))
+                                         .Raw(ByteFixture().i16(ELEM_TREND).raw(c.record).bytes)
+                                         .Bytes();
+            ScriptedPrompt prompt;
+            ScreenRead read(bytes);
+            EXPECT_EQ(read.result, 0);
+            EXPECT_EQ(SectionTags(read.screens), (std::vector<int>{1}));
+            EXPECT_EQ(prompt.Texts(), QStringList{kScreenReadError});
+        }
+    }
+    EXPECT_EQ(CountingElement::Live(), 0);
+}
+
+// A file that ends inside the last element's last text line once read as whole, the cut text
+// kept, and the next save wrote it.
+TEST(ScreenFile, AFileCutInsideATextLineIsDamage)
+{
+    Tav_Tekst first;
+    first.SetTypedText(QStringLiteral("Pompa"));
+    Tav_Tekst last;
+    last.SetTypedText(QStringLiteral("Zawór"));
+    Tav_Anim condition = ElementTest::Condition(5, POR_ROWNY, 1, 0x0000FF, 0);
+    condition.SetText(QStringLiteral("Awaria zaworu"));
+    ElementTest::AddCondition(last, condition);
+    ElementList elements;
+    elements.AddTail(first.Clone().release());
+    elements.AddTail(last.Clone().release());
+    const QByteArray whole = WriteWith([&](Archive& ar) { ASSERT_TRUE(ScreenFile::Write(ar, QStringLiteral("t"), 0, &elements)); });
+    ASSERT_TRUE(whole.endsWith("Awaria zaworu\n"));
+    {
+        ScriptedPrompt prompt;
+        ScreenRead read(whole);
+        EXPECT_EQ(read.result, 1);
+        EXPECT_EQ(read.screens.Elements().Count(), 2);
+    }
+    for (int cut : {1, 2, 7}) {
+        SCOPED_TRACE(cut);
+        ScriptedPrompt prompt;
+        ScreenRead read(whole.chopped(cut));
+        EXPECT_EQ(read.result, 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{kScreenReadError});
+        ASSERT_EQ(read.screens.Elements().Count(), 1);
+        EXPECT_EQ(static_cast<Tav_Tekst*>(read.screens.Elements().GetAt(0))->GetTypedText(), QStringLiteral("Pompa"));
+    }
+    // The title line of the head alone.
+    ScreenFile::Head head;
+    EXPECT_EQ(ReadFrom(QByteArray("Vitrel2 plansza. QOR 2007\nKot"), [&](Archive& ar) { return ScreenFile::ReadHead(ar, head); }),
+              ScreenFile::Result::Damaged);
 }

@@ -378,9 +378,9 @@ TEST(Tav_AnimTest, DamagedRecordsLeaveTheConditionAsItWas)
     const QByteArray oldest = ByteFixture().i16(3).u8(1).u8(0).i16(4).i16(0).u8(9).u8(0).rawLine("abc").bytes;
     for (int32_t version : {0, 1}) {
         const QByteArray whole = version == 0 ? oldest : AnimNewerRecord("abc");
-        // Every cut before the text's first byte (a text without its line feed at the end of the
-        // data is still a text).
-        for (qsizetype cut = 0; cut <= whole.size() - 4; ++cut) {
+        // Every cut, up to the text's line feed: a text that the data ends before its line feed
+        // was cut too.
+        for (qsizetype cut = 0; cut < whole.size(); ++cut) {
             Tav_Anim c(version);
             c.SetPoint(99);
             c.SetText(QStringLiteral("przed"));
@@ -390,7 +390,7 @@ TEST(Tav_AnimTest, DamagedRecordsLeaveTheConditionAsItWas)
             EXPECT_EQ(c.GetText(), QStringLiteral("przed"));
         }
         Tav_Anim last(version);
-        EXPECT_EQ(ReadFrom(whole.left(whole.size() - 1), [&](Archive& ar) { return last.Load(ar); }), 1);
+        EXPECT_EQ(ReadFrom(whole, [&](Archive& ar) { return last.Load(ar); }), 1);
         EXPECT_EQ(last.GetText(), QStringLiteral("abc"));
     }
 

@@ -315,9 +315,9 @@ TEST_F(BitmapTest, DamagedRecordThrowsAndLeavesTheElementAsItWas)
         EXPECT_EQ(element.GetBlink(), 0);
         EXPECT_EQ(element.GetAnimations(), nullptr);
     };
-    // Every cut up to the condition's text (a last text line without its line feed is a line).
-    const int textStart = int(record.size()) - int(sizeof("alarm.png"));
-    for (int length = 0; length <= textStart; ++length) {
+    // Every cut, the condition's text included (a line the data ends before its line feed was cut
+    // too).
+    for (int length = 0; length < int(record.size()); ++length) {
         SCOPED_TRACE(length);
         Tav_BitMapa element;
         element.SetFileName(QStringLiteral("stary.bmp"));

@@ -139,18 +139,16 @@ TEST(Tav_LibObjTest, AnInsertedSymbolIsSizedToWhatItsTypeDeclares)
     EXPECT_EQ(meter->GetColorFgName(), meter->Facade()->GetColorFgName());
 }
 
-TEST(Tav_LibObjTest, PushingParametersGrowsShortArraysToTheSymbol)
+TEST(Tav_LibObjTest, PushingParametersLeavesShortArraysAsTheyAre)
 {
     TestElementHost host;
     Tav_LibObj symbol;
     symbol.SetObjectType(kMeter);
     ASSERT_EQ(symbol.CreateLibObject(2005, 0), 1);
     EXPECT_EQ(symbol.GetId(), 2005);
-    EXPECT_EQ(symbol.GetTagCnt(), 1);
-    EXPECT_EQ(symbol.GetTextCnt(), 3);
-    EXPECT_EQ(symbol.GetColorCnt(), 2);
-    EXPECT_EQ(symbol.GetColor(1), 256u);
-    EXPECT_EQ(symbol.GetOptionCnt(), 4);
+    // The facade knows the meter; the arrays stay empty (the symbol draws with defaults).
+    EXPECT_EQ(symbol.Facade()->GetETagCnt(), 1);
+    EXPECT_EQ(symbol.GetTagCnt() + symbol.GetTextCnt() + symbol.GetColorCnt() + symbol.GetOptionCnt(), 0);
     // The object type reaches the facade only when it is made.
     symbol.SetObjectType(kPipe);
     symbol.CreateLibObject(0, 1);
@@ -248,18 +246,93 @@ TEST(Tav_LibObjTest, ARecordReadNormalisesTheRectangle)
     EXPECT_EQ(symbol.GetDrawnRect(), CRect(10, 20, 110, 120));
 }
 
-TEST(Tav_LibObjTest, FewerEntriesThanTheSymbolDeclaresGrowOnReading)
+// Arrays of any length up to the bound are read as they are and written back byte for byte: more
+// entries than the symbol uses, entries of a type without a symbol, fewer entries.
+TEST(Tav_LibObjTest, ArraysOfAnyLengthAreKeptAndWrittenBackUnchanged)
 {
     LibObjRig rig;
-    Tav_LibObj symbol;
-    const QByteArray record = MeterHead() + ByteFixture().i32(0).i32(1).i32(0x123456).i32(0).i32(0).bytes + MeterTail(102);
-    ASSERT_EQ(ElementTest::Load(symbol, record, 4), 1);
-    EXPECT_EQ(symbol.GetTagCnt(), 1);
-    EXPECT_EQ(symbol.GetTextCnt(), 3);
-    EXPECT_EQ(symbol.GetColorCnt(), 2);
-    EXPECT_EQ(symbol.GetColor(0), 0x123456u);
-    EXPECT_EQ(symbol.GetColor(1), 256u);
-    EXPECT_EQ(symbol.GetOptionCnt(), 4);
+    const QByteArray tag = ArgBytes(ARG_PUNKT, TextDispProject::kPoziom, 0, -1, QString());
+    const QByteArray text = ArgBytes(ARG_TEKST, -1, 0, -1, QStringLiteral("bar"));
+    ByteFixture options4096;
+    options4096.i32(4096);
+    for (int i = 0; i < 4096; ++i)
+        options4096.i32(i);
+    const struct {
+        const char* what;
+        int type;
+        QByteArray arrays;
+        int tags, colours, texts, options;
+    } cases[] = {
+        {"a meter with one entry more in each array", kMeter,
+         ByteFixture().i32(2).raw(tag).raw(tag).i32(3).i32(1).i32(2).i32(3).i32(4).raw(text).raw(text).raw(text)
+             .raw(text).i32(5).i32(1).i32(2).i32(3).i32(4).i32(5).bytes,
+         2, 3, 4, 5},
+        {"a type without a symbol, with entries", 77,
+         ByteFixture().i32(1).raw(tag).i32(1).i32(0x123456).i32(1).raw(text).i32(2).i32(7).i32(8).bytes, 1, 1, 1, 2},
+        {"a meter with fewer entries", kMeter, ByteFixture().i32(0).i32(1).i32(0x123456).i32(0).i32(0).bytes, 0, 1, 0, 0},
+        {"a pipe with 4096 options", kPipe, ByteFixture().i32(0).i32(0).i32(0).raw(options4096.bytes).bytes, 0, 0, 0, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray record = MeterHead(c.type) + c.arrays + MeterTail(102);
+        Tav_LibObj symbol;
+        bool atEnd = false;
+        ASSERT_EQ(ElementTest::Load(symbol, record, 4, &atEnd), 1);
+        EXPECT_TRUE(atEnd);
+        EXPECT_EQ(symbol.GetTagCnt(), c.tags);
+        EXPECT_EQ(symbol.GetColorCnt(), c.colours);
+        EXPECT_EQ(symbol.GetTextCnt(), c.texts);
+        EXPECT_EQ(symbol.GetOptionCnt(), c.options);
+        // Drawing and refreshing change nothing of it.
+        rig.w.host.runTime = 1;
+        symbol.Update(nullptr, CVitrel2View::HINT_PELNY);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        Dc dc(&image);
+        symbol.Draw(&dc, CVitrel2View::HINT_PELNY);
+        rig.w.host.runTime = 0;
+        EXPECT_EQ(LibSave(symbol), WithCode(record));
+
+        // In a screen file: the symbol and the element after it are read, and written back so.
+        ByteFixture file;
+        file.i16(2).raw(WithCode(record)).raw(WithCode(MeterRecord(102)));
+        ElementList back;
+        ScreenFile::Sink sink;
+        sink.take = [&](std::unique_ptr<Tav_ObrElem> e) { back.AddTail(e.release()); };
+        const ScreenFile::Result result =
+            ReadFrom(file.bytes, [&](Archive& ar) { return ScreenFile::ReadElements(ar, 4, sink); });
+        EXPECT_EQ(result, ScreenFile::Result::Ok);
+        ASSERT_EQ(back.Count(), 2);
+        const QByteArray written = WriteWith([&](Archive& ar) { ScreenFile::Write(ar, QStringLiteral("t"), 0, &back); });
+        EXPECT_TRUE(written.endsWith(file.bytes));
+    }
+}
+
+// A symbol whose record lacks entries is drawn as one that has the new symbol's defaults there.
+TEST(Tav_LibObjTest, MissingEntriesAreDrawnWithTheSymbolsDefaults)
+{
+    LibObjRig rig;
+    const QByteArray defaultArg = WriteWith([](Archive& ar) { TagFunArg().Save(ar); });
+    const QByteArray full = ByteFixture()
+                                .i32(1).raw(defaultArg)
+                                .i32(2).i32(0x123456).i32(256)
+                                .i32(3).raw(defaultArg).raw(defaultArg).raw(defaultArg)
+                                .i32(4).i32(0).i32(0).i32(0).i32(0)
+                                .bytes;
+    const QByteArray lacking = ByteFixture().i32(0).i32(1).i32(0x123456).i32(0).i32(0).bytes;
+    auto draw = [](const QByteArray& arrays) {
+        Tav_LibObj symbol;
+        EXPECT_EQ(ElementTest::Load(symbol, MeterHead() + arrays + MeterTail(102), 4), 1);
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        Dc dc(&image);
+        symbol.Draw(&dc, CVitrel2View::HINT_PELNY);
+        return image;
+    };
+    const QImage expected = draw(full);
+    EXPECT_EQ(draw(lacking), expected);
+    QImage blank(128, 128, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    EXPECT_NE(expected, blank);
 }
 
 TEST(Tav_LibObjTest, DamagedCountsAreRefusedBeforeAnythingIsAllocated)
@@ -274,12 +347,11 @@ TEST(Tav_LibObjTest, DamagedCountsAreRefusedBeforeAnythingIsAllocated)
         QByteArray record;
     };
     const std::vector<Case> cases = {
-        {"more tags than the meter has", MeterHead() + ByteFixture().i32(2).raw(ArgBytes(1, 0, 0, -1, "")).raw(ArgBytes(1, 0, 0, -1, "")).bytes + colours + texts + options + MeterTail(102)},
+        {"more options than any symbol has", MeterHead() + tags + colours + texts + ByteFixture().i32(4097).raw(QByteArray(4097 * 4, '\0')).bytes + MeterTail(102)},
         {"a negative colour count", MeterHead() + tags + ByteFixture().i32(-1).bytes + texts + options + MeterTail(102)},
         {"a huge option count", MeterHead() + tags + colours + texts + ByteFixture().i32(0x7FFFFFFF).bytes + MeterTail(102)},
         {"options past the file's end", MeterHead() + tags + colours + texts + ByteFixture().i32(4).i32(1).bytes},
         {"texts past the file's end", MeterHead() + tags + colours + ByteFixture().i32(3).raw(ArgBytes(4, -1, 0, -1, "a")).bytes},
-        {"entries for a type without a symbol", MeterHead(77) + tags + colours + texts + options + MeterTail(102)},
         {"a main list past the file's end", MeterHead() + MeterArrays() + ByteFixture().i32(102).i32(1000).bytes},
         {"a record cut in the action", (MeterHead() + MeterArrays() + MeterTail(102)).chopped(60)},
     };

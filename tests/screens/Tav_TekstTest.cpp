@@ -238,10 +238,9 @@ TEST(Tav_TekstTest, ConditionCountAbove32767ReadsNoCondition)
 TEST(Tav_TekstTest, ShortRecordLeavesTheTextAsItWas)
 {
     const QByteArray full = TekstNewestRecord();
-    // Up to the condition's text line: a last line without its line feed is the condition's and the
-    // archive's matter (it reads as a line).
-    const int lastLine = full.size() - int(sizeof("Alarm"));
-    for (int length = 0; length <= lastLine; ++length) {
+    // Every cut, the condition's text line included: a line the data ends before its line feed
+    // was cut too.
+    for (int length = 0; length < int(full.size()); ++length) {
         SCOPED_TRACE(length);
         const QByteArray cut = full.left(length);
         // In a screen file the error goes on to the screen reader.
