@@ -173,22 +173,6 @@ void Tav_LibObj::CopyFrom(const Tav_Element& other)
 
 // ---------------------------------------------------------------- the symbol
 
-Tav_LibObj::Counts Tav_LibObj::CountsOf(int objectType)
-{
-    static const std::array<Counts, ObjectTable::ObjectCount> table = [] {
-        std::array<Counts, ObjectTable::ObjectCount> counts{};
-        CV2grafLib lib;
-        for (int type = 0; type < ObjectTable::ObjectCount; ++type) {
-            lib.SetObjectType(type);
-            counts[size_t(type)] = {lib.GetETagCnt(), lib.GetETextCnt(), lib.GetEColorCnt(), lib.GetEOptionCnt()};
-        }
-        return counts;
-    }();
-    if (objectType < 0 || objectType >= ObjectTable::ObjectCount)
-        return {};
-    return table[size_t(objectType)];
-}
-
 int Tav_LibObj::CreateLibObject(int id, int init)
 {
     if (facade_)

@@ -139,16 +139,6 @@ public:
     // Null until made.
     CV2grafLib* Facade() const { return facade_.get(); }
 
-    // What one object type declares: the counts of its tag inputs, text inputs, extra colours and
-    // options (all 0 outside the table).
-    struct Counts {
-        int tags = 0;
-        int texts = 0;
-        int colours = 0;
-        int options = 0;
-    };
-    static Counts CountsOf(int objectType);
-
     // --- accessors of the property sheet (each by index) ---
     int GetTagCnt() const { return int(tags_.size()); }
     // The symbol's caption of the input; the text is left as it is without a facade or past the count.
