@@ -1,4 +1,7 @@
 #include "DcCanvas.h"
+#include "platform/DcTextCache.h"
+#include <QPainter>
+#include <vector>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -247,6 +250,86 @@ TEST(DcText, PrinterTargetIsPrintingAndMeasuresInItsOwnPixels)
         dc.TextOut(200, 200, QStringLiteral("Wydruk"));
     }
     EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+
+// A text drawn again comes from what its first drawing measured and laid out: the same pixels,
+// whatever the font, alignment, background and clip, the painter's position included.
+TEST(DcText, ATextDrawnAgainLooksExactlyAsTheFirstTime)
+{
+    struct FontCase {
+        const char* what;
+        LogFont font;
+    };
+    std::vector<FontCase> fonts;
+    for (int h : {-8, -11, -13, 16, 23, -31})
+        fonts.push_back({"Arial", Arial(h)});
+    for (const char* face : {"MS Sans Serif", "Times New Roman", "Courier New"})
+        fonts.push_back({face, LogFont::Make(-13, QString::fromLatin1(face))});
+    LogFont bold = Arial(-14), italic = Arial(-14), underline = Arial(-14), struck = Arial(-14), wide = Arial(-14);
+    bold.SetWeight(LogFont::FW_BOLD);
+    italic.SetItalic(1);
+    underline.SetUnderline(1);
+    struck.SetStrikeOut(1);
+    wide.SetWidth(12);
+    fonts.insert(fonts.end(), {{"bold", bold}, {"italic", italic}, {"underline", underline}, {"struck", struck},
+                               {"wide", wide}});
+    const QString texts[] = {QStringLiteral("123.4"), QStringLiteral("-100000"), QStringLiteral("Żółć ąę ŚĆ"),
+                             QStringLiteral("fi fl ffi"), QStringLiteral("WAV Tj"), QStringLiteral("???")};
+    const unsigned aligns[] = {Dc::TA_LEFT | Dc::TA_TOP, Dc::TA_CENTER | Dc::TA_BOTTOM, Dc::TA_RIGHT | Dc::TA_BASELINE};
+    for (const FontCase& f : fonts) {
+        for (const QString& text : texts) {
+            for (unsigned align : aligns) {
+                for (int opaque : {0, 1}) {
+                    SCOPED_TRACE(::testing::Message() << f.what << " " << f.font.Height() << " '" << text.toStdString()
+                                                      << "' align " << align << " opaque " << opaque);
+                    const QString shown = text + QString::number(align) + QString::number(opaque);
+                    const CRect box(15, 6, 95, 34);
+                    auto draw = [&](Dc& dc) {
+                        dc.SelectFont(f.font);
+                        dc.SetTextAlign(align);
+                        dc.SetBkMode(opaque ? Dc::OPAQUE : Dc::TRANSPARENT);
+                        dc.SetBkColor(Red);
+                        dc.SetTextColor(RGB(0, 0, 128));
+                        dc.TextOut(60, 20, shown);
+                        dc.ExtTextOut(60, 50, Dc::ETO_CLIPPED, &box, shown);
+                    };
+                    const QImage first = DcCanvas(130, 70).Draw(draw).image;
+                    const QImage second = DcCanvas(130, 70).Draw(draw).image;
+                    QImage third(130, 70, QImage::Format_RGB32);
+                    third.fill(Qt::white);
+                    {
+                        // Through a painter the caller moved: the same text one pixel over.
+                        QPainter painter(&third);
+                        painter.translate(1, 0);
+                        Dc dc(&painter);
+                        draw(dc);
+                    }
+                    EXPECT_TRUE(first == second);
+                    EXPECT_TRUE(first.copy(0, 0, 129, 70) == third.copy(1, 0, 129, 70));
+                }
+            }
+        }
+    }
+}
+
+// A value display draws the same few texts paint after paint: each is measured and laid out once.
+TEST(DcText, ATextDrawnAgainIsLaidOutNoMore)
+{
+    auto draw = [](Dc& dc) {
+        dc.SelectFont(Arial(-13));
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.SetTextAlign(Dc::TA_CENTER | Dc::TA_BOTTOM);
+        const CSize zero = dc.GetTextExtent(QStringLiteral("0"));
+        const CRect box(0, 0, 60, 30);
+        dc.ExtTextOut(30, 15 + zero.cy / 2, Dc::ETO_CLIPPED, &box, QStringLiteral("4711.5"));
+    };
+    DcCanvas(60, 30).Draw(draw);
+    DcCanvas(60, 30).Draw(draw);
+    const int64_t laidOut = DcTextCache::Layouts();
+    for (int paint = 0; paint < 5; ++paint)
+        DcCanvas(60, 30).Draw(draw);
+    EXPECT_EQ(DcTextCache::Layouts(), laidOut);
 }
 
 }
