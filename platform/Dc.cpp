@@ -1243,11 +1243,12 @@ bool InOneRect(const QRegion& region, const QRect& box)
 
 // Drawing within the box would not touch the clip: the painter may draw it unclipped (a clip of
 // many rectangles makes every fill and glyph cost several times more).
-bool ClipCovers(const QPainter& painter, bool baseClipped, const QRegion& base, bool clipped, const QRegion& own,
-                const QRect& box)
+bool ClipCovers(const QPainter& painter, bool raster, bool baseClipped, const QRegion& base, bool clipped,
+                const QRegion& own, const QRect& box)
 {
-    // Nothing to gain without a clip, and a clip not set through the context is left alone.
-    if (!painter.hasClipping() || (!baseClipped && !clipped))
+    // Nothing to gain without a clip, and a clip not set through the context is left alone; a
+    // printer or a PDF gets its clip as it was set.
+    if (!raster || !painter.hasClipping() || (!baseClipped && !clipped))
         return false;
     return (!baseClipped || InOneRect(base, box)) && (!clipped || InOneRect(own, box));
 }
@@ -1278,7 +1279,7 @@ void Dc::FillColor(const QRect& rect, COLORREF color)
 {
     if (!Active() || rect.isEmpty())
         return;
-    const ClipOff unclipped(*painter_, ClipCovers(*painter_, baseClipped_, baseClip_, state_.clipped, state_.clip, rect));
+    const ClipOff unclipped(*painter_, ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, rect));
     painter_->fillRect(rect, ToQColor(color));
 }
 
@@ -1467,7 +1468,7 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
     if (glyphs) {
         const QColor background = ToQColor(state_.bkColor);
         const auto clipCovers = [this](const QRect& box) {
-            return ClipCovers(*painter_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
+            return ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
         };
         if (DrawRepeatedText(*painter_, *font, text, *glyphs, QPoint(px + left, py + top), width, clip,
                              state_.bkMode == OPAQUE ? &background : nullptr, ToQColor(state_.textColor), clipCovers))
@@ -1480,7 +1481,7 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
         // A box inside the clip is the clip: set alone it spares intersecting a region of many
         // rectangles.
         const QRect box = clip->NormalizedRect().ToQRect();
-        const bool inside = ClipCovers(*painter_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
+        const bool inside = ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
         painter_->setClipRect(box, inside ? Qt::ReplaceClip : Qt::IntersectClip);
     }
     painter_->translate(px, py);
@@ -1553,7 +1554,7 @@ void Dc::DrawBorder(CRect& rect, unsigned sides, COLORREF lightColor, COLORREF d
         return;
     // The four sides lie in the rectangle: the clip is looked at once for them.
     const ClipOff unclipped(*painter_, Active()
-                                           && ClipCovers(*painter_, baseClipped_, baseClip_, state_.clipped, state_.clip,
+                                           && ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip,
                                                          r.NormalizedRect().ToQRect()));
     // Light: top row and left column; dark: right column and bottom row with their corners.
     if (sides & BF_TOP)

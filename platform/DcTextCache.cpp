@@ -11,9 +11,10 @@ namespace {
 
 std::atomic<int64_t> layouts{0};
 // A screen shows a bounded set of values again and again; past this many texts a font's are
-// dropped and gathered anew.
+// dropped and gathered anew (a laid-out text takes well under a kilobyte: 16 fonts' texts stay
+// within tens of megabytes).
 constexpr qsizetype kMaxTexts = 4096;
-constexpr size_t kMaxFonts = 64;
+constexpr size_t kMaxFonts = 16;
 
 struct Key {
     std::array<uint8_t, LogFont::Size> bytes;

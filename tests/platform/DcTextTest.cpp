@@ -332,4 +332,50 @@ TEST(DcText, ATextDrawnAgainIsLaidOutNoMore)
     EXPECT_EQ(DcTextCache::Layouts(), laidOut);
 }
 
+
+// A view repaints through a clip of many rectangles, and the context draws unclipped what lies
+// inside one of them: the picture is exactly the unclipped one inside the clip and untouched
+// outside, for boxes inside a rectangle, across two and across the clip's edge.
+TEST(DcText, AClipOfManyRectanglesKeepsExactlyThePartInside)
+{
+    QRegion region;
+    for (int i = 0; i < 60; ++i)
+        region += QRect((i % 10) * 24 + 2, (i / 10) * 20 + 2, 20 + (i % 3) * 4, 16);
+    auto draw = [](Dc& dc) {
+        for (int pass = 0; pass < 2; ++pass) {   // the second from the texts' laid-out glyphs
+            for (int i = 0; i < 40; ++i) {
+                const int x = (i % 8) * 29 + 1 + pass, y = (i / 8) * 23 + 1;
+                CRect box(x, y, x + 22 + (i % 4) * 5, y + 17);
+                dc.FillSolidRect(box, RGB(i * 5, 200, 255 - i * 5));
+                CRect edge = box;
+                dc.DrawEdge(edge, i % 2 ? Dc::EDGE_SUNKEN : Dc::EDGE_RAISED, Dc::BF_RECT);
+                dc.SelectFont(LogFont::Make(-11, QStringLiteral("Arial")));
+                dc.SetBkMode(i % 3 ? Dc::TRANSPARENT : Dc::OPAQUE);
+                dc.SetBkColor(RGB(255, 255, 0));
+                dc.SetTextAlign(Dc::TA_CENTER | Dc::TA_BOTTOM);
+                dc.ExtTextOut((box.left + box.right) / 2, box.bottom - 2, Dc::ETO_CLIPPED, &box,
+                              QString::number(i * 7 % 13) + QStringLiteral(".5"));
+                dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_TOP);
+                dc.TextOut(box.left, box.top, QStringLiteral("W"));
+            }
+        }
+    };
+    const QImage whole = DcCanvas(250, 130).Draw(draw).image;
+    QImage clipped(250, 130, QImage::Format_RGB32);
+    clipped.fill(Qt::white);
+    {
+        QPainter painter(&clipped);
+        painter.setClipRegion(region);
+        Dc dc(&painter);
+        draw(dc);
+    }
+    int wrong = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x < clipped.width(); ++x) {
+            const QRgb expected = region.contains(QPoint(x, y)) ? whole.pixel(x, y) : QColor(Qt::white).rgb();
+            wrong += clipped.pixel(x, y) != expected ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 }

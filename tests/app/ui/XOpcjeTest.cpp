@@ -502,6 +502,8 @@ TEST(XOpcjeTest, LanguagePage)
         EXPECT_EQ(doc.GetDatabases().GetLanguage(), c.written);
     }
 
+}
+
 // A new administrator password is hashed on a worker from the sheet's OK on, not at the next save.
 TEST(XOpcjeTest, ANewAdministratorPasswordIsHashedFromTheOkOn)
 {
@@ -515,6 +517,4 @@ TEST(XOpcjeTest, ANewAdministratorPasswordIsHashedFromTheOkOn)
         PasswordSealer::WaitForMore(PasswordSealer::Finished(), std::chrono::milliseconds(20));
     EXPECT_EQ(s.logIn.PasswordsToSeal(), 0);
     EXPECT_TRUE(PasswordHash::Verify("nowe", s.logIn.GetAdminPassword()));
-}
-
 }
