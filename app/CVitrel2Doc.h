@@ -11,6 +11,7 @@
 #include "comm/NetHost.h"
 #include "comm/SerialPolling.h"
 #include "comm/WriteRouter.h"
+#include <QObject>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -269,6 +270,9 @@ public:
     void WriteLastProject(const QString& path, bool crlf = true) { ProjectFile::WriteLastProject(path, crlf); }
     static QString LastProjectFile() { return ProjectFile::LastProjectFile(); }
     int NewDefaultProject(QString& path);
+    // Once the window is back from an opening, the plain passwords of the project begin to be
+    // hashed on worker threads (the opening itself hashes nothing).
+    void SealPasswordsAfterOpening();
 
     // The save-as dialog: given the proposed name, gives the chosen one (empty: cancelled).
     using SaveAsDialog = std::function<QString(const QString& proposed)>;
@@ -335,6 +339,8 @@ private:
     int32_t printMarginX_ = 0;
     int32_t printMarginY_ = 0;
     ViewHooks views_;
+    // Holds the calls queued for after an opening (gone with the document, and they with it).
+    QObject afterOpening_;
     std::vector<std::pair<int, ModeListener>> modeListeners_;
     int nextModeListener_ = 1;
     // Serial polling over the tables, with the device write queue and the threads (after the

@@ -4,6 +4,8 @@
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
 #include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "app/ui/SealProgress.h"
 #include "automation/TpProg.h"
 #include "comm/TpNet.h"
 #include "platform/Paths.h"
@@ -13,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 const QString kNewName = QStringLiteral("Nowy");
@@ -71,6 +74,12 @@ void CVitrel2Doc::EmptyProject()
     untitled_ = true;
     // A journal line of the new project must not land in the folder of the last one.
     GetJournal().SetPath(pathName_);
+    SealPasswordsAfterOpening();
+}
+
+void CVitrel2Doc::SealPasswordsAfterOpening()
+{
+    QTimer::singleShot(0, &afterOpening_, [this] { GetLogIn().SealInBackground(); });
 }
 
 // ---- New, open ----
@@ -148,6 +157,7 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
     SetPathName(path, true);
     untitled_ = false;
     modified_ = false;
+    SealPasswordsAfterOpening();
     file_.ShowUnusableValues();
     return 1;
 }
@@ -192,6 +202,8 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
 
 int CVitrel2Doc::OnSaveDocument(const QString& path)
 {
+    // The file never holds a plain password; most are hashed by now.
+    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
     const QString oldPath = pathName_;
     const bool moving = saveAs_ != 0;
     if (moving)
@@ -219,6 +231,7 @@ int CVitrel2Doc::SaveProjectFile()
         return SaveProject();
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
     const QString openFailure = QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!");
+    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
     if (!file_.WriteFile(pathName_, title_, openFailure, writeFailure))
         return 0;
     // The writer's result is that of the definitions export.

@@ -35,6 +35,8 @@ public:
     void GetText(QString& text) const;
     // A match against an older stored form leaves the password pending for the current form.
     bool Matches(const QString& password, const QString& name);
+    // A pending password's hash begun on a worker thread (StoredPassword::SealInBackground).
+    void SealInBackground() { password_.SealInBackground(); }
 
     // The user record. Reading keeps the password line as it is (a plain one stays pending);
     // writing hashes a pending password first.

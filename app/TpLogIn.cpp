@@ -11,6 +11,10 @@ const QString TpLogIn::kAdminNameKey = QStringLiteral("AdministratorNazwa");
 const QString TpLogIn::kAdminPasswordKey = QStringLiteral("AdministratorHaslo");
 const QString TpLogIn::kRefusedText =
     QStringLiteral("Nie masz uprawnień do wykonania polecenia.\nOtwórz dostęp. Sprwdź w Menu Pliki");
+// Made once with PasswordHash::Make("KESTO"). The password is public, so one salt for every
+// project costs nothing, and the first save of a new project needs no hash.
+const QString TpLogIn::kBuiltInAdminPassword = QStringLiteral(
+    "$argon2id$v=19$m=65536,t=2,p=1$uri9loUG+5g9teGzlCQeqg$oNIKbTFN74q3lbjr8ZI03s96GmlCrRQ/HETwCFkiR8Y");
 
 namespace {
 constexpr int kRecordVersion = 10;
@@ -40,12 +44,13 @@ void TpLogIn::SetUserListDialog(Dialog dialog) { UserListDialog() = std::move(di
 
 TpLogIn::TpLogIn()
 {
-    // The setting may hold the password in stored form already; a plain one stays pending until the
-    // section is saved, so that creating a document hashes nothing.
+    // Without a setting the account is the built-in one, stored already. A setting may hold the
+    // stored form too; a plain one stays pending (creating a document hashes nothing) until the
+    // document hashes it in the background or a save does.
     adminName_ = SettingsStore::GetString(kSettingsSection, kAdminNameKey, QStringLiteral("KESTO"))
                      .left(Tav_Login::kMaxName);
     adminPassword_ = StoredPassword::FromLine(
-        SettingsStore::GetString(kSettingsSection, kAdminPasswordKey, QStringLiteral("KESTO")));
+        SettingsStore::GetString(kSettingsSection, kAdminPasswordKey, kBuiltInAdminPassword));
 }
 
 TpLogIn::~TpLogIn() { users_.Clear(); }
@@ -246,4 +251,19 @@ void TpLogIn::Save(Archive& ar)
     ar.WriteInt32(accessControl_);
     ar.WriteLine(adminName_);
     ar.WriteLine(adminPassword_.Seal());
+}
+
+void TpLogIn::SealInBackground()
+{
+    adminPassword_.SealInBackground();
+    for (Tav_Element* item : users_)
+        static_cast<Tav_Login*>(item)->SealInBackground();
+}
+
+int TpLogIn::PasswordsToSeal() const
+{
+    int count = adminPassword_.NeedsSealing() ? 1 : 0;
+    for (Tav_Element* item : users_)
+        count += static_cast<const Tav_Login*>(item)->GetPassword().NeedsSealing() ? 1 : 0;
+    return count;
 }

@@ -24,6 +24,9 @@ public:
     static const QString kAdminNameKey;
     static const QString kAdminPasswordKey;
     static const QString kRefusedText;
+    // The built-in administrator password "KESTO" in stored form: the account of a project whose
+    // settings name none, ready without a hash.
+    static const QString kBuiltInAdminPassword;
 
     TpLogIn();
     virtual ~TpLogIn();
@@ -74,6 +77,12 @@ public:
     // ones, and those that logged in against an older stored form).
     void Load(Archive& ar);
     void Save(Archive& ar);
+
+    // Begins hashing every pending password on the worker threads, so that a save finds them
+    // done (after opening a file, and after the dialogs that set passwords).
+    void SealInBackground();
+    // The pending passwords not hashed yet: what a save would still wait for.
+    int PasswordsToSeal() const;
 
 private:
     QString adminName_;

@@ -1,4 +1,5 @@
 #include "Dc.h"
+#include "DcTextCache.h"
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -1217,10 +1219,67 @@ void Dc::FillPolygons(const CPoint* points, const int* counts, int polygonCount)
     StrokeCentred(all);
 }
 
+namespace {
+
+// True when the box lies in one rectangle of the region. A region's rectangles come in bands from
+// the top, left to right within a band: a search, not a walk through a view's hundreds of them.
+bool InOneRect(const QRegion& region, const QRect& box)
+{
+    const QRect* first = region.cbegin();
+    const QRect* last = region.cend();
+    // The band that begins last at or above the box's top, then its last rectangle that begins at
+    // or left of the box's left.
+    const QRect* bandEnd = std::upper_bound(first, last, box.top(), [](int top, const QRect& r) { return top < r.top(); });
+    if (bandEnd == first)
+        return false;
+    const int bandTop = (bandEnd - 1)->top();
+    const QRect* bandBegin = std::lower_bound(first, bandEnd, bandTop, [](const QRect& r, int top) { return r.top() < top; });
+    const QRect* after = std::upper_bound(bandBegin, bandEnd, box.left(), [](int left, const QRect& r) { return left < r.left(); });
+    if (after == bandBegin)
+        return false;
+    const QRect& r = *(after - 1);
+    return box.left() >= r.left() && box.right() <= r.right() && box.top() >= r.top() && box.bottom() <= r.bottom();
+}
+
+// Drawing within the box would not touch the clip: the painter may draw it unclipped (a clip of
+// many rectangles makes every fill and glyph cost several times more).
+bool ClipCovers(const QPainter& painter, bool raster, bool baseClipped, const QRegion& base, bool clipped,
+                const QRegion& own, const QRect& box)
+{
+    // Nothing to gain without a clip, and a clip not set through the context is left alone; a
+    // printer or a PDF gets its clip as it was set.
+    if (!raster || !painter.hasClipping() || (!baseClipped && !clipped))
+        return false;
+    return (!baseClipped || InOneRect(base, box)) && (!clipped || InOneRect(own, box));
+}
+
+// Clipping off for one drawing (back on when it goes).
+class ClipOff {
+public:
+    ClipOff(QPainter& painter, bool off) : painter_(off ? &painter : nullptr)
+    {
+        if (painter_)
+            painter_->setClipping(false);
+    }
+    ~ClipOff()
+    {
+        if (painter_)
+            painter_->setClipping(true);
+    }
+    ClipOff(const ClipOff&) = delete;
+    ClipOff& operator=(const ClipOff&) = delete;
+
+private:
+    QPainter* painter_;
+};
+
+}
+
 void Dc::FillColor(const QRect& rect, COLORREF color)
 {
     if (!Active() || rect.isEmpty())
         return;
+    const ClipOff unclipped(*painter_, ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, rect));
     painter_->fillRect(rect, ToQColor(color));
 }
 
@@ -1322,6 +1381,44 @@ void Dc::UsePath(bool fill, bool stroke)
 
 // ---------------------------------------------------------------- text
 
+namespace {
+
+// The common case of a repeated text: when all it draws lies inside its clip rectangle, no clip
+// is set (against a paint region of many rectangles that costs more than the text), nor is the
+// painter's state saved: the font and pen stay for the next text.
+bool DrawRepeatedText(QPainter& painter, DcTextCache::Font& font, const QString& text, const QStaticText& glyphs,
+                      QPoint topLeft, int width, const CRect* clip, const QColor* background, const QColor& colour,
+                      const std::function<bool(const QRect&)>& clipCovers)
+{
+    const QRect fill(topLeft, QSize(width, font.Height()));
+    const QRect ink = font.InkBound(text).translated(topLeft.x(), topLeft.y() + font.Ascent());
+    if (ink.isEmpty())
+        return false;
+    QRect reach = ink;
+    if (background && !fill.isEmpty())
+        reach |= fill;
+    if (clip && !clip->NormalizedRect().ToQRect().contains(reach))
+        return false;
+    const ClipOff unclipped(painter, clipCovers(reach));
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver)
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (background)
+        painter.fillRect(fill, *background);
+    if (painter.font() != font.QtFont())
+        painter.setFont(font.QtFont());
+    // Every drawing of the context sets its own pen: the text's may stay for the next text.
+    const QPen& pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.color() != colour)
+        painter.setPen(colour);
+    painter.drawStaticText(topLeft, glyphs);
+    if (mode != QPainter::CompositionMode_SourceOver)
+        painter.setCompositionMode(mode);
+    return true;
+}
+
+}
+
 QFont Dc::CurrentQFont()
 {
     return MakeFont(state_.font, painter_->device());
@@ -1331,15 +1428,15 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
 {
     if (!Active())
         return;
-    QFont font = CurrentQFont();
-    QFontMetrics fm(font, painter_->device());
+    // The font, its metrics and the text's width come from what earlier paints measured.
+    const std::shared_ptr<DcTextCache::Font> font = DcTextCache::Find(state_.font, painter_->device(), MakeFont);
     const unsigned align = state_.textAlign;
     // Measuring shapes the text as drawing does: only when the alignment, the current position or
     // an opaque background needs the width.
     const bool needWidth = (align & TA_CENTER) != TA_LEFT || (align & TA_UPDATECP) || state_.bkMode == OPAQUE;
-    const int width = needWidth ? fm.horizontalAdvance(text) : 0;
-    const int height = fm.height();
-    const int ascent = fm.ascent();
+    const int width = needWidth ? font->Width(text) : 0;
+    const int height = font->Height();
+    const int ascent = font->Ascent();
     int px = x, py = y;
     if (align & TA_UPDATECP) {
         px = state_.position.x;
@@ -1364,18 +1461,40 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
             state_.position.x = px - width;
     }
 
+    const int escapement = state_.font.Escapement();
+    // A text drawn before is drawn from its glyphs laid out once, on raster targets only (a printer
+    // or a PDF gets text as text) and level.
+    const QStaticText* glyphs = raster_ && !printing_ && escapement == 0 ? font->RepeatedGlyphs(text) : nullptr;
+    if (glyphs) {
+        const QColor background = ToQColor(state_.bkColor);
+        const auto clipCovers = [this](const QRect& box) {
+            return ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
+        };
+        if (DrawRepeatedText(*painter_, *font, text, *glyphs, QPoint(px + left, py + top), width, clip,
+                             state_.bkMode == OPAQUE ? &background : nullptr, ToQColor(state_.textColor), clipCovers))
+            return;
+    }
+
     painter_->save();
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (clip)
-        painter_->setClipRect(clip->NormalizedRect().ToQRect(), Qt::IntersectClip);
+    if (clip) {
+        // A box inside the clip is the clip: set alone it spares intersecting a region of many
+        // rectangles.
+        const QRect box = clip->NormalizedRect().ToQRect();
+        const bool inside = ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
+        painter_->setClipRect(box, inside ? Qt::ReplaceClip : Qt::IntersectClip);
+    }
     painter_->translate(px, py);
-    if (int esc = state_.font.Escapement(); esc != 0)
-        painter_->rotate(-double(esc) / 10.0);
+    if (escapement != 0)
+        painter_->rotate(-double(escapement) / 10.0);
     if (state_.bkMode == OPAQUE)
         painter_->fillRect(QRect(left, top, width, height), ToQColor(state_.bkColor));
-    painter_->setFont(font);
+    painter_->setFont(font->QtFont());
     painter_->setPen(ToQColor(state_.textColor));
-    painter_->drawText(QPoint(left, top + ascent), text);
+    if (glyphs)
+        painter_->drawStaticText(QPoint(left, top), *glyphs);
+    else
+        painter_->drawText(QPoint(left, top + ascent), text);
     painter_->restore();
 }
 
@@ -1405,8 +1524,8 @@ CSize Dc::GetTextExtent(const QString& text)
 {
     if (!Active())
         return {};
-    QFontMetrics fm(CurrentQFont(), painter_->device());
-    return {fm.horizontalAdvance(text), fm.height()};
+    const std::shared_ptr<DcTextCache::Font> font = DcTextCache::Find(state_.font, painter_->device(), MakeFont);
+    return {font->Width(text), font->Height()};
 }
 
 DcTextMetrics Dc::GetTextMetrics()
@@ -1414,12 +1533,12 @@ DcTextMetrics Dc::GetTextMetrics()
     DcTextMetrics tm;
     if (!Active())
         return tm;
-    QFont font = CurrentQFont();
-    QFontMetrics fm(font, painter_->device());
+    const std::shared_ptr<DcTextCache::Font> font = DcTextCache::Find(state_.font, painter_->device(), MakeFont);
+    const QFontMetrics& fm = font->Metrics();
     tm.tmHeight = fm.height();
     tm.tmAscent = fm.ascent();
     tm.tmDescent = fm.descent();
-    tm.tmInternalLeading = std::max(0, fm.height() - font.pixelSize());
+    tm.tmInternalLeading = std::max(0, fm.height() - font->QtFont().pixelSize());
     tm.tmExternalLeading = std::max(0, fm.leading());
     tm.tmAveCharWidth = fm.averageCharWidth();
     tm.tmMaxCharWidth = fm.maxWidth();
@@ -1433,6 +1552,10 @@ void Dc::DrawBorder(CRect& rect, unsigned sides, COLORREF lightColor, COLORREF d
     const CRect r = rect;
     if (r.IsRectEmpty())
         return;
+    // The four sides lie in the rectangle: the clip is looked at once for them.
+    const ClipOff unclipped(*painter_, Active()
+                                           && ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip,
+                                                         r.NormalizedRect().ToQRect()));
     // Light: top row and left column; dark: right column and bottom row with their corners.
     if (sides & BF_TOP)
         FillColor(QRect(r.left, r.top, r.Width() - ((sides & BF_RIGHT) ? 1 : 0), 1), lightColor);

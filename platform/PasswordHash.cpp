@@ -268,10 +268,22 @@ StoredPassword StoredPassword::FromPlain(const QString& password)
 const QString& StoredPassword::Seal()
 {
     if (IsPending()) {
-        line_ = PasswordHash::Make(line_);
+        line_ = sealing_ ? PasswordSealer::Take(sealing_) : PasswordHash::Make(line_);
         form_ = PasswordHash::Form::Argon2;
+        sealing_.reset();
     }
     return line_;
+}
+
+void StoredPassword::SealInBackground()
+{
+    if (IsPending() && !sealing_)
+        sealing_ = PasswordSealer::Start(line_);
+}
+
+bool StoredPassword::NeedsSealing() const
+{
+    return IsPending() && !PasswordSealer::IsDone(sealing_);
 }
 
 bool StoredPassword::Verify(const QString& password)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PasswordSealer.h"
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -52,7 +53,8 @@ public:
 // a damaged one, kept so that a save writes it back, never matched; or a plain password of an older
 // file, which is pending. A pending password gets its stored form when the project is saved; a new
 // password is pending too, and so is one that has just logged in against an older stored form, so
-// the next save writes it in the current form. Reading a file never hashes.
+// the next save writes it in the current form. Reading a file never hashes. The hash of a pending
+// password can be started early on a worker (SealInBackground); the save then only collects it.
 class StoredPassword {
 public:
     // The empty password, pending.
@@ -64,8 +66,13 @@ public:
     bool IsDamaged() const { return form_ == PasswordHash::Form::Damaged; }
     // The line as it stands: the plain text of a pending password.
     const QString& Line() const { return line_; }
-    // The line as a save writes it: a pending password is hashed first.
+    // The line as a save writes it: a pending password is hashed first, or its hash begun in the
+    // background is collected (waited for while it runs).
     const QString& Seal();
+    // Begins the hash of a pending password on a worker thread (once; nothing for other lines).
+    void SealInBackground();
+    // True when Seal would hash or wait: pending, without a finished background hash.
+    bool NeedsSealing() const;
 
     // True when the password matches. A match against a plain password, an older form or lower
     // costs leaves the password pending, so that the next save rewrites it.
@@ -74,4 +81,6 @@ public:
 private:
     QString line_;
     PasswordHash::Form form_ = PasswordHash::Form::Plain;
+    // The background hash of line_ while pending; shared by copies, dropped with the last one.
+    PasswordSealer::Handle sealing_;
 };

@@ -102,8 +102,8 @@ QString OptionsForm::WriteBack(TpDefault& defaults, TpLogIn& logIn, TpBD& databa
     if (accessAllowed && logIn.CanChangeSettings()) {
         logIn.SetJournalOn(journal);
         logIn.SetAdminName(adminName);
-        if (!adminEntry.Keeps(adminPassword))
-            logIn.SetAdminPassword(adminPassword);
+        if (!adminEntry.Keeps(adminPassword) && logIn.SetAdminPassword(adminPassword))
+            logIn.SealInBackground();
         logIn.SetAccessControl(accessControl);
     }
 

@@ -73,13 +73,19 @@ void XLogIn::accept()
 
 void InstallUserDialogs(CVitrel2Doc& doc)
 {
+    // A password set in a dialog (or logged in against an older form) is hashed from its OK on,
+    // on a worker thread, not at the next save.
     TpLogIn::SetLoginDialog([](TpLogIn& section) {
         XLogIn dialog(&section, QApplication::activeWindow());
-        return dialog.exec();
+        const int result = dialog.exec();
+        section.SealInBackground();
+        return result;
     });
     TpLogIn::SetUserListDialog([&doc](TpLogIn& section) {
         XLogLst dialog(&section, [&doc] { return doc.SaveProject(); }, QApplication::activeWindow());
-        return dialog.exec();
+        const int result = dialog.exec();
+        section.SealInBackground();
+        return result;
     });
 }
 

@@ -13,13 +13,16 @@
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/PasswordHash.h"
+#include "platform/PasswordSealer.h"
 #include "platform/Paths.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TagAkcja.h"
 #include "screens/TpObrazy.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1108,6 +1111,74 @@ TEST(CVitrel2Doc_ProjectTest, ManyUsersOpenAndSaveWithoutHashing)
     EXPECT_TRUE(second.GetLogIn().Login("plain", "u7"));
     EXPECT_TRUE(second.GetLogIn().Login("p", "u0"));
     EXPECT_TRUE(second.GetLogIn().Login("tajne", "Szef"));
+}
+
+// The plain passwords of an opened file are hashed on worker threads once the window is back
+// from the opening; the save then hashes nothing and writes none of them.
+TEST(CVitrel2Doc_ProjectTest, PlainPasswordsAreHashedAfterOpeningNotAtTheSave)
+{
+    const QByteArray bytes = WithUsers({"plain0", "plain1", "plain2", "plain3", "plain4"});
+    ASSERT_FALSE(bytes.isEmpty());
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Stary.v2p");
+    ASSERT_TRUE(WriteFile(project, bytes));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    const auto beforeOpen = PasswordHash::Derivations();
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeOpen);
+    EXPECT_EQ(doc.GetLogIn().PasswordsToSeal(), 6);   // five users and the administrator
+    for (int i = 0; i < 3000 && doc.GetLogIn().PasswordsToSeal() > 0; ++i) {
+        QCoreApplication::processEvents();
+        PasswordSealer::WaitForMore(PasswordSealer::Finished(), std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(doc.GetLogIn().PasswordsToSeal(), 0);
+
+    const auto beforeSave = PasswordHash::Derivations();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(PasswordHash::Derivations(), beforeSave);
+    const QByteArray saved = ReadAll(project);
+    EXPECT_FALSE(saved.contains("\nplain"));
+    EXPECT_FALSE(saved.contains("\ntajne\n"));
+    EXPECT_EQ(saved.count("\n$argon2id$"), 6);
+}
+
+// A save that comes before the hashes are done waits for them; nothing plain is written.
+TEST(CVitrel2Doc_ProjectTest, ASaveRightAfterOpeningWritesNoPlainPassword)
+{
+    const QByteArray bytes = WithUsers({"plain0", "plain1", "plain2"});
+    ASSERT_FALSE(bytes.isEmpty());
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Stary.v2p");
+    ASSERT_TRUE(WriteFile(project, bytes));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    ASSERT_EQ(doc.SaveProjectFile(), 1);
+    const QByteArray saved = ReadAll(project);
+    EXPECT_FALSE(saved.contains("\nplain"));
+    EXPECT_FALSE(saved.contains("\ntajne\n"));
+    EXPECT_EQ(saved.count("\n$argon2id$"), 4);
+    CVitrel2Doc again;
+    StartDocument(again);
+    ASSERT_EQ(again.OnOpenDocument(project), 1);
+    EXPECT_TRUE(again.GetLogIn().Login("plain2", "u2"));
+    EXPECT_TRUE(again.GetLogIn().Login("tajne", "Szef"));
+}
+
+TEST(CVitrel2Doc_ProjectTest, ANewProjectsFirstSaveHashesNothing)
+{
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    SaveAs answer(dir.filePath("Pierwszy.v2p"));
+    const auto before = PasswordHash::Derivations();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+    EXPECT_FALSE(ReadAll(dir.filePath("Pierwszy.v2p")).contains("\nKESTO\nKESTO\n"));
+    EXPECT_TRUE(doc.GetLogIn().Login("KESTO", "KESTO"));
 }
 
 TEST(CVitrel2Doc_ProjectTest, NegativeUserCountOpensWithoutUsers)

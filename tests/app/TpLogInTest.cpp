@@ -5,8 +5,11 @@
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/PasswordHash.h"
+#include "platform/PasswordSealer.h"
 #include "platform/SettingsStore.h"
 #include <QBuffer>
+#include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,6 +299,7 @@ TEST(TpLogInTest, PasswordHandOverKeepsTheStoredFormAndCutsEntries)
 
 TEST(TpLogInTest, AdministratorAccountComesFromTheSettings)
 {
+    SettingsStore::WriteString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey, "KESTO");
     {
         // A new section (every document has one) hashes nothing: the plain setting waits.
         const auto before = PasswordHash::Derivations();
@@ -320,6 +324,49 @@ TEST(TpLogInTest, AdministratorAccountComesFromTheSettings)
     }
     SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminNameKey);
     SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey);
+}
+
+TEST(TpLogInTest, TheBuiltInAdministratorIsStoredWithoutAHash)
+{
+    SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey);
+    EXPECT_TRUE(PasswordHash::IsCurrent(TpLogIn::kBuiltInAdminPassword));
+    const auto before = PasswordHash::Derivations();
+    TpLogIn section;
+    const QByteArray saved = SaveOf(section);
+    EXPECT_EQ(PasswordHash::Derivations(), before) << "a new project's first save waited for a hash";
+    EXPECT_TRUE(saved.endsWith("KESTO\n" + TpLogIn::kBuiltInAdminPassword.toLatin1() + "\n"));
+    EXPECT_TRUE(section.Login("KESTO", "KESTO"));
+    EXPECT_FALSE(section.Login("kesto", "KESTO"));
+}
+
+// Until every pending password of the section is hashed; false after a minute.
+bool SealedWithinAMinute(const TpLogIn& section)
+{
+    for (int i = 0; i < 3000 && section.PasswordsToSeal() > 0; ++i)
+        PasswordSealer::WaitForMore(PasswordSealer::Finished(), std::chrono::milliseconds(20));
+    return section.PasswordsToSeal() == 0;
+}
+
+TEST(TpLogInTest, PasswordsHashedInTheBackgroundLeaveTheSaveNothingToHash)
+{
+    TpLogIn section;
+    LoadFrom(section, PlainRecord());
+    EXPECT_EQ(section.PasswordsToSeal(), 3);
+    section.SealInBackground();
+    ASSERT_TRUE(SealedWithinAMinute(section));
+
+    const auto before = PasswordHash::Derivations();
+    const QByteArray saved = SaveOf(section);
+    EXPECT_EQ(PasswordHash::Derivations(), before);
+    for (const char* plain : {"\nabc\n", "\nx\xB9\n", "\ntajne\n"})
+        EXPECT_FALSE(saved.contains(plain)) << plain;
+    EXPECT_EQ(saved.count("\n$argon2id$v=19$m=65536,t=2,p=1$"), 3);
+
+    TpLogIn again;
+    LoadFrom(again, saved);
+    EXPECT_TRUE(again.Login("abc", "Jan"));
+    EXPECT_TRUE(again.Login(QStringLiteral("xą"), QStringLiteral("Łucja")));
+    EXPECT_TRUE(again.Login("tajne", "Szef"));
 }
 
 TEST(TpLogInTest, PlainPasswordsOfOldFilesAreHashedWhenSaved)
@@ -543,6 +590,61 @@ TEST(TpLogInTest, CostlyStoredFormsAreRefusedAndTheRecordStillReads)
     ASSERT_TRUE(section.SetAdminPassword("nowe"));
     EXPECT_TRUE(section.Login("nowe", "Szef"));
     EXPECT_EQ(section.AccountsWithDamagedPassword(), QStringList({"u1", "u2"}));
+}
+
+// The users may change, and the section go, while their hashes run: no hash lands in a password
+// it was not made for, and nothing waits on a section that is gone.
+TEST(TpLogInTest, UsersChangedOrGoneWhileTheirHashesRun)
+{
+    std::vector<QString> plain;
+    for (int i = 0; i < 24; ++i)
+        plain.push_back(QStringLiteral("h%1").arg(i));
+    const QByteArray record = UsersRecord(plain, "tajne");
+    {
+        auto section = std::make_unique<TpLogIn>();
+        LoadFrom(*section, record);
+        section->SealInBackground();
+        section.reset();   // the document closed at once
+    }
+    TpLogIn section;
+    LoadFrom(section, record);
+    section.SealInBackground();
+    ASSERT_TRUE(section.Login("tajne", "Szef"));
+    // New passwords for two users and the administrator while the old ones are being hashed.
+    std::vector<Tav_Login*> users;
+    for (Tav_Element* item : section.GetUsers())
+        users.push_back(static_cast<Tav_Login*>(item));
+    ASSERT_TRUE(section.ChangeUser(users[0], "nowe0", "u0", 1));
+    ASSERT_TRUE(section.ChangeUser(users[23], "nowe23", "u23", 1));
+    ASSERT_TRUE(section.DeleteUser(users[5]));
+    ASSERT_TRUE(section.SetAdminPassword("szef2"));
+    LoadFrom(section, UsersRecord({"inny"}, "inne"));   // and the whole list read anew
+    section.SealInBackground();
+    ASSERT_TRUE(SealedWithinAMinute(section));
+    TpLogIn again;
+    LoadFrom(again, SaveOf(section));
+    EXPECT_TRUE(again.Login("inny", "u0"));
+    EXPECT_TRUE(again.Login("inne", "Szef"));
+    EXPECT_FALSE(again.Login("h0", "u0"));
+
+    TpLogIn changed;
+    LoadFrom(changed, record);
+    changed.SealInBackground();
+    ASSERT_TRUE(changed.Login("tajne", "Szef"));
+    users.clear();
+    for (Tav_Element* item : changed.GetUsers())
+        users.push_back(static_cast<Tav_Login*>(item));
+    ASSERT_TRUE(changed.ChangeUser(users[1], "nowe1", "u1", 1));
+    ASSERT_TRUE(changed.SetAdminPassword("szef2"));
+    ASSERT_TRUE(changed.DeleteUser(users[2]));
+    TpLogIn reread;
+    LoadFrom(reread, SaveOf(changed));
+    EXPECT_TRUE(reread.Login("nowe1", "u1"));
+    EXPECT_FALSE(reread.Login("h1", "u1"));
+    EXPECT_TRUE(reread.Login("szef2", "Szef"));
+    EXPECT_FALSE(reread.Login("tajne", "Szef"));
+    EXPECT_TRUE(reread.Login("h3", "u3"));
+    EXPECT_EQ(reread.GetUsers().Count(), 23);
 }
 
 } // namespace

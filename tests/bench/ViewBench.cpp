@@ -3,15 +3,20 @@
 // view's update pass (every element's Update) within 0.5 ms, and the painted area exactly that
 // element's rectangle (the "wrong paints" counter stays 0).
 #include "core/ElementList.h"
+#include "core/ui/BazaTestDocument.h"
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
+#include "screens/ElementHost.h"
 #include "screens/PaintLog.h"
+#include "screens/Tav_Disp.h"
 #include "screens/Tav_ObrElem.h"
 #include "BusyScreen.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -174,6 +179,101 @@ void BM_OneChangePaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OneChangePaint)->Unit(benchmark::kMicrosecond);
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The program around real value displays in run time: a project whose points they show.
+class DisplayHost final : public ElementHost {
+public:
+    explicit DisplayHost(BazaDocument& project) : project_(project), previous_(SetActive(this)) {}
+    ~DisplayHost() override { SetActive(previous_); }
+    BazaDocument* Project() override { return &project_; }
+    int IsRunTime() const override { return 1; }
+    int GetTick() const override { return 1; }
+    void ScaleForPrint(int&, int&) const override {}
+    double GetPrintScale() const override { return 1.0; }
+    ElementDefaults GetDefaults() const override { return {}; }
+    void SetDefaults(const ElementDefaults&) override {}
+    EditedScreen* CurrentScreen() override { return nullptr; }
+    void DeselectAll() override {}
+    int SaveScreen() override { return 0; }
+    QWidget* Window() const override { return nullptr; }
+
+private:
+    BazaDocument& project_;
+    ElementHost* previous_;
+};
+
+// 500 value displays in run time (framed, Arial 13 px, one decimal), every one showing a new value
+// on every tick: the paint of the 500 changed displays, its median and 99th percentile. Argument 0:
+// the values wander within a range, so texts come back (as a plant's values do); 1: every text is
+// new.
+void BM_ChangedValueDisplaysRepaint(benchmark::State& state)
+{
+    BazaTestDocument project;
+    DisplayHost host(project);
+    const int count = kColumns * kRows;
+    for (int i = 0; i < count; ++i) {
+        PktRec* p = project.db.GetPoint(i);
+        p->name = QStringLiteral("p%1").arg(i);
+        p->block = -1;
+        p->format = 1;
+    }
+    project.db.SetPointCnt(count);
+    auto view = std::make_unique<CVitrel2View>();
+    view->resize(kWidth, kHeight);
+    auto document = std::make_unique<BenchDocument>();
+    const LogFont font = LogFont::Make(-13, QStringLiteral("Arial"));
+    for (int i = 0; i < count; ++i) {
+        const int x = (i % kColumns) * 51 + 2, y = (i / kColumns) * 51 + 2;
+        auto* display = new Tav_Disp;
+        display->SetRect(CRect(x, y, x + 48, y + 44));
+        display->SetPoint(i);
+        display->SetFrame(Tav_Disp::kSunkenFrame);
+        display->SetBackColour(RGB(i % 256, (i * 7) % 256, (i * 13) % 256));
+        display->SetFont(font);
+        document->elements.AddTail(display);
+    }
+    view->SetDocument(std::move(document));
+    view->OnModeChanged(1);
+    view->OnUpdate(CVitrel2View::HINT_PELNY);
+    view->UpdateCanvas();
+    const bool fresh = state.range(0) == 1;
+    int32_t tick = 0;
+    std::vector<double> samples;
+    std::vector<double> cpuSamples;
+    for (auto _ : state) {
+        ++tick;
+        for (int i = 0; i < count; ++i)
+            project.db.GetValues()[i] = fresh ? tick * count + i : (i * 37 + tick * 11) % 2000;
+        view->OnUpdate(CVitrel2View::HINT_ODSWIEZ);
+        const double cpuStart = ThreadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(view->UpdateCanvas());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSamples.push_back(ThreadCpuSeconds() - cpuStart);
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds);
+    }
+    // On a loaded machine the processor time of the paint tells more than the clock.
+    for (auto* list : {&samples, &cpuSamples})
+        std::sort(list->begin(), list->end());
+    const auto at = [](const std::vector<double>& sorted, size_t percent) {
+        return sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)] * 1e3;
+    };
+    if (!samples.empty()) {
+        state.counters["p50 ms"] = at(samples, 50);
+        state.counters["p99 ms"] = at(samples, 99);
+        state.counters["cpu p50 ms"] = at(cpuSamples, 50);
+        state.counters["cpu p99 ms"] = at(cpuSamples, 99);
+    }
+}
+BENCHMARK(BM_ChangedValueDisplaysRepaint)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }
 

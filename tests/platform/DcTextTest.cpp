@@ -1,4 +1,7 @@
 #include "DcCanvas.h"
+#include "platform/DcTextCache.h"
+#include <QPainter>
+#include <vector>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -247,6 +250,132 @@ TEST(DcText, PrinterTargetIsPrintingAndMeasuresInItsOwnPixels)
         dc.TextOut(200, 200, QStringLiteral("Wydruk"));
     }
     EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+
+// A text drawn again comes from what its first drawing measured and laid out: the same pixels,
+// whatever the font, alignment, background and clip, the painter's position included.
+TEST(DcText, ATextDrawnAgainLooksExactlyAsTheFirstTime)
+{
+    struct FontCase {
+        const char* what;
+        LogFont font;
+    };
+    std::vector<FontCase> fonts;
+    for (int h : {-8, -11, -13, 16, 23, -31})
+        fonts.push_back({"Arial", Arial(h)});
+    for (const char* face : {"MS Sans Serif", "Times New Roman", "Courier New"})
+        fonts.push_back({face, LogFont::Make(-13, QString::fromLatin1(face))});
+    LogFont bold = Arial(-14), italic = Arial(-14), underline = Arial(-14), struck = Arial(-14), wide = Arial(-14);
+    bold.SetWeight(LogFont::FW_BOLD);
+    italic.SetItalic(1);
+    underline.SetUnderline(1);
+    struck.SetStrikeOut(1);
+    wide.SetWidth(12);
+    fonts.insert(fonts.end(), {{"bold", bold}, {"italic", italic}, {"underline", underline}, {"struck", struck},
+                               {"wide", wide}});
+    const QString texts[] = {QStringLiteral("123.4"), QStringLiteral("-100000"), QStringLiteral("Żółć ąę ŚĆ"),
+                             QStringLiteral("fi fl ffi"), QStringLiteral("WAV Tj"), QStringLiteral("???")};
+    const unsigned aligns[] = {Dc::TA_LEFT | Dc::TA_TOP, Dc::TA_CENTER | Dc::TA_BOTTOM, Dc::TA_RIGHT | Dc::TA_BASELINE};
+    for (const FontCase& f : fonts) {
+        for (const QString& text : texts) {
+            for (unsigned align : aligns) {
+                for (int opaque : {0, 1}) {
+                    SCOPED_TRACE(::testing::Message() << f.what << " " << f.font.Height() << " '" << text.toStdString()
+                                                      << "' align " << align << " opaque " << opaque);
+                    const QString shown = text + QString::number(align) + QString::number(opaque);
+                    const CRect box(15, 6, 95, 34);
+                    auto draw = [&](Dc& dc) {
+                        dc.SelectFont(f.font);
+                        dc.SetTextAlign(align);
+                        dc.SetBkMode(opaque ? Dc::OPAQUE : Dc::TRANSPARENT);
+                        dc.SetBkColor(Red);
+                        dc.SetTextColor(RGB(0, 0, 128));
+                        dc.TextOut(60, 20, shown);
+                        dc.ExtTextOut(60, 50, Dc::ETO_CLIPPED, &box, shown);
+                    };
+                    const QImage first = DcCanvas(130, 70).Draw(draw).image;
+                    const QImage second = DcCanvas(130, 70).Draw(draw).image;
+                    QImage third(130, 70, QImage::Format_RGB32);
+                    third.fill(Qt::white);
+                    {
+                        // Through a painter the caller moved: the same text one pixel over.
+                        QPainter painter(&third);
+                        painter.translate(1, 0);
+                        Dc dc(&painter);
+                        draw(dc);
+                    }
+                    EXPECT_TRUE(first == second);
+                    EXPECT_TRUE(first.copy(0, 0, 129, 70) == third.copy(1, 0, 129, 70));
+                }
+            }
+        }
+    }
+}
+
+// A value display draws the same few texts paint after paint: each is measured and laid out once.
+TEST(DcText, ATextDrawnAgainIsLaidOutNoMore)
+{
+    auto draw = [](Dc& dc) {
+        dc.SelectFont(Arial(-13));
+        dc.SetBkMode(Dc::TRANSPARENT);
+        dc.SetTextAlign(Dc::TA_CENTER | Dc::TA_BOTTOM);
+        const CSize zero = dc.GetTextExtent(QStringLiteral("0"));
+        const CRect box(0, 0, 60, 30);
+        dc.ExtTextOut(30, 15 + zero.cy / 2, Dc::ETO_CLIPPED, &box, QStringLiteral("4711.5"));
+    };
+    DcCanvas(60, 30).Draw(draw);
+    DcCanvas(60, 30).Draw(draw);
+    const int64_t laidOut = DcTextCache::Layouts();
+    for (int paint = 0; paint < 5; ++paint)
+        DcCanvas(60, 30).Draw(draw);
+    EXPECT_EQ(DcTextCache::Layouts(), laidOut);
+}
+
+
+// A view repaints through a clip of many rectangles, and the context draws unclipped what lies
+// inside one of them: the picture is exactly the unclipped one inside the clip and untouched
+// outside, for boxes inside a rectangle, across two and across the clip's edge.
+TEST(DcText, AClipOfManyRectanglesKeepsExactlyThePartInside)
+{
+    QRegion region;
+    for (int i = 0; i < 60; ++i)
+        region += QRect((i % 10) * 24 + 2, (i / 10) * 20 + 2, 20 + (i % 3) * 4, 16);
+    auto draw = [](Dc& dc) {
+        for (int pass = 0; pass < 2; ++pass) {   // the second from the texts' laid-out glyphs
+            for (int i = 0; i < 40; ++i) {
+                const int x = (i % 8) * 29 + 1 + pass, y = (i / 8) * 23 + 1;
+                CRect box(x, y, x + 22 + (i % 4) * 5, y + 17);
+                dc.FillSolidRect(box, RGB(i * 5, 200, 255 - i * 5));
+                CRect edge = box;
+                dc.DrawEdge(edge, i % 2 ? Dc::EDGE_SUNKEN : Dc::EDGE_RAISED, Dc::BF_RECT);
+                dc.SelectFont(LogFont::Make(-11, QStringLiteral("Arial")));
+                dc.SetBkMode(i % 3 ? Dc::TRANSPARENT : Dc::OPAQUE);
+                dc.SetBkColor(RGB(255, 255, 0));
+                dc.SetTextAlign(Dc::TA_CENTER | Dc::TA_BOTTOM);
+                dc.ExtTextOut((box.left + box.right) / 2, box.bottom - 2, Dc::ETO_CLIPPED, &box,
+                              QString::number(i * 7 % 13) + QStringLiteral(".5"));
+                dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_TOP);
+                dc.TextOut(box.left, box.top, QStringLiteral("W"));
+            }
+        }
+    };
+    const QImage whole = DcCanvas(250, 130).Draw(draw).image;
+    QImage clipped(250, 130, QImage::Format_RGB32);
+    clipped.fill(Qt::white);
+    {
+        QPainter painter(&clipped);
+        painter.setClipRegion(region);
+        Dc dc(&painter);
+        draw(dc);
+    }
+    int wrong = 0;
+    for (int y = 0; y < clipped.height(); ++y)
+        for (int x = 0; x < clipped.width(); ++x) {
+            const QRgb expected = region.contains(QPoint(x, y)) ? whole.pixel(x, y) : QColor(Qt::white).rgb();
+            wrong += clipped.pixel(x, y) != expected ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }

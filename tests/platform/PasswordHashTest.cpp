@@ -1,5 +1,8 @@
 #include "platform/PasswordHash.h"
+#include "platform/PasswordSealer.h"
 #include <QCryptographicHash>
+#include <chrono>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,6 +215,55 @@ TEST(PasswordHashTest, HeldPasswordHashesOnlyWhenSealed)
         EXPECT_TRUE(held.Verify(password));
         EXPECT_TRUE(PasswordHash::IsCurrent(held.Seal()));
         EXPECT_TRUE(PasswordHash::Verify(password, held.Line()));
+    }
+}
+
+
+// Hashes begun on the workers are collected by Seal: each the hash of its own password, whether a
+// worker made it, it was still queued (Seal makes it then), or the password changed meanwhile.
+TEST(PasswordHashTest, HashesBegunInTheBackgroundAreCollectedBySeal)
+{
+    std::vector<StoredPassword> held;
+    for (int i = 0; i < 3 * PasswordSealer::kMaxWorkers; ++i) {
+        held.push_back(StoredPassword::FromPlain(QStringLiteral("haslo%1").arg(i)));
+        held.back().SealInBackground();
+        held.back().SealInBackground();   // once is enough
+    }
+    // The last ones are still queued behind the others: taken at once.
+    const QString last = held.back().Seal();
+    EXPECT_TRUE(PasswordHash::IsCurrent(last));
+    EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("haslo%1").arg(held.size() - 1), last));
+    // A copy shares the hash; a password set anew drops it.
+    StoredPassword copy = held[0];
+    held[1] = StoredPassword::FromPlain("inne");
+    EXPECT_TRUE(held[1].NeedsSealing());
+    const auto working = [&held] {
+        for (size_t i = 0; i < held.size(); ++i)
+            if (i != 1 && held[i].NeedsSealing())
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 3000 && working(); ++i)
+        PasswordSealer::WaitForMore(PasswordSealer::Finished(), std::chrono::milliseconds(20));
+    EXPECT_FALSE(working());
+    EXPECT_TRUE(held[2].IsPending()) << "pending until the save collects it";
+    const auto before = PasswordHash::Derivations();
+    EXPECT_TRUE(PasswordHash::Verify("haslo2", held[2].Seal()));
+    EXPECT_EQ(PasswordHash::Derivations(), before + 1);   // the verification alone
+    EXPECT_EQ(copy.Seal(), held[0].Seal());
+    EXPECT_TRUE(PasswordHash::Verify("haslo0", copy.Line()));
+    EXPECT_TRUE(PasswordHash::Verify("inne", held[1].Seal()));
+    for (size_t i = 3; i < held.size(); ++i)
+        EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("haslo%1").arg(i), held[i].Seal())) << i;
+
+    // Stored and damaged lines have nothing to hash.
+    const QString damaged = QStringLiteral("$pbkdf2-sha256$99999999$c2FsdA==$") + QString(43, 'A') + QLatin1Char('=');
+    ASSERT_EQ(PasswordHash::FormOf(damaged), PasswordHash::Form::Damaged);
+    for (const QString& line : {last, damaged}) {
+        StoredPassword stored = StoredPassword::FromLine(line);
+        stored.SealInBackground();
+        EXPECT_FALSE(stored.NeedsSealing());
+        EXPECT_EQ(stored.Seal(), line);
     }
 }
 

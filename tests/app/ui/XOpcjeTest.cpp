@@ -11,6 +11,7 @@
 #include "common/ScriptedPrompt.h"
 #include "platform/DialogCheck.h"
 #include "platform/PasswordHash.h"
+#include "platform/PasswordSealer.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/ui/KolorButton.h"
 #include "screens/ui/XAkcja.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -501,4 +503,20 @@ TEST(XOpcjeTest, LanguagePage)
         sheet.OkButton()->click();
         EXPECT_EQ(doc.GetDatabases().GetLanguage(), c.written);
     }
+
+}
+
+// A new administrator password is hashed on a worker from the sheet's OK on, not at the next save.
+TEST(XOpcjeTest, ANewAdministratorPasswordIsHashedFromTheOkOn)
+{
+    OptionsSections s;
+    OptionsForm form;
+    form.Fill(s.defaults, s.logIn, s.databases);
+    form.adminPassword = form.adminConfirm = "nowe";
+    form.WriteBack(s.defaults, s.logIn, s.databases);
+    EXPECT_TRUE(s.logIn.GetAdminStoredPassword().IsPending());
+    for (int i = 0; i < 3000 && s.logIn.PasswordsToSeal() > 0; ++i)
+        PasswordSealer::WaitForMore(PasswordSealer::Finished(), std::chrono::milliseconds(20));
+    EXPECT_EQ(s.logIn.PasswordsToSeal(), 0);
+    EXPECT_TRUE(PasswordHash::Verify("nowe", s.logIn.GetAdminPassword()));
 }
