@@ -2,6 +2,7 @@
 // answer to its address space.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
+#include "screens/PrintMapping.h"
 
 // ---- Sections ----
 
@@ -44,8 +45,7 @@ void CVitrel2Doc::WriteJournal(const QString& text)
 
 void CVitrel2Doc::ScaleForPrint(int& x, int& y) const
 {
-    x = int(x * printScale_) + printMarginX_;
-    y = int(y * printScale_) + printMarginY_;
+    PrintMapping{printScale_, printMarginX_, printMarginY_}.Map(x, y);
 }
 
 void CVitrel2Doc::SetPrintScale(double scale, int marginX, int marginY)
