@@ -111,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CVitrel2Doc doc;
         Fuzz::Check(Open(doc, path) == 1, "a saved project does not open");
         const QByteArray again = Saved(doc);
-        if (reading == 1)
-            Fuzz::Check(again == saved, "a saved project changes when opened and saved again");
+        // Saved bytes that come back unchanged are stable already: reading them again would give
+        // them once more, so the second reading is only for a first save that changed.
+        if (again == saved)
+            break;
+        Fuzz::Check(reading == 0, "a saved project changes when opened and saved again");
         saved = again;
     }
     return 0;
