@@ -5,6 +5,7 @@
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
 #include "platform/Prompt.h"
+#include "screens/PrintMapping.h"
 
 // ---- Sections ----
 
@@ -47,8 +48,7 @@ void CVitrel2Doc::WriteJournal(const QString& text)
 
 void CVitrel2Doc::ScaleForPrint(int& x, int& y) const
 {
-    x = int(x * printScale_) + printMarginX_;
-    y = int(y * printScale_) + printMarginY_;
+    PrintMapping{printScale_, printMarginX_, printMarginY_}.Map(x, y);
 }
 
 void CVitrel2Doc::SetPrintScale(double scale, int marginX, int marginY)

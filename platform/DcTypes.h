@@ -43,6 +43,13 @@ constexpr int SaturatedInt(int64_t v)
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v);
 }
 
+// A product of a size and a scale, truncated toward zero and held at the nearest end of the int
+// range; not a number gives 0.
+constexpr int TruncatedInt(double v)
+{
+    return !(v == v) ? 0 : v <= double(INT32_MIN) ? INT32_MIN : v >= double(INT32_MAX) ? INT32_MAX : int(v);
+}
+
 // A rectangle in device pixels; right and bottom are outside it (they are the first column and row
 // not covered), as every stored rectangle of the program counts them.
 struct CRect {
@@ -85,13 +92,14 @@ struct CRect {
         if (top > bottom) { int t = top; top = bottom; bottom = t; }
     }
     constexpr CRect NormalizedRect() const { CRect r = *this; r.NormalizeRect(); return r; }
-    constexpr void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
-    constexpr void InflateRect(int d) { InflateRect(d, d); }
-    constexpr void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
-    constexpr void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
-    constexpr void DeflateRect(int d) { InflateRect(-d, -d); }
-    constexpr void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-    constexpr void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    // Growing, shrinking and moving hold each edge at the nearest end of the int range.
+    constexpr void InflateRect(int dx, int dy) { Grow(dx, dy, dx, dy); }
+    constexpr void InflateRect(int d) { Grow(d, d, d, d); }
+    constexpr void InflateRect(int l, int t, int r, int b) { Grow(l, t, r, b); }
+    constexpr void DeflateRect(int dx, int dy) { Grow(-int64_t(dx), -int64_t(dy), -int64_t(dx), -int64_t(dy)); }
+    constexpr void DeflateRect(int d) { DeflateRect(d, d); }
+    constexpr void DeflateRect(int l, int t, int r, int b) { Grow(-int64_t(l), -int64_t(t), -int64_t(r), -int64_t(b)); }
+    constexpr void OffsetRect(int dx, int dy) { Grow(-int64_t(dx), -int64_t(dy), dx, dy); }
     // The common part; an empty rectangle (all zero) when they do not overlap.
     constexpr CRect Intersect(const CRect& o) const
     {
@@ -105,4 +113,13 @@ struct CRect {
     // The same pixels as a QRect (whose right()/bottom() are inclusive).
     QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
     static CRect FromQRect(const QRect& r) { return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+private:
+    constexpr void Grow(int64_t l, int64_t t, int64_t r, int64_t b)
+    {
+        left = SaturatedInt(left - l);
+        top = SaturatedInt(top - t);
+        right = SaturatedInt(right + r);
+        bottom = SaturatedInt(bottom + b);
+    }
 };

@@ -129,6 +129,12 @@ void AnimList::Read(Archive& ar, int64_t count, int32_t recordVersion)
         mine.AddTail(item);
 }
 
+void AnimList::ReadAfterShortCount(Archive& ar, int32_t recordVersion)
+{
+    const int16_t count = int16_t(ar.ReadUInt16());
+    Read(ar, count, recordVersion);
+}
+
 void AnimList::Write(Archive& ar) const
 {
     if (!list_)

@@ -71,6 +71,9 @@ public:
     // that cannot fit in what is left of the archive, or a damaged record, throws FileError with
     // the list as it was.
     void Read(Archive& ar, int64_t count, int32_t recordVersion);
+    // The same after an int16 count, as the line, text, bar and bitmap records keep it: a count
+    // above 32767 is negative there and reads no condition.
+    void ReadAfterShortCount(Archive& ar, int32_t recordVersion);
     // The records of every condition (the element writes the count, in its own width, before).
     void Write(Archive& ar) const;
 

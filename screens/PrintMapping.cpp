@@ -30,10 +30,16 @@ PrinterMetrics PrinterMetrics::Of(const Dc& dc)
     return {size.cx, size.cy, dc.LogPixelsX(), dc.LogPixelsY()};
 }
 
+int PrintMapping::MapOne(int v, int margin) const
+{
+    const int64_t mapped = int64_t(TruncatedInt(v * scale)) + margin;
+    return int(std::clamp<int64_t>(mapped, -kMaxMapped, kMaxMapped));
+}
+
 void PrintMapping::Map(int& x, int& y) const
 {
-    x = int(x * scale) + marginX;
-    y = int(y * scale) + marginY;
+    x = MapOne(x, marginX);
+    y = MapOne(y, marginY);
 }
 
 CPoint PrintMapping::Map(const CPoint& p) const
@@ -50,7 +56,7 @@ CRect PrintMapping::Map(const CRect& r) const
     return CRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
-int PrintMapping::Scale(int size) const { return int(size * scale); }
+int PrintMapping::Scale(int size) const { return TruncatedInt(size * scale); }
 
 std::optional<PrintMapping> PrintMapping::ForScreen(const PrinterMetrics& printer, int clientWidth, int clientHeight)
 {

@@ -21,7 +21,13 @@ struct PrinterMetrics {
 // (the product truncated towards zero), in printer pixels from the top-left corner of the
 // printable area. The view works out the mapping of each print of the screen and hands it to the
 // document (its print scale and margins), through which the elements map what they print.
+//
+// A mapped point is held within +-kMaxMapped: whatever an element adds to it afterwards (half a
+// text's height, a pen's width) stays within the int range, however far off the screen the point
+// was or however large the scale.
 struct PrintMapping {
+    static constexpr int kMaxMapped = 1 << 29;
+
     double scale = 1.0;
     int marginX = 0;
     int marginY = 0;
@@ -30,7 +36,8 @@ struct PrintMapping {
     CPoint Map(const CPoint& p) const;
     // Both corners mapped.
     CRect Map(const CRect& r) const;
-    // A size (pen width, font height) times the scale, truncated towards zero.
+    // A size (pen width, font height) times the scale, truncated towards zero and held within the
+    // int range.
     int Scale(int size) const;
 
     // The print of a screen: the client area (width x height pixels) fits into the printable area
@@ -42,4 +49,7 @@ struct PrintMapping {
     static std::optional<PrintMapping> ForPage(const PrinterMetrics& printer, int pageWidth, int pageHeight);
 
     bool operator==(const PrintMapping&) const = default;
+
+private:
+    int MapOne(int v, int margin) const;
 };

@@ -1,6 +1,7 @@
 #include "screens/ScreenRecord.h"
 #include "platform/Archive.h"
 #include <QIODevice>
+#include <algorithm>
 
 namespace {
 thread_local int g_depth = 0;
@@ -36,4 +37,34 @@ void ScreenRecord::CheckCount(const Archive& ar, int64_t count, int64_t minBytes
     const qint64 left = BytesLeft(ar);
     if (left >= 0 && minBytesEach > 0 && count > left / minBytesEach)
         throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba elementów ponad koniec pliku"));
+}
+
+int ScreenRecord::Bounded(int64_t v) { return int(std::clamp<int64_t>(v, -kMaxCoord, kMaxCoord)); }
+
+CRect ScreenRecord::ReadRect(Archive& ar)
+{
+    CRect rect;
+    rect.left = Bounded(ar.ReadInt32());
+    rect.top = Bounded(ar.ReadInt32());
+    rect.right = Bounded(ar.ReadInt32());
+    rect.bottom = Bounded(ar.ReadInt32());
+    return rect;
+}
+
+LogFont ScreenRecord::ReadFont(Archive& ar)
+{
+    LogFont font;
+    font.Read(ar);
+    font.SetHeight(Bounded(font.Height()));
+    font.SetWidth(Bounded(font.Width()));
+    return font;
+}
+
+void ScreenRecord::WriteHead(Archive& ar, int32_t typeCode, const CRect& rect)
+{
+    ar.WriteInt16(int16_t(typeCode));
+    ar.WriteInt32(rect.left);
+    ar.WriteInt32(rect.top);
+    ar.WriteInt32(rect.right);
+    ar.WriteInt32(rect.bottom);
 }

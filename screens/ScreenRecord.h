@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/DcTypes.h"
+#include "platform/LogFont.h"
 #include <QtGlobal>
 #include <cstdint>
 
@@ -44,5 +46,19 @@ qint64 BytesLeft(const Archive& ar);
 // when it is negative, or when count items of at least minBytesEach bytes cannot be in what is
 // left of the file. So a damaged count never makes a reader allocate for items that are not there.
 void CheckCount(const Archive& ar, int64_t count, int64_t minBytesEach);
+
+// Screens are far smaller than this. A record's edges, anchor, end points, pen width and font size
+// are held within +-kMaxCoord as it is read, as the symbol library holds its edges, so that no
+// drawing, printing, hit test or move of the element leaves the int range.
+constexpr int kMaxCoord = 1'000'000;
+
+// A value read from a record, held within +-kMaxCoord.
+int Bounded(int64_t v);
+// The four int32 edges of an element's rectangle (left, top, right, bottom), each held.
+CRect ReadRect(Archive& ar);
+// A font record whose height and width are held; the other bytes stay as read.
+LogFont ReadFont(Archive& ar);
+// What most records begin with: the int16 type code and the four int32 edges.
+void WriteHead(Archive& ar, int32_t typeCode, const CRect& rect);
 
 }   // namespace ScreenRecord

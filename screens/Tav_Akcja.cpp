@@ -194,12 +194,7 @@ void Tav_Akcja::ReadRecord(Archive& ar, bool& normalize)
 int Tav_Akcja::Save(Archive& ar)
 {
     try {
-        const CRect& rect = GetRect();
-        ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(rect.left);
-        ar.WriteInt32(rect.top);
-        ar.WriteInt32(rect.right);
-        ar.WriteInt32(rect.bottom);
+        ScreenRecord::WriteHead(ar, kTypeCode, GetRect());
         ar.WriteInt32(trigger_);
         ar.WriteInt32(level_);
         ar.WriteInt32(actions_ ? actions_->Count() : 0);
@@ -342,7 +337,7 @@ void Tav_Akcja::ReadRect(Archive& ar, bool wide)
 {
     CRect rect = GetRect();
     for (int* edge : {&rect.left, &rect.top, &rect.right, &rect.bottom}) {
-        *edge = wide ? ar.ReadInt32() : ar.ReadInt16();
+        *edge = wide ? ScreenRecord::Bounded(ar.ReadInt32()) : ar.ReadInt16();
         SetRectOnly(rect);   // a short read keeps the edges read before it
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ElementHost.h"
+#include "screens/ScreenRecord.h"
 #include "screens/ui/BarMenu.h"
 #include <algorithm>
 
@@ -280,10 +281,7 @@ int Tav_Bar::Load(Archive& ar)
         widthPoint = ar.ReadInt16();
         heightPoint = ar.ReadInt16();
     } else {
-        rect.left = ar.ReadInt32();
-        rect.top = ar.ReadInt32();
-        rect.right = ar.ReadInt32();
-        rect.bottom = ar.ReadInt32();
+        rect = ScreenRecord::ReadRect(ar);
         reservedByte = ar.ReadUInt8();
         fill = COLORREF(ar.ReadInt32());
         blink = ar.ReadUInt8();
@@ -292,10 +290,8 @@ int Tav_Bar::Load(Archive& ar)
         frameStyle = ar.ReadInt32();
         reservedWord = ar.ReadInt32();
     }
-    // Compared as a signed 16-bit number: above 32767 there are none.
-    const int16_t count = int16_t(ar.ReadUInt16());
     AnimList animations;
-    animations.Read(ar, count, GetFileVersion());
+    animations.ReadAfterShortCount(ar, GetFileVersion());
     COLORREF back = backColour_;
     if (widthPoint >= 0 || heightPoint >= 0) {
         back = COLORREF(ar.ReadInt32());
@@ -321,12 +317,7 @@ int Tav_Bar::Load(Archive& ar)
 int Tav_Bar::Save(Archive& ar)
 {
     try {
-        const CRect& rect = GetRect();
-        ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(rect.left);
-        ar.WriteInt32(rect.top);
-        ar.WriteInt32(rect.right);
-        ar.WriteInt32(rect.bottom);
+        ScreenRecord::WriteHead(ar, kTypeCode, GetRect());
         ar.WriteUInt8(reservedByte_);
         ar.WriteInt32(int32_t(fillColour_));
         ar.WriteUInt8(blink_);

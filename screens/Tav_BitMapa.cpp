@@ -7,6 +7,7 @@
 #include "screens/BitmapFiles.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ElementHost.h"
+#include "screens/ScreenRecord.h"
 #include "screens/ui/BitmapFileDialog.h"
 #include "screens/ui/BitmapMenu.h"
 #include <QImage>
@@ -245,10 +246,7 @@ int Tav_BitMapa::Load(Archive& ar)
         const int height = ar.ReadInt16();
         rect = CRect(left, top, left + width, top + height);
     } else {
-        rect.left = ar.ReadInt32();
-        rect.top = ar.ReadInt32();
-        rect.right = ar.ReadInt32();
-        rect.bottom = ar.ReadInt32();
+        rect = ScreenRecord::ReadRect(ar);
     }
     const uint8_t blink = ar.ReadUInt8();
     const QString name = ar.ReadLine();
@@ -260,10 +258,8 @@ int Tav_BitMapa::Load(Archive& ar)
         reservedFlag = ar.ReadInt32();
         reservedColour = ar.ReadInt32();
     }
-    // Compared as a signed 16-bit number: above 32767 there are none.
-    const int16_t count = int16_t(ar.ReadUInt16());
     AnimList anims;
-    anims.Read(ar, count, version);
+    anims.ReadAfterShortCount(ar, version);
 
     SetRect(rect);
     SetBlink(blink);
@@ -279,12 +275,7 @@ int Tav_BitMapa::Load(Archive& ar)
 int Tav_BitMapa::Save(Archive& ar)
 {
     try {
-        const CRect& rect = GetRect();
-        ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(rect.left);
-        ar.WriteInt32(rect.top);
-        ar.WriteInt32(rect.right);
-        ar.WriteInt32(rect.bottom);
+        ScreenRecord::WriteHead(ar, kTypeCode, GetRect());
         ar.WriteUInt8(blink_);
         ar.WriteLine(fileName_);
         ar.WriteInt32(reservedFlag_);

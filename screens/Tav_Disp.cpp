@@ -257,8 +257,8 @@ void Tav_Disp::DrawText(Dc& dc, const CRect& box)
     LogFont font = font_;
     if (printing) {
         const double scale = host.GetPrintScale();
-        font.SetHeight(int32_t(font.Height() * scale));
-        font.SetWidth(int32_t(font.Width() * scale));
+        font.SetHeight(TruncatedInt(font.Height() * scale));
+        font.SetWidth(TruncatedInt(font.Width() * scale));
     }
     const LogFont previousFont = dc.SelectFont(font);
     const CSize zero = dc.GetTextExtent(QStringLiteral("0"));
@@ -272,11 +272,11 @@ void Tav_Disp::DrawText(Dc& dc, const CRect& box)
     if (lineFeeds == 0) {
         const CRect r = GetRect();
         int x = 0;
-        int y = r.top + (r.bottom - r.top) / 2;
+        int y = int(r.top + (int64_t(r.bottom) - r.top) / 2);
         int shift = 0;
         bool known = true;
         switch (alignment_) {
-        case kCentre: x = r.left + (r.right - r.left) / 2; break;
+        case kCentre: x = int(r.left + (int64_t(r.right) - r.left) / 2); break;
         case kLeft: x = r.left; shift = w / 2; break;
         case kRight: x = r.right; shift = -(w / 2); break;
         default: known = false; break;
@@ -285,13 +285,13 @@ void Tav_Disp::DrawText(Dc& dc, const CRect& box)
             // On paper the halves are printer units: they come after the mapping.
             if (printing)
                 host.ScaleForPrint(x, y);
-            dc.ExtTextOut(x + shift, y + h / 2, Dc::ETO_CLIPPED, &box, text_);
+            dc.ExtTextOut(SaturatedInt(int64_t(x) + shift), SaturatedInt(int64_t(y) + h / 2), Dc::ETO_CLIPPED, &box, text_);
         }
     } else {
         const QStringList lines = text_.split(QLatin1Char('\n'));
         const int x = box.left + (printing ? w / 2 : w);
         for (int i = 0; i < lines.size(); ++i)
-            dc.ExtTextOut(x, box.top + h / 4 + i * h, Dc::ETO_CLIPPED, &box, lines[i]);
+            dc.ExtTextOut(x, SaturatedInt(int64_t(box.top) + h / 4 + int64_t(i) * h), Dc::ETO_CLIPPED, &box, lines[i]);
     }
 
     dc.SetTextColor(previousColour);
@@ -322,17 +322,14 @@ int Tav_Disp::Load(Archive& ar)
     DispRecord r;
     try {
         const int32_t version = GetFileVersion();
-        r.rect.left = ar.ReadInt32();
-        r.rect.top = ar.ReadInt32();
-        r.rect.right = ar.ReadInt32();
-        r.rect.bottom = ar.ReadInt32();
+        r.rect = ScreenRecord::ReadRect(ar);
         r.reservedByte = ar.ReadUInt8();
         r.backColour = ar.ReadUInt32();
         r.backBlink = ar.ReadUInt8();
         r.frame = ar.ReadInt32();
         r.reservedWord = ar.ReadInt32();
         r.textBlink = ar.ReadUInt8();
-        r.font.Read(ar);
+        r.font = ScreenRecord::ReadFont(ar);
         r.point = ar.ReadInt32();
         r.textColour = ar.ReadUInt32();
         r.text = ar.ReadLine();
@@ -369,12 +366,7 @@ int Tav_Disp::Load(Archive& ar)
 int Tav_Disp::Save(Archive& ar)
 {
     try {
-        const CRect& rect = GetRect();
-        ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(rect.left);
-        ar.WriteInt32(rect.top);
-        ar.WriteInt32(rect.right);
-        ar.WriteInt32(rect.bottom);
+        ScreenRecord::WriteHead(ar, kTypeCode, GetRect());
         ar.WriteUInt8(reservedByte_);
         ar.WriteUInt32(backColour_);
         ar.WriteUInt8(backBlink_);

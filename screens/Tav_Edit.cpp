@@ -623,10 +623,7 @@ int Tav_Edit::Load(Archive& ar)
     EditRecord r;
     try {
         const int32_t version = ar.ReadInt32();
-        r.rect.left = ar.ReadInt32();
-        r.rect.top = ar.ReadInt32();
-        r.rect.right = ar.ReadInt32();
-        r.rect.bottom = ar.ReadInt32();
+        r.rect = ScreenRecord::ReadRect(ar);
         r.frame = ar.ReadInt32();
         r.point = ar.ReadInt32();
         r.background = ar.ReadUInt32();
@@ -656,7 +653,7 @@ int Tav_Edit::Load(Archive& ar)
         if (version > 101)
             r.dateMask = ar.ReadInt32();
         if (version >= 103) {
-            r.font.Read(ar);
+            r.font = ScreenRecord::ReadFont(ar);
             r.textColour = ar.ReadUInt32();
         }
     } catch (const FileError&) {

@@ -645,10 +645,7 @@ int Tav_LibObj::Load(Archive& ar)
     LibObjRecord r;
     try {
         const int32_t fileVersion = GetFileVersion();
-        r.rect.left = ar.ReadInt32();
-        r.rect.top = ar.ReadInt32();
-        r.rect.right = ar.ReadInt32();
-        r.rect.bottom = ar.ReadInt32();
+        r.rect = ScreenRecord::ReadRect(ar);
         r.fore = ar.ReadUInt32();
         r.back = ar.ReadUInt32();
         r.blink = ar.ReadUInt8();
@@ -660,9 +657,9 @@ int Tav_LibObj::Load(Archive& ar)
         r.widthPoint = ar.ReadInt32();
         r.heightPoint = ar.ReadInt32();
         r.caption = ar.ReadLine();
-        r.font1.Read(ar);
+        r.font1 = ScreenRecord::ReadFont(ar);
         r.font1Colour = ar.ReadUInt32();
-        r.font2.Read(ar);
+        r.font2 = ScreenRecord::ReadFont(ar);
         r.font2Colour = ar.ReadUInt32();
         // A damaged count must not make the reader allocate for entries that cannot be there.
         r.tags = ReadArgs(ar, ReadCount(ar, TagFunArg::kMinRecordBytes, "liczba wartości"));
@@ -743,12 +740,7 @@ int Tav_LibObj::Save(Archive& ar)
         }
     }
     try {
-        const CRect& rect = GetRect();
-        ar.WriteInt16(kTypeCode);
-        ar.WriteInt32(rect.left);
-        ar.WriteInt32(rect.top);
-        ar.WriteInt32(rect.right);
-        ar.WriteInt32(rect.bottom);
+        ScreenRecord::WriteHead(ar, kTypeCode, GetRect());
         ar.WriteUInt32(fore_);
         ar.WriteUInt32(back_);
         ar.WriteUInt8(blink_);

@@ -7,6 +7,7 @@
 #include "screens/CVitrel2View.h"
 #include "screens/ElementHost.h"
 #include "screens/RectGeometry.h"
+#include "screens/ScreenRecord.h"
 #include "screens/ui/LiniaMenu.h"
 #include <algorithm>
 
@@ -189,10 +190,10 @@ void Tav_Linia::ContextMenu(int x, int y)
 
 void Tav_Linia::Offset(int dx, int dy)
 {
-    x1_ += dx;
-    x2_ += dx;
-    y1_ += dy;
-    y2_ += dy;
+    x1_ = SaturatedInt(int64_t(x1_) + dx);
+    x2_ = SaturatedInt(int64_t(x2_) + dx);
+    y1_ = SaturatedInt(int64_t(y1_) + dy);
+    y2_ = SaturatedInt(int64_t(y2_) + dy);
     SyncEnds();
 }
 
@@ -284,19 +285,16 @@ int Tav_Linia::Load(Archive& ar)
         penWidth = ar.ReadUInt8() == 2 ? kOldThickPen : 1;
         colour = PaletteColor(ar.ReadInt8());
     } else {
-        start.x = ar.ReadInt32();
-        start.y = ar.ReadInt32();
-        end.x = ar.ReadInt32();
-        end.y = ar.ReadInt32();
-        penWidth = ar.ReadInt32();
+        const CRect ends = ScreenRecord::ReadRect(ar);
+        start = ends.TopLeft();
+        end = ends.BottomRight();
+        penWidth = ScreenRecord::Bounded(ar.ReadInt32());
         colour = COLORREF(ar.ReadInt32());
         ar.ReadInt32();   // reserved
     }
     const uint8_t blink = ar.ReadUInt8();
-    // Compared as a signed 16-bit number: above 32767 there are none.
-    const int16_t count = int16_t(ar.ReadUInt16());
     AnimList animations;
-    animations.Read(ar, count, GetFileVersion());
+    animations.ReadAfterShortCount(ar, GetFileVersion());
 
     SetEnds(start, end);
     SetRectOnly(EndPoints());

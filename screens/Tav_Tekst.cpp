@@ -219,7 +219,7 @@ void Tav_Tekst::Draw(Dc* dc, int hint)
     const bool printing = dc->IsPrinting();
     LogFont font = font_;
     if (printing)
-        font.SetHeight(int32_t(font.Height() * host.GetPrintScale()));
+        font.SetHeight(TruncatedInt(font.Height() * host.GetPrintScale()));
     const LogFont previousFont = dc->SelectFont(font);
     const int h = dc->GetTextExtent(QStringLiteral("W")).cy;
     const unsigned previousAlign = dc->SetTextAlign(unsigned(alignment_) | Dc::TA_BOTTOM);
@@ -230,7 +230,7 @@ void Tav_Tekst::Draw(Dc* dc, int hint)
     int y = anchorY_;
     if (printing)
         host.ScaleForPrint(x, y);
-    dc->TextOut(x, y + h / 2, text_);
+    dc->TextOut(x, SaturatedInt(int64_t(y) + h / 2), text_);
 
     // The boxes are screen geometry: a printer's measures would leave them at the printer's scale.
     if (!printing) {
@@ -248,13 +248,16 @@ void Tav_Tekst::Draw(Dc* dc, int hint)
 
 CRect Tav_Tekst::BoxOf(int width, int height) const
 {
-    const int half = height / 2;
-    const int x = anchorX_;
-    const int y = anchorY_;
+    const int64_t half = height / 2;
+    const int64_t x = anchorX_;
+    const int64_t y = anchorY_;
+    const auto box = [](int64_t l, int64_t t, int64_t r, int64_t b) {
+        return CRect(SaturatedInt(l), SaturatedInt(t), SaturatedInt(r), SaturatedInt(b));
+    };
     switch (alignment_) {
-    case kRight: return CRect(x - width, y - half, x, y + half);
-    case kCentre: return CRect(x - width / 2, y - half, x + width / 2, y + half);
-    default: return CRect(x, y - half, x + width, y + half);
+    case kRight: return box(x - width, y - half, x, y + half);
+    case kCentre: return box(x - width / 2, y - half, x + width / 2, y + half);
+    default: return box(x, y - half, x + width, y + half);
     }
 }
 
@@ -310,8 +313,8 @@ void Tav_Tekst::Offset(int dx, int dy)
 {
     CRect track = GetTrackRect();
     track.OffsetRect(dx, dy);
-    anchorX_ += dx;
-    anchorY_ += dy;
+    anchorX_ = SaturatedInt(int64_t(anchorX_) + dx);
+    anchorY_ = SaturatedInt(int64_t(anchorY_) + dy);
     SetRect(track);
 }
 
@@ -352,19 +355,17 @@ int Tav_Tekst::Load(Archive& ar)
             r.blink = ar.ReadUInt8();
             r.point = ar.ReadInt16();
         } else {
-            r.anchorX = ar.ReadInt32();
-            r.anchorY = ar.ReadInt32();
+            r.anchorX = ScreenRecord::Bounded(ar.ReadInt32());
+            r.anchorY = ScreenRecord::Bounded(ar.ReadInt32());
             r.colour = ar.ReadUInt32();
             r.blink = ar.ReadUInt8();
             r.point = ar.ReadInt32();
             r.alignment = ar.ReadInt32();
-            r.font.Read(ar);
+            r.font = ScreenRecord::ReadFont(ar);
             r.hasFont = true;
         }
         r.text = ar.ReadLine();
-        // A count above 32767 is negative here and reads no condition.
-        const int16_t count = int16_t(ar.ReadUInt16());
-        r.animations.Read(ar, count, version);
+        r.animations.ReadAfterShortCount(ar, version);
     } catch (const FileError&) {
         if (ScreenRecord::InScreenFile())
             throw;

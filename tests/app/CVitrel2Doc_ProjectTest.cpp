@@ -19,11 +19,13 @@
 #include "screens/TagAkcja.h"
 #include "screens/TpObrazy.h"
 #include <QCoreApplication>
+#include "screens/PrintMapping.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <climits>
 
 namespace {
 
@@ -1060,6 +1062,14 @@ TEST(CVitrel2Doc_ProjectTest, ScaleForPrint)
     doc.ScaleForPrint(x, y);
     EXPECT_EQ(x, 20);   // 10.5 truncated + 10
     EXPECT_EQ(y, 16);   // -4.5 truncated + 20
+
+    // A point far off the screen, or a scale far above a page's, lands on the print's range.
+    doc.SetPrintScale(4000.0, 10, 20);
+    x = 1000000;
+    y = INT_MIN;
+    doc.ScaleForPrint(x, y);
+    EXPECT_EQ(x, PrintMapping::kMaxMapped);
+    EXPECT_EQ(y, -PrintMapping::kMaxMapped);
 }
 
 // ---- Users in the project file --------------------------------------------------------------

@@ -22,6 +22,10 @@
 #include "platform/Cp1250.h"
 #include "platform/LogFont.h"
 #include "screens/AnimList.h"
+#include "screens/ElementFactory.h"
+#include "screens/Tav_Disp.h"
+#include "screens/Tav_Linia.h"
+#include "screens/Tav_Tekst.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 #include "symbols/ObjectTable.h"
@@ -30,6 +34,8 @@
 #include <QFile>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -395,6 +401,74 @@ void AnimSeeds()
 
 }
 
+// The element target's input (see element_record.cpp): the type's place in its table, flags
+// (version 4, in a screen file), the move, the point, the client area printed, the tick, then the
+// record the element saves without its type code.
+QByteArray ElementInput(int typeIndex, Tav_ObrElem& element, int dx, int dy, const CPoint& p)
+{
+    const auto le32 = [](int32_t v) { return Le16(v & 0xFFFF) + Le16(int((uint32_t(v) >> 16) & 0xFFFF)); };
+    const QByteArray record = Write([&](Archive& ar) { element.Save(ar); }).mid(2);
+    return QByteArray(1, char(typeIndex)) + char(4) + le32(dx) + le32(dy) + le32(p.x) + le32(p.y) + Le16(800)
+           + Le16(600) + char(0) + record;
+}
+
+void ElementSeeds()
+{
+    constexpr int kTypes[] = {ELEM_LINIA, ELEM_TEKST, ELEM_PROSTOKAT, ELEM_AKCJA,
+                              ELEM_BITMAPA, ELEM_WYSWIETLACZ, ELEM_LIBOBJ, ELEM_EDIT};
+    const char* names[] = {"line", "text", "bar", "area", "bitmap", "display", "symbol", "edit"};
+    for (int i = 0; i < int(std::size(kTypes)); ++i) {
+        std::unique_ptr<Tav_ObrElem> element = ElementFactory::Create(kTypes[i]);
+        element->SetRect(CRect(20, 10, 120, 60));
+        if (kTypes[i] == ELEM_TEKST) {
+            static_cast<Tav_Tekst&>(*element).SetAnchor(CPoint(20, 30));
+            static_cast<Tav_Tekst&>(*element).SetTypedText(QStringLiteral("Pompa"));
+        }
+        if (kTypes[i] == ELEM_WYSWIETLACZ)
+            static_cast<Tav_Disp&>(*element).SetTypedText(QStringLiteral("12,5"));
+        Put("element_record", QString::fromLatin1(names[i]), ElementInput(i, *element, 5, -3, CPoint(30, 20)));
+    }
+
+    // What once left the int range: a rectangle far off the screen printed; a text and a display
+    // with a huge font printed; a display spanning the int range drawn; a line and a rectangle at
+    // its edge moved; a text anchored at its edge drawn.
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -kMax - 1;
+    auto bar = ElementFactory::Create(ELEM_PROSTOKAT);
+    bar->SetRect(CRect(2000000000, 2000000000, 2100000000, 2100000000));
+    Put("element_record", QStringLiteral("bar-far-off-printed"), ElementInput(2, *bar, 0, 0, CPoint(0, 0)));
+    bar->SetRect(CRect(kMax - 10, kMax - 10, kMax, kMax));
+    Put("element_record", QStringLiteral("bar-at-edge-moved"), ElementInput(2, *bar, 1000, 1000, CPoint(0, 0)));
+
+    LogFont huge = LogFont::Make(2000000000, QStringLiteral("Arial"));
+    huge.SetWidth(2000000000);
+    Tav_Tekst text;
+    text.SetAnchor(CPoint(40, 40));
+    text.SetTypedText(QStringLiteral("W"));
+    text.SetFont(huge);
+    Put("element_record", QStringLiteral("text-huge-font-printed"), ElementInput(1, text, 0, 0, CPoint(0, 0)));
+    text.SetFont(LogFont::Make(12, QStringLiteral("Arial")));
+    text.SetAnchor(CPoint(kMax, kMax));
+    Put("element_record", QStringLiteral("text-anchor-at-edge"), ElementInput(1, text, 0, 0, CPoint(0, 0)));
+    text.SetAnchor(CPoint(kMin, kMax));
+    text.SetAlignment(Tav_Tekst::kRight);
+    Put("element_record", QStringLiteral("text-anchor-at-edge-moved"), ElementInput(1, text, -5, 5, CPoint(0, 0)));
+
+    Tav_Disp display;
+    display.SetRect(CRect(10, 10, 90, 40));
+    display.SetTypedText(QStringLiteral("1\n2"));
+    display.SetFont(huge);
+    Put("element_record", QStringLiteral("display-huge-font-printed"), ElementInput(5, display, 0, 0, CPoint(0, 0)));
+    display.SetFont(LogFont::Make(12, QStringLiteral("Arial")));
+    display.SetTypedText(QStringLiteral("0"));
+    display.SetRect(CRect(kMin, kMin, kMax, kMax));
+    Put("element_record", QStringLiteral("display-spanning-int"), ElementInput(5, display, 0, 0, CPoint(0, 0)));
+
+    Tav_Linia line;
+    line.SetEnds(CPoint(kMax - 5, kMin), CPoint(kMax, kMin + 5));
+    Put("element_record", QStringLiteral("line-at-edge-moved"), ElementInput(0, line, 100, -100, CPoint(0, 0)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -408,5 +482,6 @@ int main(int argc, char** argv)
     ArchiveSeeds();
     SymbolSeeds();
     AnimSeeds();
+    ElementSeeds();
     return 0;
 }

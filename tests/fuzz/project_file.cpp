@@ -40,6 +40,35 @@ int Open(CVitrel2Doc& doc, const QString& path)
     return opened;
 }
 
+// A pending administrator password (a plain one of an older file, or the empty one of a section
+// without the account) would be sealed by the first save: an Argon2id hash of interactive cost,
+// nearly all of an input's time. The section is read again with one line sealed once for the
+// process instead, which a save keeps as it is. What the save writes of a current stored form
+// does not depend on the password in it, and the sealing has tests of its own.
+void SealAdministrator(TpLogIn& logIn)
+{
+    if (!logIn.GetAdminStoredPassword().IsPending() || !logIn.HasNoUsers())
+        return;
+    static const QString sealed = StoredPassword::FromPlain(QStringLiteral("fuzz")).Seal();
+    QByteArray section;
+    {
+        QBuffer buffer(&section);
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store);
+        ar.WriteInt32(logIn.IsJournalOn());
+        ar.WriteInt32(0);   // no users
+        ar.WriteInt32(1);   // the administrator's account follows
+        ar.WriteInt32(logIn.GetAccessControl());
+        ar.WriteLine(logIn.GetAdminName());
+        ar.WriteLine(sealed);
+    }
+    QBuffer buffer(&section);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    logIn.Load(ar);
+    Fuzz::Check(!logIn.GetAdminStoredPassword().IsPending(), "a sealed password read back is pending");
+}
+
 QByteArray Saved(CVitrel2Doc& doc)
 {
     QByteArray out;
@@ -74,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // loop, so the save check is left to projects without users.
         if (!doc.GetLogIn().HasNoUsers())
             return 0;
+        SealAdministrator(doc.GetLogIn());
         saved = Saved(doc);
     }
     for (int reading = 0; reading < 2; ++reading) {
@@ -81,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CVitrel2Doc doc;
         Fuzz::Check(Open(doc, path) == 1, "a saved project does not open");
         const QByteArray again = Saved(doc);
-        if (reading == 1)
-            Fuzz::Check(again == saved, "a saved project changes when opened and saved again");
+        // Saved bytes that come back unchanged are stable already: reading them again would give
+        // them once more, so the second reading is only for a first save that changed.
+        if (again == saved)
+            break;
+        Fuzz::Check(reading == 0, "a saved project changes when opened and saved again");
         saved = again;
     }
     return 0;
