@@ -137,6 +137,7 @@ public:
         pollfd p { fd_, POLLIN, 0 };
         return fd_ < 0 || ::poll(&p, 1, waitMs) > 0;
     }
+    bool StillOpen() const { return !IsLetGo(); }
     void Close()
     {
         if (fd_ >= 0)

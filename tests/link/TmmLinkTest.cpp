@@ -150,9 +150,14 @@ TEST(TmmLink, SilentPeerDoesNotHoldUpOtherAccepts)
 {
     TmmLink server(kManagerBase);
     ASSERT_EQ(server.Start(), 1);
-    RawPeer silent[3];
-    for (RawPeer& s : silent)
-        ASSERT_TRUE(s.Connect(kManagerBase));
+    // From another computer than the greeter's: one address's share of the places that await a
+    // hello is three, and a fourth connection from it would take the place of its oldest.
+    std::vector<std::unique_ptr<IdlePeer>> silentPeers;
+    for (int i = 0; i < 3; ++i) {
+        silentPeers.push_back(std::make_unique<IdlePeer>(QStringLiteral("127.0.0.2"), kManagerBase));
+        ASSERT_TRUE(silentPeers.back()->IsOpen());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server.GetGreetingCount() == 3; }));
     RawPeer greeter;
     ASSERT_TRUE(greeter.Connect(kManagerBase));
     ASSERT_TRUE(greeter.Hello(kManagerBase, kManagerBase));
@@ -160,8 +165,8 @@ TEST(TmmLink, SilentPeerDoesNotHoldUpOtherAccepts)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->GetType(), RAMKA_AKCEPTACJA);
     // The silent ones are still waited for (their 15 s have not run out).
-    for (RawPeer& s : silent)
-        EXPECT_TRUE(s.StillOpen());
+    for (auto& s : silentPeers)
+        EXPECT_TRUE(s->StillOpen());
     EXPECT_EQ(Admitted(server), 1);
 }
 
