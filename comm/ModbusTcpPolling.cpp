@@ -104,18 +104,16 @@ void ModbusTcpPolling::TakeReplies(ProjectValues* project, TmdbTcpKanal& connect
     PointsDatabase& db = project->Database();
     TmdbTcpKanal::Reply reply;
     while (connection.Receive(reply)) {
-        const int tag = reply.tag;
-        const bool write = tag >= kWriteTagBase;
-        const int b = write ? tag - kWriteTagBase : tag;
-        BlokRec* block = b >= 0 && b < db.GetBlockCnt() ? db.GetBlock(b) : nullptr;
-        if (!block)
-            continue;
-        if (write) {
+        const int b = reply.tag;
+        if (b >= kWriteTagBase) {
             // The device refused the value or answered with something else.
             if (reply.status != ModbusTcpFrames::Good)
                 project->Values().RaiseFailedWrites();
             continue;
         }
+        BlokRec* block = b >= 0 && b < db.GetBlockCnt() ? db.GetBlock(b) : nullptr;
+        if (!block)
+            continue;
         waited_[b] = 0;
         KanalRec* channel = block->channel < db.GetChannelCnt() ? db.GetChannel(block->channel) : nullptr;
         if (reply.status != ModbusTcpFrames::Good) {
@@ -215,9 +213,12 @@ void ModbusTcpPolling::Write(ProjectValues* project, Adres address)
     uint8_t pdu[6];
     const int unit = UnitOf(channel);
     TmdbTcpKanal* connection = Find(channel.serverIp.trimmed(), channel.tcpPort);
+    const int tag = kWriteTagBase + nextWrite_;
     const bool sent = unit >= 0 && !channel.suspended.load() && connection
-        && BuildWrite(block, uint16_t(point->reg), value, unit, pdu) && connection->Send(pdu, 6, kWriteTagBase + b);
-    if (!sent)
+        && BuildWrite(block, uint16_t(point->reg), value, unit, pdu) && connection->Send(pdu, 6, tag);
+    if (sent)
+        nextWrite_ = (nextWrite_ + 1) % kWriteTags;
+    else
         project->Values().RaiseFailedWrites();
 }
 

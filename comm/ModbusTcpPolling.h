@@ -25,7 +25,11 @@ class ProjectValues;
 class ModbusTcpPolling {
 public:
     static constexpr int kPassTicks = 15;
+    // Reads are tagged with their block's index; each write gets a tag of its own from this range,
+    // so that every write is awaited, answered and counted by itself. The range is far wider than
+    // the requests a connection awaits, so a tag comes round again only long after its reply.
     static constexpr int kWriteTagBase = 10000;
+    static constexpr int kWriteTags = 1 << 20;
     static constexpr int kBlockWaitMs = 1000;
     // A block has one read in flight at a time; one unanswered for this many passes is sent anew
     // (its late reply is then not taken).
@@ -54,9 +58,10 @@ public:
     // read request for each block of a Modbus TCP channel.
     void Pass(ProjectValues* project);
 
-    // Sends the current value of a point of a Modbus TCP channel to its device. A value its register
-    // cannot hold, a suspended channel, a missing or lost connection: nothing is sent and system
-    // variable 17 rises (as it does for an exception reply to the write).
+    // Sends the current value of a point of a Modbus TCP channel to its device, as a request of its
+    // own. A value its register cannot hold, a suspended channel, a missing or lost connection:
+    // nothing is sent and system variable 17 rises (as it does for an exception reply to the write,
+    // once for each write refused).
     void Write(ProjectValues* project, Adres point);
 
     // The PDUs sent (unit, function, data): a block's read; a point's write, false (nothing built)
@@ -73,6 +78,7 @@ private:
     bool built_ = false;
     int32_t tick_ = 0;
     int32_t waited_[MAX_BLOK] {};   // passes the block's read has waited for its reply; 0 none
+    int32_t nextWrite_ = 0;          // the next write's tag, less kWriteTagBase
 
     void TakeReplies(ProjectValues* project, TmdbTcpKanal& connection);
     void SendRequests(ProjectValues* project);

@@ -129,6 +129,16 @@ int TKanal::SendDisconnect()
     return 0;
 }
 
+void TKanal::Drop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    stop_.Signal();
+    wake_.Signal();
+}
+
 void TKanal::Close()
 {
     if (thread_.joinable()) {

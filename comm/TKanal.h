@@ -63,6 +63,9 @@ public:
     // Puts a disconnect frame first when it can still go, otherwise tells the thread to end: 1
     // when the thread has ended already, else 0.
     int SendDisconnect();
+    // Tells the thread to end and close the socket without a disconnect frame, as a refused
+    // newcomer is closed: a peer that had not greeted yet connects again by itself.
+    void Drop();
     // Sends the disconnect frame (waiting up to kCloseWaitMs for it), ends and joins the thread,
     // and drops what is still queued. Never from the connection's own thread.
     void Close();

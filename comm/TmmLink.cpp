@@ -206,6 +206,12 @@ void TmmLink::Reap()
     TakeFinished(retired_, ended);
 }
 
+int TmmLink::GetGreetingCount() const
+{
+    std::lock_guard lock(mutex_);
+    return int(greeting_.size());
+}
+
 // ---- Messages arriving ----
 
 uint64_t TmmLink::MessageCount() const
@@ -249,19 +255,40 @@ void TmmLink::TakeIncoming(TcpSocket socket)
 {
     Connections ended;
     std::shared_ptr<TKanal> connection;
+    std::shared_ptr<TKanal> displaced;
     {
         std::lock_guard lock(mutex_);
         TakeFinished(greeting_, ended);
+        TakeFinished(retired_, ended);
         for (auto& slot : slots_) {
             if (slot && slot->IsFinished() && slot->IsPeerDisconnected())
                 ended.push_back(std::move(slot));
         }
         const bool slotFree = std::find(std::begin(slots_), std::end(slots_), nullptr) != std::end(slots_);
-        if (!stopping_ && slotFree && int(greeting_.size()) < kMaxGreeting) {
+        if (!stopping_ && slotFree) {
             connection = std::make_shared<TKanal>(this, std::move(socket));
+            // A full waiting table gives up its oldest: from the newcomer's address when that one
+            // holds its share, else from any. Waiting out the hello time of idle connections would
+            // let whoever renews them keep every other peer out.
+            const QString& from = connection->GetAddress();
+            const auto sameAddress = [&](const auto& c) { return c->GetAddress() == from; };
+            auto oldest = greeting_.end();
+            if (std::count_if(greeting_.begin(), greeting_.end(), sameAddress) >= kMaxGreetingPerAddress)
+                oldest = std::find_if(greeting_.begin(), greeting_.end(), sameAddress);
+            else if (int(greeting_.size()) >= kMaxGreeting)
+                oldest = greeting_.begin();
+            if (oldest != greeting_.end()) {
+                displaced = std::move(*oldest);
+                greeting_.erase(oldest);
+                retired_.push_back(displaced);
+            }
             greeting_.push_back(connection);
         }
     }
+    // Closed as a refused newcomer would be (a station that was about to greet connects again);
+    // let go once ended, by the window thread or here.
+    if (displaced)
+        displaced->Drop();
     // Refused: closed at once, so the listener is never left with a backlog it does not take.
     if (!connection) {
         socket.Close();

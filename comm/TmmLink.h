@@ -20,20 +20,26 @@ class TKanal;
 // Every computer listens on its link port (the first free one of it and the nine after it) and
 // addresses other computers at the link port. An incoming connection is accepted at once and its
 // thread waits for the hello, so a peer that never greets holds up nobody; one the manager cannot
-// take (stopping, table full, too many greetings awaited) is accepted and closed straight away.
+// take (stopping, table full) is accepted and closed straight away. Connections awaiting their
+// hello are few at a time: a newcomer takes the place of the oldest one awaited from its own
+// address when that address holds kMaxGreetingPerAddress, else of the oldest of all when
+// kMaxGreeting are awaited, so idle connections, however often renewed, cannot keep out a peer
+// that greets.
 // The allowed server (SetServer) is the allow-list: with an empty address any peer is admitted.
 //
 // Connections are held through shared pointers: whoever takes one from the table keeps it alive
 // while another thread retires it. A connection's thread never holds one, so a thread is always
-// joined by another; connections retired by a connection's thread (a peer that greeted again) are
-// destroyed by the window thread (Reap) or by Stop.
+// joined by another; connections retired by a connection's thread (a peer that greeted again) or
+// by the listener (a newcomer took their place) are destroyed once ended by the window thread
+// (Reap), the listener or Stop.
 class TmmLink {
 public:
     static constexpr int kLinkPort = 14251;
     static constexpr int kMaxConnections = 10;
     static constexpr int kListenPorts = 10;
-    // Incoming connections awaiting their hello at one time.
+    // Incoming connections awaiting their hello at one time, in all and from one address.
     static constexpr int kMaxGreeting = 10;
+    static constexpr int kMaxGreetingPerAddress = 3;
 
     explicit TmmLink(int linkPort = kLinkPort);
     ~TmmLink();
@@ -75,6 +81,8 @@ public:
     int GetListenPort() const;
     // Destroys the connections that ended outside the table (refused, silent, replaced).
     void Reap();
+    // Incoming connections awaiting their hello.
+    int GetGreetingCount() const;
 
     // A count that grows whenever a connection queues a received message or ends; WaitForMessage
     // returns once it differs from seen, or at the time given.
@@ -90,7 +98,7 @@ private:
     const int linkPort_;
     mutable std::mutex mutex_;   // everything below up to the listener
     std::shared_ptr<TKanal> slots_[kMaxConnections];
-    std::vector<std::shared_ptr<TKanal>> greeting_;   // accepted, awaiting their hello
+    std::vector<std::shared_ptr<TKanal>> greeting_;   // accepted, awaiting their hello, oldest first
     std::vector<std::shared_ptr<TKanal>> retired_;    // told to end; destroyed once ended
     int32_t nextNumber_ = 1000;
     QString serverAddress_;

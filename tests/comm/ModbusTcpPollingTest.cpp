@@ -20,6 +20,7 @@ protected:
     TcpSocket device;
     int block = -1;
     int point = -1;
+    int other = -1;   // a second point of the block
 
     void SetUp() override
     {
@@ -50,6 +51,9 @@ protected:
         p.block = int16_t(block);
         p.reg = 101;
         point = doc.AddPoint(p, 1);
+        p.name = QStringLiteral("q");
+        p.reg = 100;
+        other = doc.AddPoint(p, 1);
         for (int i = 0; i < 3; ++i)
             doc.GetBlock(i)->name.clear();
         ASSERT_TRUE(doc.StartRunTime());
@@ -85,12 +89,21 @@ protected:
         }
         return r;
     }
-    // The answer, then a pass that takes it (the bytes are in before the pass looks).
-    void AnswerAndPass(const Frame& request, const Frame& pdu)
+    static Frame Reply(const Frame& request, const Frame& pdu)
     {
         Frame r { request[0], request[1], 0, 0, 0, uint8_t(pdu.size() + 1), request[6] };
         r.insert(r.end(), pdu.begin(), pdu.end());
+        return r;
+    }
+    void Answer(const Frame& request, const Frame& pdu)
+    {
+        const Frame r = Reply(request, pdu);
         ASSERT_EQ(device.Send(r.data(), int(r.size()), 30000), int(r.size()));
+    }
+    // The answer, then a pass that takes it (the bytes are in before the pass looks).
+    void AnswerAndPass(const Frame& request, const Frame& pdu)
+    {
+        Answer(request, pdu);
         ASSERT_TRUE(Tcp().Find(QStringLiteral("127.0.0.1"), listener.Port())->WaitForData(30000));
         Pass();
     }
@@ -140,6 +153,52 @@ TEST_F(ModbusTcpPass, WriteRepliesNeverReachTheBlock)
     AnswerAndPass(again, pdu);
     EXPECT_EQ(doc.GetSysVar(17), 1);
     EXPECT_EQ(Buffered(0), BRAK_WARTOSCI);
+}
+
+// Two writes to points of one block before the next pass are two requests, each with a transaction
+// of its own: each reply is taken for its own write, whatever the order they come in, and each
+// refusal is counted.
+TEST_F(ModbusTcpPass, EachWriteIsAnsweredAndCountedByItself)
+{
+    const struct {
+        const char* what;
+        bool firstRefused, secondRefused;
+        int32_t failed;
+    } cases[] = {
+        { "both refused", true, true, 2 },
+        { "the first refused", true, false, 1 },
+        { "the second refused", false, true, 1 },
+        { "both taken", false, false, 0 },
+    };
+    Frame read;   // the read of the block the last pass sent, answered with the next replies
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.GetSysVar(17);
+        doc.SetValue(point, 5);
+        doc.SetValue(other, 6);
+        const Frame first = Request(), second = Request();
+        ASSERT_EQ(second.size(), 12u);
+        EXPECT_EQ(Frame(first.begin() + 7, first.end()), (Frame { 6, 0, 101, 0, 5 }));
+        EXPECT_EQ(Frame(second.begin() + 7, second.end()), (Frame { 6, 0, 100, 0, 6 }));
+        EXPECT_NE(Frame(first.begin(), first.begin() + 2), Frame(second.begin(), second.begin() + 2));
+        // Answered last first, a taken write with its echo, all in one piece so that one pass
+        // takes them.
+        Frame replies = read.empty() ? Frame() : Reply(read, { 3, 4, 0, 1, 0, 2 });
+        for (const Frame* w : { &second, &first }) {
+            const bool refused = w == &first ? c.firstRefused : c.secondRefused;
+            const Frame r = Reply(*w, refused ? Frame { 0x86, 2 } : Frame(w->begin() + 7, w->end()));
+            replies.insert(replies.end(), r.begin(), r.end());
+        }
+        ASSERT_EQ(device.Send(replies.data(), int(replies.size()), 30000), int(replies.size()));
+        TmdbTcpKanal& kanal = *Tcp().Find(QStringLiteral("127.0.0.1"), listener.Port());
+        ASSERT_TRUE(kanal.WaitForData(30000));
+        Pass();
+        EXPECT_EQ(doc.GetSysVar(17), c.failed);
+        EXPECT_EQ(kanal.GetStrayReplies(), 0);
+        read = Request();
+        ASSERT_EQ(read.size(), 12u);
+        ASSERT_EQ(read[7], 3);
+    }
 }
 
 // Ten passes without a good reply fail the block; the next request also wipes its values; one good

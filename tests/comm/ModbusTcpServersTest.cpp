@@ -4,6 +4,7 @@
 #include "ModbusTcpPeer.h"
 #include "app/CVitrel2Doc.h"
 #include "comm/ModbusTcpPolling.h"
+#include "comm/TmdbTcpKanal.h"
 #include "comm/TpNet.h"
 
 #include <QCoreApplication>
@@ -189,6 +190,38 @@ TEST_P(ModbusTcpServers, WritesAreCodedAsReadsAndReadBack)
     EXPECT_EQ(server->Get("hr", 40), 140);
     EXPECT_EQ(rig.doc.GetValue(other), 140);
     EXPECT_EQ(rig.doc.GetSysVar(17), 0);
+}
+
+// Two writes to points of one block that the server refuses (addresses past its tables: an
+// exception reply to each) each raise system variable 17, once, though they go out together.
+TEST_P(ModbusTcpServers, EveryRefusedWriteIsCounted)
+{
+    const int channel = rig.Channel(server->Port());
+    const int good = rig.Block(channel, BLOK_REJESTR, 80, 1);
+    const int past = rig.Block(channel, BLOK_REJESTR, 1500, 2);
+    const int goodPoint = rig.Point(good, 80), first = rig.Point(past, 1500), second = rig.Point(past, 1501);
+    ASSERT_TRUE(rig.doc.StartRunTime());
+    // Connected and answering: the writes go out rather than fail for want of a connection.
+    ASSERT_TRUE(rig.TickUntil([&] { return rig.doc.GetValue(goodPoint) == 180; }));
+    const TmdbTcpKanal& connection = *rig.doc.GetNet().ModbusTcp().Find(QStringLiteral("127.0.0.1"), server->Port());
+    rig.doc.GetSysVar(17);   // cleared
+
+    rig.doc.SetValue(first, 5);
+    rig.doc.SetValue(second, 6);
+    int32_t failed = rig.doc.GetSysVar(17);
+    EXPECT_EQ(failed, 0);   // both went out
+    // Until both refusals are in, or a reply was thrown away as answering nothing.
+    ASSERT_TRUE(rig.TickUntil([&] {
+        failed += rig.doc.GetSysVar(17);
+        return failed >= 2 || connection.GetStrayReplies() > 0;
+    }));
+    for (int pass = 0; pass < 3; ++pass)
+        rig.TickUntil([&] { return true; });
+    failed += rig.doc.GetSysVar(17);
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(connection.GetStrayReplies(), 0);
+    EXPECT_EQ(connection.GetLostConnections(), 0);
+    EXPECT_EQ(server->Get("hr", 80), 180);
 }
 
 // A server that stops: its points read "???"; it starts again and the values come back by

@@ -12,6 +12,12 @@
 #include "platform/Cp1250.h"
 #include "platform/TcpSocket.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -101,6 +107,47 @@ public:
 private:
     TcpSocket socket_;
     LinkFrameReader reader_;
+};
+
+// A connection that never greets, made from a loopback address of the test's choosing
+// (127.0.0.n), so that to the manager it is a computer of that address.
+class IdlePeer {
+public:
+    IdlePeer(const QString& from, int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        sockaddr_in to = at;
+        to.sin_port = htons(uint16_t(port));
+        if (fd_ < 0 || ::inet_pton(AF_INET, from.toLatin1().constData(), &at.sin_addr) != 1
+            || ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1
+            || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0
+            || ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+            Close();
+    }
+    ~IdlePeer() { Close(); }
+    IdlePeer(const IdlePeer&) = delete;
+    IdlePeer& operator=(const IdlePeer&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The other side let it go (closed it, or sent anything: before a hello only a goodbye can
+    // come), within waitMs; one never made or closed here counts as let go.
+    bool IsLetGo(int waitMs = 0) const
+    {
+        pollfd p { fd_, POLLIN, 0 };
+        return fd_ < 0 || ::poll(&p, 1, waitMs) > 0;
+    }
+    bool StillOpen() const { return !IsLetGo(); }
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
 };
 
 // The project clock of the stations, moved on by the test.

@@ -150,9 +150,14 @@ TEST(TmmLink, SilentPeerDoesNotHoldUpOtherAccepts)
 {
     TmmLink server(kManagerBase);
     ASSERT_EQ(server.Start(), 1);
-    RawPeer silent[3];
-    for (RawPeer& s : silent)
-        ASSERT_TRUE(s.Connect(kManagerBase));
+    // From another computer than the greeter's: one address's share of the places that await a
+    // hello is three, and a fourth connection from it would take the place of its oldest.
+    std::vector<std::unique_ptr<IdlePeer>> silentPeers;
+    for (int i = 0; i < 3; ++i) {
+        silentPeers.push_back(std::make_unique<IdlePeer>(QStringLiteral("127.0.0.2"), kManagerBase));
+        ASSERT_TRUE(silentPeers.back()->IsOpen());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return server.GetGreetingCount() == 3; }));
     RawPeer greeter;
     ASSERT_TRUE(greeter.Connect(kManagerBase));
     ASSERT_TRUE(greeter.Hello(kManagerBase, kManagerBase));
@@ -160,9 +165,57 @@ TEST(TmmLink, SilentPeerDoesNotHoldUpOtherAccepts)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->GetType(), RAMKA_AKCEPTACJA);
     // The silent ones are still waited for (their 15 s have not run out).
-    for (RawPeer& s : silent)
-        EXPECT_TRUE(s.StillOpen());
+    for (auto& s : silentPeers)
+        EXPECT_TRUE(s->StillOpen());
     EXPECT_EQ(Admitted(server), 1);
+}
+
+// Connections that never greet wait in a table of ten: a newcomer takes the place of the oldest
+// one waiting from its own address when that address holds three, else of the oldest of all when
+// the table is full. A peer that greets gets in at once, however many idle ones came before it.
+TEST(TmmLink, IdleConnectionsGiveWayToNewcomers)
+{
+    TmmLink server(kManagerBase);
+    ASSERT_EQ(server.Start(), 1);
+    std::vector<std::unique_ptr<IdlePeer>> idle;   // in the order made
+    auto connectIdle = [&](const char* from) {
+        idle.push_back(std::make_unique<IdlePeer>(QLatin1String(from), kManagerBase));
+        return idle.back()->IsOpen();
+    };
+    // Ten computers with one idle connection each fill the table.
+    const char* computers[] = { "127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14",
+                                "127.0.0.15", "127.0.0.16", "127.0.0.17", "127.0.0.18", "127.0.0.19" };
+    for (const char* from : computers) {
+        ASSERT_TRUE(connectIdle(from));
+        ASSERT_TRUE(WaitUntil([&] { return server.GetGreetingCount() == int(idle.size()); }));
+    }
+    RawPeer greeter;
+    ASSERT_TRUE(greeter.Connect(kManagerBase));
+    ASSERT_TRUE(greeter.Hello(kManagerBase, kManagerBase));
+    const auto answer = greeter.NextFrame();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->GetType(), RAMKA_AKCEPTACJA);
+    EXPECT_EQ(Admitted(server), 1);
+    EXPECT_TRUE(idle[0]->IsLetGo(30000));   // the oldest made room for it
+    EXPECT_EQ(server.GetGreetingCount(), 9);
+
+    // Four from one computer: the first takes the free place, the next two the places of the two
+    // oldest others, the fourth the place of its computer's own oldest.
+    const struct {
+        int displaced;   // index in idle, -1 none
+    } arrivals[] = { { -1 }, { 1 }, { 2 }, { 10 } };
+    for (const auto& a : arrivals) {
+        ASSERT_TRUE(connectIdle("127.0.0.30"));
+        if (a.displaced < 0)
+            ASSERT_TRUE(WaitUntil([&] { return server.GetGreetingCount() == TmmLink::kMaxGreeting; }));
+        else
+            EXPECT_TRUE(idle[size_t(a.displaced)]->IsLetGo(30000)) << a.displaced;
+    }
+    for (size_t i = 0; i < idle.size(); ++i)
+        EXPECT_EQ(idle[i]->IsLetGo(), i <= 2 || i == 10) << i;
+    EXPECT_EQ(server.GetGreetingCount(), TmmLink::kMaxGreeting);
+    EXPECT_TRUE(greeter.StillOpen());
+    server.Reap();
 }
 
 // A second connection from the same peer (same address, same hello port) replaces the first.

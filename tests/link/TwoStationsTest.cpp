@@ -101,6 +101,74 @@ TEST_F(TwoStations, ValuesWritesAndTheServerComingBack)
     EXPECT_EQ(client.doc.GetBlock(block)->errorCount.load(), 0);
 }
 
+// Ten connections that never greet, held from the client's own computer by a thread of their own:
+// one the server lets go is made anew within 100 ms, and each is renewed before the server's 15 s
+// for a hello run out, so that none ever times out.
+class IdleConnections {
+public:
+    static constexpr int kCount = 10;
+    static constexpr auto kRenewEvery = std::chrono::milliseconds(TKanal::kHelloWaitMs - 1000);
+
+    explicit IdleConnections(int port) : thread_([this, port] { Hold(port); }) {}
+    ~IdleConnections()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    // Connections made so far.
+    int Made() const { return made_; }
+
+private:
+    std::atomic<bool> stop_ { false };
+    std::atomic<int> made_ { 0 };
+    std::thread thread_;
+
+    void Hold(int port)
+    {
+        using Clock = std::chrono::steady_clock;
+        std::unique_ptr<IdlePeer> held[kCount];
+        Clock::time_point madeAt[kCount];
+        while (!stop_) {
+            for (int i = 0; i < kCount; ++i) {
+                if (held[i] && !held[i]->IsLetGo() && Clock::now() - madeAt[i] < kRenewEvery)
+                    continue;
+                held[i].reset();
+                held[i] = std::make_unique<IdlePeer>(kLoopback, port);
+                madeAt[i] = Clock::now();
+                ++made_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+};
+
+// Idle connections cannot keep a station that greets out: the client gets its values with its
+// first hello (or, when one of them took its place before the hello was read, its next: a new
+// connect 5 s later), never only once they give up.
+TEST_F(TwoStations, IdleConnectionsDoNotKeepAGreetingClientOut)
+{
+    SetServerValues({ 7, 8, 9 });
+    IdleConnections idle(kStationsPort);
+    TmmLink& link = *server.doc.GetNet().GetLinkManager();
+    ASSERT_TRUE(WaitUntil([&] {
+        return idle.Made() >= IdleConnections::kCount && link.GetGreetingCount() >= TmmLink::kMaxGreetingPerAddress;
+    }));
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // The limit only ends a test whose client is kept out.
+    while (!ClientShows({ 7, 8, 9 }) && Clock::now() - start < std::chrono::seconds(25))
+        stations.Tick();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    std::printf("[ link ] values on the client after %lld ms, with %d idle connections made\n", (long long)took,
+                idle.Made());
+    EXPECT_TRUE(ClientShows({ 7, 8, 9 }));
+    // The first connect goes 6 s of project time (60 ticks) after polling starts; one more hello
+    // round costs TKanal::kReconnectMs.
+    EXPECT_LT(took, 2 * TKanal::kReconnectMs);
+    EXPECT_GE(link.GetGreetingCount(), 1);   // still held meanwhile
+}
+
 // A block's poll period holds even though passes come every 15 ticks; a block not yet due sends
 // nothing.
 TEST_F(TwoStations, PollPeriodLimitsTheRequests)
