@@ -149,7 +149,7 @@ TEST_F(TwoStations, IdleConnectionsDoNotKeepAGreetingClientOut)
 {
     SetServerValues({ 7, 8, 9 });
     IdleConnections idle(kStationsPort);
-    TmmLink& link = *server.doc.GetNet().GetLinkManager();
+    TmmLink& link = *server.doc.GetNet().Link().GetLinkManager();
     ASSERT_TRUE(WaitUntil([&] {
         return idle.Made() >= IdleConnections::kCount && link.GetGreetingCount() >= TmmLink::kMaxGreetingPerAddress;
     }));
