@@ -1,4 +1,5 @@
 // The network and connection dialogs driven through their widgets (offscreen).
+#include "common/PointPicks.h"
 #include "ModemDialogsRig.h"
 #include "ScriptedPrompt.h"
 #include "UiDrive.h"
@@ -430,7 +431,8 @@ TEST(XMLink, ChecksTheDateAndPicksTheStatusPoint)
     link->SetOptions(2023, 2, 28);
     std::vector<Adres> offered;
     std::vector<Adres> answers { point, -1 };
-    XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([&](Adres preselected) {
+    std::optional<PointPicks> picker;
+    picker.emplace([&](Adres preselected) {
         offered.push_back(preselected);
         const Adres a = answers.front();
         answers.erase(answers.begin());
@@ -467,7 +469,7 @@ TEST(XMLink, ChecksTheDateAndPicksTheStatusPoint)
         dialog.ReportsCheck()->click();
         dialog.OkButton()->click();
     });
-    XBaza::SetPickAnswerer(previous);
+    picker.reset();
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_EQ(prompts.Texts(), (QStringList { RangeText(1, 31), RangeText(2000, 3000) }));
     EXPECT_EQ(offered, (std::vector<Adres> { -1, point }));
