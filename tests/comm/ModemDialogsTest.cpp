@@ -236,8 +236,8 @@ TEST(XModemNet, CommandStoresAChangeAndKeepsIt)
 struct LinkListTest : ::testing::Test {
     TestNetDocument d;
     ScriptedPrompt prompts;
-    XMLinks::LinkEditor previousEditor;
-    bool editorSet = false;
+    TestUi links;   // the link dialogs, once EditorAnswers gave them an answer
+    std::optional<QString> editorName;
 
     void SetUp() override
     {
@@ -245,23 +245,20 @@ struct LinkListTest : ::testing::Test {
         d.AddLink(QStringLiteral("Centrala"), POL_SERWER);
         d.AddLink(QStringLiteral("Lublin"), POL_URZADZENIE);
     }
-    void TearDown() override
-    {
-        if (editorSet)
-            XMLinks::SetLinkEditor(previousEditor);
-    }
     // The link dialogs answered: OK with the given name (empty: Cancel).
     void EditorAnswers(QString name)
     {
-        XMLinks::LinkEditor previous = XMLinks::SetLinkEditor([name](NetDocument&, Tav_Link& link, int, QWidget*) {
-            if (name.isEmpty())
-                return false;
-            link.SetName(name);
-            return true;
-        });
-        if (!editorSet)
-            previousEditor = std::move(previous);
-        editorSet = true;
+        if (!editorName) {
+            auto answer = [this](auto& dialog) {
+                if (editorName->isEmpty())
+                    return int(QDialog::Rejected);
+                dialog.Link()->SetName(*editorName);
+                return int(QDialog::Accepted);
+            };
+            links.OnDialog<XMLink>(answer);
+            links.OnDialog<XLink2Dev>(answer);
+        }
+        editorName = std::move(name);
     }
 };
 
