@@ -16,6 +16,7 @@
 #include "core/ui/XBaza.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,12 +35,6 @@ CVitrel2App::FileChooser& Chooser()
 {
     static CVitrel2App::FileChooser chooser;
     return chooser;
-}
-
-std::function<int(QDialog&)>& ModalRunner()
-{
-    static std::function<int(QDialog&)> runner;
-    return runner;
 }
 
 QString TemplateField(int n)
@@ -87,14 +82,6 @@ bool CVitrel2App::InstallTranslations()
 }
 
 void CVitrel2App::SetFileChooserForTests(FileChooser chooser) { Chooser() = std::move(chooser); }
-void CVitrel2App::SetModalRunnerForTests(std::function<int(QDialog&)> runner) { ModalRunner() = std::move(runner); }
-
-int CVitrel2App::RunModal(QDialog& dialog)
-{
-    if (ModalRunner())
-        return ModalRunner()(dialog);
-    return dialog.exec();
-}
 
 QPrinter& CVitrel2App::Printer()
 {
@@ -286,7 +273,7 @@ bool CVitrel2App::PromptProjectFile(QString& fileName, bool open)
         dialog.setOption(QFileDialog::ReadOnly, false);
         if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('*')))
             dialog.selectFile(fileName);
-        if (RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (UiServices::Get().RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }
     if (chosen.isEmpty())
@@ -309,13 +296,13 @@ void CVitrel2App::OnFilePrintSetup()
 {
     QPrintDialog dialog(&Printer(), frame_.get());
     dialog.setWindowTitle(QStringLiteral("Ustawienia wydruku"));
-    RunModal(dialog);
+    UiServices::Get().RunModal(dialog);
 }
 
 void CVitrel2App::OnAppAbout()
 {
     CAboutDlg dialog(frame_.get());
-    RunModal(dialog);
+    UiServices::Get().RunModal(dialog);
 }
 
 void CVitrel2App::OnAppExit()

@@ -11,7 +11,6 @@
 class CMainFrame;
 class DocumentElementHost;
 class CVitrel2Doc;
-class QDialog;
 class QPrinter;
 class QTranslator;
 
@@ -58,10 +57,6 @@ public:
     // Tests put a chooser of their own in place of the file dialog (empty: cancelled).
     using FileChooser = std::function<QString(const QString& title, const QString& fileName)>;
     static void SetFileChooserForTests(FileChooser chooser);
-    // Tests answer the About box without showing it.
-    static void SetModalRunnerForTests(std::function<int(QDialog&)> runner);
-    // Every modal dialog of the application object goes through here.
-    static int RunModal(QDialog& dialog);
 
     // The printer that print set-up configures and printing uses.
     QPrinter& Printer();

@@ -1,37 +1,27 @@
 #include "Prompt.h"
+#include "UiServices.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
-Prompt::Answerer& CurrentAnswerer()
-{
-    static Prompt::Answerer answerer;
-    return answerer;
-}
-
 struct ButtonSpec {
     QMessageBox::StandardButton button;
     int answer;
 };
 }
 
-Prompt::Answerer Prompt::SetAnswerer(Answerer answerer)
-{
-    Answerer old = std::move(CurrentAnswerer());
-    CurrentAnswerer() = std::move(answerer);
-    return old;
-}
-
 int Prompt::Show(const QString& text, unsigned style, const QString& caption, QWidget* parent)
 {
-    Request request{text, caption.isEmpty() ? QStringLiteral("Vitrel2") : caption, style};
-    if (CurrentAnswerer())
-        return CurrentAnswerer()(request);
+    return UiServices::Get().Prompt(Request{text, caption.isEmpty() ? QStringLiteral("Vitrel2") : caption, style, parent});
+}
 
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
+int Prompt::ShowBox(const Request& request)
+{
+    const unsigned style = request.style;
+    QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
     box.setWindowTitle(request.caption);
-    box.setText(text);
+    box.setText(request.text);
     switch (style & 0xF0) {
     case IconError: box.setIcon(QMessageBox::Critical); break;
     case IconQuestion: box.setIcon(QMessageBox::Question); break;

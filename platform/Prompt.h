@@ -1,11 +1,10 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 class QWidget;
 
-// Every message box of the program goes through here, so that tests can answer it. The style and
-// answer numbers are those the program's code has always used for message boxes.
+// Every message box of the program goes through here and on to UiServices, which tests replace to
+// answer it. The style and answer numbers are those the program's code has always used.
 class Prompt {
 public:
     enum Style : unsigned {
@@ -27,13 +26,13 @@ public:
         QString text;
         QString caption;
         unsigned style = 0;
+        QWidget* parent = nullptr;   // null: the active window
     };
-    using Answerer = std::function<int(const Request&)>;
 
     // Shows the box (modal, Polish buttons) and returns the answer. With no caption the program's
     // name is used.
     static int Show(const QString& text, unsigned style = Ok | IconWarning, const QString& caption = QString(),
                     QWidget* parent = nullptr);
-    // Tests install an answerer; an empty function restores the real boxes. Returns the previous one.
-    static Answerer SetAnswerer(Answerer answerer);
+    // The real box, whatever services are in force (what the program's own UiServices shows).
+    static int ShowBox(const Request& request);
 };

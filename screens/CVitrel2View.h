@@ -17,7 +17,6 @@ class Dc;
 class EditedScreen;
 class ElementList;
 class PaintLog;
-class QDialog;
 class QPrinter;
 class QTimer;
 class Tav_ObrElem;
@@ -306,9 +305,6 @@ public:
     void OnEndPrintPreview();
     // What the main frame does after a preview: show the bars of the mode (1 run time) again.
     void SetEndPreviewHook(std::function<void(int runTime)> hook) { endPreview_ = std::move(hook); }
-    // Tests answer the print dialog and the preview (empty: they are shown).
-    using DialogRunner = std::function<int(QDialog&)>;
-    static void SetDialogRunnerForTests(DialogRunner runner);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "screens/CVitrel2View.h"
 #include "platform/Dc.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -10,24 +11,9 @@
 #include <algorithm>
 
 namespace {
-CVitrel2View::DialogRunner& Runner()
-{
-    static CVitrel2View::DialogRunner runner;
-    return runner;
-}
-
-int RunDialog(QDialog& dialog)
-{
-    if (Runner())
-        return Runner()(dialog);
-    return dialog.exec();
-}
-
 const QString kNoSize = QStringLiteral("Nie mogę drukować planszy: okno planszy nie ma rozmiaru");
 const QString kNoPrinter = QStringLiteral("Nie mogę rozpocząć drukowania na wybranej drukarce");
 }
-
-void CVitrel2View::SetDialogRunnerForTests(DialogRunner runner) { Runner() = std::move(runner); }
 
 void CVitrel2View::SetPrintSource(PrintSlot slot, PrintSource* source)
 {
@@ -90,7 +76,7 @@ bool CVitrel2View::Print(bool withDialog)
         QPrintDialog dialog(&printer, this);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dialog.setMinMax(info.minPage, std::max(info.minPage, info.maxPage));
-        accepted = RunDialog(dialog) == QDialog::Accepted;
+        accepted = UiServices::Get().RunModal(dialog) == QDialog::Accepted;
     }
     int printed = 0;
     if (accepted) {
@@ -128,7 +114,7 @@ bool CVitrel2View::OnFilePrintPreview()
         }
         printed = PrintDocument(*printer, info);
     });
-    RunDialog(dialog);
+    UiServices::Get().RunModal(dialog);
     OnEndPrintPreview();
     return printed > 0;
 }

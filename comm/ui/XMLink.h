@@ -19,6 +19,7 @@ public:
     explicit XMLink(QWidget* parent = nullptr);
     void SetDocument(NetDocument* document) { document_ = document; }
     void SetLink(Tav_Link* link) { link_ = link; }
+    Tav_Link* Link() const { return link_; }
 
     // Without a document or a link the dialog ends at once as cancelled.
     int exec() override;

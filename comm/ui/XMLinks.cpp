@@ -7,6 +7,7 @@
 #include "comm/ui/XMLink.h"
 #include "platform/DialogCheck.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -15,33 +16,20 @@
 
 namespace {
 
-XMLinks::LinkEditor& EditorHook()
-{
-    static XMLinks::LinkEditor editor;
-    return editor;
-}
-
 bool EditInDialog(NetDocument& document, Tav_Link& link, int mode, QWidget* parent)
 {
     if (mode == LinkListForm::ServerLinks) {
         XMLink dialog(parent);
         dialog.SetDocument(&document);
         dialog.SetLink(&link);
-        return dialog.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
     }
     XLink2Dev dialog(parent);
     dialog.SetDocument(&document);
     dialog.SetLink(&link);
-    return dialog.exec() == QDialog::Accepted;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
 }
 
-}
-
-XMLinks::LinkEditor XMLinks::SetLinkEditor(LinkEditor editor)
-{
-    LinkEditor previous = std::move(EditorHook());
-    EditorHook() = std::move(editor);
-    return previous;
 }
 
 XMLinks::XMLinks(QWidget* parent)
@@ -126,8 +114,6 @@ void XMLinks::InsertLine(const QString& name, int32_t id)
 
 bool XMLinks::Edit(Tav_Link& link)
 {
-    if (EditorHook())
-        return EditorHook()(*document_, link, mode_, this);
     return EditInDialog(*document_, link, mode_, this);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "comm/ui/LinkForms.h"
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class NetDocument;
@@ -33,9 +32,6 @@ public:
     void DeleteSelected();
     void Connect();
 
-    // Edits a link in the dialog of the list's kind; true on OK. Tests may put their own.
-    using LinkEditor = std::function<bool(NetDocument& document, Tav_Link& link, int mode, QWidget* parent)>;
-    static LinkEditor SetLinkEditor(LinkEditor editor);
 
     // The controls, for tests.
     QListWidget* List() const { return list_; }
@@ -58,6 +54,7 @@ private:
 
     void Fill();
     void InsertLine(const QString& name, int32_t id);
+    // Edits a link in the dialog of the list's kind; true on OK.
     bool Edit(Tav_Link& link);
     void KeepChanges();
 };

@@ -1,4 +1,5 @@
 #include "core/ui/XBaza.h"
+#include "platform/UiServices.h"
 #include "core/BazaDocument.h"
 #include "core/PointsDatabase.h"
 #include "core/ui/BazaTree.h"
@@ -18,12 +19,6 @@ XBaza::ActiveDocument& ActiveProvider()
 {
     static XBaza::ActiveDocument provider;
     return provider;
-}
-
-XBaza::PickAnswerer& Answerer()
-{
-    static XBaza::PickAnswerer answerer;
-    return answerer;
 }
 
 }   // namespace
@@ -279,19 +274,12 @@ void XBaza::Dropped(QTreeWidgetItem* source, QTreeWidgetItem* target)
 Adres XBaza::PickPoint(BazaDocument& document, Adres address, QWidget* parent)
 {
     PointsDatabase& db = document.Database();
-    if (const PickAnswerer& answerer = Answerer()) {
-        const Adres picked = answerer(address >= 0 ? address : db.GetLastPickedAddr());
-        if (picked < 0)
-            return -1;
-        db.SetLastPickedAddr(picked);
-        return picked;
-    }
     XBaza dlg(parent);
     dlg.SetDocument(&document);
     dlg.SetSelectMode();
     if (address >= 0)
         dlg.SetPointRef(address);
-    if (dlg.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dlg) != QDialog::Accepted)
         return -1;
     const Adres picked = dlg.GetPointRef();
     db.SetLastPickedAddr(picked);
@@ -310,13 +298,6 @@ BazaDocument* XBaza::GetActiveDocument()
 {
     const ActiveDocument& provider = ActiveProvider();
     return provider ? provider() : nullptr;
-}
-
-XBaza::PickAnswerer XBaza::SetPickAnswerer(PickAnswerer answerer)
-{
-    PickAnswerer previous = std::move(Answerer());
-    Answerer() = std::move(answerer);
-    return previous;
 }
 
 Adres XBaza::EditDatabase(BazaDocument& document, QWidget* parent)

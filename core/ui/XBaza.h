@@ -36,15 +36,11 @@ public:
     static Adres PickPoint(BazaDocument& document, Adres address, QWidget* parent = nullptr);
     // The same over the active document of the main window; -1 without one.
     static Adres PickPoint(Adres address, QWidget* parent = nullptr);
+    // A global that stays: records in core open these dialogs and cannot reach the document above.
     using ActiveDocument = std::function<BazaDocument*()>;
     static void SetActiveDocument(ActiveDocument provider);
     // The active document of the main window, or null (dialogs that name points use it).
     static BazaDocument* GetActiveDocument();
-    // Tests answer the picker without a window: the answerer gets the preselected address (the
-    // given one, or the project's last picked address when none was given) and gives the picked
-    // one (-1: cancelled). Returns the previous answerer; an empty one restores the dialog.
-    using PickAnswerer = std::function<Adres(Adres preselected)>;
-    static PickAnswerer SetPickAnswerer(PickAnswerer answerer);
 
     // The editor ("&Punkty"): runs the dialog on the document and keeps the address of its chosen
     // item (a point just added, say) as the project's last picked address, which it returns.

@@ -1,4 +1,5 @@
 #include "screens/ui/XLibObj.h"
+#include "platform/UiServices.h"
 #include "screens/Tav_LibObj.h"
 #include "screens/ui/LibObjForm.h"
 #include "symbols/CV2grafLib.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
-
-XLibObj::Answerer& PickerAnswerer()
-{
-    static XLibObj::Answerer answerer;
-    return answerer;
-}
 
 void AddChildren(QTreeWidgetItem* parent, const LibObjForm::Node& node)
 {
@@ -105,11 +100,9 @@ QTreeWidgetItem* XLibObj::ItemOf(int data) const
     return nullptr;
 }
 
-XLibObj::Answerer XLibObj::SetAnswerer(Answerer answerer)
+void XLibObj::SelectObjectType(int objectType)
 {
-    Answerer previous = std::move(PickerAnswerer());
-    PickerAnswerer() = std::move(answerer);
-    return previous;
+    tree_->setCurrentItem(ItemOf(LibObjForm::kFirstObjectData + objectType));
 }
 
 std::unique_ptr<Tav_LibObj> XLibObj::MakeNew(int objectType)
@@ -122,15 +115,8 @@ std::unique_ptr<Tav_LibObj> XLibObj::MakeNew(int objectType)
 
 std::unique_ptr<Tav_LibObj> XLibObj::ChooseNew(QWidget* parent)
 {
-    int objectType = -1;
-    if (PickerAnswerer()) {
-        if (!PickerAnswerer()(objectType))
-            return nullptr;
-    } else {
-        XLibObj dialog(parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return nullptr;
-        objectType = dialog.GetObjectType();
-    }
-    return MakeNew(objectType);
+    XLibObj dialog(parent);
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return nullptr;
+    return MakeNew(dialog.GetObjectType());
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class CV2grafLib;
@@ -29,10 +28,8 @@ public:
     // A new symbol of the type with its arrays sized to the symbol and its parameters pushed
     // (CreateLibObject with id 0 and init 1). A type outside the table gives a symbol without one.
     static std::unique_ptr<Tav_LibObj> MakeNew(int objectType);
-    // Tests answer the picker without a window: true and the object type for OK, false for
-    // Cancel. Returns the previous answerer; an empty one restores the dialog.
-    using Answerer = std::function<bool(int& objectType)>;
-    static Answerer SetAnswerer(Answerer answerer);
+    // Selects the object type's line, as a click on it does (a type outside the tree: nothing).
+    void SelectObjectType(int objectType);
 
     QTreeWidget* Tree() const { return tree_; }
     MGrafBtn* Preview() const { return preview_; }

@@ -747,7 +747,8 @@ TEST_F(CMainFrameTest, ATicksMessageIsShownAfterItWhileTheTicksGoOn)
     QStringList boxes;
     int openBoxes = 0, mostOpen = 0;
     QEventLoop done;
-    auto previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
         boxes << r.text;
         mostOpen = std::max(mostOpen, ++openBoxes);
         boxOpen = true;
@@ -771,7 +772,7 @@ TEST_F(CMainFrameTest, ATicksMessageIsShownAfterItWhileTheTicksGoOn)
     QTimer::singleShot(10000, &done, &QEventLoop::quit);
     done.exec();
     frame->StopCycleTimer();
-    Prompt::SetAnswerer(previous);
+    ui.OnPrompt({});
 
     EXPECT_EQ(boxes, QStringList { text });
     EXPECT_EQ(mostOpen, 1);

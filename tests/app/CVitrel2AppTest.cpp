@@ -35,6 +35,7 @@ const QString kCaption = QStringLiteral("Vitrel2 dla Windows");
 
 // Start-up as the program makes it, in a home folder, settings and projects of the test's own.
 struct CVitrel2AppTest : ::testing::Test {
+    TestUi ui;
     QTemporaryDir projects;
     int answering = 0;
 
@@ -51,7 +52,6 @@ struct CVitrel2AppTest : ::testing::Test {
     {
         CVitrel2Doc::SetRunTimeWindows({});
         CVitrel2App::SetFileChooserForTests({});
-        CVitrel2App::SetModalRunnerForTests({});
         CMainFrame::ModemService() = {};
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
     }
@@ -303,7 +303,7 @@ TEST_F(CVitrel2AppTest, AboutBoxAndExit)
     ASSERT_TRUE(app.InitInstance({}));
     QString caption;
     QStringList buttons;
-    CVitrel2App::SetModalRunnerForTests([&](QDialog& dialog) {
+    ui.OnModal([&](QDialog& dialog) {
         caption = dialog.windowTitle();
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
             buttons << b->text();

@@ -560,10 +560,11 @@ TEST_F(FrameCommandsTest, LibrarySymbolOfThePickedTypeIsPlaced)
     ASSERT_TRUE(frame->IsLibraryPresent());
     ToEditor();
     int asked = 0;
-    const XLibObj::Answerer previous = XLibObj::SetAnswerer([&](int& type) {
+    TestUi ui;
+    ui.OnDialog<XLibObj>([&](XLibObj& picker) {
         ++asked;
-        type = 5;
-        return asked == 2;   // cancelled first
+        picker.SelectObjectType(5);
+        return int(asked == 2 ? QDialog::Accepted : QDialog::Rejected);   // cancelled first
     });
     EXPECT_TRUE(frame->OnCommand(ID_INS_LIBOBJ));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
@@ -575,7 +576,6 @@ TEST_F(FrameCommandsTest, LibrarySymbolOfThePickedTypeIsPlaced)
     EXPECT_EQ(symbol->GetObjectType(), 5);
     EXPECT_EQ(asked, 2);
     view->CancelInsertTool();
-    XLibObj::SetAnswerer(previous);
 }
 
 // ---- Run-time editing of the focused control ----

@@ -1,3 +1,4 @@
+#include "common/TestUi.h"
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
@@ -32,6 +33,7 @@ public:
 
 // A frame made as start-up makes it, with the print commands registered on a PDF printer.
 struct PrintCommandsTest : ::testing::Test {
+    TestUi ui;
     QTemporaryDir dir;
     CVitrel2Doc doc;
     std::unique_ptr<CMainFrame> frame;
@@ -55,7 +57,6 @@ struct PrintCommandsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        CVitrel2View::SetDialogRunnerForTests({});
         frame.reset();
         CVitrel2Doc::SetRunTimeWindows({});
     }
@@ -115,7 +116,7 @@ TEST_F(PrintCommandsTest, AfterThePreviewTheBarsOfTheModeShowAgain)
     frame->RunTimeToolBar()->hide();
     frame->MainToolBar()->show();
     int pages = -1;
-    CVitrel2View::SetDialogRunnerForTests([&](QDialog& dialog) {
+    ui.OnModal([&](QDialog& dialog) {
         auto* preview = dialog.findChild<QPrintPreviewWidget*>();
         preview->updatePreview();
         pages = preview->pageCount();

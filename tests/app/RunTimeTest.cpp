@@ -411,7 +411,8 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
 
     int boxes = 0;
     QString text;
-    auto previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
         ++boxes;
         text = r.text;
         return int(Prompt::AnswerOk);
@@ -426,7 +427,7 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
     EXPECT_EQ(boxes, 0);
     for (const TickMessage& message : rig.doc.TakeTickMessages())
         Prompt::Show(message.text, message.style);
-    Prompt::SetAnswerer(previous);
+    ui.OnPrompt({});
 
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Zły adres punktu: zly, w bloku: blok"));

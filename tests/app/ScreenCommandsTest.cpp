@@ -65,6 +65,7 @@ private:
 // The frame as start-up makes it, in a project folder of its own, with the screens section's
 // dialogs answered from queues.
 struct ScreenCommandsTest : ::testing::Test {
+    TestUi ui;
     QTemporaryDir dir;
     CVitrel2Doc doc;
     DocumentElementHost host{doc};
@@ -119,7 +120,6 @@ struct ScreenCommandsTest : ::testing::Test {
         screens->SetDialogs({});
         ScreenCommands::SetColourChooser({});
         BitmapFileDialog::SetAnswerer({});
-        CVitrel2View::SetDialogRunnerForTests({});
         frame.reset();
         ElementHost::SetActive(previousHost);
         CVitrel2Doc::SetRunTimeWindows({});
@@ -410,7 +410,7 @@ TEST_F(ScreenCommandsTest, ReferenceHitsSelectTheirElementAndPrintPagesGoThrough
     ASSERT_EQ(screens->OpenScreen(0, 1), 1);
     ASSERT_EQ(screens->OpenScreen(0, 1), 1);
     int pages = -1;
-    CVitrel2View::SetDialogRunnerForTests([&](QDialog& dialog) {
+    ui.OnModal([&](QDialog& dialog) {
         auto* preview = dialog.findChild<QPrintPreviewWidget*>();
         if (preview) {
             preview->updatePreview();

@@ -5,7 +5,7 @@
 #include "core/ui/BazaTree.h"
 #include "core/ui/CBazaTreeCtrl.h"
 #include "core/ui/XBaza.h"
-#include "platform/Prompt.h"
+#include "common/TestUi.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // No message box may wait for a person here.
-    Prompt::SetAnswerer([](const Prompt::Request&) { return int(Prompt::AnswerOk); });
+    TestUi ui([](const Prompt::Request&) { return int(Prompt::AnswerOk); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

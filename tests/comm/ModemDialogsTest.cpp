@@ -1,4 +1,5 @@
 // The network and connection dialogs driven through their widgets (offscreen).
+#include "common/PointPicks.h"
 #include "ModemDialogsRig.h"
 #include "ScriptedPrompt.h"
 #include "UiDrive.h"
@@ -235,8 +236,8 @@ TEST(XModemNet, CommandStoresAChangeAndKeepsIt)
 struct LinkListTest : ::testing::Test {
     TestNetDocument d;
     ScriptedPrompt prompts;
-    XMLinks::LinkEditor previousEditor;
-    bool editorSet = false;
+    TestUi links;   // the link dialogs, once EditorAnswers gave them an answer
+    std::optional<QString> editorName;
 
     void SetUp() override
     {
@@ -244,23 +245,20 @@ struct LinkListTest : ::testing::Test {
         d.AddLink(QStringLiteral("Centrala"), POL_SERWER);
         d.AddLink(QStringLiteral("Lublin"), POL_URZADZENIE);
     }
-    void TearDown() override
-    {
-        if (editorSet)
-            XMLinks::SetLinkEditor(previousEditor);
-    }
     // The link dialogs answered: OK with the given name (empty: Cancel).
     void EditorAnswers(QString name)
     {
-        XMLinks::LinkEditor previous = XMLinks::SetLinkEditor([name](NetDocument&, Tav_Link& link, int, QWidget*) {
-            if (name.isEmpty())
-                return false;
-            link.SetName(name);
-            return true;
-        });
-        if (!editorSet)
-            previousEditor = std::move(previous);
-        editorSet = true;
+        if (!editorName) {
+            auto answer = [this](auto& dialog) {
+                if (editorName->isEmpty())
+                    return int(QDialog::Rejected);
+                dialog.Link()->SetName(*editorName);
+                return int(QDialog::Accepted);
+            };
+            links.OnDialog<XMLink>(answer);
+            links.OnDialog<XLink2Dev>(answer);
+        }
+        editorName = std::move(name);
     }
 };
 
@@ -430,7 +428,8 @@ TEST(XMLink, ChecksTheDateAndPicksTheStatusPoint)
     link->SetOptions(2023, 2, 28);
     std::vector<Adres> offered;
     std::vector<Adres> answers { point, -1 };
-    XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([&](Adres preselected) {
+    std::optional<PointPicks> picker;
+    picker.emplace([&](Adres preselected) {
         offered.push_back(preselected);
         const Adres a = answers.front();
         answers.erase(answers.begin());
@@ -467,7 +466,7 @@ TEST(XMLink, ChecksTheDateAndPicksTheStatusPoint)
         dialog.ReportsCheck()->click();
         dialog.OkButton()->click();
     });
-    XBaza::SetPickAnswerer(previous);
+    picker.reset();
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_EQ(prompts.Texts(), (QStringList { RangeText(1, 31), RangeText(2000, 3000) }));
     EXPECT_EQ(offered, (std::vector<Adres> { -1, point }));

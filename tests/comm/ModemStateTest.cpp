@@ -422,7 +422,8 @@ TEST_F(ModemState, FailedWriteBoxComesAfterTheStateMovedOn)
     // The box: the window's timer ticks on while it is open.
     QStringList boxes;
     int stateInBox = -1, queuedInBox = -1;
-    Prompt::Answerer previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
         boxes << r.text;
         rig.Tick();
         stateInBox = rig.State();
@@ -442,7 +443,7 @@ TEST_F(ModemState, FailedWriteBoxComesAfterTheStateMovedOn)
     EXPECT_EQ(rig.net.Modem().GetWriteCount(), 1);
     EXPECT_EQ(rig.FailedWrites(), 1);
     ModemRig::WaitFor([&] { return !boxes.isEmpty(); });
-    Prompt::SetAnswerer(previous);
+    ui.OnPrompt({});
     EXPECT_EQ(boxes, QStringList { "Błąd ustawiania wartości punktu: pierwszy" });
     // The tick inside the box sent the second write and kept it queued.
     EXPECT_EQ(stateInBox, ModemConnection::MODEM_WRITE_REPLY);
@@ -839,7 +840,8 @@ TEST_F(ModemArchive, FailedTransmissionIsShownAfterTheDownloadEnded)
     int stateInBox = -1;
     unsigned style = 0;
     QString text;
-    Prompt::Answerer previous = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
         text = r.text;
         style = r.style;
         stateInBox = rig.State();
@@ -848,7 +850,7 @@ TEST_F(ModemArchive, FailedTransmissionIsShownAfterTheDownloadEnded)
     rig.Tick();
     TicksIn(ModemConnection::MODEM_DOWNLOAD_REPLY);
     ModemRig::WaitFor([&] { return !text.isEmpty(); });
-    Prompt::SetAnswerer(previous);
+    ui.OnPrompt({});
     EXPECT_EQ(text, "Błąd transmisji !\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
     EXPECT_TRUE(style & Prompt::IconError);
     EXPECT_EQ(stateInBox, ModemConnection::MODEM_CONNECTED);

@@ -490,7 +490,8 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
     rig.doc.GetPoint(p1)->reg = 103;   // past the block's three registers
     ScriptedPrompt prompt;
     int nested = 0;
-    Prompt::Answerer outer = Prompt::SetAnswerer([&](const Prompt::Request& r) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
         // Shown with the block's lock free, so the polling thread is not held up by the box.
         BlokRec& b = *rig.doc.GetBlock(block);
         const bool free = b.lock.Lock(10);
@@ -516,15 +517,15 @@ TEST_F(CopyTest, RegisterOutsideTheBlockIsShownOnceAndCorrected)
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(rig.doc.GetValue(p1), 11);
     EXPECT_EQ(rig.doc.GetValue(p2), 22);
-    Prompt::SetAnswerer(outer);
+    ui.OnPrompt({});
 
     rig.doc.GetPoint(p2)->reg = 99;   // below the block
-    Prompt::SetAnswerer([&](const Prompt::Request&) { ++nested; return int(Prompt::AnswerOk); });
+    ui.OnPrompt([&](const Prompt::Request&) { ++nested; return int(Prompt::AnswerOk); });
     rig.doc.UpdateValues();
     rig.ShowTickMessages();
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(rig.doc.GetPoint(p2)->reg, 100);
-    Prompt::SetAnswerer(outer);
+    ui.OnPrompt({});
 }
 
 // A block high in the controller's register space: its points' 16-bit register numbers lie past

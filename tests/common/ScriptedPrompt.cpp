@@ -3,7 +3,7 @@
 
 ScriptedPrompt::ScriptedPrompt()
 {
-    previous_ = Prompt::SetAnswerer([this](const Prompt::Request& r) {
+    OnPrompt([this](const Prompt::Request& r) {
         requests_.push_back(r);
         if (!answers_.empty()) {
             int a = answers_.front();
@@ -20,8 +20,6 @@ ScriptedPrompt::ScriptedPrompt()
         }
     });
 }
-
-ScriptedPrompt::~ScriptedPrompt() { Prompt::SetAnswerer(previous_); }
 
 QStringList ScriptedPrompt::Texts() const
 {

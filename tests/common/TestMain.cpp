@@ -1,5 +1,5 @@
 #include "platform/Paths.h"
-#include "platform/Prompt.h"
+#include "TestUi.h"
 #include "platform/SettingsStore.h"
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     SettingsStore::UseFileForTests(scratch.filePath(QStringLiteral("settings.ini")));
     QDir().mkpath(scratch.filePath(QStringLiteral("home")));
     Paths::SetProgramHomeForTests(scratch.filePath(QStringLiteral("home")));
-    Prompt::SetAnswerer([](const Prompt::Request& r) {
+    TestUi unexpected([](const Prompt::Request& r) {
         ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
         return int(Prompt::AnswerCancel);
     });

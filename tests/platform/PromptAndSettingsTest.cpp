@@ -43,7 +43,7 @@ namespace {
 int PressOnRealBox(unsigned style, QMessageBox::StandardButton press, QString* title = nullptr,
                    QMessageBox::Icon* icon = nullptr)
 {
-    const Prompt::Answerer previous = Prompt::SetAnswerer({});
+    UiServices* previous = UiServices::Install(nullptr);
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
@@ -65,7 +65,7 @@ int PressOnRealBox(unsigned style, QMessageBox::StandardButton press, QString* t
         }
     });
     const int answer = Prompt::Show(QStringLiteral("Pytanie"), style);
-    Prompt::SetAnswerer(previous);
+    UiServices::Install(previous);
     return answer;
 }
 

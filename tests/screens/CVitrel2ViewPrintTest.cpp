@@ -131,6 +131,7 @@ private:
 // A view of 200 x 150 with one red swatch, printing on an A4 PDF at 300 dpi with 10 mm margins.
 class ViewPrintTest : public ::testing::Test {
 protected:
+    TestUi ui;
     void SetUp() override
     {
         view = std::make_unique<CVitrel2View>();
@@ -150,7 +151,6 @@ protected:
         view->OnUpdate(CVitrel2View::HINT_PELNY);
         view->UpdateCanvas();
     }
-    void TearDown() override { CVitrel2View::SetDialogRunnerForTests({}); }
 
     QString PdfPath() const { return dir.filePath(QStringLiteral("wydruk%1.pdf").arg(printouts)); }
     // The next printout goes to a file of its own.
@@ -278,7 +278,7 @@ TEST_F(ViewPrintTest, TheLiveViewGoesOnAfterAPrintAndAPreview)
     } cases[] = {
         {"print", [&] { view->OnFilePrintDirect(); }},
         {"preview", [&] {
-             CVitrel2View::SetDialogRunnerForTests([](QDialog& dialog) {
+             ui.OnModal([](QDialog& dialog) {
                  dialog.findChild<QPrintPreviewWidget*>()->updatePreview();
                  return int(QDialog::Rejected);
              });
@@ -367,7 +367,7 @@ TEST_F(ViewPrintTest, TheScreenIsOnePageSoARangeAfterItPrintsNothing)
     }
     // The range chosen in the print dialog.
     NextFile();
-    CVitrel2View::SetDialogRunnerForTests([this](QDialog& dialog) {
+    ui.OnModal([this](QDialog& dialog) {
         auto& print = dynamic_cast<QPrintDialog&>(dialog);
         EXPECT_EQ(print.minPage(), 1);
         EXPECT_EQ(print.maxPage(), PrintInfo::kNoLastPage);
@@ -410,7 +410,7 @@ TEST_F(ViewPrintTest, PrintPagesOfferTheirCountAndACancelledPrintStillEmptiesThe
     NotingPrintSource pages(QStringLiteral("strony"), 2, notes);
     pages.countKnown = true;
     int offered = -1;
-    CVitrel2View::SetDialogRunnerForTests([&](QDialog& dialog) {
+    ui.OnModal([&](QDialog& dialog) {
         offered = dynamic_cast<QPrintDialog&>(dialog).maxPage();
         return int(QDialog::Rejected);
     });
@@ -434,7 +434,7 @@ TEST_F(ViewPrintTest, PrintPagesOfferTheirCountAndACancelledPrintStillEmptiesThe
 TEST_F(ViewPrintTest, ThePreviewShowsThePagesAndGivesTheBarsOfTheModeBack)
 {
     int pagesShown = -1;
-    CVitrel2View::SetDialogRunnerForTests([&](QDialog& dialog) {
+    ui.OnModal([&](QDialog& dialog) {
         auto* preview = dialog.findChild<QPrintPreviewWidget*>();
         preview->updatePreview();
         pagesShown = preview->pageCount();

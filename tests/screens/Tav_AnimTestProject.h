@@ -1,6 +1,6 @@
 #pragma once
 #include "core/ui/BazaTestDocument.h"
-#include "core/ui/XBaza.h"
+#include "PointPicks.h"
 #include <vector>
 
 // A project for the animation tests: internal points (no block, values set straight) with names
@@ -18,16 +18,7 @@ public:
         Name(kPoziom, "poziom", 1);
         Name(kStan, "stan", 0);
         db.SetPointCnt(3);
-        previousPicker_ = XBaza::SetPickAnswerer([this](Adres preselected) {
-            asked.push_back(preselected);
-            if (picks.empty())
-                return Adres(-1);
-            const Adres a = picks.front();
-            picks.erase(picks.begin());
-            return a;
-        });
     }
-    ~AnimTestProject() { XBaza::SetPickAnswerer(previousPicker_); }
 
     void Set(Adres point, int32_t value) { db.GetValues()[point] = value; }
 
@@ -44,5 +35,12 @@ private:
         p->format = int16_t(format);
     }
 
-    XBaza::PickAnswerer previousPicker_;
+    PointPicks picker_ { [this](Adres preselected) {
+        asked.push_back(preselected);
+        if (picks.empty())
+            return Adres(-1);
+        const Adres a = picks.front();
+        picks.erase(picks.begin());
+        return a;
+    } };
 };

@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "ScriptedPrompt.h"
@@ -677,12 +678,13 @@ TEST(Tav_DispTest, MenuCommands)
 
     // The point picker starts on the display's point.
     std::vector<Adres> asked;
-    const XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([&](Adres preselected) {
+    std::optional<PointPicks> picker;
+    picker.emplace([&](Adres preselected) {
         asked.push_back(preselected);
         return TextDispProject::kLicznik;
     });
     menu.Execute(DispMenu::CMD_WARTOSC);
-    XBaza::SetPickAnswerer(previous);
+    picker.reset();
     EXPECT_EQ(asked, std::vector<Adres>{TextDispProject::kStan});
     EXPECT_EQ(display->GetPoint(), TextDispProject::kLicznik);
 

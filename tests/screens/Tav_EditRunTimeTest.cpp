@@ -284,13 +284,14 @@ TEST_F(EditEntry, RefusedEntryKeepsTheFocusAndTheTypedText)
     TypeIntoA(QStringLiteral("99"));
     // The message box runs the cycle under it, as the program's boxes do.
     QStringList texts;
-    const Prompt::Answerer previous = Prompt::SetAnswerer([&](const Prompt::Request& request) {
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& request) {
         texts << request.text;
         w.Refresh();
         return int(Prompt::AnswerOk);
     });
     EditWorld::Press(Qt::Key_Tab);
-    Prompt::SetAnswerer(previous);
+    ui.OnPrompt({});
     EXPECT_EQ(texts, QStringList{QStringLiteral("Wartość poza dopuszczalnym zakresem")});
     EXPECT_TRUE(EditWorld::Focused(a));
     EXPECT_EQ(a->HasFocus(), 1);

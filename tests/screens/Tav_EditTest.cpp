@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "EditTestWorld.h"
 #include "ElementTestSupport.h"
 #include "ScreenSectionFixture.h"
@@ -393,9 +394,10 @@ TEST(Tav_EditTest, MenuEntriesAndTheirCommands)
     EXPECT_EQ(field->GetFrame(), Tav_Edit::kRaisedFrame);
 
     // The point from the picker.
-    XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([](Adres) { return TextDispProject::kLicznik; });
+    std::optional<PointPicks> picker;
+    picker.emplace([](Adres) { return TextDispProject::kLicznik; });
     EXPECT_TRUE(menu.Execute(EditMenu::CMD_PUNKT));
-    XBaza::SetPickAnswerer(previous);
+    picker.reset();
     EXPECT_EQ(field->GetPoint(), TextDispProject::kLicznik);
 
     // "Kopiuj": moved 10 left and 10 up, with the same look.

@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "ElementTestSupport.h"
 #include "ByteFixture.h"
 #include "ScriptedPrompt.h"
@@ -687,7 +688,8 @@ TEST(Tav_TekstTest, MenuCommandsOnTheText)
     // The point picker, without a preselection; Cancel changes nothing.
     std::vector<Adres> asked;
     Adres answer = TextDispProject::kLicznik;
-    const XBaza::PickAnswerer previousPicker = XBaza::SetPickAnswerer([&](Adres preselected) {
+    std::optional<PointPicks> picker;
+    picker.emplace([&](Adres preselected) {
         asked.push_back(preselected);
         return answer;
     });
@@ -696,7 +698,7 @@ TEST(Tav_TekstTest, MenuCommandsOnTheText)
     answer = -1;
     menu.Execute(TekstMenu::CMD_WARTOSC);
     EXPECT_EQ(text->GetPoint(), TextDispProject::kLicznik);
-    XBaza::SetPickAnswerer(previousPicker);
+    picker.reset();
     EXPECT_EQ(asked.size(), 2u);
 
     // "Kopiuj" near the left edge: right by 10, up by 10.

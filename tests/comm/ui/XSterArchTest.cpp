@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "core/ui/BazaTestDocument.h"
 #include "core/Tav_Idx.h"
 #include "core/ui/XBaza.h"
@@ -38,24 +39,19 @@ struct SterArchProject : BazaTestDocument {
 // Answers the point picker with queued answers and notes what it was preselected on.
 class SterArchPicks {
 public:
-    SterArchPicks()
-    {
-        previous_ = XBaza::SetPickAnswerer([this](Adres preselected) {
-            asked.push_back(preselected);
-            if (answers.empty())
-                return Adres(-1);
-            const Adres a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-    }
-    ~SterArchPicks() { XBaza::SetPickAnswerer(previous_); }
 
     std::vector<Adres> answers;
     std::vector<Adres> asked;
 
 private:
-    XBaza::PickAnswerer previous_;
+    PointPicks picks_ { [this](Adres preselected) {
+        asked.push_back(preselected);
+        if (answers.empty())
+            return Adres(-1);
+        const Adres a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    } };
 };
 
 std::vector<int32_t> SterArchPoints(TagSterArch& definition)

@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "BazaTestDocument.h"
 #include "common/UiDrive.h"
 #include "ScriptedPrompt.h"
@@ -380,7 +381,7 @@ TEST_F(XBazaTest, PickAnswererAndActiveDocument)
 {
     std::vector<Adres> asked;
     Adres answer = ADR_KANAL;
-    const XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([&](Adres pre) {
+    PointPicks picks([&](Adres pre) {
         asked.push_back(pre);
         return answer;
     });
@@ -403,7 +404,6 @@ TEST_F(XBazaTest, PickAnswererAndActiveDocument)
     EXPECT_EQ(asked.back(), 3);
 
     XBaza::SetActiveDocument({});
-    XBaza::SetPickAnswerer(previous);
 }
 
 TEST_F(XBazaTest, TheEditorKeepsItsChosenPointAsTheLastPick)

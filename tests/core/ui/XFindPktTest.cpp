@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "core/ui/XFindPkt.h"
 #include "core/PointFinders.h"
 #include "core/ui/XBaza.h"
@@ -71,19 +72,18 @@ struct FindPktSections {
 
 // Restores the real picker after a test that answered it.
 struct FindPktPickScope {
-    XBaza::PickAnswerer previous;
     std::vector<Adres> asked;
+    PointPicks picks;
     explicit FindPktPickScope(std::vector<Adres> answers)
-    {
-        previous = XBaza::SetPickAnswerer([this, answers](Adres preselected) mutable {
+        : picks([this, answers](Adres preselected) mutable {
             asked.push_back(preselected);
             const Adres a = answers.empty() ? -1 : answers.front();
             if (!answers.empty())
                 answers.erase(answers.begin());
             return a;
-        });
+        })
+    {
     }
-    ~FindPktPickScope() { XBaza::SetPickAnswerer(previous); }
 };
 
 }   // namespace

@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/TagFunArg.h"
@@ -29,13 +30,6 @@ public:
         Name(kTemp, "temp");
         Name(kCisn, "ciśnienie");
         db.SetPointCnt(2);
-        previousPicker_ = XBaza::SetPickAnswerer([this](Adres preselected) {
-            asked.push_back(preselected);
-            const Adres a = picks.empty() ? -1 : picks.front();
-            if (!picks.empty())
-                picks.erase(picks.begin());
-            return a;
-        });
         previousChooser_ = XFunArg::SetScreenChooser([this](int preselected, QWidget*) {
             screensAsked.push_back(preselected);
             return screenPick;
@@ -46,7 +40,6 @@ public:
     }
     ~ArgDialogProject()
     {
-        XBaza::SetPickAnswerer(previousPicker_);
         XFunArg::SetScreenChooser(previousChooser_);
         TagFunArg::SetScreenNamer(previousNamer_);
     }
@@ -63,7 +56,13 @@ private:
         p->name = QString::fromUtf8(name);
         p->block = -1;
     }
-    XBaza::PickAnswerer previousPicker_;
+    PointPicks picker_ { [this](Adres preselected) {
+        asked.push_back(preselected);
+        const Adres a = picks.empty() ? -1 : picks.front();
+        if (!picks.empty())
+            picks.erase(picks.begin());
+        return a;
+    } };
     XFunArg::ScreenChooser previousChooser_;
     TagFunArg::ScreenNamer previousNamer_;
 };

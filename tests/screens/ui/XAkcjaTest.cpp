@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "../ActionTestProject.h"
 #include "../ElementTestSupport.h"
 #include "ScriptedPrompt.h"
@@ -26,23 +27,18 @@ using XP = ActionTestProject;
 // The point picker answered from a queue while it lives (-1: cancelled).
 class XAkcjaPicks {
 public:
-    XAkcjaPicks()
-    {
-        previous_ = XBaza::SetPickAnswerer([this](Adres preselected) {
-            asked.push_back(preselected);
-            if (answers.empty())
-                return Adres(-1);
-            const Adres a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-    }
-    ~XAkcjaPicks() { XBaza::SetPickAnswerer(previous_); }
     std::vector<Adres> answers;
     std::vector<Adres> asked;
 
 private:
-    XBaza::PickAnswerer previous_;
+    PointPicks picks_ { [this](Adres preselected) {
+        asked.push_back(preselected);
+        if (answers.empty())
+            return Adres(-1);
+        const Adres a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    } };
 };
 
 struct XAkcjaWorld : ActionWorld {

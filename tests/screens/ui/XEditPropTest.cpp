@@ -1,3 +1,4 @@
+#include "common/PointPicks.h"
 #include "screens/EditTestWorld.h"
 #include "screens/ElementTestSupport.h"
 #include "ScriptedPrompt.h"
@@ -194,9 +195,10 @@ TEST(XEditProp, DialogEditsTheFieldEndToEnd)
     dialog.TypeBox(EditPropForm::DateFilter)->click();
 
     // The inactive point from the picker, shown by its name.
-    XBaza::PickAnswerer previous = XBaza::SetPickAnswerer([](Adres) { return TextDispProject::kStan; });
+    std::optional<PointPicks> picker;
+    picker.emplace([](Adres) { return TextDispProject::kStan; });
     dialog.InactiveButton()->click();
-    XBaza::SetPickAnswerer(previous);
+    picker.reset();
     EXPECT_EQ(dialog.InactiveButton()->text(), QStringLiteral("stan"));
 
     dialog.AlignmentButton(2)->click();

@@ -1,3 +1,4 @@
+#include "common/TestUi.h"
 #include "common/UiDrive.h"
 #include "screens/TestElementHost.h"
 #include "screens/Tav_LibObj.h"
@@ -126,14 +127,15 @@ TEST(XLibObj, OkGivesTheSelectedTypeAndCancelNothing)
     UiDrive::WhenModalUp([] { QApplication::activeModalWidget()->close(); });
     EXPECT_EQ(XLibObj::ChooseNew(), nullptr);
 
-    XLibObj::Answerer previous = XLibObj::SetAnswerer([](int& type) {
-        type = 13;
-        return true;
+    TestUi ui;
+    bool ok = true;
+    ui.OnDialog<XLibObj>([&](XLibObj& picker) {
+        picker.SelectObjectType(13);
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
     });
     EXPECT_EQ(XLibObj::ChooseNew()->GetObjectType(), 13);
-    XLibObj::SetAnswerer([](int&) { return false; });
+    ok = false;
     EXPECT_EQ(XLibObj::ChooseNew(), nullptr);
-    XLibObj::SetAnswerer(previous);
 }
 
 TEST(XLibObj, ThePreviewDrawsTheType)

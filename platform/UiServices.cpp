@@ -1,0 +1,31 @@
+#include "UiServices.h"
+#include <QDialog>
+
+namespace {
+UiServices& Own()
+{
+    static UiServices own;
+    return own;
+}
+
+UiServices*& Current()
+{
+    static UiServices* current = nullptr;
+    return current;
+}
+}
+
+int UiServices::Prompt(const ::Prompt::Request& request) { return ::Prompt::ShowBox(request); }
+
+int UiServices::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+UiServices& UiServices::Get() { return Current() ? *Current() : Own(); }
+
+UiServices* UiServices::Install(UiServices* services)
+{
+    UiServices* previous = Current();
+    Current() = services == &Own() ? nullptr : services;
+    return previous;
+}
+
+UiServices& UiServices::Scope::Previous() const { return previous_ ? *previous_ : Own(); }

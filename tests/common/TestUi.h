@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/UiServices.h"
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Replaces the program's UI services for its life span: answers the message boxes with the prompt
+// function and the dialogs of the types it was given answers for; whatever it has no answer for
+// goes on to the services it replaced (the program's own: real boxes, exec()).
+class TestUi : public UiServices {
+public:
+    using PromptAnswer = std::function<int(const ::Prompt::Request&)>;
+    using ModalAnswer = std::function<int(QDialog&)>;
+
+    explicit TestUi(PromptAnswer prompt = {}) : prompt_(std::move(prompt)) {}
+    TestUi(const TestUi&) = delete;
+    TestUi& operator=(const TestUi&) = delete;
+
+    // An empty function passes the boxes on again.
+    void OnPrompt(PromptAnswer prompt) { prompt_ = std::move(prompt); }
+    // Every dialog run modally (after the typed answers below did not take it); empty passes on.
+    void OnModal(ModalAnswer modal) { modal_ = std::move(modal); }
+    // The dialogs of type D: the answer gets the real dialog, sets its widgets and returns its result.
+    template <class D>
+    void OnDialog(std::function<int(D&)> answer)
+    {
+        typed_.push_back([answer = std::move(answer)](QDialog& dialog) -> std::optional<int> {
+            if (D* d = dynamic_cast<D*>(&dialog))
+                return answer(*d);
+            return std::nullopt;
+        });
+    }
+
+    int Prompt(const ::Prompt::Request& request) override
+    {
+        return prompt_ ? prompt_(request) : scope_.Previous().Prompt(request);
+    }
+    int RunModal(QDialog& dialog) override
+    {
+        for (const auto& typed : typed_)
+            if (std::optional<int> result = typed(dialog))
+                return *result;
+        return modal_ ? modal_(dialog) : scope_.Previous().RunModal(dialog);
+    }
+
+private:
+    PromptAnswer prompt_;
+    ModalAnswer modal_;
+    std::vector<std::function<std::optional<int>(QDialog&)>> typed_;
+    Scope scope_ { *this };   // last: in force only while the answers above exist
+};
