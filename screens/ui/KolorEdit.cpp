@@ -257,7 +257,14 @@ KolorEdit::KolorEdit(QWidget* parent) : QFrame(parent)
     MakeEditor(QString());
 }
 
-KolorEdit::~KolorEdit() = default;
+KolorEdit::~KolorEdit()
+{
+    // The editor is deleted while this control is still whole: losing the focus as it goes, it
+    // tells its owner, and no one is told any more.
+    released_ = true;
+    delete line_;
+    delete box_;
+}
 
 QWidget* KolorEdit::Editor() const
 {

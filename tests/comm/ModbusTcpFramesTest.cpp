@@ -2,7 +2,9 @@
 #include "comm/ModbusTcpPolling.h"
 #include "core/BlokRec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,7 +238,9 @@ TEST(ModbusTcpCoding, BitsComeLeastSignificantFirst)
 TEST(ModbusTcpCoding, DecodingStopsAtTheDataItHas)
 {
     const uint8_t data[] = { 0x00, 0x01, 0x00 };
-    int32_t values[4] = { -7, -7, -7, -7 };
+    // Room for every value asked for, as the polling gives.
+    int32_t values[12];
+    std::fill(std::begin(values), std::end(values), -7);
     EXPECT_EQ(ModbusTcpPolling::Decode(3, data, 3, 4, false, values), 1);
     EXPECT_EQ(std::vector<int32_t>(values, values + 4), (std::vector<int32_t> { 1, -7, -7, -7 }));
     EXPECT_EQ(ModbusTcpPolling::Decode(2, data, 1, 12, false, values), 8);

@@ -82,11 +82,12 @@ TEST(WriteRouter, WritesGoByTheKindOfTheirChannel)
         std::vector<std::string> taken;
         std::vector<Adres> points;
         WriteRouter::Routes routes;
+        // Outlives the routes that call it.
+        auto take = [&](const char* way, Adres a) {
+            taken.push_back(way);
+            points.push_back(a);
+        };
         if (c.routed) {
-            auto take = [&](const char* way, Adres a) {
-                taken.push_back(way);
-                points.push_back(a);
-            };
             routes.modbusTcp = [&](Adres a) { take("modbus", a); };
             routes.link = [&](Adres a) {
                 take("link", a);

@@ -661,11 +661,13 @@ TEST(Tav_TekstTest, MenuEntries)
         texts << item.text;
     EXPECT_EQ(texts, (QStringList{"Tekst", "", "&Czcionka", "&Wyrównanie", "", "Animacje", "Wartość", "", "Kopiuj",
                                   "Usuń", "Na wierzch", "Na spód", "", "Zapisz Planszę"}));
-    const PopupItem* align = PopupMenu::Find(menu.Items(), TekstMenu::CMD_CENTRALNE);
+    const auto items = menu.Items();
+    const PopupItem* align = PopupMenu::Find(items, TekstMenu::CMD_CENTRALNE);
     ASSERT_NE(align, nullptr);
     EXPECT_FALSE(align->checked);
     text.SetPoint(TextDispProject::kPoziom);
-    EXPECT_EQ(PopupMenu::Find(menu.Items(), TekstMenu::CMD_WARTOSC)->text, QStringLiteral("poziom"));
+    const auto renamed = menu.Items();
+    EXPECT_EQ(PopupMenu::Find(renamed, TekstMenu::CMD_WARTOSC)->text, QStringLiteral("poziom"));
 }
 
 TEST(Tav_TekstTest, MenuCommandsOnTheText)
