@@ -5,27 +5,13 @@
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
 #include "app/NetArchivesStandIn.h"
+#include "comm/DatabaseTables.h"
 #include "comm/ModbusTcpPolling.h"
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
 #include "comm/TpNet.h"
 
 namespace {
-
-class DatabaseTables final : public PollingTables {
-public:
-    explicit DatabaseTables(PointsDatabase& db) : db_(db) {}
-    PktRec* Points() override { return db_.GetPoints(); }
-    KanalRec* Channels() override { return db_.GetChannels(); }
-    BlokRec* Blocks() override { return db_.GetBlocks(); }
-    int32_t* Values() override { return db_.GetValues(); }
-    int PointCount() override { return db_.GetPointCnt(); }
-    int ChannelCount() override { return db_.GetChannelCnt(); }
-    int BlockCount() override { return db_.GetBlockCnt(); }
-
-private:
-    PointsDatabase& db_;
-};
 
 // The document as the network section sees it in run time. The archive and report sections answer
 // the link through their stand-in until they land.

@@ -1,6 +1,7 @@
 // Where a device write goes by the kind of its point's channel, and what a write that cannot go
 // counts.
 #include "app/CVitrel2Doc.h"
+#include "comm/DatabaseTables.h"
 #include "comm/SerialPolling.h"
 #include "comm/WriteRouter.h"
 
@@ -9,21 +10,6 @@
 #include <vector>
 
 namespace {
-
-class Tables final : public PollingTables {
-public:
-    explicit Tables(PointsDatabase& db) : db_(db) {}
-    PktRec* Points() override { return db_.GetPoints(); }
-    KanalRec* Channels() override { return db_.GetChannels(); }
-    BlokRec* Blocks() override { return db_.GetBlocks(); }
-    int32_t* Values() override { return db_.GetValues(); }
-    int PointCount() override { return db_.GetPointCnt(); }
-    int ChannelCount() override { return db_.GetChannelCnt(); }
-    int BlockCount() override { return db_.GetBlockCnt(); }
-
-private:
-    PointsDatabase& db_;
-};
 
 enum Kind { Serial, ModbusTcp, Link, Modem };
 
@@ -76,7 +62,7 @@ TEST(WriteRouter, WritesGoByTheKindOfTheirChannel)
         point.reg = 1;
         const int p = doc.AddPoint(point, 1);
 
-        Tables tables(doc.Database());
+        DatabaseTables tables(doc.Database());
         std::atomic<int32_t> failed { 0 };
         SerialPolling serial(tables, failed);
         std::vector<std::string> taken;
@@ -110,7 +96,7 @@ TEST(WriteRouter, PointOutsideTheTablesGoesNowhere)
 {
     CVitrel2Doc doc;
     doc.AllocBaza();
-    Tables tables(doc.Database());
+    DatabaseTables tables(doc.Database());
     std::atomic<int32_t> failed { 0 };
     SerialPolling serial(tables, failed);
     int calls = 0;
