@@ -184,6 +184,19 @@ double RadialAngle(double cx, double cy, double halfW, double halfH, double x, d
 }
 
 // One-pixel-high runs written into a 32-bit picture, with the mix mode, inside box.
+// The box (within the picture) in one colour.
+void WriteBox(QImage& image, const QRect& rect, QRgb pixel)
+{
+    const QRect box = rect.intersected(image.rect());
+    if (box.isEmpty())
+        return;
+    // The painter holds this very buffer: write into it as it does, without detaching.
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + box.left(), box.width(), pixel);
+}
+
 void WriteRuns(QImage& image, const std::vector<QRect>& runs, QRgb color, int mode, const QRect& box)
 {
     if (runs.empty() || box.isEmpty())
@@ -1275,11 +1288,33 @@ private:
 
 }
 
+QImage* Dc::PlainImage() const
+{
+    if (!image_ || !painter_->transform().isIdentity() || image_->devicePixelRatio() != 1.0 || painter_->opacity() != 1.0)
+        return nullptr;
+    const QImage::Format format = image_->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied
+        ? image_
+        : nullptr;
+}
+
 void Dc::FillColor(const QRect& rect, COLORREF color)
 {
     if (!Active() || rect.isEmpty())
         return;
-    const ClipOff unclipped(*painter_, ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, rect));
+    const bool covered = ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, rect);
+    // Straight into the picture where the painter would only copy the colour there: a framed
+    // display is eight one-pixel fills and a box, and a painter call costs more than the pixels.
+    const QPainter::CompositionMode mode = painter_->compositionMode();
+    QImage* image = (covered || !painter_->hasClipping()) &&
+            (mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source)
+        ? PlainImage()
+        : nullptr;
+    if (image) {
+        WriteBox(*image, rect, 0xFF000000 | ToQColor(color).rgb());
+        return;
+    }
+    const ClipOff unclipped(*painter_, covered);
     painter_->fillRect(rect, ToQColor(color));
 }
 
@@ -1386,9 +1421,9 @@ namespace {
 // The common case of a repeated text: when all it draws lies inside its clip rectangle, no clip
 // is set (against a paint region of many rectangles that costs more than the text), nor is the
 // painter's state saved: the font and pen stay for the next text.
-bool DrawRepeatedText(QPainter& painter, DcTextCache::Font& font, const QString& text, const QStaticText& glyphs,
-                      QPoint topLeft, int width, const CRect* clip, const QColor* background, const QColor& colour,
-                      const std::function<bool(const QRect&)>& clipCovers)
+bool DrawRepeatedText(QPainter& painter, QImage* plain, DcTextCache::Font& font, const QString& text,
+                      const QStaticText& glyphs, QPoint topLeft, int width, const CRect* clip, const QColor* background,
+                      const QColor& colour, const std::function<bool(const QRect&)>& clipCovers)
 {
     const QRect fill(topLeft, QSize(width, font.Height()));
     const QRect ink = font.InkBound(text).translated(topLeft.x(), topLeft.y() + font.Ascent());
@@ -1399,7 +1434,29 @@ bool DrawRepeatedText(QPainter& painter, DcTextCache::Font& font, const QString&
         reach |= fill;
     if (clip && !clip->NormalizedRect().ToQRect().contains(reach))
         return false;
-    const ClipOff unclipped(painter, clipCovers(reach));
+    const bool covered = clipCovers(reach);
+    // Glyphs without antialiasing set whole pixels to the pen's colour: those pixels are known
+    // from an earlier drawing and written straight into the picture.
+    if (plain && (covered || !painter.hasClipping()) && !(painter.renderHints() & QPainter::TextAntialiasing)) {
+        if (const std::vector<DcTextCache::Font::Run>* pixels = font.GlyphPixels(text, *plain)) {
+            if (background)
+                WriteBox(*plain, fill, 0xFF000000 | background->rgb());
+            const QRgb pixel = 0xFF000000 | colour.rgb();
+            const QRect bounds = plain->rect();
+            uchar* bits = const_cast<uchar*>(plain->constBits());
+            const qsizetype stride = plain->bytesPerLine();
+            for (const DcTextCache::Font::Run& run : *pixels) {
+                const int y = topLeft.y() + run.y;
+                const int x0 = std::max(topLeft.x() + run.x, bounds.left());
+                const int x1 = std::min(topLeft.x() + run.x + run.length - 1, bounds.right());
+                if (y < bounds.top() || y > bounds.bottom() || x0 > x1)
+                    continue;
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + x0, x1 - x0 + 1, pixel);
+            }
+            return true;
+        }
+    }
+    const ClipOff unclipped(painter, covered);
     const QPainter::CompositionMode mode = painter.compositionMode();
     if (mode != QPainter::CompositionMode_SourceOver)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1470,7 +1527,7 @@ void Dc::DrawTextAt(int x, int y, const QString& text, const CRect* clip)
         const auto clipCovers = [this](const QRect& box) {
             return ClipCovers(*painter_, raster_, baseClipped_, baseClip_, state_.clipped, state_.clip, box);
         };
-        if (DrawRepeatedText(*painter_, *font, text, *glyphs, QPoint(px + left, py + top), width, clip,
+        if (DrawRepeatedText(*painter_, PlainImage(), *font, text, *glyphs, QPoint(px + left, py + top), width, clip,
                              state_.bkMode == OPAQUE ? &background : nullptr, ToQColor(state_.textColor), clipCovers))
             return;
     }

@@ -398,5 +398,8 @@ private:
     QFont CurrentQFont();
     void DrawTextAt(int x, int y, const QString& text, const CRect* clip);
     void FillColor(const QRect& rect, COLORREF color);
+    // The target image when pixels may be written into it as the painter would place them: no
+    // transform, scale or opacity, a format of 32-bit pixels; null otherwise.
+    QImage* PlainImage() const;
     void DrawBorder(CRect& rect, unsigned sides, COLORREF lightColor, COLORREF darkColor);
 };

@@ -1,6 +1,8 @@
 #include "DcTextCache.h"
 #include <QCoreApplication>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QThread>
 #include <array>
 #include <atomic>
@@ -105,6 +107,53 @@ const QStaticText* DcTextCache::Font::RepeatedGlyphs(const QString& text)
         // Laid out at its first drawing, with the painter's font for the device.
     }
     return &t.glyphs;
+}
+
+const std::vector<DcTextCache::Font::Run>* DcTextCache::Font::GlyphPixels(const QString& text, const QImage& like)
+{
+    Text& t = Find(text);
+    if (!t.glyphsSet || !(font_.styleStrategy() & QFont::NoAntialias))
+        return nullptr;
+    if (!t.pixelsSet) {
+        const QRect ink = InkBound(text).translated(0, ascent_);
+        if (ink.isEmpty())
+            return nullptr;
+        t.pixelsSet = true;
+        ++layouts;
+        QImage scratch(ink.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.setDotsPerMeterX(like.dotsPerMeterX());
+        scratch.setDotsPerMeterY(like.dotsPerMeterY());
+        scratch.fill(Qt::transparent);
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setFont(font_);
+            painter.setPen(Qt::white);
+            painter.drawStaticText(-ink.topLeft(), t.glyphs);
+        }
+        bool plain = true;
+        for (int y = 0; y < scratch.height() && plain; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < scratch.width();) {
+                if (!qAlpha(line[x])) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < scratch.width() && qAlpha(line[x])) {
+                    plain = plain && qAlpha(line[x]) == 255;
+                    ++x;
+                }
+                t.pixels.push_back({start + ink.left(), y + ink.top(), x - start});
+            }
+        }
+        // Antialiased after all (the platform's choice): the painter must blend these.
+        t.pixelsPlain = plain;
+        if (!plain)
+            t.pixels = {};
+    }
+    return t.pixelsPlain ? &t.pixels : nullptr;
 }
 
 std::shared_ptr<DcTextCache::Font> DcTextCache::Find(const LogFont& record, QPaintDevice* device, FontMaker make)

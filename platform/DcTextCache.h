@@ -8,7 +8,9 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class QImage;
 class QPaintDevice;
 
 // What the drawing contexts keep of their fonts: for one font record on one device resolution the
@@ -39,14 +41,28 @@ public:
         // otherwise). Counts the drawing.
         const QStaticText* RepeatedGlyphs(const QString& text);
 
+        // A row of pixels the glyphs set, from the top left corner where RepeatedGlyphs draws.
+        struct Run {
+            int x;
+            int y;
+            int length;
+        };
+        // The pixels the text's kept glyphs set when drawn on an image of the device's resolution
+        // without antialiasing (each is the pen's colour or left as it was), found once by drawing
+        // them; null when the font is antialiased or its glyphs are not kept.
+        const std::vector<Run>* GlyphPixels(const QString& text, const QImage& like);
+
     private:
         struct Text {
             int width = -1;
             int drawn = 0;
             bool inkKnown = false;
             bool glyphsSet = false;
+            bool pixelsSet = false;
+            bool pixelsPlain = false;   // every glyph pixel opaque
             QRect ink;
             QStaticText glyphs;
+            std::vector<Run> pixels;
         };
         Text& Find(const QString& text);
 
