@@ -576,6 +576,32 @@ TEST(ArchRecordRead, RunStartRebuildsTheLastDayFromTodayAndYesterday)
     }
 }
 
+TEST(ArchRecordRead, AfterARestartTheRebuiltDayTableIsTheOneTheRunningRecordHad)
+{
+    // Two hours across midnight written by a running record; a new run an instant later rebuilds
+    // the same quarters from today's and yesterday's files.
+    for (bool arch1 : {false, true}) {
+        SCOPED_TRACE(arch1 ? "m1" : "m15");
+        ArchFixture f;
+        f.rec.SetArch1(arch1);
+        f.rec.SetArch15(!arch1);
+        const int64_t start = LocalSecs(2024, 3, 5, 23, 0, 0);
+        f.Run(start, 2 * 3600 + 30, [](int64_t t) { return int32_t(t % 977); });
+        Tav_Rekord restarted(f.rec);
+        restarted.OnRunStart(f.project, f.folder, start + 2 * 3600 + 30);
+        for (int k : {0, 1, 2, 3, 4, 92, 93, 94, 95}) {
+            // A quarter record's table holds its quarter values; from a minute file the rebuild
+            // takes the minute value at the quarter's first minute.
+            const int32_t expected = arch1 ? (k < 5 ? f.Day(true, 2024, 3, 6) : f.Day(true, 2024, 3, 5))[size_t(15 * k)]
+                                           : f.rec.DayTable()[size_t(k)];
+            EXPECT_NE(expected, BRAK_WARTOSCI) << k;
+            EXPECT_EQ(restarted.DayTable()[size_t(k)], expected) << k;
+        }
+        for (int k = 5; k < 92; ++k)
+            EXPECT_EQ(restarted.DayTable()[size_t(k)], BRAK_WARTOSCI) << k;
+    }
+}
+
 TEST(ArchRecordRead, RunStartMarksARecordOfANetworkPointAsANetworkArchive)
 {
     ArchFixture f;
