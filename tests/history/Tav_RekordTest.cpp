@@ -729,6 +729,25 @@ TEST(ArchRecordNames, PointNamesBecomeOneSafeFileNameForWritingAndReading)
     EXPECT_EQ(Tav_Rekord::SafeFileName(QString(300, QLatin1Char('a'))).size(), 120);
 }
 
+TEST(ArchRecordNames, WithoutAnArchiveFolderNothingIsWrittenAnywhere)
+{
+    ArchFixture f;
+    f.rec.SetArch1(1);
+    f.rec.SetArch15(0);
+    f.rec.SetCsvOn(1);
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(f.dir.path()));
+    std::vector<int32_t> day(1440, 3);
+    EXPECT_EQ(f.rec.WriteValue(f.project, QString(), 1, 2024, 3, 5, 10, 0, 0), 0);
+    EXPECT_EQ(f.rec.WriteDay(f.project, QString(), day.data(), 2024, 3, 5), 0);
+    EXPECT_EQ(f.rec.ReadDay(f.project, QString(), day.data(), 2024, 3, 5), 0);
+    f.rec.Tick(QString(), LocalSecs(2024, 3, 5, 10, 0, 0));
+    EXPECT_EQ(f.rec.MinutePos(), 1);
+    EXPECT_TRUE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/ROK_2024")));
+    QDir::setCurrent(cwd);
+}
+
 TEST(ArchRecordNames, ARenamedPointWritesAndReadsUnderItsNewName)
 {
     ArchFixture f;
