@@ -475,7 +475,7 @@ std::unique_ptr<CMsg> NetLink::BuildArchiveDayReply(int32_t s, int32_t c, int ye
     return std::unique_ptr<CMsg>(DataMessage(std::move(reply)));
 }
 
-// The day goes to the record's day file as it came; slots the reply does not carry are no value.
+// The day goes to the record's day file as it came, when it is of the record's own kind.
 void NetLink::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
 {
     (void)project;
@@ -486,7 +486,9 @@ void NetLink::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
     const int32_t m = LinkMsg::Word(data, 6);
     NetArchives& archives = netHost_->Archives();
     NetArchiveRecord* record = c >= 0 ? archives.FindRecord(c) : nullptr;
-    if (!record || m < 1)
+    // A day of the other kind (96 quarter values for a minute record, or the reverse) is not this
+    // record's day: taking it would fill the wrong slots.
+    if (!record || m != (record->IsArch15() ? LinkMsg::kDay15 : LinkMsg::kDay1))
         return;
     std::vector<int32_t> values(LinkMsg::kDay1, BRAK_WARTOSCI);
     for (int i = 0; i < m && i < LinkMsg::kDay1; ++i)
