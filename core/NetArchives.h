@@ -39,8 +39,8 @@ public:
     virtual void WriteDay(const QString& folder, const int32_t* values, int year, int month, int day) = 0;
     // The ring positions, rings and day table into words 3 to 285; false when not to be had.
     virtual bool ExportBuffers(ArchBlok& block) = 0;
-    // Takes words 3 to 285 over.
-    virtual void ImportBuffers(const ArchBlok& block) = 0;
+    // Takes words 3 to 285 over; false (and nothing taken) when the block does not fit the record.
+    virtual bool ImportBuffers(const ArchBlok& block) = 0;
 };
 
 class NetArchives {

@@ -58,7 +58,11 @@ public:
         block = state;
         return hasState;
     }
-    void ImportBuffers(const ArchBlok& block) override { imported.push_back(block); }
+    bool ImportBuffers(const ArchBlok& block) override
+    {
+        imported.push_back(block);
+        return true;
+    }
 
     bool net = true;
     bool done = false;
