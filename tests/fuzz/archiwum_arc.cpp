@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Project : ProjectValues, private AddressSpaceHooks {
+struct FuzzProject : ProjectValues, private AddressSpaceHooks {
     PointsDatabase db;
     MTime clock { [] { return int64_t(0); } };
     std::atomic<int32_t> failedWrites { 0 };
     AddressSpace space { db, clock, *this, failedWrites };
-    Project()
+    FuzzProject()
     {
         db.AllocBaza();
         db.SetPointCnt(4);
@@ -44,7 +44,7 @@ private:
 };
 
 struct Roles : QuietRoles {
-    Project project;
+    FuzzProject project;
     ProjectValues& Project() override { return project; }
 };
 

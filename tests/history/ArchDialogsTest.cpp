@@ -3,6 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "TzScope.h"
 #include "UiDrive.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "comm/ui/SpinEdit.h"
 #include "core/ui/BazaTestDocument.h"
@@ -73,7 +74,8 @@ TEST(XArchDialog, NeedsAPointThenStoresItsSettings)
     dialog.LockButton()->click();
     EXPECT_EQ(record.GetLockAddr(), active.zawor);
     EXPECT_EQ(dialog.LockName()->text(), QStringLiteral("zawór"));
-    EXPECT_EQ(preselected, (std::vector<Adres> { -1, -1, -1 }));
+    // Without a lock the picker opens on the project's last pick.
+    EXPECT_EQ(preselected, (std::vector<Adres> { -1, -1, active.kociol }));
 
     dialog.OneMinute()->click();
     dialog.CsvOn()->click();

@@ -14,14 +14,14 @@
 // a clock the test sets, and the journal kept.
 namespace arch_section {
 
-struct Project : ProjectValues, private AddressSpaceHooks {
+struct ArchProject : ProjectValues, private AddressSpaceHooks {
     PointsDatabase db;
     int64_t ms = 0;
     MTime clock { [this] { return ms; } };
     std::atomic<int32_t> failedWrites { 0 };
     AddressSpace space { db, clock, *this, failedWrites };
 
-    explicit Project(int points = 8)
+    explicit ArchProject(int points = 8)
     {
         db.AllocBaza();
         db.SetPointCnt(points);
@@ -45,7 +45,7 @@ private:
 };
 
 struct Roles : QuietRoles {
-    Project project;
+    ArchProject project;
     QStringList journal;
     int64_t ProjectTime() override { return project.ms / 1000; }
     void WriteJournal(const QString& text) override { journal << text; }
