@@ -705,7 +705,7 @@ TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
     std::vector<bool> helpAtCall;
     for (const SectionCalls::Call& c : calls.log)
         helpAtCall.push_back(c.help);
-    EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+    EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, false}));
     EXPECT_FALSE(doc.GetDefaults().HasHelpAction());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.IsRunTime(), 0);
@@ -791,7 +791,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
     EXPECT_EQ(calls.Names(), (QStringList{"reports.Save", "alarms.Save", "scripts.Save",
                                           "screens.SaveScreen", "databases.Save"}));
     // The project file and the export before the sections, the last project after them.
-    EXPECT_EQ(onDisk, QStringList(6, "ph-"));
+    EXPECT_EQ(onDisk, QStringList(5, "ph-"));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(project) + "\r\n");
     EXPECT_TRUE(QFile::exists(dir.filePath("punkty.h")));

@@ -80,6 +80,8 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
         // minute days do not fit it and are refused.
         ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c1, true, clientLock)), 1);
         ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c2, false, clientLock)), 1);
+        // Saved once, as a project is: the archive folder is there.
+        ASSERT_EQ(client.doc.GetArchives().Save(), 1);
         const QString serverFolder = server.doc.GetArchives().GetDir();
         PutDayFile(serverFolder, QStringLiteral("przepływ"), s1, yesterday, ServerDay(1000));
         PutDayFile(serverFolder, QStringLiteral("przepływ"), s1, today, ServerDay(5000));
