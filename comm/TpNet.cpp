@@ -281,3 +281,13 @@ void TpNet::Cycle(ProjectValues* project)
 }
 
 void TpNet::ClosePort() { modem_->ClosePort(); }
+
+int64_t TpNet::GetArchiveFetchTime() const
+{
+    return link_->GetArchiveFetchTime();
+}
+
+void TpNet::SetArchiveFetchTime(int64_t time)
+{
+    link_->SetArchiveFetchTime(time);
+}

@@ -78,6 +78,11 @@ public:
     // The modem's port closed (editor entered).
     void ClosePort();
 
+    // The date from which the archives of other computers are fetched again (seconds since 1970;
+    // 0 none), as the archive dialogs set it.
+    int64_t GetArchiveFetchTime() const;
+    void SetArchiveFetchTime(int64_t time);
+
     // The run-time services, made with the section.
     NetLink& Link() { return *link_; }
     const NetLink& Link() const { return *link_; }

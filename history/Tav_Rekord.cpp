@@ -82,14 +82,25 @@ bool WriteAll(int fd, const char* data, size_t size, off_t offset)
     return true;
 }
 
-// Creates the folders below `root` one after another (an existing folder is no error); gives the
-// first folder that could not be made, or an empty text.
+// Creates `root` and the folders below it one after another (an existing folder is no error);
+// gives the first folder that could not be made, or an empty text.
+bool MakeFolder(const QString& path)
+{
+    const QByteArray name = FileName(path);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 QString MakePath(const QString& root, const QStringList& parts)
 {
+    if (!MakeFolder(root))
+        return root;
     QString path = root;
     for (const QString& part : parts) {
         path += QLatin1Char('/') + part;
-        if (::mkdir(FileName(path).constData(), 0777) != 0 && errno != EEXIST)
+        if (!MakeFolder(path))
             return path;
     }
     return QString();
@@ -369,9 +380,7 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
         int fd = ::open(FileName(csvPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0) {
             const QString root = ParentFolder(folder) + QStringLiteral("/CSV");
-            QString failed = ::mkdir(FileName(root).constData(), 0777) != 0 && errno != EEXIST
-                ? root
-                : MakePath(root, DateFolders(year, month, day, csvFolders_ == 0));
+            const QString failed = MakePath(root, DateFolders(year, month, day, csvFolders_ == 0));
             if (!failed.isEmpty()) {
                 if (reports_)
                     reports_->Report(&doc, failed, kNoFolder + failed);

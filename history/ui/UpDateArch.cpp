@@ -1,5 +1,5 @@
 #include "history/ui/UpDateArch.h"
-#include "comm/NetLink.h"
+#include "comm/TpNet.h"
 #include "comm/ui/SpinEdit.h"
 #include "history/TpArchiw.h"
 #include "history/ui/UpDateArchForm.h"
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-UpDateArch::UpDateArch(NetLink& link, TpArchiw& archives, int64_t now, QWidget* parent)
-    : QDialog(parent), link_(link), archives_(archives)
+UpDateArch::UpDateArch(TpNet& net, TpArchiw& archives, int64_t now, QWidget* parent)
+    : QDialog(parent), net_(net), archives_(archives)
 {
     setWindowTitle(QStringLiteral("Pobieranie danych archiwalnych z sieci"));
     year_ = new SpinEdit(UpDateArchForm::kYear, this);
@@ -46,7 +46,7 @@ UpDateArch::UpDateArch(NetLink& link, TpArchiw& archives, int64_t now, QWidget* 
     layout->addLayout(fields);
     layout->addWidget(buttons);
 
-    const UpDateArchForm::Date date = UpDateArchForm::Opening(link_.GetArchiveFetchTime(), now);
+    const UpDateArchForm::Date date = UpDateArchForm::Opening(net_.GetArchiveFetchTime(), now);
     year_->SetValue(date.year);
     month_->SetValue(date.month);
     day_->SetValue(date.day);
@@ -65,7 +65,7 @@ void UpDateArch::accept()
         Prompt::Show(UpDateArchForm::BadDateMessage(), Prompt::Ok | Prompt::IconWarning, QString(), this);
         return;
     }
-    link_.SetArchiveFetchTime(time);
+    net_.SetArchiveFetchTime(time);
     archives_.FetchNetArchivesAgain();
     QDialog::accept();
 }

@@ -2,18 +2,18 @@
 #include <QDialog>
 #include <cstdint>
 
-class NetLink;
+class TpNet;
 class SpinEdit;
 class TpArchiw;
 class QPushButton;
 
 // "Pobieranie danych archiwalnych z sieci": the date from which the archives of other computers
-// are fetched again. Opened from the archive viewer with the network section's link, the archive
+// are fetched again. Opened from the archive viewer with the network section, the archive
 // section and the project clock's time.
 class UpDateArch : public QDialog {
     Q_OBJECT
 public:
-    UpDateArch(NetLink& link, TpArchiw& archives, int64_t now, QWidget* parent = nullptr);
+    UpDateArch(TpNet& net, TpArchiw& archives, int64_t now, QWidget* parent = nullptr);
 
     void accept() override;
 
@@ -23,7 +23,7 @@ public:
     QPushButton* FetchButton() const { return fetch_; }
 
 private:
-    NetLink& link_;
+    TpNet& net_;
     TpArchiw& archives_;
     SpinEdit* year_;
     SpinEdit* month_;

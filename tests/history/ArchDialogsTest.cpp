@@ -3,7 +3,6 @@
 #include "ScriptedPrompt.h"
 #include "TzScope.h"
 #include "UiDrive.h"
-#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "comm/ui/SpinEdit.h"
 #include "core/ui/BazaTestDocument.h"
@@ -205,7 +204,7 @@ TEST(UpDateArchDialog, TakesTheFetchDate)
     const int64_t now = QDateTime(QDate(2024, 5, 17), QTime(13, 45)).toSecsSinceEpoch();
     ScriptedPrompt prompts;
     {
-        UpDateArch dialog(net.Link(), archives, now);
+        UpDateArch dialog(net, archives, now);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Pobieranie danych archiwalnych z sieci"));
         EXPECT_EQ(dialog.YearEdit()->Edit()->text(), QStringLiteral("2024"));
         EXPECT_EQ(dialog.MonthEdit()->Edit()->text(), QStringLiteral("5"));
@@ -216,10 +215,10 @@ TEST(UpDateArchDialog, TakesTheFetchDate)
         dialog.DayEdit()->Edit()->setText(QStringLiteral("31"));
         dialog.FetchButton()->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(net.Link().GetArchiveFetchTime(), QDateTime(QDate(2023, 3, 3), QTime(0, 0)).toSecsSinceEpoch());
+        EXPECT_EQ(net.GetArchiveFetchTime(), QDateTime(QDate(2023, 3, 3), QTime(0, 0)).toSecsSinceEpoch());
     }
     {
-        UpDateArch dialog(net.Link(), archives, now);
+        UpDateArch dialog(net, archives, now);
         EXPECT_EQ(dialog.MonthEdit()->Edit()->text(), QStringLiteral("3"));
         EXPECT_EQ(dialog.DayEdit()->Edit()->text(), QStringLiteral("3"));
         dialog.show();
@@ -234,7 +233,7 @@ TEST(UpDateArchDialog, TakesTheFetchDate)
         EXPECT_TRUE(dialog.isVisible());
         ASSERT_EQ(prompts.Texts().size(), 1);
         EXPECT_NE(prompts.Texts()[0], QStringLiteral("Podana data jest niewłaściwa"));
-        EXPECT_EQ(net.Link().GetArchiveFetchTime(), QDateTime(QDate(2023, 3, 3), QTime(0, 0)).toSecsSinceEpoch());
+        EXPECT_EQ(net.GetArchiveFetchTime(), QDateTime(QDate(2023, 3, 3), QTime(0, 0)).toSecsSinceEpoch());
         dialog.reject();
     }
 }

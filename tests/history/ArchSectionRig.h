@@ -14,14 +14,14 @@
 // a clock the test sets, and the journal kept.
 namespace arch_section {
 
-struct ArchProject : ProjectValues, private AddressSpaceHooks {
+struct SectionProject : ProjectValues, private AddressSpaceHooks {
     PointsDatabase db;
     int64_t ms = 0;
     MTime clock { [this] { return ms; } };
     std::atomic<int32_t> failedWrites { 0 };
     AddressSpace space { db, clock, *this, failedWrites };
 
-    explicit ArchProject(int points = 8)
+    explicit SectionProject(int points = 8)
     {
         db.AllocBaza();
         db.SetPointCnt(points);
@@ -45,7 +45,7 @@ private:
 };
 
 struct Roles : QuietRoles {
-    ArchProject project;
+    SectionProject project;
     QStringList journal;
     int64_t ProjectTime() override { return project.ms / 1000; }
     void WriteJournal(const QString& text) override { journal << text; }

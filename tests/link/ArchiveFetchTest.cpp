@@ -139,6 +139,66 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
     CVitrel2Doc::SetRunTimeWindows({});
 }
 
+// A day is taken only when it is of the asking record's own kind: 96 quarter values never go into a
+// minute record's day (nor would 1440 into a quarter record's).
+TEST(ArchiveFetch, ADayOfTheOtherKindIsRefused)
+{
+    TzScope tz("Europe/Warsaw");
+    const int port = kLinkTestPort + 470;
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    Stations stations;
+    stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
+    FakeNetHost host;
+    host.timeSource = [&] { return stations.clock.ms / 1000; };
+    {
+        Station client(stations.clock, port);
+        stations.all = { &client };
+        client.NetworkBlock(kLoopback, 40, 1);
+        const Adres c = client.doc.GetPointCnt() - 1;
+        FakeNetRecord& record = host.archives.Add(c);   // a minute record
+        record.next = QDateTime(QDate(2024, 4, 1), QTime(0, 0)).toSecsSinceEpoch();
+        client.doc.GetNet().Link().SetNetHost(&host);
+        TcpListener listener;
+        ASSERT_TRUE(listener.Listen(port));
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+
+        TcpSocket accepted;
+        ASSERT_GE(stations.TickUntil([&] { return (accepted = listener.Accept(0)).IsOpen(); }), 0);
+        RawPeer server(std::move(accepted));
+        ASSERT_EQ(server.NextFrame()->GetType(), RAMKA_POWITANIE);
+        ASSERT_TRUE(server.SendFrame(RAMKA_AKCEPTACJA, QByteArray()));
+        auto answer = [&](int32_t count) {
+            std::optional<CMsg> request;
+            EXPECT_GE(stations.TickUntil([&] {
+                while ((request = server.NextFrame(0)))
+                    if (LinkMsg::Word(request->GetData(), 0) == LinkMsg::ArchiveDayRequest)
+                        return true;
+                return false;
+            }), 0);
+            if (!request)
+                return;
+            const std::vector<int32_t> asked = LinkWords(request->GetData());
+            QByteArray reply = LinkMsg::Words({ LinkMsg::ArchiveDayReply, asked[1], asked[2], asked[3], asked[4],
+                                                asked[5], count });
+            for (int i = 0; i < count; ++i)
+                LinkMsg::Append(reply, i + 1);
+            EXPECT_TRUE(server.SendFrame(RAMKA_DANE, reply));
+            for (int i = 0; i < 20; ++i)
+                stations.Tick();
+        };
+        answer(LinkMsg::kDay15);
+        EXPECT_TRUE(record.written.empty());
+        answer(LinkMsg::kDay1);
+        ASSERT_EQ(record.written.size(), 1u);
+        EXPECT_EQ(record.written[0].date, QDate(2024, 4, 2));
+        EXPECT_EQ(record.written[0].values.back(), LinkMsg::kDay1);
+
+        client.doc.GetNet().Link().SetNetHost(nullptr);
+        client.doc.StopRunTime();
+    }
+    CVitrel2Doc::SetRunTimeWindows({});
+}
+
 // The time from which archives are fetched is read back at the next start.
 TEST(ArchiveFetch, FetchTimeIsReadAtTheStart)
 {

@@ -1,0 +1,189 @@
+// Speed of the archive records: (a) the once-a-second step of 2048 records (one a point, half
+// minute and half quarter-hour files, CSV on for every fourth) on a second that writes no file
+// (target 5 ms) and on a minute boundary that writes 1024 day files (target 50 ms); (b) the
+// run-start rebuild of 2048 records from today's and yesterday's day files (target 2 s); (c)
+// ReadDay of a 1440-value day (target 0.2 ms). The archive folder lies in a scratch folder of the
+// system's temporary area.
+#include "core/AddressSpace.h"
+#include "core/AddressSpaceHooks.h"
+#include "core/MTime.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
+#include "core/SectionRoles.h"
+#include "history/Tav_Rekord.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 2048;
+
+class BenchProject final : public RunTimeServices, public ProjectValues, private AddressSpaceHooks {
+public:
+    BenchProject()
+    {
+        db_.AllocBaza();
+        db_.SetPointCnt(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            db_.GetPoint(i)->name = QStringLiteral("punkt_%1").arg(i);
+            db_.GetPoint(i)->block = -1;
+            db_.GetPoint(i)->format = int16_t(i % 4);
+            db_.GetValues()[i] = i;
+        }
+    }
+    void Vary(int64_t t)
+    {
+        for (int i = 0; i < kRecords; ++i)
+            db_.GetValues()[i] = int32_t((i * 7 + t) % 1000);
+    }
+    int64_t now = 0;
+    int64_t ProjectTime() override { return now; }
+    void WriteJournal(const QString&) override {}
+    int IsRunTime() const override { return 1; }
+    int GetTick() const override { return 0; }
+    bool HasAccess(int) const override { return true; }
+    QString CurrentUser() const override { return {}; }
+    ProjectValues& Project() override { return *this; }
+    PointsDatabase& Database() override { return db_; }
+    AddressSpace& Values() override { return space_; }
+
+private:
+    QString TextPointValue(Adres) const override { return {}; }
+    void SetTextPointValue(Adres, const QString&) override {}
+    QString TextPointName(int) const override { return {}; }
+    QString OperatorName() const override { return {}; }
+    int32_t CurrentScreenNumber() const override { return 0; }
+    int32_t NetworkSysVar(int) const override { return 0; }
+    QString DatabaseItemName(int) const override { return {}; }
+    void SendToDevice(Adres) override {}
+
+    PointsDatabase db_;
+    MTime clock_;
+    std::atomic<int32_t> failedWrites_{0};
+    AddressSpace space_{db_, clock_, static_cast<AddressSpaceHooks&>(*this), failedWrites_};
+};
+
+struct Archive2048 {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/ARCHIWUM");
+    BenchProject project;
+    ArchiveReports reports;
+    std::vector<std::unique_ptr<Tav_Rekord>> records;
+
+    Archive2048()
+    {
+        for (int i = 0; i < kRecords; ++i) {
+            auto r = std::make_unique<Tav_Rekord>(&project, &reports);
+            r->SetPoint(i);
+            r->SetArch1(i % 2 == 0);
+            r->SetArch15(i % 2 != 0);
+            r->SetCsvOn(i % 8 < 2);   // a quarter of them, as many of each kind
+            r->SetCsvFolders(0);
+            records.push_back(std::move(r));
+        }
+    }
+    // One second of the section: the time split once, every record's step.
+    void Tick(int64_t t)
+    {
+        project.now = t;
+        const MTime::Calendar local = MTime::LocalCalendar(t * 1000);
+        for (auto& r : records)
+            r->Tick(folder, t, local);
+    }
+};
+
+int64_t Local(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch();
+}
+
+int MinuteOf(int64_t t) { return MTime::LocalCalendar(t * 1000).minute; }
+int SecondOf(int64_t t) { return MTime::LocalCalendar(t * 1000).second; }
+
+void BM_TickQuietSecond(benchmark::State& state)
+{
+    Archive2048 a;
+    int64_t t = Local(2024, 3, 5, 10, 7, 1);
+    a.Tick(t++);   // the first steps, with their writes
+    for (auto _ : state) {
+        if (SecondOf(t) == 59) {
+            state.PauseTiming();
+            a.Tick(t + 1);   // the minute boundary, outside the measure
+            t += 2;
+            state.ResumeTiming();
+        }
+        a.project.Vary(t);
+        a.Tick(t++);
+    }
+}
+BENCHMARK(BM_TickQuietSecond)->Unit(benchmark::kMillisecond);
+
+void BM_TickMinuteBoundary(benchmark::State& state)
+{
+    Archive2048 a;
+    int64_t t = Local(2024, 3, 5, 10, 7, 30);
+    a.Tick(t);
+    int64_t files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t = (t / 60 + 1) * 60;   // the next minute
+        if (MinuteOf(t) % 15 == 0)
+            t += 60;
+        state.ResumeTiming();
+        a.project.Vary(t);
+        a.Tick(t);
+        files += kRecords / 2;
+    }
+    state.counters["files"] = benchmark::Counter(double(files), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TickMinuteBoundary)->Unit(benchmark::kMillisecond);
+
+void BM_RunStartRebuild(benchmark::State& state)
+{
+    Archive2048 a;
+    // Today's and yesterday's whole day files of every record.
+    const int64_t now = Local(2024, 3, 5, 13, 40, 0);
+    std::vector<int32_t> day(kArchSlots1);
+    for (int k = 0; k < kArchSlots1; ++k)
+        day[size_t(k)] = k;
+    for (auto& r : a.records) {
+        r->WriteDay(a.project, a.folder, day.data(), 2024, 3, 5);
+        r->WriteDay(a.project, a.folder, day.data(), 2024, 3, 4);
+    }
+    for (auto _ : state) {
+        for (auto& r : a.records)
+            r->OnRunStart(a.project, a.folder, now);
+    }
+    benchmark::DoNotOptimize(a.records[0]->DayTable()[0]);
+}
+BENCHMARK(BM_RunStartRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDay1440(benchmark::State& state)
+{
+    Archive2048 a;
+    Tav_Rekord& r = *a.records[0];   // a minute record
+    std::vector<int32_t> day(kArchSlots1, 5);
+    r.WriteDay(a.project, a.folder, day.data(), 2024, 3, 5);
+    for (auto _ : state) {
+        std::fill(day.begin(), day.end(), BRAK_WARTOSCI);
+        benchmark::DoNotOptimize(r.ReadDay(a.project, a.folder, day.data(), 2024, 3, 5));
+    }
+}
+BENCHMARK(BM_ReadDay1440)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
