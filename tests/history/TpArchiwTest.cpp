@@ -26,13 +26,13 @@ ByteFixture& PackRecord(ByteFixture& f, const ArchRecWords& r)
         .i32(r.valueType).i32(r.id).line(r.label).i32(0);
 }
 
-QByteArray FileBytes(const QString& path)
+QByteArray ArcFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void PutFile(const QString& path, const QByteArray& bytes)
+void PutArcFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -76,7 +76,7 @@ TEST(ArchiwumArc, SavesTheCurrentLayoutByteForByte)
     expected.i32(-1).i32(1).i32(1).i32(0).i32(2);
     PackRecord(expected, kFirst);
     PackRecord(expected, kSecond);
-    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))), expected.bytes);
+    EXPECT_EQ(ArcFileBytes(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))), expected.bytes);
 }
 
 // Both layouts read: the current one with its section words, the oldest (count first) leaving the
@@ -104,7 +104,7 @@ TEST(ArchiwumArc, ReadsBothLayouts)
                            Case { "version 0", version0.bytes, 1, 0 } }) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        PutFile(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), c.bytes);
+        PutArcFile(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), c.bytes);
         Roles roles;
         TpArchiw archives(roles, roles);
         archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
@@ -150,7 +150,7 @@ TEST(ArchiwumArc, DuplicateRecordIsSkippedAndToldOnce)
     duplicate.point = 3;
     PackRecord(file, duplicate);
     PackRecord(file, kSecond);
-    PutFile(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), file.bytes);
+    PutArcFile(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), file.bytes);
 
     Roles roles;
     TpArchiw archives(roles, roles);
@@ -168,7 +168,7 @@ TEST(ArchiwumArc, DuplicateRecordIsSkippedAndToldOnce)
     saved.i32(-1).i32(1).i32(1).i32(0).i32(2);
     PackRecord(saved, kFirst);
     PackRecord(saved, kSecond);
-    EXPECT_EQ(FileBytes(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))), saved.bytes);
+    EXPECT_EQ(ArcFileBytes(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))), saved.bytes);
 }
 
 // A damaged file: the records read before the damage stay, and a missing file is an empty section.
@@ -196,7 +196,7 @@ TEST(ArchiwumArc, DamagedOrMissingFile)
 TEST(ArchiwumArc, SaveTellsAFolderThatCannotBeMade)
 {
     QTemporaryDir dir;
-    PutFile(dir.filePath(QStringLiteral("ARCHIWUM")), "a file where the folder should be");
+    PutArcFile(dir.filePath(QStringLiteral("ARCHIWUM")), "a file where the folder should be");
     ScriptedPrompt prompts;
     Roles roles;
     TpArchiw archives(roles, roles);
