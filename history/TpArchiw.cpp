@@ -44,6 +44,7 @@ void TpArchiw::Reset()
         records_->Clear();
     lastTick_ = 0;
     skipped_.clear();
+    damaged_.clear();
 }
 
 void TpArchiw::Load(const QString& projectPath)
@@ -52,11 +53,13 @@ void TpArchiw::Load(const QString& projectPath)
     EnsureList();
     records_->Clear();
     skipped_.clear();
+    damaged_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, kFileName)));
     if (!file.open(QIODevice::ReadOnly))
         return;
     Archive ar(&file, Archive::Load);
-    LoadRecords(ar);
+    if (!LoadRecords(ar))
+        damaged_ = file.fileName();
 }
 
 void TpArchiw::SetPath(const QString& projectPath) { folder_ = FolderOf(projectPath); }
@@ -230,11 +233,16 @@ QString TpArchiw::CheckRecord(const Tav_Rekord& record, const Tav_Element* repla
 
 QString TpArchiw::TakeLoadNotice()
 {
-    if (skipped_.isEmpty())
-        return QString();
-    const QString text = QStringLiteral("Plik archiwum.arc zawiera powtórzone rekordy punktów:\n%1\n"
-                                        "Pominięto je; pozostałe rekordy zostały wczytane.")
-                             .arg(skipped_.join(QStringLiteral(", ")));
+    QStringList parts;
+    if (!damaged_.isEmpty())
+        parts << QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: %2.")
+                     .arg(damaged_)
+                     .arg(records_ ? records_->Count() : 0);
+    if (!skipped_.isEmpty())
+        parts << QStringLiteral("Plik archiwum.arc zawiera powtórzone rekordy punktów:\n%1\n"
+                                "Pominięto je; pozostałe rekordy zostały wczytane.")
+                     .arg(skipped_.join(QStringLiteral(", ")));
     skipped_.clear();
-    return text;
+    damaged_.clear();
+    return parts.join(QStringLiteral("\n\n"));
 }

@@ -67,7 +67,8 @@ public:
     QString CheckRecord(const Tav_Rekord& record, const Tav_Element* replaced) const;
     static QString DuplicateMessage(const QString& pointName);
 
-    // What the last load has to tell once the project is open (skipped duplicates); taken.
+    // What the last load has to tell once the project is open (skipped duplicates, a file that
+    // could not be read to its end); taken.
     QString TakeLoadNotice();
     // The boxes the ticks asked for (folders that could not be made), for the frame to show after
     // the tick; taken.
@@ -87,6 +88,8 @@ private:
     int32_t wordA_ = 1;
     int32_t wordB_ = 0;
     QStringList skipped_;
+    // The file that could not be read to its end, at the last load.
+    QString damaged_;
     bool ticking_ = false;
 
     static QString FolderOf(const QString& projectPath);

@@ -171,7 +171,8 @@ TEST(ArchiwumArc, DuplicateRecordIsSkippedAndToldOnce)
     EXPECT_EQ(ArcFileBytes(dir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))), saved.bytes);
 }
 
-// A damaged file: the records read before the damage stay, and a missing file is an empty section.
+// A damaged file: the records read before the damage stay and the opening is told; a missing file
+// is an empty section.
 TEST(ArchiwumArc, DamagedOrMissingFile)
 {
     ByteFixture file;
@@ -184,8 +185,18 @@ TEST(ArchiwumArc, DamagedOrMissingFile)
     EXPECT_EQ(ReadFrom(file.bytes, [&](Archive& ar) { return archives.LoadRecords(ar); }), 0);
     EXPECT_EQ(PointsOf(archives), (std::vector<int32_t> { 3, 5 }));
 
+    // The same file opened: the records before the damage, and the opening says what happened.
+    QTemporaryDir damagedDir;
+    PutArcFile(damagedDir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), file.bytes);
+    archives.Load(damagedDir.filePath(QStringLiteral("projekt.v2p")));
+    EXPECT_EQ(PointsOf(archives), (std::vector<int32_t> { 3, 5 }));
+    EXPECT_EQ(archives.TakeLoadNotice(),
+              QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: 2.")
+                  .arg(damagedDir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))));
+
     QTemporaryDir dir;
     archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
+    EXPECT_EQ(archives.TakeLoadNotice(), QString());
     ASSERT_NE(archives.GetRecords(), nullptr);
     EXPECT_EQ(archives.GetRecords()->Count(), 0);
     EXPECT_FALSE(archives.HasRecords());
