@@ -368,7 +368,8 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
 {
     const bool one = arch1_ != 0;
     const int slot = SlotOf(one, hour, minute);
-    if (slot < 0)
+    // Without an archive folder (a project never placed) there is nowhere to write.
+    if (slot < 0 || folder.isEmpty())
         return 0;
     const int64_t t = LocalTime(year, month, day, hour, minute, second);
     const QString name = PointName(doc);
@@ -460,7 +461,7 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
 {
     const bool one = arch1_ != 0;
     const int slot = SlotOf(one, hour, minute);
-    if (slot < 0)
+    if (slot < 0 || folder.isEmpty())
         return 0;
     QByteArray data;
     if (!ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
@@ -476,7 +477,7 @@ int Tav_Rekord::ReadDay(RunTimeServices& doc, const QString& folder, int32_t* va
 {
     const bool one = arch1_ != 0;
     QByteArray data;
-    if (!values || !ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
+    if (!values || folder.isEmpty() || !ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
         return 0;
     const int count = SlotCount(one);
     const int have = int(std::max<qsizetype>(0, data.size() / 4 - kArchDayHeaderWords));
@@ -490,7 +491,7 @@ int Tav_Rekord::ReadDay(RunTimeServices& doc, const QString& folder, int32_t* va
 int Tav_Rekord::WriteDay(RunTimeServices& doc, const QString& folder, const int32_t* values, int year, int month,
                          int day)
 {
-    if (!values)
+    if (!values || folder.isEmpty())
         return 0;
     const bool one = arch1_ != 0;
     const QString path = DayFilePath(folder, PointName(doc), one, year, month, day);

@@ -101,7 +101,7 @@ public:
     // the network flags (the section starts a new run of its ArchiveReports itself).
     void OnRunStart(RunTimeServices& doc, const QString& folder, int64_t now);
 
-    // ---- day files ----
+    // ---- day files (an empty folder reads and writes nothing) ----
     // Splits `time` into local calendar fields and writes the value (WriteValue); 1 on success.
     int StoreValue(const QString& folder, int32_t value, int64_t time);
     int StoreValue(RunTimeServices& doc, const QString& folder, int32_t value, int64_t time);

@@ -576,6 +576,32 @@ TEST(ArchRecordRead, RunStartRebuildsTheLastDayFromTodayAndYesterday)
     }
 }
 
+TEST(ArchRecordRead, AfterARestartTheRebuiltDayTableIsTheOneTheRunningRecordHad)
+{
+    // Two hours across midnight written by a running record; a new run an instant later rebuilds
+    // the same quarters from today's and yesterday's files.
+    for (bool arch1 : {false, true}) {
+        SCOPED_TRACE(arch1 ? "m1" : "m15");
+        ArchFixture f;
+        f.rec.SetArch1(arch1);
+        f.rec.SetArch15(!arch1);
+        const int64_t start = LocalSecs(2024, 3, 5, 23, 0, 0);
+        f.Run(start, 2 * 3600 + 30, [](int64_t t) { return int32_t(t % 977); });
+        Tav_Rekord restarted(f.rec);
+        restarted.OnRunStart(f.project, f.folder, start + 2 * 3600 + 30);
+        for (int k : {0, 1, 2, 3, 4, 92, 93, 94, 95}) {
+            // A quarter record's table holds its quarter values; from a minute file the rebuild
+            // takes the minute value at the quarter's first minute.
+            const int32_t expected = arch1 ? (k < 5 ? f.Day(true, 2024, 3, 6) : f.Day(true, 2024, 3, 5))[size_t(15 * k)]
+                                           : f.rec.DayTable()[size_t(k)];
+            EXPECT_NE(expected, BRAK_WARTOSCI) << k;
+            EXPECT_EQ(restarted.DayTable()[size_t(k)], expected) << k;
+        }
+        for (int k = 5; k < 92; ++k)
+            EXPECT_EQ(restarted.DayTable()[size_t(k)], BRAK_WARTOSCI) << k;
+    }
+}
+
 TEST(ArchRecordRead, RunStartMarksARecordOfANetworkPointAsANetworkArchive)
 {
     ArchFixture f;
@@ -701,6 +727,25 @@ TEST(ArchRecordNames, PointNamesBecomeOneSafeFileNameForWritingAndReading)
         EXPECT_EQ(files, 2);
     }
     EXPECT_EQ(Tav_Rekord::SafeFileName(QString(300, QLatin1Char('a'))).size(), 120);
+}
+
+TEST(ArchRecordNames, WithoutAnArchiveFolderNothingIsWrittenAnywhere)
+{
+    ArchFixture f;
+    f.rec.SetArch1(1);
+    f.rec.SetArch15(0);
+    f.rec.SetCsvOn(1);
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(f.dir.path()));
+    std::vector<int32_t> day(1440, 3);
+    EXPECT_EQ(f.rec.WriteValue(f.project, QString(), 1, 2024, 3, 5, 10, 0, 0), 0);
+    EXPECT_EQ(f.rec.WriteDay(f.project, QString(), day.data(), 2024, 3, 5), 0);
+    EXPECT_EQ(f.rec.ReadDay(f.project, QString(), day.data(), 2024, 3, 5), 0);
+    f.rec.Tick(QString(), LocalSecs(2024, 3, 5, 10, 0, 0));
+    EXPECT_EQ(f.rec.MinutePos(), 1);
+    EXPECT_TRUE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/ROK_2024")));
+    QDir::setCurrent(cwd);
 }
 
 TEST(ArchRecordNames, ARenamedPointWritesAndReadsUnderItsNewName)
