@@ -4,6 +4,7 @@
 #include "comm/ModbusPeer.h"
 #include "core/FormatPkt.h"
 #include "history/TpArchiw.h"
+#include "ScriptedPrompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,4 +91,44 @@ TEST(ArchiveLive, PolledPointGoesToItsMinuteDayFileAndCsv)
     EXPECT_EQ(csv.readAll(), QByteArray("2024-03-05;08:14:50;4,37;\r\n2024-03-05;08:15:00;4,37;\r\n"));
     // The quarter that begins at 08:15 holds the quarter value in the day table.
     EXPECT_EQ(archives.FindRecord(point)->DayTable()[8 * 4 + 1], 437);
+}
+
+// A day-file folder that cannot be made in run time: the frame gets one message after the tick that
+// found it (never a box inside the tick), the journal a line each time.
+TEST(ArchiveLive, FolderFaultIsToldToTheFrameOncePerRun)
+{
+    TzScope tz("Europe/Warsaw");
+    RunTimeRig rig;
+    int64_t ms = QDateTime(QDate(2024, 3, 5), QTime(8, 14, 50)).toMSecsSinceEpoch();
+    rig.doc.GetClock() = MTime([&ms] { return ms; });
+    const int point = rig.Point(-1, 0, "wewnętrzny");
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(rig.dir.filePath(QStringLiteral("p.v2p")));
+    ASSERT_EQ(archives.Save(), 1);
+    {
+        // A file where the year's folder should be.
+        QFile blocker(rig.dir.filePath(QStringLiteral("ARCHIWUM/ROK_2024")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    Tav_Rekord record;
+    record.SetPoint(point);
+    record.SetArch1(1);
+    record.SetArch15(0);
+    ASSERT_EQ(archives.AddRecord(record), 1);
+    ScriptedPrompt prompts;
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    QStringList told;
+    // Three minutes of ticks, a minute value written (and failing) at each new minute.
+    for (int second = 0; second < 190; ++second) {
+        for (int tick = 0; tick < 10; ++tick) {
+            rig.doc.Cycle();
+            for (const TickMessage& message : rig.doc.TakeTickMessages())
+                told << message.text;
+        }
+        ms += 1000;
+    }
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << told[0].toStdString();
+    EXPECT_EQ(rig.Journal().count(told[0]), 4);   // 08:14 at the first tick, then 08:15, 08:16, 08:17
 }

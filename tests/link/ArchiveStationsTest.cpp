@@ -111,6 +111,17 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
         EXPECT_EQ(fetched->DayTable()[0], server.doc.GetArchives().FindRecord(s1)->DayTable()[0]);
         EXPECT_EQ(refused->DayTable()[95], 9000 + 95 * 15);
 
+        // A new fetch date (the fetch-date dialog): the network archives are fetched again from it.
+        client.doc.GetNet().SetArchiveFetchTime(QDateTime(yesterday, QTime(0, 0)).toSecsSinceEpoch());
+        client.doc.GetArchives().FetchNetArchivesAgain();
+        EXPECT_FALSE(fetched->IsNetFetchDone());
+        EXPECT_FALSE(refused->IsNetFetchDone());
+        QFile::remove(Tav_Rekord::DayFilePath(client.doc.GetArchives().GetDir(), QStringLiteral("zdalny0"), true,
+                                              yesterday.year(), yesterday.month(), yesterday.day()));
+        ASSERT_TRUE(ReadBack(client.doc, c1, yesterday).empty());
+        ASSERT_GE(stations.TickUntil([&] { return fetched->IsNetFetchDone() && refused->IsNetFetchDone(); }), 0);
+        EXPECT_EQ(ReadBack(client.doc, c1, yesterday), ServerDay(1000));
+
         client.doc.StopRunTime();
         server.doc.StopRunTime();
     }
