@@ -4,7 +4,7 @@
 // document's clock, journal and archives through the host below.
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
-#include "app/NetArchivesStandIn.h"
+#include "app/DocumentNetArchives.h"
 #include "comm/DatabaseTables.h"
 #include "comm/ModbusTcpPolling.h"
 #include "comm/ModemConnection.h"
@@ -13,8 +13,7 @@
 
 namespace {
 
-// The document as the network section sees it in run time. The archive and report sections answer
-// the link through their stand-in until they land.
+// The document as the network section sees it in run time: the archive section answers the link.
 class DocumentNetHost final : public NetHost {
 public:
     DocumentNetHost(CVitrel2Doc& doc, DocumentSections& sections)
@@ -33,7 +32,7 @@ public:
 private:
     CVitrel2Doc& doc_;
     TpNet& net_;
-    NetArchivesStandIn archives_;
+    DocumentNetArchives archives_;
 };
 
 }

@@ -107,6 +107,7 @@ int CVitrel2Doc::OnNewDocument()
             SetRefreshCountdown(5);
             modified_ = false;
             file_.ShowUnusableValues();
+            file_.ShowSectionNotices();
             return 1;
         }
         AllocBaza();
@@ -132,6 +133,7 @@ int CVitrel2Doc::NewDefaultProject(QString& path)
     OpenScreen(0, 0);
     db_.ResetValues();
     GetScripts().Load(path);
+    file_.ShowSectionNotices();
     return 1;
 }
 
@@ -159,6 +161,7 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
     modified_ = false;
     SealPasswordsAfterOpening();
     file_.ShowUnusableValues();
+    file_.ShowSectionNotices();
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
 #include "comm/TpNet.h"
+#include "history/TpArchiw.h"
 #include "core/ui/XBaza.h"
 #include "core/ui/XFindPkt.h"
 #include "core/ui/XLista.h"
@@ -44,6 +45,10 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
     } });
     frame.SetHandler(ID_MENU_EXT, CMainFrame::RouteFrame, { [d, f] {
         if (d->GetMenuItems().EditItems(f))
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_ARCHIVE_STRUCT, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetArchives().EditRecords(f))
             d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_ARCHIVE_CTRL, CMainFrame::RouteFrame, { [d, f] {

@@ -194,6 +194,13 @@ int ProjectFile::WriteFile(const QString& path, const QString& title, const QStr
     return 1;
 }
 
+void ProjectFile::ShowSectionNotices()
+{
+    const QString archives = sections_.archives.TakeLoadNotice();
+    if (!archives.isEmpty())
+        Prompt::Show(archives, Prompt::Ok | Prompt::IconWarning);
+}
+
 void ProjectFile::ShowUnusableValues() const
 {
     QStringList lines;

@@ -36,6 +36,8 @@ public:
     int WriteDefinitions(const QString& projectPath);
     // Records whose fields the file carried past their tables are named once, after opening.
     void ShowUnusableValues() const;
+    // What the sections found while reading their files and tell once the project is open.
+    void ShowSectionNotices();
 
     // The last-project file: its path, its line (empty when it cannot be read), and a new line
     // (best effort: a program folder that cannot be written must not stop a save).

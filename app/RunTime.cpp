@@ -330,6 +330,9 @@ void RunTime::Cycle()
 
     if (tick_ == 0) {
         s.archives.Tick(links_.clock.GetTime());
+        // A folder that cannot be made is told after the tick, not inside it.
+        for (const QString& text : s.archives.TakeMessages())
+            Report(text);
         s.reports.Tick();
         s.alarms.Tick();
     }

@@ -475,7 +475,8 @@ std::unique_ptr<CMsg> NetLink::BuildArchiveDayReply(int32_t s, int32_t c, int ye
     return std::unique_ptr<CMsg>(DataMessage(std::move(reply)));
 }
 
-// The day goes to the record's day file as it came, when it is of the record's own kind.
+// A day is taken only when it holds as many values as the record's own day file (1440 or 96): a
+// day of the other kind would put its values into the wrong slots.
 void NetLink::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
 {
     (void)project;
@@ -486,12 +487,13 @@ void NetLink::StoreArchiveDay(ProjectValues* project, const CMsg& reply)
     const int32_t m = LinkMsg::Word(data, 6);
     NetArchives& archives = netHost_->Archives();
     NetArchiveRecord* record = c >= 0 ? archives.FindRecord(c) : nullptr;
-    // A day of the other kind (96 quarter values for a minute record, or the reverse) is not this
-    // record's day: taking it would fill the wrong slots.
-    if (!record || m != (record->IsArch15() ? LinkMsg::kDay15 : LinkMsg::kDay1))
+    if (!record)
+        return;
+    const int32_t own = record->IsArch15() ? LinkMsg::kDay15 : LinkMsg::kDay1;
+    if (m != own || data.size() < 28 + 4 * qsizetype(m))
         return;
     std::vector<int32_t> values(LinkMsg::kDay1, BRAK_WARTOSCI);
-    for (int i = 0; i < m && i < LinkMsg::kDay1; ++i)
+    for (int i = 0; i < m; ++i)
         values[size_t(i)] = LinkMsg::Word(data, 7 + i);
     record->WriteDay(archives.ArchiveDir(), values.data(), LinkMsg::Word(data, 3), LinkMsg::Word(data, 4),
                      LinkMsg::Word(data, 5));

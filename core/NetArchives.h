@@ -7,9 +7,9 @@
 #include <vector>
 
 // What the network section asks of the archive and report sections to fetch archives over the
-// computer link and to answer archive and report requests. It lives below both: the sections
-// implement it above the link once they land; until then the app's NetArchivesStandIn answers
-// for them (no archive records, no reports) and tests give their own.
+// computer link and to answer archive and report requests. It lives below both: the archive
+// records implement the record (history/Tav_Rekord), the app's DocumentNetArchives the sections,
+// and tests give their own.
 
 // The archive state of a record as it crosses the link (ArchBlok): 286 int32 words; words 0 to 2
 // carry the kind 7 and the two points, words 3 to 285 the ring positions, rings and day table.

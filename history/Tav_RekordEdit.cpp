@@ -1,7 +1,10 @@
 #include "history/Tav_Rekord.h"
+#include "history/ui/XArch.h"
+#include "platform/UiServices.h"
 
-// The record dialog belongs with the section's dialogs; until it is there nothing is edited.
+// The record dialog belongs with the section's dialogs.
 int Tav_Rekord::Edit()
 {
-    return 0;
+    XArch dialog(this);
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

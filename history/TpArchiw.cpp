@@ -1,52 +1,248 @@
 #include "history/TpArchiw.h"
-#include "core/StandInCalls.h"
+#include "core/AddressSpace.h"
+#include "core/MTime.h"
+#include "core/ProjectValues.h"
+#include "core/ui/XLista.h"
+#include "platform/Archive.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include <QFile>
+#include <QFileInfo>
 
-TpArchiw::TpArchiw(RunTimeServices& services, LinkControl& links)
-    : services_(services), links_(links), file_(QStringLiteral("ARCHIWUM"), QStringLiteral("archiwum.arc")) {}
+namespace {
+const QString kFolderName = QStringLiteral("ARCHIWUM");
+const QString kFileName = QStringLiteral("archiwum.arc");
 
-TpArchiw::~TpArchiw()
+// Clears a flag when it goes out of scope.
+struct Busy {
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+    bool& flag_;
+};
+}
+
+TpArchiw::TpArchiw(RunTimeServices& services, LinkControl& links) : services_(services), links_(links) {}
+
+TpArchiw::~TpArchiw() { delete records_; }
+
+QString TpArchiw::FolderOf(const QString& projectPath)
 {
-    delete records_;
+    const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
+    return Paths::Resolve(Paths::Join(projectFolder, kFolderName));
+}
+
+void TpArchiw::EnsureList()
+{
+    if (!records_)
+        records_ = new ElementList;
 }
 
 void TpArchiw::Reset()
 {
-    StandInCalls::Record("archives.Reset");
     if (records_)
         records_->Clear();
-    file_.Reset();
+    lastTick_ = 0;
+    skipped_.clear();
+    damaged_.clear();
 }
 
 void TpArchiw::Load(const QString& projectPath)
 {
-    StandInCalls::Record("archives.Load");
-    file_.SetProjectPath(projectPath);
-    if (!records_)
-        records_ = new ElementList;
+    folder_ = FolderOf(projectPath);
+    EnsureList();
     records_->Clear();
-    file_.Reset();
-    file_.Read();
+    skipped_.clear();
+    damaged_.clear();
+    QFile file(Paths::Resolve(Paths::Join(folder_, kFileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Archive ar(&file, Archive::Load);
+    if (!LoadRecords(ar))
+        damaged_ = file.fileName();
 }
 
-void TpArchiw::SetPath(const QString& projectPath)
-{
-    StandInCalls::Record("archives.SetPath");
-    file_.SetProjectPath(projectPath);
-}
+void TpArchiw::SetPath(const QString& projectPath) { folder_ = FolderOf(projectPath); }
 
 int TpArchiw::Save()
 {
-    StandInCalls::Record("archives.Save");
-    return file_.Save();
+    if (folder_.isEmpty())
+        return 0;
+    // Another section may have made the folder under another letter case meanwhile.
+    folder_ = Paths::Resolve(folder_);
+    if (!Paths::MakeFolder(folder_)) {
+        Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
+        return 0;
+    }
+    int result = 0;
+    const bool written = Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, kFileName)), [&](QIODevice& device) {
+        try {
+            Archive ar(&device, Archive::Store);
+            result = SaveRecords(ar);
+        } catch (const FileError&) {
+            result = 0;
+        }
+        return result != 0;
+    });
+    return written ? result : 0;
 }
 
-void TpArchiw::Tick(int64_t time)
+int TpArchiw::LoadRecords(Archive& ar)
 {
-    (void)time;
-    StandInCalls::Record("archives.Tick");
+    EnsureList();
+    try {
+        int32_t count = ar.ReadInt32();
+        // The oldest layout begins with the count; the current one with a negative marker.
+        if (count < 0) {
+            const int32_t version = ar.ReadInt32();
+            if (version > 0) {
+                wordA_ = ar.ReadInt32();
+                wordB_ = ar.ReadInt32();
+            }
+            count = ar.ReadInt32();
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            Tav_Rekord record(&services_, &reports_);
+            record.Load(ar);
+            // A file written by an older list dialog may hold a second record of a point: it is
+            // skipped, the records after it are read, and the opening says so.
+            if (!AddRecord(record)) {
+                QString name = services_.Project().Values().GetAddrName(record.GetPoint());
+                skipped_ << (name.isEmpty() ? QString::number(record.GetPoint()) : name);
+            }
+        }
+    } catch (const FileError&) {
+        return 0;
+    }
+    return 1;
+}
+
+int TpArchiw::SaveRecords(Archive& ar)
+{
+    ar.WriteInt32(kMarker);
+    ar.WriteInt32(kVersion);
+    ar.WriteInt32(wordA_);
+    ar.WriteInt32(wordB_);
+    ar.WriteInt32(records_ ? records_->Count() : 0);
+    if (records_)
+        for (Tav_Element* item : *records_)
+            static_cast<Tav_Rekord*>(item)->Save(ar);
+    return 1;
+}
+
+int TpArchiw::AddRecord(const Tav_Rekord& record)
+{
+    EnsureList();
+    if (FindRecord(record.GetPoint()))
+        return 0;
+    auto* copy = new (std::nothrow) Tav_Rekord(record);
+    if (!copy)
+        return 0;
+    copy->SetServices(&services_, &reports_);
+    records_->AddTail(copy);
+    return 1;
+}
+
+Tav_Rekord* TpArchiw::FindRecord(int32_t point) const
+{
+    if (!records_)
+        return nullptr;
+    for (Tav_Element* item : *records_) {
+        auto* record = static_cast<Tav_Rekord*>(item);
+        if (record->GetPoint() == point)
+            return record;
+    }
+    return nullptr;
+}
+
+int TpArchiw::ReadDay(int32_t point, int32_t* values, int year, int month, int day)
+{
+    Tav_Rekord* record = FindRecord(point);
+    if (!record)
+        return 0;
+    return record->ReadDay(services_, folder_, values, year, month, day);
+}
+
+void TpArchiw::Tick(int64_t now)
+{
+    // A box shown from inside a record's step lets the timer run: the step is not entered again.
+    if (ticking_ || !records_ || records_->IsEmpty() || now == lastTick_)
+        return;
+    Busy busy(ticking_);
+    lastTick_ = now;
+    // One calendar split for all records.
+    const MTime::Calendar local = MTime::LocalCalendar(now * 1000);
+    for (Tav_Element* item : *records_)
+        static_cast<Tav_Rekord*>(item)->Tick(folder_, now, local);
 }
 
 void TpArchiw::OnRunStart()
 {
-    StandInCalls::Record("archives.OnRunStart");
+    reports_.NewRun();
+    if (!records_)
+        return;
+    const int64_t now = services_.ProjectTime();
+    for (Tav_Element* item : *records_) {
+        auto* record = static_cast<Tav_Rekord*>(item);
+        record->SetServices(&services_, &reports_);
+        record->OnRunStart(services_, folder_, now);
+    }
+}
+
+void TpArchiw::FetchNetArchivesAgain()
+{
+    if (!records_)
+        return;
+    for (Tav_Element* item : *records_) {
+        auto* record = static_cast<Tav_Rekord*>(item);
+        if (record->IsNetArchive())
+            record->SetNetFetchDone(false);
+    }
+}
+
+bool TpArchiw::EditRecords(QWidget* parent)
+{
+    EnsureList();
+    Tav_Rekord factory(&services_, &reports_);
+    // The section keeps no id counter: ids go on from the highest in the list.
+    int32_t nextId = 0;
+    return XLista::EditSectionList(QStringLiteral("Struktura Archiwizacji"), records_, factory, nextId, parent,
+                                   [this](const Tav_Element& item, const Tav_Element* replaced) {
+                                       return CheckRecord(static_cast<const Tav_Rekord&>(item), replaced);
+                                   });
+}
+
+QString TpArchiw::DuplicateMessage(const QString& pointName)
+{
+    return QStringLiteral("Punkt %1 jest już archiwizowany!\nDrugi rekord archiwizacji tego punktu nie może być dodany.")
+        .arg(pointName);
+}
+
+QString TpArchiw::CheckRecord(const Tav_Rekord& record, const Tav_Element* replaced) const
+{
+    if (!records_ || record.GetPoint() < 0)
+        return QString();
+    for (Tav_Element* item : *records_) {
+        if (item == replaced)
+            continue;
+        if (static_cast<Tav_Rekord*>(item)->GetPoint() == record.GetPoint())
+            return DuplicateMessage(services_.Project().Values().GetAddrName(record.GetPoint()));
+    }
+    return QString();
+}
+
+QString TpArchiw::TakeLoadNotice()
+{
+    QStringList parts;
+    if (!damaged_.isEmpty())
+        parts << QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: %2.")
+                     .arg(damaged_)
+                     .arg(records_ ? records_->Count() : 0);
+    if (!skipped_.isEmpty())
+        parts << QStringLiteral("Plik archiwum.arc zawiera powtórzone rekordy punktów:\n%1\n"
+                                "Pominięto je; pozostałe rekordy zostały wczytane.")
+                     .arg(skipped_.join(QStringLiteral(", ")));
+    skipped_.clear();
+    damaged_.clear();
+    return parts.join(QStringLiteral("\n\n"));
 }

@@ -1,46 +1,97 @@
 #pragma once
 #include "core/ElementList.h"
-#include "core/RawSectionFile.h"
 #include "core/SectionRoles.h"
+#include "history/Tav_Rekord.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
-class Tav_Rekord;
+class Archive;
+class QWidget;
 
-// Stand-in for the archive section until the archives land: it has the operations the document
-// calls by name; its registry "archiwum.arc" in "ARCHIWUM" is kept as read and written back
-// unchanged, and it holds no archive records, so it archives nothing. Its calls are recorded for
-// tests (StandInCalls).
+// The archive section: owns the archive records, keeps the archive folder ("ARCHIWUM" beside the
+// project file), stores the records in "archiwum.arc", runs their once-a-second step and their
+// run-start rebuild, and gives the rest of the program the record of a point and its days.
 class TpArchiw {
 public:
-    // The archive section runs on the run-time services and downloads controller archives over the
-    // links.
+    // "archiwum.arc": marker, version, the two section words, the count.
+    static constexpr int32_t kMarker = -1;
+    static constexpr int32_t kVersion = 1;
+
     TpArchiw(RunTimeServices& services, LinkControl& links);
     virtual ~TpArchiw();
     TpArchiw(const TpArchiw&) = delete;
     TpArchiw& operator=(const TpArchiw&) = delete;
 
+    // Deletes every record (the list stays) and forgets the last tick (new project).
     void Reset();
-    // folder := the project's folder + "ARCHIWUM"; reads "archiwum.arc" when it can be opened.
+    // folder := the project's folder + "ARCHIWUM"; the list is emptied and "archiwum.arc" read
+    // when it can be opened (a missing file leaves an empty section).
     void Load(const QString& projectPath);
+    // folder := the project's folder + "ARCHIWUM" (save as).
     void SetPath(const QString& projectPath);
+    // Makes the folder and writes "archiwum.arc" (through a temporary file: a failed write keeps
+    // the old one); 0 when the folder or the file cannot be made.
     int Save();
-    // Once-a-second work with the project clock's time (stand-in: nothing to record).
-    void Tick(int64_t time);
-    // Prepares the records for run time (stand-in: no records).
-    void OnRunStart();
+    // The header and the records; 1 when all were read, 0 when the stream failed (the records read
+    // so far stay). A record of a point that has one already is skipped and told once through
+    // TakeLoadNotice.
+    int LoadRecords(Archive& ar);
+    int SaveRecords(Archive& ar);
 
-    // The archive records, null until created.
+    // Appends a copy of the record (settings and id, empty buffers); 0 when a record of that point
+    // is in the list already.
+    int AddRecord(const Tav_Rekord& record);
+    // The first record of that point, or null.
+    Tav_Rekord* FindRecord(int32_t point) const;
+    void GetDir(QString& out) const { out = folder_; }
+    const QString& GetDir() const { return folder_; }
+    // The records, null before the first record or load.
     ElementList* GetRecords() const { return records_; }
+    // "Struktura Archiwizacji": the record list in the list dialog; a second record of a point is
+    // refused there. True when the list changed.
+    bool EditRecords(QWidget* parent = nullptr);
     bool HasRecords() const { return records_ != nullptr && records_->Count() > 0; }
-    // The archive record of that point, or null (stand-in: there are none).
-    Tav_Rekord* FindRecord(int32_t point) const { (void)point; return nullptr; }
-    // The archive folder.
-    void GetDir(QString& text) const { text = file_.Folder(); }
+    // The point's day into the caller's 1440 entries (Tav_Rekord::ReadDay); 0 without a record.
+    int ReadDay(int32_t point, int32_t* values, int year, int month, int day);
+
+    // Once-a-second work with the project clock's time: nothing when the time did not move on.
+    void Tick(int64_t now);
+    // Every record rebuilds its day table from its day files and takes its network flags.
+    void OnRunStart();
+    // The network archives are fetched again from the fetch date on (the fetch-date dialog).
+    void FetchNetArchivesAgain();
+
+    // The record list's check of a record about to be stored in place of `replaced` (null for a new
+    // one): empty when it may, else the message why not (a point has one record at most).
+    QString CheckRecord(const Tav_Rekord& record, const Tav_Element* replaced) const;
+    static QString DuplicateMessage(const QString& pointName);
+
+    // What the last load has to tell once the project is open (skipped duplicates, a file that
+    // could not be read to its end); taken.
+    QString TakeLoadNotice();
+    // The boxes the ticks asked for (folders that could not be made), for the frame to show after
+    // the tick; taken.
+    QStringList TakeMessages() { return reports_.TakePending(); }
+
+    int32_t GetWordA() const { return wordA_; }
+    int32_t GetWordB() const { return wordB_; }
+    int64_t GetLastTick() const { return lastTick_; }
 
 private:
     RunTimeServices& services_;
     LinkControl& links_;
+    ArchiveReports reports_;
     ElementList* records_ = nullptr;
-    RawSectionFile file_;
+    QString folder_;
+    int64_t lastTick_ = 0;
+    int32_t wordA_ = 1;
+    int32_t wordB_ = 0;
+    QStringList skipped_;
+    // The file that could not be read to its end, at the last load.
+    QString damaged_;
+    bool ticking_ = false;
+
+    static QString FolderOf(const QString& projectPath);
+    void EnsureList();
 };

@@ -64,7 +64,7 @@ int ListEditor::Add()
         return -1;
     }
     std::unique_ptr<Tav_Element> item(factory_->NewInstance());
-    if (!item || !item->Edit())
+    if (!item || !item->Edit() || Refused(*item, nullptr))
         return -1;
     item->SetId(int(nextId_++));
     Tav_Element* added = item.get();
@@ -81,12 +81,23 @@ bool ListEditor::Change(int row)
     Row& r = rows_[row];
     // The item's own class makes the scratch copy, so a list of mixed items edits each as itself.
     std::unique_ptr<Tav_Element> scratch = r.item->Clone();
-    if (!scratch || !scratch->Edit())
+    if (!scratch || !scratch->Edit() || Refused(*scratch, r.item))
         return false;
     r.item->CopyFrom(*scratch);
     r.text = DescriptionOf(r.item);
     r.id = r.item->GetId();
     changed_ = true;
+    return true;
+}
+
+bool ListEditor::Refused(const Tav_Element& item, const Tav_Element* replaced) const
+{
+    if (!check_)
+        return false;
+    const QString message = check_(item, replaced);
+    if (message.isEmpty())
+        return false;
+    Prompt::Show(message, Prompt::Ok | Prompt::IconWarning);
     return true;
 }
 

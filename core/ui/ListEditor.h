@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ElementList;
@@ -26,6 +27,10 @@ public:
     void SetList(ElementList* list) { list_ = list; }
     // Not owned; its NewInstance makes the new items. Without one nothing can be added.
     void SetFactory(Tav_Element* factory) { factory_ = factory; }
+    // The owner's check of an edited item before it goes to the list: `replaced` is the list's item
+    // that it would replace, null for a new one; a non-empty text refuses it with that message.
+    using Check = std::function<QString(const Tav_Element& item, const Tav_Element* replaced)>;
+    void SetCheck(Check check) { check_ = std::move(check); }
     void SetFirstId(int id) { firstId_ = id; }
     void SetNextId(int id) { nextId_ = id; }
     // The next id as it stands (after Open: at least the first id and above every id in the list).
@@ -61,6 +66,7 @@ public:
 private:
     ElementList* list_ = nullptr;
     Tav_Element* factory_ = nullptr;
+    Check check_;
     int firstId_ = 0;
     int64_t nextId_ = 0;   // one past INT32_MAX: no id left
     bool selectMode_ = false;
@@ -70,4 +76,5 @@ private:
 
     bool ValidRow(int row) const { return row >= 0 && row < int(rows_.size()); }
     static QString DescriptionOf(Tav_Element* item);
+    bool Refused(const Tav_Element& item, const Tav_Element* replaced) const;
 };

@@ -151,9 +151,10 @@ void XLista::accept()
 }
 
 bool XLista::EditSectionList(const QString& caption, ElementList* list, Tav_Element& factory, int32_t& nextId,
-                             QWidget* parent)
+                             QWidget* parent, ListEditor::Check check)
 {
     XLista dialog(parent);
+    dialog.SetCheck(std::move(check));
     dialog.SetCaption(caption);
     dialog.SetList(list);
     dialog.SetFactory(&factory);

@@ -19,6 +19,7 @@ public:
     // Required: without a list the dialog ends at once as cancelled.
     void SetList(ElementList* list) { editor_.SetList(list); }
     void SetFactory(Tav_Element* factory) { editor_.SetFactory(factory); }
+    void SetCheck(ListEditor::Check check) { editor_.SetCheck(std::move(check)); }
     void SetSelectMode(bool on = true) { editor_.SetSelectMode(on); }
     void SetSelectedId(int id) { editor_.SetSelectedId(id); }
     void SetFirstId(int id) { editor_.SetFirstId(id); }
@@ -39,7 +40,7 @@ public:
     // hidden, ids from the section's counter and back into it however the dialog ends. True when
     // the list changed.
     static bool EditSectionList(const QString& caption, ElementList* list, Tav_Element& factory, int32_t& nextId,
-                                QWidget* parent = nullptr);
+                                QWidget* parent = nullptr, ListEditor::Check check = {});
 
     QListWidget* ListBox() const { return list_; }
     QPushButton* OkButton() const { return ok_; }

@@ -351,7 +351,7 @@ TEST_F(CMainFrameTest, RunTimeMenuAndToolbarKeepTheEntriesOfSectionsInUse)
         if (c.alarms)
             doc.GetAlarms().GetAlarms()->AddTail(new Item);
         if (c.archives)
-            doc.GetArchives().GetRecords()->AddTail(new Item);
+            doc.GetArchives().AddRecord(Tav_Rekord());
         if (c.link)
             doc.GetNet().GetLinks()->AddTail(new Tav_Link);
         doc.GetDefaults().reportConfig = c.config ? 1 : 0;

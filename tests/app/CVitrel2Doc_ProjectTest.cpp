@@ -5,6 +5,7 @@
 #include "app/TpDziennik.h"
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "history/TpArchiw.h"
 #include "automation/TpListy.h"
 #include "common/ByteFixture.h"
 #include "common/ReadAll.h"
@@ -573,7 +574,7 @@ TEST(CVitrel2Doc_ProjectTest, FirstDocumentOpensTheLastProject)
     // to the sections, the journal between the alarms and the databases.
     const QStringList names = calls.Names();
     const QStringList afterTables = names.mid(names.lastIndexOf("network.Reset") + 1);
-    EXPECT_EQ(afterTables, (QStringList{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
+    EXPECT_EQ(afterTables, (QStringList{"screens.LoadScreenList", "reports.Load", "alarms.Load",
                                         "databases.Load", "screens.OpenScreen", "scripts.Load"}));
     ASSERT_TRUE(calls.Find("alarms.Load") && calls.Find("databases.Load"));
     EXPECT_EQ(calls.Find("alarms.Load")->journal, "");
@@ -699,12 +700,12 @@ TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
     ASSERT_EQ(doc.OnNewDocument(), 1);
     // The sections in their order, the defaults last (they lose their help action after the
     // scripts), then the network section again with the new tables.
-    EXPECT_EQ(calls.Names(), (QStringList{"screens.Reset", "archives.Reset", "reports.Reset", "alarms.Reset",
+    EXPECT_EQ(calls.Names(), (QStringList{"screens.Reset", "reports.Reset", "alarms.Reset",
                                           "network.Reset", "databases.Reset", "scripts.Reset", "network.Reset"}));
     std::vector<bool> helpAtCall;
     for (const SectionCalls::Call& c : calls.log)
         helpAtCall.push_back(c.help);
-    EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+    EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, false}));
     EXPECT_FALSE(doc.GetDefaults().HasHelpAction());
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.IsRunTime(), 0);
@@ -727,7 +728,7 @@ TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverBeforeAndAfterReading)
     };
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
     // Before and after the reading (the tables made for it reset the network section).
-    const QStringList handOff{"screens.LoadScreenList", "archives.Load", "reports.Load", "alarms.Load",
+    const QStringList handOff{"screens.LoadScreenList", "reports.Load", "alarms.Load",
                               "scripts.Load", "databases.Load"};
     EXPECT_EQ(calls.Names(), handOff + QStringList{"network.Reset"} + handOff + QStringList{"screens.OpenScreen"});
     for (int round = 0; round < 2; ++round) {
@@ -787,10 +788,10 @@ TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
                       .arg(QFile::exists(lastFile) ? 'c' : '-');
     };
     ASSERT_EQ(doc.SaveProject(), 1);
-    EXPECT_EQ(calls.Names(), (QStringList{"archives.Save", "reports.Save", "alarms.Save", "scripts.Save",
+    EXPECT_EQ(calls.Names(), (QStringList{"reports.Save", "alarms.Save", "scripts.Save",
                                           "screens.SaveScreen", "databases.Save"}));
     // The project file and the export before the sections, the last project after them.
-    EXPECT_EQ(onDisk, QStringList(6, "ph-"));
+    EXPECT_EQ(onDisk, QStringList(5, "ph-"));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(ReadAll(Paths::Resolve(CVitrel2Doc::LastProjectFile())), Cp1250::Encode(project) + "\r\n");
     EXPECT_TRUE(QFile::exists(dir.filePath("punkty.h")));
@@ -838,10 +839,10 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     ASSERT_EQ(doc.DoSave(QString()), 1);
     EXPECT_EQ(dialog.proposed, QStringList{oldProject});
     // Every section moves before anything is written, the journal between scripts and databases.
-    EXPECT_EQ(calls.Names().mid(0, 7),
-              (QStringList{"screens.CopyOnSaveAs", "archives.SetPath", "reports.SetPath", "alarms.SetPath",
-                           "scripts.SetPath", "databases.SetPath", "archives.Save"}));
-    EXPECT_EQ(written.mid(0, 7), (QStringList{"nie", "nie", "nie", "nie", "nie", "nie", "tak"}));
+    EXPECT_EQ(calls.Names().mid(0, 6),
+              (QStringList{"screens.CopyOnSaveAs", "reports.SetPath", "alarms.SetPath",
+                           "scripts.SetPath", "databases.SetPath", "reports.Save"}));
+    EXPECT_EQ(written.mid(0, 6), (QStringList{"nie", "nie", "nie", "nie", "nie", "tak"}));
     ASSERT_TRUE(calls.Find("scripts.SetPath") && calls.Find("databases.SetPath"));
     EXPECT_EQ(calls.Find("scripts.SetPath")->journal, dir.filePath("stary"));
     EXPECT_EQ(calls.Find("databases.SetPath")->journal, dir.filePath("nowy"));
@@ -857,8 +858,8 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     // A later plain save moves nothing.
     calls.Clear();
     ASSERT_EQ(doc.SaveProject(), 1);
-    EXPECT_FALSE(calls.Names().contains("archives.SetPath"));
-    EXPECT_TRUE(calls.Names().contains("archives.Save"));
+    EXPECT_FALSE(calls.Names().contains("reports.SetPath"));
+    EXPECT_TRUE(calls.Names().contains("reports.Save"));
     EXPECT_EQ(dialog.proposed.size(), 1);
 }
 
@@ -1220,3 +1221,51 @@ TEST(CVitrel2Doc_ProjectTest, CostlyPasswordHashDoesNotStopTheProject)
 }
 
 } // namespace
+
+// The archive section follows the project: opening reads "archiwum.arc" (a second record of a point
+// skipped and told once, after the opening), saving writes it, save-as writes it beside the new
+// file, a new project empties it.
+TEST(CVitrel2Doc_ProjectTest, ArchivesFollowTheProject)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    auto record = [](ByteFixture& b, int32_t point, const char* label) {
+        b.i32(1).i32(0).i32(point).i32(-1).i32(3).i32(-1).i32(0).i32(0).i32(0).line(QString::fromUtf8(label)).i32(0);
+    };
+    ByteFixture arc;
+    arc.i32(-1).i32(1).i32(1).i32(0).i32(3);
+    record(arc, 0, "pierwszy");
+    record(arc, 0, "drugi");
+    record(arc, 1, "trzeci");
+    ASSERT_TRUE(WriteFile(dir.filePath("ARCHIWUM/archiwum.arc"), arc.bytes));
+    ByteFixture kept;
+    kept.i32(-1).i32(1).i32(1).i32(0).i32(2);
+    record(kept, 0, "pierwszy");
+    record(kept, 1, "trzeci");
+
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompts;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    TpArchiw& archives = doc.GetArchives();
+    ASSERT_TRUE(archives.HasRecords());
+    EXPECT_EQ(archives.GetRecords()->Count(), 2);
+    EXPECT_EQ(archives.FindRecord(0)->GetLabel(), "pierwszy");
+    EXPECT_EQ(archives.GetDir(), dir.filePath("ARCHIWUM"));
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts()[0].contains("Temp")) << prompts.Texts()[0].toStdString();
+
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(ReadAll(dir.filePath("ARCHIWUM/archiwum.arc")), kept.bytes);
+
+    QDir().mkpath(dir.filePath("nowy"));
+    SaveAs dialog(dir.filePath("nowy/kopia.v2p"));
+    ASSERT_EQ(doc.DoSave(QString()), 1);
+    EXPECT_EQ(archives.GetDir(), dir.filePath("nowy/ARCHIWUM"));
+    EXPECT_EQ(ReadAll(dir.filePath("nowy/ARCHIWUM/archiwum.arc")), kept.bytes);
+
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_FALSE(archives.HasRecords());
+    EXPECT_EQ(prompts.Texts().size(), 1);
+}

@@ -155,6 +155,7 @@ TEST_F(DialogCommandsTest, ListCommandsOpenTheListEditorOnTheirSection)
         { ID_TEXT_LISTS, QStringLiteral("Zestawienie list tekstów") },
         { ID_MENU_EXT, QStringLiteral("Zdefiniowane pozycje menu") },
         { ID_ARCHIVE_CTRL, QStringLiteral("Archiwizacja w sterownikach") },
+        { ID_ARCHIVE_STRUCT, QStringLiteral("Struktura Archiwizacji") },
     };
     for (const Case& c : cases) {
         QString caption;

@@ -196,9 +196,9 @@ TEST_F(FrameCommandsTest, EditorCommandsFollowTheirRules)
         // "Pl&ansze"
         { 32843, { T, T, T } }, { 32844, { T, T, T } }, { 32847, { T, T, T } }, { 32846, { T, T, T } },
         { 32896, { T, T, T } }, { 32898, { T, T, T } }, { 33475, { T, T, T } }, { 33476, { T, T, T } },
-        // reports, archives and alarms come with their sections; the controller archives are the
-        // network section's list
-        { 32854, { F, F, F } }, { 32852, { F, F, F } }, { 33477, { T, T, T } }, { 32855, { F, F, F } },
+        // reports and alarms come with their sections; the archive records and the controller
+        // archives are lists
+        { 32854, { F, F, F } }, { 32852, { T, T, T } }, { 33477, { T, T, T } }, { 32855, { F, F, F } },
         // "&Widok", "&Pomoc"
         { 59392, { T, T, T } }, { 59393, { T, T, T } }, { 33409, { T, T, T } }, { 57667, { T, T, T } },
         { 57664, { T, T, T } },

@@ -70,7 +70,7 @@ TEST(RunTimeStart, ProjectWithoutChannelsOrBlocksRunsWithoutPollingThreads)
         EXPECT_EQ(rig.doc.GetSysVar(9), 1);
         EXPECT_EQ(rig.doc.GetSysVar(9), 0);
         EXPECT_EQ(rig.Journal(), QStringList { kStart });
-        EXPECT_EQ(rig.log, (QStringList { "network.StartNetwork", "scripts.LoadValues", "archives.OnRunStart" }));
+        EXPECT_EQ(rig.log, (QStringList { "network.StartNetwork", "scripts.LoadValues" }));
 
         // Scripts, views and the once-a-second work run all the same.
         for (int i = 0; i < 10; ++i)
@@ -354,13 +354,13 @@ TEST(RunTimeCycle, StepsRunInOrderAndOnceASecondAfterTheViews)
     for (int i = 2; i <= 9; ++i)
         rig.doc.Cycle();
     EXPECT_EQ(rig.doc.GetTick(), 9);
-    EXPECT_TRUE(rig.Only({ "archives.", "reports.", "alarms." }).isEmpty());
+    EXPECT_TRUE(rig.Only({ "reports.", "alarms." }).isEmpty());
 
     rig.log.clear();
     rig.doc.Cycle();
     EXPECT_EQ(rig.doc.GetTick(), 0);
     EXPECT_EQ(rig.log, (QStringList { "network.Cycle", "value 42", "scripts.Tick", "value 42", "views 2",
-                                      "archives.Tick", "reports.Tick", "alarms.Tick" }));
+                                      "reports.Tick", "alarms.Tick" }));
 }
 
 TEST(RunTimeCycle, RefreshCountdownGivesOneCompleteRefresh)
@@ -534,7 +534,7 @@ TEST(RunTimeLoss, FailedBlockRestartsRunTimeOnceAfterTheCountdown)
     // The new run's buffer of the other block gets a value: the copy goes on after the restart.
     StandInCalls::SetRecorder([&](const QString& what) {
         rig.log << what;
-        if (what == "archives.OnRunStart")
+        if (what == "scripts.LoadValues")
             rig.SetBuffer(rig.other, 0, 33);
     });
     rig.log.clear();
@@ -542,7 +542,7 @@ TEST(RunTimeLoss, FailedBlockRestartsRunTimeOnceAfterTheCountdown)
     rig.doc.Cycle();
     EXPECT_EQ(rig.log, (QStringList { "network.Cycle", "scripts.SaveValues", "network.StopNetwork", "closing 0",
                                       "noCommunication 90", "network.StartNetwork", "scripts.LoadValues",
-                                      "archives.OnRunStart", "scripts.Tick", "views 2" }));
+                                      "scripts.Tick", "views 2" }));
     EXPECT_EQ(rig.Journal(), (QStringList { kStart, "Brak komunikacji. Kanał: 0", kStop, kStart }));
     EXPECT_EQ(runTimeInCountdown, 0);
     EXPECT_EQ(rig.doc.IsRunTime(), 1);

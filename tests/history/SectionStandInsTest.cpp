@@ -3,7 +3,6 @@
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
 #include "history/TpAlarmy.h"
-#include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
 #include <QDir>
 #include <QFile>
@@ -46,11 +45,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 struct Sections {
     QuietRoles roles;
     TpAlarmy alarms{roles, roles};
-    TpArchiw archives{roles, roles};
     TpRaporty reports{roles, roles, roles};
     TpProg scripts{roles.All()};
     TpBD databases{roles};
-    std::vector<Section> all{Make(alarms, "ALARMY", "alarmy.arc"), Make(archives, "ARCHIWUM", "archiwum.arc"),
+    std::vector<Section> all{Make(alarms, "ALARMY", "alarmy.arc"),
                              Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
                              Make(databases, "BAZA", "bd.arc")};
 };
@@ -101,7 +99,6 @@ TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(section.folder) + '/' + section.file)));
     }
     EXPECT_FALSE(s.alarms.HasAlarms());
-    EXPECT_FALSE(s.archives.HasRecords());
     EXPECT_FALSE(s.reports.HasReports());
     EXPECT_EQ(s.reports.HasRunTimeReports(), 0);
     EXPECT_EQ(s.alarms.CountActive(), 0);

@@ -1,0 +1,75 @@
+#include "ArchSectionRig.h"
+#include "ScriptedPrompt.h"
+#include "TzScope.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arch_section;
+
+// The step runs once per second of the project clock: a second call with the same time is nothing.
+TEST(TpArchiwTick, RunsTheRecordsOncePerSecond)
+{
+    TzScope tz("Europe/Warsaw");
+    QTemporaryDir dir;
+    Roles roles;
+    TpArchiw archives(roles, roles);
+    archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
+    archives.Tick(1000);   // no records: nothing, not even the time
+    EXPECT_EQ(archives.GetLastTick(), 0);
+    archives.AddRecord(RecordOf(roles, 1));
+    archives.AddRecord(RecordOf(roles, 2));
+    roles.project.space.SetValue(1, 40);
+    const int64_t now = QDateTime(QDate(2024, 3, 5), QTime(8, 14, 30)).toSecsSinceEpoch();
+    archives.Tick(now);
+    archives.Tick(now);
+    Tav_Rekord* record = archives.FindRecord(1);
+    EXPECT_EQ(record->SecondsPos(), 1);
+    EXPECT_EQ(archives.FindRecord(2)->SecondsPos(), 1);
+    EXPECT_EQ(record->SecondsRing()[0], 40);
+    roles.project.space.SetValue(1, 41);
+    archives.Tick(now + 1);
+    EXPECT_EQ(record->SecondsPos(), 2);
+    EXPECT_EQ(record->SecondsRing()[1], 41);
+    EXPECT_EQ(archives.GetLastTick(), now + 1);
+}
+
+// A day-file folder that cannot be made: a journal line each time, one box per run time and
+// folder, shown after the tick (never from inside it); a new run time tells it once more.
+TEST(TpArchiwTick, FolderThatCannotBeMadeIsToldOncePerRun)
+{
+    TzScope tz("Europe/Warsaw");
+    QTemporaryDir dir;
+    {
+        QFile blocker(dir.filePath(QStringLiteral("ARCHIWUM")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptedPrompt prompts;
+    Roles roles;
+    TpArchiw archives(roles, roles);
+    archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
+    archives.AddRecord(RecordOf(roles, 1, true));
+    roles.project.space.SetValue(1, 7);
+    int64_t now = QDateTime(QDate(2024, 3, 5), QTime(8, 14, 0)).toSecsSinceEpoch();
+    roles.project.ms = now * 1000;
+    archives.OnRunStart();
+    archives.Tick(now);   // the first tick writes a minute value at once
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+    const QStringList first = archives.TakeMessages();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << first[0].toStdString();
+    EXPECT_EQ(roles.journal.size(), 1);
+
+    for (int minute = 1; minute <= 3; ++minute)
+        archives.Tick(now + 60 * minute);
+    EXPECT_TRUE(archives.TakeMessages().isEmpty());
+    EXPECT_EQ(roles.journal.size(), 4);
+    EXPECT_TRUE(prompts.Texts().isEmpty());
+
+    archives.OnRunStart();
+    archives.Tick(now + 60 * 4);
+    EXPECT_EQ(archives.TakeMessages(), first);
+    EXPECT_EQ(roles.journal.size(), 5);
+}

@@ -1,0 +1,129 @@
+#include "LinkRig.h"
+#include "TzScope.h"
+#include "history/TpArchiw.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <gtest/gtest.h>
+
+// The archive fetch between two real stations: the client's archive records of points that come
+// from the server take the server's days into their own day files and the server's buffers.
+namespace {
+
+std::vector<int32_t> ServerDay(int seed)
+{
+    std::vector<int32_t> day(kArchSlots1);
+    for (int i = 0; i < int(day.size()); ++i)
+        day[size_t(i)] = seed + i;
+    return day;
+}
+
+void PutDayFile(const QString& folder, const QString& name, int32_t point, const QDate& date,
+                const std::vector<int32_t>& values)
+{
+    const QString path = Tav_Rekord::DayFilePath(folder, name, true, date.year(), date.month(), date.day());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ArchDayHeader header;
+    header.point = point;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Tav_Rekord::PackDayFile(header, values.data(), int(values.size())));
+}
+
+// The write lock on a point without value (-100000 after the run-time start blocks the writes):
+// while the test runs, only the fetch writes day files.
+Tav_Rekord ArchiveOf(int32_t point, bool oneMinute, Adres lock)
+{
+    Tav_Rekord record;
+    record.SetLockAddr(lock);
+    record.SetPoint(point);
+    record.SetArch1(oneMinute ? 1 : 0);
+    record.SetArch15(oneMinute ? 0 : 1);
+    return record;
+}
+
+std::vector<int32_t> ReadBack(CVitrel2Doc& doc, int32_t point, const QDate& date)
+{
+    std::vector<int32_t> values(1440, BRAK_WARTOSCI);
+    if (!doc.GetArchives().ReadDay(point, values.data(), date.year(), date.month(), date.day()))
+        return {};
+    return values;
+}
+
+}
+
+TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
+{
+    TzScope tz("Europe/Warsaw");
+    const int port = kLinkTestPort + 500;
+    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    Stations stations;
+    stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0, 5)).toMSecsSinceEpoch();
+    const QDate today(2024, 4, 2), yesterday(2024, 4, 1);
+    {
+        Station server(stations.clock, port);
+        Station client(stations.clock, port);
+        stations.all = { &server, &client };
+        const Adres s1 = server.Point(-1, 0, QStringLiteral("przepływ"));
+        const Adres s2 = server.Point(-1, 0, QStringLiteral("ciśnienie"));
+        const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
+        client.NetworkBlock(kLoopback, 0, 2);
+        const Adres c1 = client.doc.GetPointCnt() - 2;   // register 0 of the server
+        const Adres c2 = client.doc.GetPointCnt() - 1;   // register 1
+        const Adres clientLock = client.Point(-1, 0, QStringLiteral("blokada"));
+
+        server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
+        client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
+        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s1, true, serverLock)), 1);
+        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s2, true, serverLock)), 1);
+        // c1 keeps minute files as its server does; c2 keeps quarter-hour files, so the server's
+        // minute days do not fit it and are refused.
+        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c1, true, clientLock)), 1);
+        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c2, false, clientLock)), 1);
+        // Saved once, as a project is: the archive folder is there.
+        ASSERT_EQ(client.doc.GetArchives().Save(), 1);
+        const QString serverFolder = server.doc.GetArchives().GetDir();
+        PutDayFile(serverFolder, QStringLiteral("przepływ"), s1, yesterday, ServerDay(1000));
+        PutDayFile(serverFolder, QStringLiteral("przepływ"), s1, today, ServerDay(5000));
+        PutDayFile(serverFolder, QStringLiteral("ciśnienie"), s2, yesterday, ServerDay(9000));
+
+        ASSERT_EQ(server.doc.StartRunTime(), 1);
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+        Tav_Rekord* fetched = client.doc.GetArchives().FindRecord(c1);
+        Tav_Rekord* refused = client.doc.GetArchives().FindRecord(c2);
+        ASSERT_TRUE(fetched->IsNetArchive() && refused->IsNetArchive());
+        EXPECT_FALSE(server.doc.GetArchives().FindRecord(s1)->IsNetArchive());
+        // The server's day table holds yesterday's quarters from its files (run-start rebuild).
+        const auto serverTable = server.doc.GetArchives().FindRecord(s1)->DayTable();
+        EXPECT_EQ(serverTable[95], 1000 + 95 * 15);
+
+        ASSERT_GE(stations.TickUntil([&] {
+            return fetched->IsNetFetchDone() && refused->IsNetFetchDone() && fetched->DayTable()[95] != BRAK_WARTOSCI
+                && refused->DayTable()[95] != BRAK_WARTOSCI;
+        }), 0);
+
+        EXPECT_EQ(ReadBack(client.doc, c1, yesterday), ServerDay(1000));
+        EXPECT_EQ(ReadBack(client.doc, c1, today), ServerDay(5000));
+        EXPECT_TRUE(ReadBack(client.doc, c2, yesterday).empty());
+        EXPECT_TRUE(ReadBack(client.doc, c2, today).empty());
+        // The buffers came over with the state: the day table as the server rebuilt it.
+        EXPECT_EQ(fetched->DayTable()[95], serverTable[95]);
+        EXPECT_EQ(fetched->DayTable()[0], server.doc.GetArchives().FindRecord(s1)->DayTable()[0]);
+        EXPECT_EQ(refused->DayTable()[95], 9000 + 95 * 15);
+
+        // A new fetch date (the fetch-date dialog): the network archives are fetched again from it.
+        client.doc.GetNet().SetArchiveFetchTime(QDateTime(yesterday, QTime(0, 0)).toSecsSinceEpoch());
+        client.doc.GetArchives().FetchNetArchivesAgain();
+        EXPECT_FALSE(fetched->IsNetFetchDone());
+        EXPECT_FALSE(refused->IsNetFetchDone());
+        QFile::remove(Tav_Rekord::DayFilePath(client.doc.GetArchives().GetDir(), QStringLiteral("zdalny0"), true,
+                                              yesterday.year(), yesterday.month(), yesterday.day()));
+        ASSERT_TRUE(ReadBack(client.doc, c1, yesterday).empty());
+        ASSERT_GE(stations.TickUntil([&] { return fetched->IsNetFetchDone() && refused->IsNetFetchDone(); }), 0);
+        EXPECT_EQ(ReadBack(client.doc, c1, yesterday), ServerDay(1000));
+
+        client.doc.StopRunTime();
+        server.doc.StopRunTime();
+    }
+    CVitrel2Doc::SetRunTimeWindows({});
+}
