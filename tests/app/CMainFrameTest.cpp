@@ -9,6 +9,7 @@
 #include "automation/TpMenu.h"
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
+#include "history/Tav_Alarm.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "common/ScriptedPrompt.h"
@@ -349,7 +350,7 @@ TEST_F(CMainFrameTest, RunTimeMenuAndToolbarKeepTheEntriesOfSectionsInUse)
     for (const Case& c : cases) {
         ASSERT_EQ(doc.OnNewDocument(), 1) << c.what;
         if (c.alarms)
-            doc.GetAlarms().GetAlarms()->AddTail(new Item);
+            doc.GetAlarms().AddAlarm(Tav_Alarm());
         if (c.archives)
             doc.GetArchives().GetRecords()->AddTail(new Item);
         if (c.link)
