@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 QByteArray ReadBytes(const QString& path)
@@ -127,18 +126,15 @@ TEST(AlarmFile, ADamagedFileKeepsWhatWasReadAndAMissingOneLeavesNothing)
     EXPECT_FALSE(empty.alarms.HasAlarms());
 }
 
-TEST(AlarmFile, ASaveThatCannotBeFinishedLeavesTheOldFile)
+TEST(AlarmFile, ASaveThatCannotBeFinishedLeavesNoTrace)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
     AlarmRig rig;
-    WriteBytes(rig.Folder() + "/alarmy.arc", "stary");
-    QFile::setPermissions(rig.Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A folder stands where the file goes: the rename of the written copy fails.
+    QDir().mkpath(rig.Folder() + "/alarmy.arc");
     rig.alarms.AddAlarm(Tav_Alarm());
     EXPECT_EQ(rig.alarms.Save(), 0);
-    QFile::setPermissions(rig.Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(ReadBytes(rig.Folder() + "/alarmy.arc"), QByteArray("stary"));
-    EXPECT_EQ(QDir(rig.Folder()).entryList(QDir::Files), QStringList{"alarmy.arc"});
+    EXPECT_TRUE(QFileInfo(rig.Folder() + "/alarmy.arc").isDir());
+    EXPECT_TRUE(QDir(rig.Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(AlarmGroups, AddFindRenameDeleteAndIdsAreNeverReused)
