@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,16 @@ void TpAlarmy::Write(Archive& ar) const
             ar.WriteInt32(g->GetId());
             ar.WriteInt32(g->GetValue());
         }
+}
+
+QByteArray TpAlarmy::Snapshot() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    Write(ar);
+    return bytes;
 }
 
 void TpAlarmy::SetPath(const QString& projectPath)

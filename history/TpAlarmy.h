@@ -103,6 +103,8 @@ public:
     // Reading throws FileError where the data ends; what was read before stays.
     void Read(Archive& ar);
     void Write(Archive& ar) const;
+    // The file's bytes as a save would write them (to tell whether an edit changed anything).
+    QByteArray Snapshot() const;
 
 private:
     RunTimeServices& services_;
