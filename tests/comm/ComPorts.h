@@ -11,3 +11,4 @@ inline constexpr int kComModemPty = 12;    // the modem of the modem state tests
 inline constexpr int kComModemFake = 13;   // the fake Hayes modem
 inline constexpr int kComLiveScreen = 11;   // tests/app
 inline constexpr int kComOperatorLive = 14;   // tests/app, the operator's writes
+inline constexpr int kComAlarmLive = 15;   // tests/app, the alarms
