@@ -251,6 +251,25 @@ TEST_F(CMainFrameTest, StatusBarPanes)
     EnterRunTime();
     frame->OnUpdateAlarmPane();
     EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+    // Two alarms raised by the once-a-second check.
+    PktRec point;
+    point.name = QStringLiteral("poziom");
+    point.block = -1;
+    const int p = doc.AddPoint(point, 1);
+    Tav_Alarm alarm;
+    Tav_Alarm::Settings limits = alarm.GetSettings();
+    limits.point = p;
+    limits.highCheck = 1;
+    limits.highLimit = 10;
+    alarm.SetSettings(limits);
+    doc.GetAlarms().AddAlarm(alarm);
+    doc.GetAlarms().AddAlarm(alarm);
+    doc.GetValues()[p] = 11;
+    doc.GetAlarms().SetBeep({});
+    doc.GetAlarms().Tick();
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Alarmy = 2");
+    doc.GetAlarms().Reset();
 
     // Caps Lock and Num Lock from the keyboard lights: any keyboard's light counts.
     QTemporaryDir leds;
