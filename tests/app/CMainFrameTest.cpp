@@ -265,6 +265,9 @@ TEST_F(CMainFrameTest, StatusBarPanes)
     doc.GetAlarms().AddAlarm(alarm);
     doc.GetAlarms().AddAlarm(alarm);
     doc.GetValues()[p] = 11;
+    // The tick saves the raised state: away from the default project that later tests open.
+    QTemporaryDir alarmFolder;
+    doc.GetAlarms().SetPath(alarmFolder.filePath(QStringLiteral("p.v2p")));
     doc.GetAlarms().SetBeep({});
     doc.GetAlarms().Tick();
     frame->OnUpdateAlarmPane();
