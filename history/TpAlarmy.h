@@ -71,8 +71,6 @@ public:
 
     int AddAlarm(const Tav_Alarm& alarm);
     ElementList* GetDefinitions() const { return alarms_.get(); }
-    // Kept for the menus and the roles.
-    ElementList* GetAlarms() const { return alarms_.get(); }
     ElementList& GetGroups();
     int GetGroupCount() const;
     int32_t AddGroup(const QString& name);
