@@ -14,6 +14,9 @@
 #include "core/ui/XFindPkt.h"
 #include "core/ui/XLista.h"
 #include "comm/TagSterArch.h"
+#include "history/TpAlarmy.h"
+#include "history/ui/XAlrList.h"
+#include "history/ui/XAlrWindow.h"
 
 namespace DialogCommands {
 
@@ -59,6 +62,15 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
                                     factory, nextId, f))
             d->SetModifiedFlag();
     } });
+    // The editor's alarm configuration; every change acts on the section, written with the project.
+    frame.SetHandler(ID_ALARMS_EDIT, CMainFrame::RouteFrame, { [d, f] {
+        TpAlarmy& alarms = d->GetAlarms();
+        const QByteArray before = alarms.Snapshot();
+        XAlrList::Run(&alarms, f);
+        if (alarms.Snapshot() != before)
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_RT_ALARMS, CMainFrame::RouteFrame, { [d, f] { XAlrWindow::Run(&d->GetAlarms(), f); } });
     frame.SetHandler(ID_FONT, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFont(); } });
     frame.SetHandler(ID_LINE_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseLineColor(); } });
     frame.SetHandler(ID_FILL_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFillColor(); } });

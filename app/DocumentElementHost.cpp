@@ -5,7 +5,7 @@
 #include "automation/TagLista.h"
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "core/ElementList.h"
 #include "core/ui/XLista.h"
 #include "screens/CVitrel2View.h"

@@ -71,7 +71,11 @@ private:
 
 }
 
-RunTime::RunTime(Links links) : links_(std::move(links)) {}
+RunTime::RunTime(Links links) : links_(std::move(links))
+{
+    // The alarm tick's messages are shown by the frame after the tick, like every tick's.
+    links_.sections.alarms.SetReport([this](const QString& text) { Report(text); });
+}
 
 RunTime::~RunTime() { CloseLossWindow(); }
 
@@ -111,6 +115,7 @@ int RunTime::Start()
 
     links_.sections.scripts.LoadValues();
     links_.sections.archives.OnRunStart();
+    links_.sections.alarms.OnRunStart();
 
     if (net.HasArchiveDownload()) {
         for (Tav_Element* item : *net.GetControllerArchives()) {

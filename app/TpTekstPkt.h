@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Adres.h"
 #include "core/BazaDocument.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include <QString>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "automation/TagLista.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"

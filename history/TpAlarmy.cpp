@@ -1,43 +1,409 @@
 #include "history/TpAlarmy.h"
 #include "core/StandInCalls.h"
+#include "core/Tav_String.h"
+#include "history/Tav_Alarm.h"
+#include "platform/AppendFile.h"
+#include "platform/Archive.h"
+#include "platform/Cp1250.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kFolder = QStringLiteral("ALARMY");
+const QString kFile = QStringLiteral("alarmy.arc");
+const QString kHistory = QStringLiteral("historia.alr");
+const QString kCompressed = QStringLiteral("H0.alr");
+
+QString FolderOf(const QString& projectPath)
+{
+    const QString project = Paths::FromStored(projectPath);
+    return Paths::Resolve(Paths::Join(QFileInfo(project).path(), kFolder));
+}
+
+Tav_Alarm* AsAlarm(Tav_Element* e) { return static_cast<Tav_Alarm*>(e); }
+}
 
 TpAlarmy::TpAlarmy(RunTimeServices& services, ScreenControl& screens)
-    : services_(services), screens_(screens), file_(QStringLiteral("ALARMY"), QStringLiteral("alarmy.arc")) {}
-
-TpAlarmy::~TpAlarmy()
+    : services_(services), screens_(screens), clock_([] { return QDateTime::currentSecsSinceEpoch(); }),
+      beep_([] { QApplication::beep(); })
 {
-    delete alarms_;
+    (void)screens_;
 }
+
+TpAlarmy::~TpAlarmy() = default;
 
 void TpAlarmy::Reset()
 {
     StandInCalls::Record("alarms.Reset");
     if (alarms_)
         alarms_->Clear();
-    file_.Reset();
+    if (groups_)
+        groups_->Clear();
+    nextGroupId_ = 0;
+    newAlarm_ = 0;
+    unseen_ = 0;
+    anyUnacknowledged_ = 0;
+    saveNeeded_ = 0;
 }
 
 void TpAlarmy::Load(const QString& projectPath)
 {
     StandInCalls::Record("alarms.Load");
-    file_.SetProjectPath(projectPath);
+    folder_ = FolderOf(projectPath);
     if (!alarms_)
-        alarms_ = new ElementList;
+        alarms_ = std::make_unique<ElementList>();
     alarms_->Clear();
-    file_.Reset();
-    file_.Read();
+    // A project never inherits another project's groups, whatever its file holds.
+    if (groups_)
+        groups_->Clear();
+    nextGroupId_ = 0;
+    fileVersion_ = 0;
+    QFile file(FilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Archive ar(&file, Archive::Load);
+    try {
+        Read(ar);
+    } catch (const FileError&) {
+        // A damaged file keeps what was read before the damage.
+    }
+}
+
+void TpAlarmy::Read(Archive& ar)
+{
+    int32_t first = ar.ReadInt32();
+    int32_t version = 0;
+    int32_t count = first;
+    if (first == kMarker) {
+        version = ar.ReadInt32();
+        count = ar.ReadInt32();
+    }
+    fileVersion_ = version;
+    if (!alarms_)
+        alarms_ = std::make_unique<ElementList>();
+    for (int32_t i = 0; i < count; ++i) {
+        Tav_Alarm alarm;
+        alarm.SetFileVersion(version);
+        alarm.Load(ar);
+        alarms_->AddTail(new Tav_Alarm(alarm));
+    }
+    if (version < Tav_Alarm::kVersionGroups)
+        return;
+    const int32_t nextId = ar.ReadInt32();
+    nextGroupId_ = nextId;
+    const int32_t groups = ar.ReadInt32();
+    if (groups <= 0)
+        return;
+    GetGroups().Clear();
+    const int32_t toRead = groups < kMaxGroups ? groups : kMaxGroups;
+    for (int32_t i = 0; i < toRead; ++i) {
+        const QString name = ar.ReadLine();
+        const int32_t id = ar.ReadInt32();
+        const int32_t value = ar.ReadInt32();
+        auto* group = new Tav_String(value, name);
+        group->SetId(id);
+        groups_->AddTail(group);
+        // Ids handed out later never meet one that a damaged file carries.
+        if (id >= nextGroupId_ && id < INT32_MAX)
+            nextGroupId_ = id + 1;
+    }
+}
+
+void TpAlarmy::Write(Archive& ar) const
+{
+    ar.WriteInt32(kMarker);
+    ar.WriteInt32(kVersion);
+    ar.WriteInt32(alarms_ ? alarms_->Count() : 0);
+    if (alarms_)
+        for (Tav_Element* e : *alarms_)
+            AsAlarm(e)->Save(ar);
+    ar.WriteInt32(nextGroupId_);
+    ar.WriteInt32(GetGroupCount());
+    if (groups_)
+        for (Tav_Element* e : *groups_) {
+            auto* g = static_cast<Tav_String*>(e);
+            ar.WriteLine(g->GetText());
+            ar.WriteInt32(g->GetId());
+            ar.WriteInt32(g->GetValue());
+        }
+}
+
+QByteArray TpAlarmy::Snapshot() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    Write(ar);
+    return bytes;
 }
 
 void TpAlarmy::SetPath(const QString& projectPath)
 {
     StandInCalls::Record("alarms.SetPath");
-    file_.SetProjectPath(projectPath);
+    folder_ = FolderOf(projectPath);
+}
+
+QString TpAlarmy::FilePath() const { return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kFile)); }
+QString TpAlarmy::HistoryPath() const
+{
+    return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kHistory));
+}
+QString TpAlarmy::CompressedPath() const
+{
+    return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kCompressed));
+}
+
+void TpAlarmy::Tell(const QString& text, bool inTick)
+{
+    if (inTick) {
+        if (report_)
+            report_(text);
+        return;
+    }
+    Prompt::Show(text);
+}
+
+bool TpAlarmy::MakeFolder(bool inTick)
+{
+    if (folder_.isEmpty())
+        return false;
+    folder_ = Paths::Resolve(folder_);
+    if (Paths::MakeFolder(folder_))
+        return true;
+    Tell(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_, inTick);
+    return false;
 }
 
 int TpAlarmy::Save()
 {
     StandInCalls::Record("alarms.Save");
-    return file_.Save();
+    return SaveFile(inTick_);
 }
 
-void TpAlarmy::Tick() { StandInCalls::Record("alarms.Tick"); }
+int TpAlarmy::SaveFile(bool inTick)
+{
+    if (!MakeFolder(inTick))
+        return 0;
+    fileVersion_ = kVersion;
+    const bool written = Paths::WriteAtomically(FilePath(), [this](QIODevice& device) {
+        Archive ar(&device, Archive::Store);
+        try {
+            Write(ar);
+        } catch (const FileError&) {
+            return false;
+        }
+        return true;
+    });
+    return written ? 1 : 0;
+}
+
+void TpAlarmy::Tick()
+{
+    // A box opened meanwhile (by another section) lets ticks run: they must not come in here.
+    if (inTick_)
+        return;
+    StandInCalls::Record("alarms.Tick");
+    const int64_t t = clock_();
+    if (t == lastTick_)
+        return;
+    lastTick_ = t;
+    if (!HasAlarms())
+        return;
+    inTick_ = true;
+    anyUnacknowledged_ = 0;
+    for (Tav_Element* e : *alarms_) {
+        Tav_Alarm* alarm = AsAlarm(e);
+        alarm->Check(this);
+        if (alarm->IsUnacknowledged())
+            anyUnacknowledged_ = 1;
+    }
+    if (anyUnacknowledged_ && beep_)
+        beep_();
+    if (saveNeeded_) {
+        SaveFile(true);
+        saveNeeded_ = 0;
+    }
+    inTick_ = false;
+}
+
+void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }
+
+void TpAlarmy::AppendHistory(const QString& line)
+{
+    if (!MakeFolder(inTick_))
+        return;
+    const QString path = HistoryPath();
+    if (AppendFile::Append(path, Cp1250::Encode(line) + '\n'))
+        return;
+    const QString text = QStringLiteral("Nie mogę zapisać historii alarmów: ") + path;
+    services_.WriteJournal(text);
+    if (!historyFailureTold_) {
+        historyFailureTold_ = true;
+        Tell(text, inTick_);
+    }
+}
+
+void TpAlarmy::MarkNew()
+{
+    newAlarm_ = 1;
+    unseen_ = 1;
+    saveNeeded_ = 1;
+}
+
+bool TpAlarmy::HasNews() const { return newAlarm_ != 0 || (unseen_ != 0 && saveNeeded_ == 0); }
+
+void TpAlarmy::ClearNews()
+{
+    newAlarm_ = 0;
+    unseen_ = 0;
+}
+
+int32_t TpAlarmy::CountActive() const
+{
+    int32_t n = 0;
+    if (alarms_)
+        for (Tav_Element* e : *alarms_)
+            if (AsAlarm(e)->IsActive())
+                ++n;
+    return n;
+}
+
+bool TpAlarmy::Acknowledge(Tav_Alarm& alarm)
+{
+    if (!alarm.Acknowledge())
+        return false;
+    saveNeeded_ = 1;
+    return true;
+}
+
+void TpAlarmy::AcknowledgeAll()
+{
+    if (alarms_)
+        for (Tav_Element* e : *alarms_)
+            Acknowledge(*AsAlarm(e));
+}
+
+void TpAlarmy::ResetStates()
+{
+    if (alarms_)
+        for (Tav_Element* e : *alarms_)
+            AsAlarm(e)->ResetState();
+}
+
+bool TpAlarmy::CompressHistory(QString& error)
+{
+    const QString history = HistoryPath();
+    QFile in(history);
+    if (history.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Nie mogę otworzyć pliku: ") + history;
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Nie mogę odczytać pliku: ") + history;
+        return false;
+    }
+    in.close();
+    // Every line followed by a line feed, the last one too.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += '\n';
+    if (!AppendFile::Append(CompressedPath(), bytes)) {
+        error = QStringLiteral("Nie mogę zapisać pliku: ") + CompressedPath();
+        return false;
+    }
+    QString line = QStringLiteral("I    ");
+    Tav_Alarm::AppendTimeStamp(line, ProjectTime());
+    line += QStringLiteral(" Kompresja historii alarmów\r\n");
+    if (!Paths::WriteAtomically(history, Cp1250::Encode(line))) {
+        error = QStringLiteral("Nie mogę zapisać pliku: ") + history +
+                QStringLiteral("\nHistoria została dopisana do pliku ") + CompressedPath();
+        return false;
+    }
+    return true;
+}
+
+int TpAlarmy::AddAlarm(const Tav_Alarm& alarm)
+{
+    if (!alarms_)
+        alarms_ = std::make_unique<ElementList>();
+    alarms_->AddTail(new Tav_Alarm(alarm));
+    return 1;
+}
+
+ElementList& TpAlarmy::GetGroups()
+{
+    if (!groups_)
+        groups_ = std::make_unique<ElementList>();
+    return *groups_;
+}
+
+int TpAlarmy::GetGroupCount() const { return groups_ ? groups_->Count() : 0; }
+
+Tav_String* TpAlarmy::GroupById(int32_t id) const
+{
+    if (groups_)
+        for (Tav_Element* e : *groups_)
+            if (e->GetId() == id)
+                return static_cast<Tav_String*>(e);
+    return nullptr;
+}
+
+int32_t TpAlarmy::AddGroup(const QString& name)
+{
+    ElementList& groups = GetGroups();
+    if (groups.Count() >= kMaxGroups)
+        return -1;
+    for (Tav_Element* e : groups)
+        if (static_cast<Tav_String*>(e)->GetText() == name)
+            return e->GetId();
+    if (nextGroupId_ == INT32_MAX)
+        return -1;
+    auto* group = new Tav_String(0, name);
+    group->SetId(nextGroupId_++);
+    groups.AddTail(group);
+    return group->GetId();
+}
+
+int32_t TpAlarmy::FindGroup(const QString& name) const
+{
+    if (groups_)
+        for (Tav_Element* e : *groups_)
+            if (static_cast<Tav_String*>(e)->GetText() == name)
+                return e->GetId();
+    return -1;
+}
+
+QString TpAlarmy::GetGroupName(int32_t id) const
+{
+    const Tav_String* g = GroupById(id);
+    return g ? g->GetText() : QString();
+}
+
+bool TpAlarmy::RenameGroup(int32_t id, const QString& name)
+{
+    Tav_String* g = GroupById(id);
+    if (!g)
+        return false;
+    g->SetText(name);
+    return true;
+}
+
+bool TpAlarmy::DeleteGroup(int32_t id)
+{
+    Tav_String* g = GroupById(id);
+    return g && groups_->Delete(g) >= 0;
+}
+
+void TpAlarmy::SetClipboard(std::unique_ptr<Tav_Alarm> alarm) { clipboard_ = std::move(alarm); }
+
+std::unique_ptr<Tav_Alarm> TpAlarmy::GetClipboardCopy() const
+{
+    return clipboard_ ? std::make_unique<Tav_Alarm>(*clipboard_) : nullptr;
+}

@@ -1,43 +1,133 @@
 #pragma once
 #include "core/ElementList.h"
-#include "core/RawSectionFile.h"
 #include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
-// Stand-in for the alarm section until the alarms land: it has the operations the document calls
-// by name; its file "alarmy.arc" in "ALARMY" is kept as read and written back unchanged, and it
-// holds no alarm definitions, so it evaluates nothing. Its calls are recorded for tests
-// (StandInCalls).
+class Archive;
+class ProjectValues;
+class Tav_Alarm;
+class Tav_String;
+
+// The alarm section: the alarm definitions with their run-time state and the alarm groups, kept in
+// "alarmy.arc" in the project's "ALARMY" folder; every alarm event goes to the history
+// "historia.alr" there. Once a second in run time every definition is checked, and while some
+// alarm waits for acknowledgement the program beeps. Window thread only.
 class TpAlarmy {
 public:
-    // The alarm section runs on the run-time services and opens its screens through the screens.
+    static constexpr int32_t kMarker = -100000;
+    static constexpr int32_t kVersion = 101;
+    static constexpr int kMaxGroups = 100;
+
+    // The system clock in seconds since 1970 (tests give a clock of their own).
+    using Clock = std::function<int64_t()>;
+    // The acoustic signal of an alarm that waits for acknowledgement.
+    using Beep = std::function<void()>;
+    // A message for the operator that a tick produced; shown after the tick, never inside it.
+    using Report = std::function<void(const QString& text)>;
+
     TpAlarmy(RunTimeServices& services, ScreenControl& screens);
     virtual ~TpAlarmy();
     TpAlarmy(const TpAlarmy&) = delete;
     TpAlarmy& operator=(const TpAlarmy&) = delete;
 
-    // Empties the section (new project).
+    // New project: no definitions, no groups, ids from 0, no news. The clipboard stays.
     void Reset();
-    // folder := the project's folder + "ALARMY"; reads "alarmy.arc" when it can be opened.
+    // Reads "alarmy.arc" of the project; whatever the section held before is dropped first.
     void Load(const QString& projectPath);
-    // Save-as hand-off: the new folder; nothing is read or written.
+    // Save as: the new folder; nothing is read or written.
     void SetPath(const QString& projectPath);
-    // 1 when the file was written.
+    // Writes "alarmy.arc" (through a temporary file); 1 when written.
     int Save();
-    // Once-a-second work of run time (stand-in: nothing to evaluate).
+    // Once-a-second work of run time: once per second of the system clock.
     void Tick();
+    // Run time begins: a history that cannot be written is told once more.
+    void OnRunStart();
 
-    // The definitions, null until created.
-    ElementList* GetAlarms() const { return alarms_; }
+    // One line appended to "historia.alr".
+    void AppendHistory(const QString& line);
+    void MarkNew();
+    bool HasNews() const;
+    void ClearNews();
+    int32_t CountActive() const;
     bool HasAlarms() const { return alarms_ != nullptr && alarms_->Count() > 0; }
-    // Definitions whose limit state is active (stand-in: there are none).
-    int32_t CountActive() const { return 0; }
-    QString GetDir() const { return file_.Folder(); }
+    const QString& GetFolder() const { return folder_; }
+    QString HistoryPath() const;
+    QString CompressedPath() const;
+    QString FilePath() const;
+
+    // Acknowledging through the section marks it for saving, so that the acknowledgement survives
+    // a restart. True when the definition was waiting.
+    bool Acknowledge(Tav_Alarm& alarm);
+    void AcknowledgeAll();
+    // Every definition inactive without a message ("Odśwież").
+    void ResetStates();
+    // "Kompresja": the history appended to "H0.alr", then "historia.alr" started anew with its one
+    // line, only after the append went through. False (and the reason) when nothing changed, or
+    // when the new history could not be written (the old stays, also in "H0.alr").
+    bool CompressHistory(QString& error);
+
+    int AddAlarm(const Tav_Alarm& alarm);
+    ElementList* GetDefinitions() const { return alarms_.get(); }
+    ElementList& GetGroups();
+    int GetGroupCount() const;
+    int32_t AddGroup(const QString& name);
+    int32_t FindGroup(const QString& name) const;
+    QString GetGroupName(int32_t id) const;
+    // Renames group id; false when there is none.
+    bool RenameGroup(int32_t id, const QString& name);
+    // Deletes group id; its definitions keep the id, which no new group gets again.
+    bool DeleteGroup(int32_t id);
+    int32_t GetNextGroupId() const { return nextGroupId_; }
+    int32_t GetFileVersion() const { return fileVersion_; }
+    bool IsSaveNeeded() const { return saveNeeded_ != 0; }
+    bool AnyUnacknowledged() const { return anyUnacknowledged_ != 0; }
+
+    void SetClipboard(std::unique_ptr<Tav_Alarm> alarm);
+    std::unique_ptr<Tav_Alarm> GetClipboardCopy() const;
+
+    // What the definitions evaluate against.
+    ProjectValues& Project() { return services_.Project(); }
+    int64_t ProjectTime() { return services_.ProjectTime(); }
+
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    void SetBeep(Beep beep) { beep_ = std::move(beep); }
+    // Where the tick's messages go; without one they are only written to the journal.
+    void SetReport(Report report) { report_ = std::move(report); }
+
+    // The section file's body (after nothing: the whole file) read from and written to a stream.
+    // Reading throws FileError where the data ends; what was read before stays.
+    void Read(Archive& ar);
+    void Write(Archive& ar) const;
+    // The file's bytes as a save would write them (to tell whether an edit changed anything).
+    QByteArray Snapshot() const;
 
 private:
     RunTimeServices& services_;
     ScreenControl& screens_;
-    ElementList* alarms_ = nullptr;
-    RawSectionFile file_;
+    int32_t fileVersion_ = 0;
+    int32_t nextGroupId_ = 0;
+    int32_t saveNeeded_ = 0;
+    int64_t lastTick_ = INT64_MIN;
+    int32_t newAlarm_ = 0;
+    int32_t unseen_ = 0;
+    int32_t anyUnacknowledged_ = 0;
+    QString folder_;
+    std::unique_ptr<ElementList> alarms_;
+    std::unique_ptr<ElementList> groups_;
+    std::unique_ptr<Tav_Alarm> clipboard_;
+
+    Clock clock_;
+    Beep beep_;
+    Report report_;
+    bool inTick_ = false;
+    // A history line was lost in this run time: told once.
+    bool historyFailureTold_ = false;
+
+    bool MakeFolder(bool inTick);
+    void Tell(const QString& text, bool inTick);
+    Tav_String* GroupById(int32_t id) const;
+    int SaveFile(bool inTick);
 };

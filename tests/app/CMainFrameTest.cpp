@@ -9,6 +9,7 @@
 #include "automation/TpMenu.h"
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
+#include "history/Tav_Alarm.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "common/ScriptedPrompt.h"
@@ -250,6 +251,28 @@ TEST_F(CMainFrameTest, StatusBarPanes)
     EnterRunTime();
     frame->OnUpdateAlarmPane();
     EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+    // Two alarms raised by the once-a-second check.
+    PktRec point;
+    point.name = QStringLiteral("poziom");
+    point.block = -1;
+    const int p = doc.AddPoint(point, 1);
+    Tav_Alarm alarm;
+    Tav_Alarm::Settings limits = alarm.GetSettings();
+    limits.point = p;
+    limits.highCheck = 1;
+    limits.highLimit = 10;
+    alarm.SetSettings(limits);
+    doc.GetAlarms().AddAlarm(alarm);
+    doc.GetAlarms().AddAlarm(alarm);
+    doc.GetValues()[p] = 11;
+    // The tick saves the raised state: away from the default project that later tests open.
+    QTemporaryDir alarmFolder;
+    doc.GetAlarms().SetPath(alarmFolder.filePath(QStringLiteral("p.v2p")));
+    doc.GetAlarms().SetBeep({});
+    doc.GetAlarms().Tick();
+    frame->OnUpdateAlarmPane();
+    EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Alarmy = 2");
+    doc.GetAlarms().Reset();
 
     // Caps Lock and Num Lock from the keyboard lights: any keyboard's light counts.
     QTemporaryDir leds;
@@ -349,7 +372,7 @@ TEST_F(CMainFrameTest, RunTimeMenuAndToolbarKeepTheEntriesOfSectionsInUse)
     for (const Case& c : cases) {
         ASSERT_EQ(doc.OnNewDocument(), 1) << c.what;
         if (c.alarms)
-            doc.GetAlarms().GetAlarms()->AddTail(new Item);
+            doc.GetAlarms().AddAlarm(Tav_Alarm());
         if (c.archives)
             doc.GetArchives().AddRecord(Tav_Rekord());
         if (c.link)

@@ -823,7 +823,9 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     QTemporaryDir dir;
     const QString oldProject = dir.filePath("stary/k.v2p");
     ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
-    ASSERT_TRUE(WriteFile(dir.filePath("stary/Alarmy/alarmy.arc"), "ALARMY-DANE"));
+    // An alarm file with no definitions and no groups, as the alarm section writes it.
+    const QByteArray alarms("\x60\x79\xFE\xFF\x65\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+    ASSERT_TRUE(WriteFile(dir.filePath("stary/Alarmy/alarmy.arc"), alarms));
     ASSERT_TRUE(WriteFile(dir.filePath("stary/OBRAZY/o0.obr"), kProjectTestScreen));
     ASSERT_TRUE(WriteFile(dir.filePath("stary/BMP/tlo.bmp"), "BM"));
     CVitrel2Doc doc;
@@ -849,7 +851,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     EXPECT_EQ(doc.GetPathName(), newProject);
     EXPECT_EQ(doc.GetTitle(), "kopia.v2p");
     EXPECT_TRUE(QFile::exists(newProject));
-    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/ALARMY/alarmy.arc"))), "ALARMY-DANE");
+    EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/ALARMY/alarmy.arc"))), alarms);
     EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/OBRAZY/o0.obr"))), kProjectTestScreen);
     EXPECT_EQ(ReadAll(Paths::Resolve(dir.filePath("nowy/BMP/tlo.bmp"))), "BM");
     EXPECT_EQ(doc.GetJournal().GetFolder(), dir.filePath("nowy"));

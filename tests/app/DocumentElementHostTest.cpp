@@ -3,7 +3,7 @@
 #include "app/DocumentElementHost.h"
 #include "app/Tav_Login.h"
 #include "automation/TagLista.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "automation/TpListy.h"
 #include "core/Tav_Idx.h"
 #include "screens/TagAkcja.h"

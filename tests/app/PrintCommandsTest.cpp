@@ -8,6 +8,11 @@
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
 #include "screens/Tav_ObrElem.h"
+#include "history/TpAlarmy.h"
+#include "history/ui/XAlrWindow.h"
+#include <QDir>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -127,4 +132,31 @@ TEST_F(PrintCommandsTest, AfterThePreviewTheBarsOfTheModeShowAgain)
     EXPECT_FALSE(frame->RunTimeToolBar()->isHidden());
     EXPECT_TRUE(frame->MainToolBar()->isHidden());
     doc.SetRunTimeFlag(0);
+}
+
+TEST_F(PrintCommandsTest, TheAlarmWindowPrintsItsHistoryThroughTheView)
+{
+    TpAlarmy& alarms = doc.GetAlarms();
+    alarms.SetPath(dir.filePath(QStringLiteral("p.v2p")));
+    QDir().mkpath(dir.filePath(QStringLiteral("ALARMY")));
+    QFile history(alarms.HistoryPath());
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 91; ++i)
+        history.write(QByteArray("A    16-12-2026 10:30:00  p = ") + QByteArray::number(i) + "  Za du\xBF" "o\n");
+    history.close();
+    XAlrWindow window(alarms, frame.get());
+    window.OnSwitchMode();
+    int lastPage = -1;
+    ui.OnModal([&](QDialog& dialog) {
+        if (auto* print = dynamic_cast<QPrintDialog*>(&dialog))
+            lastPage = print->maxPage();
+        return int(QDialog::Accepted);
+    });
+    window.PrintButton()->click();
+    EXPECT_EQ(lastPage, PrintInfo::kNoLastPage);   // told only when printing begins
+    EXPECT_EQ(window.Printout().PageCount(), 3);
+    QFile pdf(dir.filePath(QStringLiteral("plansza.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), 3);
+    EXPECT_EQ(view->GetPrintSource(CVitrel2View::PrintAlarmWindow), nullptr);
 }

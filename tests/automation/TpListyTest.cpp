@@ -1,5 +1,5 @@
 #include "automation/TagLista.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "automation/TpListy.h"
 #include "ByteFixture.h"
 #include "platform/Archive.h"

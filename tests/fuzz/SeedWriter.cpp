@@ -14,7 +14,7 @@
 #include "core/TagBlokWew.h"
 #include "automation/TagLista.h"
 #include "automation/TagMenu.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "comm/Tav_Link.h"
 #include "core/Tav_Idx.h"
 #include "comm/TagSterArch.h"

@@ -11,7 +11,7 @@
 #include "app/TpTekstPkt.h"
 #include "automation/TagLista.h"
 #include "automation/TagMenu.h"
-#include "automation/Tav_String.h"
+#include "core/Tav_String.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
 #include "comm/Tav_Link.h"

@@ -2,7 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
-#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
 #include <QDir>
 #include <QFile>
@@ -44,12 +44,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 struct Sections {
     QuietRoles roles;
-    TpAlarmy alarms{roles, roles};
     TpRaporty reports{roles, roles, roles};
     TpProg scripts{roles.All()};
     TpBD databases{roles};
-    std::vector<Section> all{Make(alarms, "ALARMY", "alarmy.arc"),
-                             Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
+    std::vector<Section> all{Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
                              Make(databases, "BAZA", "bd.arc")};
 };
 }
@@ -98,10 +96,8 @@ TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
         EXPECT_EQ(section.save(), 0);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(section.folder) + '/' + section.file)));
     }
-    EXPECT_FALSE(s.alarms.HasAlarms());
     EXPECT_FALSE(s.reports.HasReports());
     EXPECT_EQ(s.reports.HasRunTimeReports(), 0);
-    EXPECT_EQ(s.alarms.CountActive(), 0);
     EXPECT_EQ(s.databases.GetItemName(5), QStringLiteral("??Baza??"));
     QString name = QStringLiteral(" ??? ");
     EXPECT_EQ(s.scripts.GetScriptName(0, name), 0);
@@ -111,21 +107,21 @@ TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
 TEST(SectionStandIns, FolderThatCannotBeMadeIsReportedAndNothingIsLost)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("stary/ALARMY"))));
-    WriteFile(dir.filePath(QStringLiteral("stary/ALARMY/alarmy.arc")), "dane");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("stary/ARCHIWUM"))));
+    WriteFile(dir.filePath(QStringLiteral("stary/ARCHIWUM/archiwum.arc")), "dane");
     // In the new place a plain file stands where the folder should be.
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("nowy"))));
-    WriteFile(dir.filePath(QStringLiteral("nowy/ALARMY")), "plik");
+    WriteFile(dir.filePath(QStringLiteral("nowy/ARCHIWUM")), "plik");
 
     QuietRoles roles;
-    TpAlarmy alarms(roles, roles);
-    alarms.Load(dir.filePath(QStringLiteral("stary/Projekt.v2p")));
-    alarms.SetPath(dir.filePath(QStringLiteral("nowy/Projekt.v2p")));
+    TpArchiw archives(roles, roles);
+    archives.Load(dir.filePath(QStringLiteral("stary/Projekt.v2p")));
+    archives.SetPath(dir.filePath(QStringLiteral("nowy/Projekt.v2p")));
     ScriptedPrompt prompt;
-    EXPECT_EQ(alarms.Save(), 0);
+    EXPECT_EQ(archives.Save(), 0);
     ASSERT_EQ(prompt.Texts().size(), 1);
     EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: ")));
-    EXPECT_TRUE(prompt.Texts()[0].endsWith(QStringLiteral("nowy/ALARMY")));
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("nowy/ALARMY"))), QByteArray("plik"));
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("stary/ALARMY/alarmy.arc"))), QByteArray("dane"));
+    EXPECT_TRUE(prompt.Texts()[0].endsWith(QStringLiteral("nowy/ARCHIWUM")));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("nowy/ARCHIWUM"))), QByteArray("plik"));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("stary/ARCHIWUM/archiwum.arc"))), QByteArray("dane"));
 }

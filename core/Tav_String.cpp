@@ -1,5 +1,5 @@
-#include "automation/Tav_String.h"
-#include "automation/XListaElem.h"
+#include "core/Tav_String.h"
+#include "core/ui/XListaElem.h"
 #include "platform/Archive.h"
 
 void Tav_String::CopyFrom(const Tav_Element& other)

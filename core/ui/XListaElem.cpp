@@ -1,4 +1,4 @@
-#include "automation/XListaElem.h"
+#include "core/ui/XListaElem.h"
 #include "platform/Prompt.h"
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "core/ElementList.h"
-#include "automation/Tav_String.h"
-#include "automation/XListaElem.h"
+#include "core/Tav_String.h"
+#include "core/ui/XListaElem.h"
 #include "ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include <QApplication>
