@@ -53,6 +53,13 @@ TEST(SealProgressTest, ASaveWaitsForTheHashesWithTheWindowTurningAndAProgressDia
     TpLogIn section;
     AddUsers(section, 8);
     ASSERT_EQ(section.PasswordsToSeal(), 8);
+    {
+        // The program has its windows up before any save: the first dialog of a process, which
+        // loads the fonts and the style, is not the wait's to pay.
+        QProgressDialog warm(QStringLiteral("..."), QString(), 0, 1);
+        warm.show();
+        QCoreApplication::processEvents();
+    }
     Watch watch;
     SealProgress::Wait(section, nullptr, 0);
     EXPECT_EQ(section.PasswordsToSeal(), 0);
