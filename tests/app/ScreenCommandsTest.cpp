@@ -5,6 +5,7 @@
 #include "app/PrintCommands.h"
 #include "app/ScreenCommands.h"
 #include "app/TpDefault.h"
+#include "common/BitmapFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/TagFind.h"
@@ -119,7 +120,6 @@ struct ScreenCommandsTest : ::testing::Test {
     {
         screens->SetDialogs({});
         ScreenCommands::SetColourChooser({});
-        BitmapFileDialog::SetAnswerer({});
         frame.reset();
         ElementHost::SetActive(previousHost);
         CVitrel2Doc::SetRunTimeWindows({});
@@ -280,7 +280,7 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetColour(), 0xCC0000u);
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetFont(), font);
 
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
+    BitmapFilePicks picks([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
     EXPECT_TRUE(frame->OnCommand(ID_INS_BITMAP));
     ASSERT_NE(Inserted<Tav_BitMapa>(), nullptr);
     EXPECT_EQ(Inserted<Tav_BitMapa>()->GetFileName(), QStringLiteral("nowy.bmp"));
@@ -294,7 +294,7 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     });
     EXPECT_TRUE(frame->OnCommand(ID_INS_TEXT));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QString(); });
+    picks.Answers([](BitmapFileDialog&) { return QString(); });
     EXPECT_TRUE(frame->OnCommand(ID_INS_BITMAP));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
     EXPECT_EQ(ElementCount(), 0);
