@@ -1,6 +1,8 @@
 #pragma once
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QString>
 
@@ -15,6 +17,10 @@ inline int AnswerFileDialog(QFileDialog& dialog, const QString& path)
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (!name)
         return int(QDialog::Rejected);
+    // A file picked in the list wins over the typed name: the one it opened on is dropped first.
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->selectionModel())
+            view->selectionModel()->clear();
     name->setText(path);
     return int(QDialog::Accepted);
 }
