@@ -274,9 +274,6 @@ public:
     // hashed on worker threads (the opening itself hashes nothing).
     void SealPasswordsAfterOpening();
 
-    // The save-as dialog: given the proposed name, gives the chosen one (empty: cancelled).
-    using SaveAsDialog = std::function<QString(const QString& proposed)>;
-    static void SetSaveAsDialog(SaveAsDialog dialog);
     // What the views do for the document; set by the window code.
     struct ViewHooks {
         std::function<void()> deselectAll;

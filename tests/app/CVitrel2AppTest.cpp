@@ -4,6 +4,7 @@
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
+#include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
 #include "platform/Archive.h"
@@ -42,7 +43,6 @@ struct CVitrel2AppTest : ::testing::Test {
     void SetUp() override
     {
         CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
-        CVitrel2App::SetFileChooserForTests({});
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
         for (const QString& path : RecentProjects::List())
             RecentProjects::Remove(path);
@@ -51,7 +51,6 @@ struct CVitrel2AppTest : ::testing::Test {
     void TearDown() override
     {
         CVitrel2Doc::SetRunTimeWindows({});
-        CVitrel2App::SetFileChooserForTests({});
         CMainFrame::ModemService() = {};
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
     }
@@ -212,7 +211,7 @@ TEST_F(CVitrel2AppTest, OpenProjectDialog)
     ASSERT_TRUE(app.InitInstance({}));
     QStringList asked;
     QString answer;
-    CVitrel2App::SetFileChooserForTests([&](const QString& title, const QString& name) {
+    ProjectFilePicks picks([&](const QString& title, const QString& name) {
         asked << title << name;
         return answer;
     });

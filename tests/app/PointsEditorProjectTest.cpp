@@ -1,5 +1,6 @@
 #include "app/CVitrel2Doc.h"
 #include "app/TpTekstPkt.h"
+#include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/ui/BazaTree.h"
@@ -161,7 +162,7 @@ TEST(PointsEditorProjectTest, SavingTheDatabaseOfANewProjectGoesThroughSaveAs)
     const QString path = dir.filePath(QStringLiteral("Nowa.v2p"));
     CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
     QStringList asked;
-    CVitrel2Doc::SetSaveAsDialog([&](const QString& proposed) {
+    ProjectFilePicks picks([&](const QString&, const QString& proposed) {
         asked << proposed;
         return path;
     });
@@ -174,6 +175,5 @@ TEST(PointsEditorProjectTest, SavingTheDatabaseOfANewProjectGoesThroughSaveAs)
         EXPECT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc.IsUntitled());
     }
-    CVitrel2Doc::SetSaveAsDialog({});
     CVitrel2Doc::SetRunTimeWindows({});
 }
