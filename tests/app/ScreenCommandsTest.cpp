@@ -5,6 +5,7 @@
 #include "app/PrintCommands.h"
 #include "app/ScreenCommands.h"
 #include "app/TpDefault.h"
+#include "ColourPicks.h"
 #include "common/BitmapFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
@@ -119,7 +120,6 @@ struct ScreenCommandsTest : ::testing::Test {
     void TearDown() override
     {
         screens->SetDialogs({});
-        ScreenCommands::SetColourChooser({});
         frame.reset();
         ElementHost::SetActive(previousHost);
         CVitrel2Doc::SetRunTimeWindows({});
@@ -230,7 +230,7 @@ TEST_F(ScreenCommandsTest, BackgroundColourStartsAtTheScreensAndOkSetsIt)
     screens->SetBackground(0x102030);
     COLORREF shown = 0;
     bool ok = false;
-    ScreenCommands::SetColourChooser([&](COLORREF& colour) {
+    ColourPicks colours([&](COLORREF& colour) {
         shown = colour;
         colour = 0x00AA00;
         return ok;
