@@ -29,7 +29,7 @@ public:
     CVitrel2App(const CVitrel2App&) = delete;
     CVitrel2App& operator=(const CVitrel2App&) = delete;
 
-    // The one application object (null while there is none).
+    // The one application object (null while there is none); process-wide as qApp is.
     static CVitrel2App* Instance();
 
     // Qt's Polish texts for the standard buttons of message boxes and dialogs; false when the

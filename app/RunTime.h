@@ -101,6 +101,8 @@ public:
     int IsDrawingToScreen() const { return drawingToScreen_; }
     void SetDrawingToScreen(int flag) { drawingToScreen_ = flag; }
 
+    // Process-wide: the windows open from the cycle of whatever document runs (the application's
+    // own at start-up), and the start-up download has no real window yet for a test to answer.
     static void SetWindows(RunTimeWindows windows);
 
 private:

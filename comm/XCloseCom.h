@@ -25,7 +25,8 @@ public:
 
     int SecondsWaited() const { return secondsWaited_; }
     QProgressBar* Progress() const { return progress_; }
-    // The period of the window's timer, 1000 ms; tests shorten it.
+    // The period of the window's timer, 1000 ms; tests shorten it. Process-wide: run time makes the
+    // window when it stops, with nothing for a test to pass.
     static void SetTickInterval(int ms);
 
     void reject() override;

@@ -34,9 +34,9 @@ public:
     int64_t StartTime() const { return startTime_; }
 
     // The time the countdown reads (the system time); tests give their own. An empty function
-    // restores the system time.
+    // restores the system time. Process-wide as the system clock is: run time makes the window.
     static void SetClock(Clock clock);
-    // The period of the window's timer, 100 ms; tests shorten it.
+    // The period of the window's timer, 100 ms; tests shorten it (process-wide, as above).
     static void SetTickInterval(int ms);
 
 protected:

@@ -38,7 +38,8 @@ QMenu* Build(const std::vector<PopupItem>& items, QWidget* parent = nullptr);
 int Track(const std::vector<PopupItem>& items, QWidget* window, int x, int y);
 
 // Tests: the chooser gets the entries and gives the command (0: the menu closed without a
-// choice). Returns the previous one; an empty one brings the real menu back.
+// choice). Returns the previous one; an empty one brings the real menu back. Process-wide: a
+// menu is no dialog, and the UI services have no menu runner for it yet.
 using Chooser = std::function<int(const std::vector<PopupItem>& items)>;
 Chooser SetChooser(Chooser chooser);
 
