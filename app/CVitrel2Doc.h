@@ -308,10 +308,6 @@ public:
     // Polling threads of this run, and the COM number that the thread of a slot polls (0: none).
     int CountPollThreads() const { return polling_.CountPollThreads(); }
     int PollThreadPort(int slot) const { return polling_.PollThreadPort(slot); }
-    // The modal windows of run time; tests put their own, an empty function restores the real one
-    // (process-wide, as RunTime::SetWindows says why).
-    using RunTimeWindows = ::RunTimeWindows;
-    static void SetRunTimeWindows(RunTimeWindows windows) { RunTime::SetWindows(std::move(windows)); }
 
 private:
     PointsDatabase db_;

@@ -24,6 +24,7 @@ public:
     void SetProjectClock(MTime* clock) { projectClock_ = clock; }
     // The network section's loss delay in seconds.
     void SetDelay(int seconds) { delay_ = seconds; }
+    int Delay() const { return delay_; }
 
     // One tick of the window's timer (every 100 ms): the countdown moves on; the window closes at
     // the end of the delay.

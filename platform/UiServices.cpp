@@ -19,6 +19,8 @@ int UiServices::Prompt(const ::Prompt::Request& request) { return ::Prompt::Show
 
 int UiServices::RunModal(QDialog& dialog) { return dialog.exec(); }
 
+void UiServices::Show(QDialog& window) { window.show(); }
+
 UiServices& UiServices::Get() { return Current() ? *Current() : Own(); }
 
 UiServices* UiServices::Install(UiServices* services)

@@ -5,7 +5,7 @@ class QDialog;
 
 // Every message box and every modal dialog the program runs is asked of the services in force, so
 // that a test replaces them in one place and answers the real dialogs. This base is the program's
-// own: real boxes, dialogs run by exec().
+// own: real boxes, dialogs run by exec(), windows shown.
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -14,6 +14,8 @@ public:
     virtual int Prompt(const ::Prompt::Request& request);
     // Runs the dialog modally and returns its result (QDialog::Accepted, Rejected, or done()'s code).
     virtual int RunModal(QDialog& dialog);
+    // Shows a window that runs without an event loop of its own and tells its end by finished().
+    virtual void Show(QDialog& window);
 
     // The one global left: the dialogs are opened from deep inside elements and sections that have
     // no other way to reach the window layer.

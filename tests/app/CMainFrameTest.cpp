@@ -11,6 +11,7 @@
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
 #include "platform/KeyboardLocks.h"
@@ -55,12 +56,12 @@ void ClearPlacement()
 // A document with its default project and a frame made as start-up makes it, with the run-time
 // windows answered at once.
 struct CMainFrameTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     CVitrel2Doc doc;
     std::unique_ptr<CMainFrame> frame;
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ClearPlacement();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);
@@ -71,7 +72,6 @@ struct CMainFrameTest : ::testing::Test {
     void TearDown() override
     {
         frame.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
         ClearPlacement();
     }
     void EnterRunTime()

@@ -4,6 +4,7 @@
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
@@ -36,13 +37,13 @@ const QString kCaption = QStringLiteral("Vitrel2 dla Windows");
 
 // Start-up as the program makes it, in a home folder, settings and projects of the test's own.
 struct CVitrel2AppTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     TestUi ui;
     QTemporaryDir projects;
     int answering = 0;
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
         for (const QString& path : RecentProjects::List())
             RecentProjects::Remove(path);
@@ -50,7 +51,6 @@ struct CVitrel2AppTest : ::testing::Test {
     }
     void TearDown() override
     {
-        CVitrel2Doc::SetRunTimeWindows({});
         CMainFrame::ModemService() = {};
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
     }

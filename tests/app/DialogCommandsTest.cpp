@@ -9,6 +9,7 @@
 #include "app/ui/XLogIn.h"
 #include "ColourPicks.h"
 #include "screens/ui/XPen.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "core/ui/XLista.h"
 #include <QPushButton>
@@ -28,6 +29,7 @@ namespace {
 // A project saved in a scratch folder (so the operator journal has a place), a frame with the
 // editor's menus and the dialog commands as start-up registers them.
 struct DialogCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     QTemporaryDir dir;
     CVitrel2Doc doc;
     std::unique_ptr<CMainFrame> frame;
@@ -35,7 +37,6 @@ struct DialogCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         ASSERT_EQ(doc.DoSave(dir.filePath("Zaklad.v2p")), 1);
         ASSERT_EQ(doc.OnOpenDocument(dir.filePath("Zaklad.v2p")), 1);
@@ -45,7 +46,6 @@ struct DialogCommandsTest : ::testing::Test {
     void TearDown() override
     {
         frame.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     void AddOperator(const QString& name, const QString& password, int level)

@@ -6,6 +6,7 @@
 #include "app/ScreenCommands.h"
 #include "app/TpDefault.h"
 #include "ColourPicks.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/BitmapFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
@@ -67,6 +68,7 @@ private:
 // The frame as start-up makes it, in a project folder of its own, with the screens section's
 // dialogs answered from queues.
 struct ScreenCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     TestUi ui;
     QTemporaryDir dir;
     CVitrel2Doc doc;
@@ -86,7 +88,6 @@ struct ScreenCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);
         ASSERT_EQ(frame->OnCreate(), 0);
@@ -122,7 +123,6 @@ struct ScreenCommandsTest : ::testing::Test {
         screens->SetDialogs({});
         frame.reset();
         ElementHost::SetActive(previousHost);
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     Tav_Bar* AddBar(const CRect& rect)
