@@ -46,6 +46,11 @@ public:
         });
     }
 
+    // Every pop-up menu: the answer gets the real menu and gives the action to choose (null: none);
+    // empty passes on.
+    using MenuAnswer = std::function<QAction*(QMenu&)>;
+    void OnMenu(MenuAnswer menu) { menu_ = std::move(menu); }
+
     int Prompt(const ::Prompt::Request& request) override
     {
         return prompt_ ? prompt_(request) : scope_.Previous().Prompt(request);
@@ -56,6 +61,10 @@ public:
             if (std::optional<int> result = typed(dialog))
                 return *result;
         return modal_ ? modal_(dialog) : scope_.Previous().RunModal(dialog);
+    }
+    QAction* RunMenu(QMenu& menu, const QPoint& at) override
+    {
+        return menu_ ? menu_(menu) : scope_.Previous().RunMenu(menu, at);
     }
     void Show(QDialog& window) override
     {
@@ -68,6 +77,7 @@ public:
 private:
     PromptAnswer prompt_;
     ModalAnswer modal_;
+    MenuAnswer menu_;
     std::vector<std::function<std::optional<int>(QDialog&)>> typed_;
     std::vector<std::function<bool(QDialog&)>> shown_;
     Scope scope_ { *this };   // last: in force only while the answers above exist

@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "common/BitmapFilePicks.h"
 #include "ByteFixture.h"
 #include "CountingElement.h"
@@ -94,7 +95,6 @@ protected:
     {
         SettingsStore::Remove(QStringLiteral("Programy"), QStringLiteral("EdytorObrazow"));
         ImageEditor::SetSearchPathForTests({});
-        PopupMenu::SetChooser({});
         BitmapFiles::SetProjectPath(QString());
         screen.Elements().Clear();
         // The menus' undo snapshots hold copies too.
@@ -858,7 +858,7 @@ TEST_F(BitmapTest, ContextMenuCarriesOutTheChosenCommand)
     element.SetFileName(QStringLiteral("p.png"));
     element.SetRect(CRect(10, 10, 11, 11));
     int offered = 0;
-    PopupMenu::SetChooser([&](const std::vector<PopupItem>& items) {
+    PopupPicks menu([&](const std::vector<PopupItem>& items) {
         offered = int(items.size());
         return int(BitmapMenu::CMD_ORGINAL);
     });
