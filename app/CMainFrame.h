@@ -39,7 +39,8 @@ public:
     explicit CMainFrame(CVitrel2Doc* doc);
     ~CMainFrame() override;
 
-    // The program's main frame (null while there is none), for the application's own use.
+    // The program's main frame (null while there is none), for the application's own use;
+    // process-wide as the one main window is.
     static CMainFrame* Main();
 
     // Placement from the settings, clipped to the screen (the window is shown maximised).
@@ -97,6 +98,8 @@ public:
     void OnDialDone();
     // What is done with the serial control (answering incoming calls, the receive hand-off,
     // hanging up after a dial): the network section's modem connection, unless a test puts its own.
+    // Process-wide: the application makes its frame and answers at start-up, before a test could
+    // reach the frame.
     struct ModemServiceHooks {
         std::function<void(SerialControl*)> initAutoAnswer;
         std::function<void(SerialControl*)> checkIncomingCall;

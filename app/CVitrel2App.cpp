@@ -10,6 +10,7 @@
 #include "MenuIds.h"
 #include "RecentProjects.h"
 #include "TpDefault.h"
+#include "app/ui/ProjectFileDialog.h"
 #include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "core/PaletteColor.h"
@@ -30,12 +31,6 @@ using namespace Cmd;
 
 namespace {
 CVitrel2App* g_app = nullptr;
-
-CVitrel2App::FileChooser& Chooser()
-{
-    static CVitrel2App::FileChooser chooser;
-    return chooser;
-}
 
 QString TemplateField(int n)
 {
@@ -81,7 +76,6 @@ bool CVitrel2App::InstallTranslations()
     return true;
 }
 
-void CVitrel2App::SetFileChooserForTests(FileChooser chooser) { Chooser() = std::move(chooser); }
 
 QPrinter& CVitrel2App::Printer()
 {
@@ -262,20 +256,16 @@ bool CVitrel2App::PromptProjectFile(QString& fileName, bool open)
 {
     const QString title = open ? QStringLiteral("Otwórz Projekt") : QStringLiteral("Zapisz Projekt Jako");
     QString chosen;
-    if (Chooser()) {
-        chosen = Chooser()(title, fileName);
-    } else {
-        QFileDialog dialog(frame_.get(), title);
-        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("v2p"));
-        dialog.setNameFilter(QStringLiteral("*.v2p"));
-        dialog.setOption(QFileDialog::ReadOnly, false);
-        if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('*')))
-            dialog.selectFile(fileName);
-        if (UiServices::Get().RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
-    }
+    ProjectFileDialog dialog(frame_.get(), title, fileName);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("v2p"));
+    dialog.setNameFilter(QStringLiteral("*.v2p"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!fileName.isEmpty() && !fileName.contains(QLatin1Char('*')))
+        dialog.selectFile(fileName);
+    if (UiServices::Get().RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().first();
     if (chosen.isEmpty())
         return false;
     fileName = chosen;

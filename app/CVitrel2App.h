@@ -29,7 +29,7 @@ public:
     CVitrel2App(const CVitrel2App&) = delete;
     CVitrel2App& operator=(const CVitrel2App&) = delete;
 
-    // The one application object (null while there is none).
+    // The one application object (null while there is none); process-wide as qApp is.
     static CVitrel2App* Instance();
 
     // Qt's Polish texts for the standard buttons of message boxes and dialogs; false when the
@@ -52,11 +52,9 @@ public:
     void OnAppAbout();
     void OnAppExit();
 
-    // The open-project dialog: the name in and out; true when a file was chosen.
+    // The open-project dialog (ProjectFileDialog, through the UI services): the name in and out;
+    // true when a file was chosen.
     bool PromptProjectFile(QString& fileName, bool open);
-    // Tests put a chooser of their own in place of the file dialog (empty: cancelled).
-    using FileChooser = std::function<QString(const QString& title, const QString& fileName)>;
-    static void SetFileChooserForTests(FileChooser chooser);
 
     // The printer that print set-up configures and printing uses.
     QPrinter& Printer();

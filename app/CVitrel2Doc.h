@@ -274,9 +274,6 @@ public:
     // hashed on worker threads (the opening itself hashes nothing).
     void SealPasswordsAfterOpening();
 
-    // The save-as dialog: given the proposed name, gives the chosen one (empty: cancelled).
-    using SaveAsDialog = std::function<QString(const QString& proposed)>;
-    static void SetSaveAsDialog(SaveAsDialog dialog);
     // What the views do for the document; set by the window code.
     struct ViewHooks {
         std::function<void()> deselectAll;
@@ -311,9 +308,6 @@ public:
     // Polling threads of this run, and the COM number that the thread of a slot polls (0: none).
     int CountPollThreads() const { return polling_.CountPollThreads(); }
     int PollThreadPort(int slot) const { return polling_.PollThreadPort(slot); }
-    // The modal windows of run time; tests put their own, an empty function restores the real one.
-    using RunTimeWindows = ::RunTimeWindows;
-    static void SetRunTimeWindows(RunTimeWindows windows) { RunTime::SetWindows(std::move(windows)); }
 
 private:
     PointsDatabase db_;

@@ -5,11 +5,13 @@
 #include "app/TpDefault.h"
 #include "app/TpDziennik.h"
 #include "app/TpLogIn.h"
+#include "app/ui/ProjectFileDialog.h"
 #include "app/ui/SealProgress.h"
 #include "automation/TpProg.h"
 #include "comm/TpNet.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include "screens/Tav_Akcja.h"
 #include <QApplication>
 #include <QFileDialog>
@@ -22,12 +24,6 @@ const QString kNewName = QStringLiteral("Nowy");
 const QString kFolderError = QStringLiteral("Nie mogę utworzyć katalogu: ");
 const QString kWriteError = QStringLiteral("Błąd przy zapisie projektu");
 
-CVitrel2Doc::SaveAsDialog& SaveAsHook()
-{
-    static CVitrel2Doc::SaveAsDialog hook;
-    return hook;
-}
-
 QString FolderOf(const QString& path)
 {
     const QString p = Paths::FromStored(path);
@@ -35,14 +31,18 @@ QString FolderOf(const QString& path)
     return slash < 0 ? QString() : p.left(slash);
 }
 
-QString DefaultSaveAsDialog(const QString& proposed)
+// "Zapisz jako...", as Qt's save-file dialog, run through the UI services: the chosen path, empty
+// when cancelled.
+QString SaveAsDialog(const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Zapisz jako..."), proposed,
-                                        QStringLiteral("*.v2p"));
+    ProjectFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zapisz jako..."), proposed, proposed,
+                             QStringLiteral("*.v2p"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 }
-
-void CVitrel2Doc::SetSaveAsDialog(SaveAsDialog dialog) { SaveAsHook() = std::move(dialog); }
 
 // ---- Path, run time ----
 
@@ -185,7 +185,7 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
                 proposed = proposed.left(cut);
             proposed += QStringLiteral(".v2p");
         }
-        name = SaveAsHook() ? SaveAsHook()(proposed) : DefaultSaveAsDialog(proposed);
+        name = SaveAsDialog(proposed);
         if (name.isEmpty()) {
             saveAs_ = 0;
             return 0;

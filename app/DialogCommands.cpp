@@ -78,7 +78,7 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
 
     frame.SetHandler(ID_ACCESS_OPEN, CMainFrame::RouteFrame, { [d, title] {
         TpLogIn& users = d->GetLogIn();
-        users.OpenAccess();
+        users.OpenAccess(UserDialogs(*d));
         title();   // the users list saves the project
         if (users.IsLoggedIn())
             d->WriteJournal(QStringLiteral("\"Otwarcie dostępu: operator %1, poziom = %2\"")
@@ -96,7 +96,6 @@ void Install(CVitrel2Doc& doc)
 {
     CVitrel2Doc* d = &doc;
     XBaza::SetActiveDocument([d] { return static_cast<BazaDocument*>(d); });
-    InstallUserDialogs(doc);
 }
 
 }   // namespace DialogCommands

@@ -10,7 +10,7 @@ namespace DialogCommands {
 // titleChanged: the window caption follows the document's title (a dialog may save the project
 // under a new name or set its title).
 void Register(CMainFrame& frame, CVitrel2Doc& document, std::function<void()> titleChanged);
-// What the dialogs need of the running program: the point picker's active document, the users
-// section's dialogs, the sections' point finders.
+// What the dialogs need of the running program: the point picker's active document, the
+// sections' point finders.
 void Install(CVitrel2Doc& document);
 }

@@ -13,7 +13,7 @@ QString Path();
 // box. True when it was handed to the viewer.
 bool Show(QWidget* parent = nullptr);
 // Tests take the hand-over instead of the desktop (true: the viewer took it); an empty function
-// restores the desktop.
+// restores the desktop. Process-wide as the desktop is: the help key reaches it from anywhere.
 using Viewer = std::function<bool(const QUrl& url)>;
 void SetViewerForTests(Viewer viewer);
 }

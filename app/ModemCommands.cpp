@@ -11,6 +11,7 @@
 #include "comm/ui/XMLinks.h"
 #include "comm/ui/XModemNet.h"
 #include "comm/ui/XSiec.h"
+#include "platform/UiServices.h"
 #include "screens/ui/XNewValue.h"
 
 namespace {
@@ -92,7 +93,7 @@ void Register(CMainFrame& frame, CVitrel2Doc& document)
         dialog.SetCaption(QStringLiteral("Adres sterownika"));
         dialog.SetAddressMode();
         dialog.SetAddress(address);
-        if (dialog.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
             return false;
         address = dialog.GetAddress();
         return true;

@@ -9,6 +9,8 @@
 #include "core/MTime.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
+#include "core/StandInCalls.h"
+#include "platform/UiServices.h"
 #include "comm/TagSterArch.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
@@ -22,14 +24,9 @@
 
 namespace {
 
-RunTimeWindows& Windows()
-{
-    static RunTimeWindows windows;
-    return windows;
-}
-
-// The real windows are shown modal to the application but without an event loop of their own;
-// done is called once the window has closed (it deletes itself then).
+// The windows (the wait for the polling threads at stop, the countdown after a loss of
+// communication) are shown modal to the application but without an event loop of their own,
+// through the UI services; done is called once the window has closed (it deletes itself then).
 QDialog* Open(QDialog* window, std::function<void()> done)
 {
     window->setWindowModality(Qt::ApplicationModal);
@@ -37,7 +34,7 @@ QDialog* Open(QDialog* window, std::function<void()> done)
         window->deleteLater();
         done();
     });
-    window->show();
+    UiServices::Get().Show(*window);
     return window;
 }
 
@@ -78,8 +75,6 @@ RunTime::RunTime(Links links) : links_(std::move(links))
 }
 
 RunTime::~RunTime() { CloseLossWindow(); }
-
-void RunTime::SetWindows(RunTimeWindows windows) { Windows() = std::move(windows); }
 
 int RunTime::Start()
 {
@@ -133,11 +128,10 @@ int RunTime::Start()
 
 void RunTime::StartupDownload()
 {
-    // The download window comes with the controller archives; until then only a test's stands here.
-    // It must open without an event loop of its own: the restart after a lost link starts run time
-    // from a tick. A copy: a window may put others in place.
-    if (const auto window = Windows().startupDownload)
-        window();
+    // The download window comes with the controller archives; until then it is a stand-in that
+    // records its opening. It must open without an event loop of its own: the restart after a lost
+    // link starts run time from a tick.
+    StandInCalls::Record("XRsStart");
 }
 
 void RunTime::Stop()
@@ -152,19 +146,15 @@ void RunTime::Stop()
     }
     const int waitMs = BeginStop();
     // The cycle goes on in the wait's event loop meanwhile, with run time still on.
-    if (const auto window = Windows().closing) {
-        window(waitMs);
-    } else {
-        bool ended = false;
-        QEventLoop wait;
-        QPointer<QDialog> shown = OpenClosingWindow(links_.polling, waitMs, [&ended, &wait] {
-            ended = true;
-            wait.quit();
-        });
-        QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
-        if (!ended && shown)
-            wait.exec();
-    }
+    bool ended = false;
+    QEventLoop wait;
+    QPointer<QDialog> shown = OpenClosingWindow(links_.polling, waitMs, [&ended, &wait] {
+        ended = true;
+        wait.quit();
+    });
+    QObject::connect(shown, &QObject::destroyed, &wait, &QEventLoop::quit);
+    if (!ended && shown)
+        wait.exec();
     FinishStop();
 }
 
@@ -219,20 +209,10 @@ void RunTime::OpenLossWindow()
     auto done = [this] { lossWindowDone_ = true; };
     if (loss_ == Loss::Stopping) {
         const int waitMs = BeginStop();
-        if (const auto window = Windows().closing) {
-            window(waitMs);
-            done();
-        } else {
-            lossWindow_ = OpenClosingWindow(links_.polling, waitMs, done);
-        }
+        lossWindow_ = OpenClosingWindow(links_.polling, waitMs, done);
     } else {
         const int delay = links_.sections.net.GetLossDelay();
-        if (const auto window = Windows().noCommunication) {
-            window(delay);
-            done();
-        } else {
-            lossWindow_ = OpenNoCommunicationWindow(links_.clock, delay, done);
-        }
+        lossWindow_ = OpenNoCommunicationWindow(links_.clock, delay, done);
     }
 }
 

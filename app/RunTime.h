@@ -15,17 +15,6 @@ class TpNet;
 class TpProg;
 class TpRaporty;
 
-// The windows of run time: the wait for the polling threads at stop (given the largest reply
-// time-out in ms), the countdown after a loss of communication (given the delay in seconds) and the
-// start-up download of controller archives. Tests put their own, which stand for a window opened
-// and closed again before the function returns; an empty function restores the real window (none
-// yet for the start-up download).
-struct RunTimeWindows {
-    std::function<void(int waitMs)> closing;
-    std::function<void(int delaySeconds)> noCommunication;
-    std::function<void()> startupDownload;
-};
-
 // Run time of the open project: start, stop, the 100 ms cycle and the restart after a loss of
 // communication, with the state the cycle keeps (run-time flag, tick counter, refresh countdown).
 // Runs in the window thread only; the polling threads are serial polling's.
@@ -100,8 +89,6 @@ public:
     // 0 while the view's last drawing went to a printer: the cycle refreshes no view then.
     int IsDrawingToScreen() const { return drawingToScreen_; }
     void SetDrawingToScreen(int flag) { drawingToScreen_ = flag; }
-
-    static void SetWindows(RunTimeWindows windows);
 
 private:
     Links links_;

@@ -29,12 +29,6 @@ using namespace Cmd;
 
 namespace {
 
-ColourChooser& ColourHook()
-{
-    static ColourChooser hook;
-    return hook;
-}
-
 // The view takes the new element as its insert tool; an element not made (a dialog cancelled)
 // leaves the view as it was.
 template <class Element>
@@ -60,8 +54,6 @@ void InsertWithId(CVitrel2Doc& doc, CVitrel2View* view)
 }
 
 }   // namespace
-
-void SetColourChooser(ColourChooser chooser) { ColourHook() = std::move(chooser); }
 
 int OnClick(CVitrel2Doc& doc, CVitrel2View* view, int keyFlags, int x, int y, int trigger)
 {
@@ -127,8 +119,8 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
     frame.SetHandler(ID_SCREEN_SAVE_AS, CMainFrame::RouteFrame, { [screens] { screens->SaveScreenAs(); } });
     frame.SetHandler(ID_SCREEN_BACKGROUND, CMainFrame::RouteFrame, { [d, screens] {
         COLORREF colour = screens->GetBackground();
-        const bool ok = ColourHook() ? ColourHook()(colour) : XDefaultChoosers::ChooseColour(colour);
-        if (!ok)
+        // "&Kolor tła": the colour dialog.
+        if (!XDefaultChoosers::ChooseColour(colour))
             return;
         screens->SetBackground(colour);
         d->RefreshAll();

@@ -26,10 +26,4 @@ void Register(CMainFrame& frame, CVitrel2Doc& document);
 // took the click.
 int OnClick(CVitrel2Doc& document, CVitrel2View* view, int keyFlags, int x, int y, int trigger);
 
-
-// "&Kolor tła": the colour dialog (true for OK, the choice written back). Tests put their answer
-// in; an empty one restores the platform's dialog.
-using ColourChooser = std::function<bool(COLORREF& colour)>;
-void SetColourChooser(ColourChooser chooser);
-
 }

@@ -4,28 +4,6 @@
 #include "screens/Tav_Akcja.h"
 #include <memory>
 
-namespace {
-TpDefault::FontChooser& FontHook()
-{
-    static TpDefault::FontChooser hook;
-    return hook;
-}
-TpDefault::ColourChooser& ColourHook()
-{
-    static TpDefault::ColourChooser hook;
-    return hook;
-}
-TpDefault::PenChooser& PenHook()
-{
-    static TpDefault::PenChooser hook;
-    return hook;
-}
-}
-
-void TpDefault::SetFontChooser(FontChooser chooser) { FontHook() = std::move(chooser); }
-void TpDefault::SetColourChooser(ColourChooser chooser) { ColourHook() = std::move(chooser); }
-void TpDefault::SetPenChooser(PenChooser chooser) { PenHook() = std::move(chooser); }
-
 TpDefault::TpDefault() : font_(LogFont::Make(12, QStringLiteral("Arial"), LogFont::EASTEUROPE_CHARSET)) {}
 
 TpDefault::~TpDefault()
@@ -66,7 +44,7 @@ void TpDefault::ChooseFont()
 {
     LogFont font = font_;
     COLORREF colour = textColour_;
-    const bool ok = FontHook() ? FontHook()(font, colour) : XDefaultChoosers::ChooseFont(font, colour);
+    const bool ok = XDefaultChoosers::ChooseFont(font, colour);
     if (!ok)
         return;
     font_ = font;
@@ -76,21 +54,21 @@ void TpDefault::ChooseFont()
 void TpDefault::ChooseLineColor()
 {
     COLORREF colour = lineColour_;
-    if (ColourHook() ? ColourHook()(colour) : XDefaultChoosers::ChooseColour(colour))
+    if (XDefaultChoosers::ChooseColour(colour))
         lineColour_ = colour;
 }
 
 void TpDefault::ChooseFillColor()
 {
     COLORREF colour = fillColour_;
-    if (ColourHook() ? ColourHook()(colour) : XDefaultChoosers::ChooseColour(colour))
+    if (XDefaultChoosers::ChooseColour(colour))
         fillColour_ = colour;
 }
 
 void TpDefault::ChoosePen()
 {
     int width = penWidth_;
-    if (PenHook() ? PenHook()(width) : XDefaultChoosers::ChoosePen(width))
+    if (XDefaultChoosers::ChoosePen(width))
         penWidth_ = width;
 }
 

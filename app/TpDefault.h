@@ -15,15 +15,6 @@ class TpDefault {
 public:
     static constexpr int32_t kRecordVersion = 14;
 
-    // The choosers are dialogs; tests and the window code can put others in their place. Each
-    // gives true on OK with the choice written into its arguments.
-    using FontChooser = std::function<bool(LogFont& font, COLORREF& colour)>;
-    using ColourChooser = std::function<bool(COLORREF& colour)>;
-    using PenChooser = std::function<bool(int& width)>;
-    static void SetFontChooser(FontChooser chooser);
-    static void SetColourChooser(ColourChooser chooser);
-    static void SetPenChooser(PenChooser chooser);
-
     TpDefault();
     virtual ~TpDefault();
     TpDefault(const TpDefault&) = delete;
@@ -52,6 +43,7 @@ public:
     bool HasHelpAction() const { return help_ != nullptr; }
     bool HasCloseAction() const { return close_ != nullptr; }
 
+    // The choosers' dialogs (XDefaultChoosers); the choice is kept on OK only.
     void ChooseFont();
     void ChooseLineColor();
     void ChooseFillColor();

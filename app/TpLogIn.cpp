@@ -21,26 +21,11 @@ constexpr int kRecordVersion = 10;
 // Name line, password line and two int32: the smallest user record.
 constexpr qint64 kMinUserRecord = 1 + 1 + 4 + 4;
 
-TpLogIn::Dialog& LoginDialog()
-{
-    static TpLogIn::Dialog dialog;
-    return dialog;
-}
-
-TpLogIn::Dialog& UserListDialog()
-{
-    static TpLogIn::Dialog dialog;
-    return dialog;
-}
-
 int RunDialog(const TpLogIn::Dialog& dialog, TpLogIn& section)
 {
     return dialog ? dialog(section) : -1;
 }
 }
-
-void TpLogIn::SetLoginDialog(Dialog dialog) { LoginDialog() = std::move(dialog); }
-void TpLogIn::SetUserListDialog(Dialog dialog) { UserListDialog() = std::move(dialog); }
 
 TpLogIn::TpLogIn()
 {
@@ -55,19 +40,19 @@ TpLogIn::TpLogIn()
 
 TpLogIn::~TpLogIn() { users_.Clear(); }
 
-void TpLogIn::OpenAccess()
+void TpLogIn::OpenAccess(const AccessDialogs& dialogs)
 {
     if (users_.IsEmpty()) {
         // Nobody to log in as: the users list lets the first users be defined. The session then
         // counts as the administrator's, never as a logged-out level.
-        if (RunDialog(UserListDialog(), *this) != -1) {
+        if (RunDialog(dialogs.userList, *this) != -1) {
             loggedIn_ = 1;
             level_ = 0;
         }
         return;
     }
-    if (RunDialog(LoginDialog(), *this) == 1 && loggedIn_ && level_ == 0)
-        RunDialog(UserListDialog(), *this);
+    if (RunDialog(dialogs.login, *this) == 1 && loggedIn_ && level_ == 0)
+        RunDialog(dialogs.userList, *this);
 }
 
 bool TpLogIn::Login(const QString& password, const QString& name)

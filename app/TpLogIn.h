@@ -13,11 +13,14 @@ class Tav_Login;
 // rights; 0 is the administrator level.
 class TpLogIn {
 public:
-    // The dialogs that open access (log-in, users list) are set up by the window code; a test
-    // installs its own. The result is the dialog's end code (1 = OK), or -1 when it could not open.
+    // The dialogs that open access (log-in, users list), made by the window code (UserDialogs of
+    // app/ui/XLogIn.h). The result is the dialog's end code (1 = OK), or -1 when it could not open
+    // (an empty one cannot).
     using Dialog = std::function<int(TpLogIn&)>;
-    static void SetLoginDialog(Dialog dialog);
-    static void SetUserListDialog(Dialog dialog);
+    struct AccessDialogs {
+        Dialog login;
+        Dialog userList;
+    };
 
     // Settings of the program that give a new section its administrator account.
     static const QString kSettingsSection;
@@ -33,7 +36,7 @@ public:
     TpLogIn(const TpLogIn&) = delete;
     TpLogIn& operator=(const TpLogIn&) = delete;
 
-    void OpenAccess();
+    void OpenAccess(const AccessDialogs& dialogs);
     bool Login(const QString& password, const QString& name);
     void Logout(int quiet);
     bool HasAccess(int requiredLevel) const;

@@ -1,4 +1,5 @@
 #include "app/XDefaultChoosers.h"
+#include "platform/UiServices.h"
 #include "screens/ui/XPen.h"
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,7 +32,7 @@ QDialogButtonBox* Buttons(QDialog* dialog)
 bool XDefaultChoosers::ChooseFont(LogFont& font, COLORREF& colour)
 {
     XFontChooser dialog(font, colour);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
     font = dialog.Font();
     colour = dialog.Colour();
@@ -40,7 +41,12 @@ bool XDefaultChoosers::ChooseFont(LogFont& font, COLORREF& colour)
 
 bool XDefaultChoosers::ChooseColour(COLORREF& colour)
 {
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour), nullptr, QStringLiteral("Kolor"));
+    QColorDialog dialog(ToQColor(colour));
+    dialog.setWindowTitle(QStringLiteral("Kolor"));
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return false;
+    // The colour in the dialog when it ended with OK (what getColor gives).
+    const QColor chosen = dialog.currentColor();
     if (!chosen.isValid())
         return false;
     colour = FromQColor(chosen);
@@ -51,7 +57,7 @@ bool XDefaultChoosers::ChoosePen(int& width)
 {
     XPen dialog;
     dialog.SetWidth(width);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
     width = dialog.GetWidth();
     return true;

@@ -8,7 +8,9 @@ class QFontComboBox;
 class QPushButton;
 class QSpinBox;
 
-// The dialogs behind the defaults' "Czcionka", "Kolor linii", "Kolor wypełnienia" and "Pióro".
+// The dialogs behind the defaults' "Czcionka", "Kolor linii", "Kolor wypełnienia" and "Pióro", run
+// through the UI services: XFontChooser, Qt's own QColorDialog and XPen. Each gives true on OK with
+// the choice written into its arguments.
 class XDefaultChoosers {
 public:
     static bool ChooseFont(LogFont& font, COLORREF& colour);

@@ -18,6 +18,7 @@ public:
     void SetThreadsEnded(std::function<bool()> ended) { threadsEnded_ = std::move(ended); }
     // The largest reply time-out of the channels, in milliseconds (bounded by the caller).
     void SetWaitTime(int ms) { waitTime_ = std::max(0, ms); }
+    int WaitTime() const { return waitTime_; }
 
     // One tick of the window's timer (once a second): closes the window when every polling thread
     // has stopped, or when the wait has run out.
@@ -25,7 +26,8 @@ public:
 
     int SecondsWaited() const { return secondsWaited_; }
     QProgressBar* Progress() const { return progress_; }
-    // The period of the window's timer, 1000 ms; tests shorten it.
+    // The period of the window's timer, 1000 ms; tests shorten it. Process-wide: run time makes the
+    // window when it stops, with nothing for a test to pass.
     static void SetTickInterval(int ms);
 
     void reject() override;

@@ -24,6 +24,7 @@ public:
     void SetProjectClock(MTime* clock) { projectClock_ = clock; }
     // The network section's loss delay in seconds.
     void SetDelay(int seconds) { delay_ = seconds; }
+    int Delay() const { return delay_; }
 
     // One tick of the window's timer (every 100 ms): the countdown moves on; the window closes at
     // the end of the delay.
@@ -34,9 +35,9 @@ public:
     int64_t StartTime() const { return startTime_; }
 
     // The time the countdown reads (the system time); tests give their own. An empty function
-    // restores the system time.
+    // restores the system time. Process-wide as the system clock is: run time makes the window.
     static void SetClock(Clock clock);
-    // The period of the window's timer, 100 ms; tests shorten it.
+    // The period of the window's timer, 100 ms; tests shorten it (process-wide, as above).
     static void SetTickInterval(int ms);
 
 protected:

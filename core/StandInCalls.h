@@ -8,7 +8,8 @@ namespace StandInCalls {
 
 using Recorder = std::function<void(const QString& call)>;
 
-// Empty: nobody listens (the program's own state).
+// Empty: nobody listens (the program's own state). Process-wide: the stand-ins are made inside
+// the document, with nothing to pass a recorder through; it goes with them.
 void SetRecorder(Recorder recorder);
 void Record(const char* call);
 

@@ -88,6 +88,7 @@ public:
 
     // The title of the screen with that file number; a null text when there is none. The screens
     // register it (the program's screens section); without one screens have no title.
+    // A global that stays: it is the program's wiring from screens/, which core cannot include.
     using ScreenNamer = std::function<QString(int number)>;
     static ScreenNamer SetScreenNamer(ScreenNamer namer);
     static bool HasScreenNamer();

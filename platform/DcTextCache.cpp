@@ -11,6 +11,7 @@
 
 namespace {
 
+// A count for the process, as Layouts() tells it to tests and benchmarks.
 std::atomic<int64_t> layouts{0};
 // A screen shows a bounded set of values again and again; past this many texts a font's are
 // dropped and gathered anew (a laid-out text takes well under a kilobyte: 16 fonts' texts stay
@@ -32,7 +33,8 @@ struct Shared {
     std::shared_ptr<DcTextCache::Font> last;
 };
 
-// Null on other threads. Dropped with the application, before Qt's fonts go.
+// Null on other threads. Dropped with the application, before Qt's fonts go. Process-wide: there
+// is one window thread, and its paints share the fonts.
 Shared* SharedFonts()
 {
     static Shared* shared = nullptr;

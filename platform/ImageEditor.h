@@ -29,7 +29,7 @@ public:
     static bool Edit(const QString& file);
 
     // Tests: the folders searched for the default programs instead of the PATH; an empty list
-    // restores the PATH.
+    // restores the PATH. Process-wide as the PATH is: elements start the editor with nothing to pass.
     static void SetSearchPathForTests(const QStringList& folders);
 
 private:

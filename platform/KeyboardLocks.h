@@ -10,5 +10,6 @@ public:
     };
     static State Read();
     // Tests read LEDs from a folder of their own; an empty path restores /sys/class/leds.
+    // Process-wide as /sys/class/leds is: the status bar reads the locks with nothing to pass.
     static void SetLedFolderForTests(const char* folder);
 };

@@ -18,6 +18,7 @@ const QLatin1String kPbkdf2Prefix("$pbkdf2-sha256$");
 const QLatin1String kArgon2Prefix("$argon2id$");
 constexpr int kBlock = 64;   // SHA-256 block size
 
+// A count for the process, as Derivations() tells it to tests and benchmarks.
 std::atomic<std::uint64_t> derivations{0};
 
 void InitSodium()

@@ -47,6 +47,7 @@ using Job = PasswordSealer::Job;
 
 class Pool {
 public:
+    // One pool for the process: every document's passwords share its hashing threads.
     static Pool& Instance()
     {
         static Pool pool;

@@ -31,5 +31,6 @@ public:
     // The fixed folder of the debug log: $XDG_STATE_HOME/Vitrel2 (default ~/.local/state/Vitrel2).
     static QString DebugLogFolder();
     // Tests point the home folder somewhere of their own; an empty path restores the rule above.
+    // Process-wide as the home folder is: every settings, log and project path is resolved by it.
     static void SetProgramHomeForTests(const QString& folder);
 };

@@ -141,6 +141,7 @@ public:
     // The control used by this port; null restores the process default.
     void SetLineControl(SerialLineControl* control) { lines_ = control; }
     // Ports made after this call use the given control (tests); null restores the system one.
+    // Process-wide: the ports are made deep inside polling and links, which are given no control.
     static void SetDefaultLineControl(SerialLineControl* control);
 
     // The termios image of the settings, applied over the given state (kept for the "unchanged" parts).

@@ -14,5 +14,6 @@ public:
     static void Remove(const QString& section, const QString& key);
     static void Sync();
     // Tests keep their settings in a file of their own; an empty path restores the user's store.
+    // Process-wide as the user's settings file is.
     static void UseFileForTests(const QString& iniPath);
 };

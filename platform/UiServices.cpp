@@ -1,5 +1,6 @@
 #include "UiServices.h"
 #include <QDialog>
+#include <QMenu>
 
 namespace {
 UiServices& Own()
@@ -18,6 +19,10 @@ UiServices*& Current()
 int UiServices::Prompt(const ::Prompt::Request& request) { return ::Prompt::ShowBox(request); }
 
 int UiServices::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+void UiServices::Show(QDialog& window) { window.show(); }
+
+QAction* UiServices::RunMenu(QMenu& menu, const QPoint& at) { return menu.exec(at); }
 
 UiServices& UiServices::Get() { return Current() ? *Current() : Own(); }
 

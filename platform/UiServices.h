@@ -1,11 +1,14 @@
 #pragma once
 #include "Prompt.h"
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 // Every message box and every modal dialog the program runs is asked of the services in force, so
 // that a test replaces them in one place and answers the real dialogs. This base is the program's
-// own: real boxes, dialogs run by exec().
+// own: real boxes, dialogs and menus run by exec(), windows shown.
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -14,6 +17,10 @@ public:
     virtual int Prompt(const ::Prompt::Request& request);
     // Runs the dialog modally and returns its result (QDialog::Accepted, Rejected, or done()'s code).
     virtual int RunModal(QDialog& dialog);
+    // Shows a window that runs without an event loop of its own and tells its end by finished().
+    virtual void Show(QDialog& window);
+    // Runs the pop-up menu at the global point and returns the action chosen (null: none).
+    virtual QAction* RunMenu(QMenu& menu, const QPoint& at);
 
     // The one global left: the dialogs are opened from deep inside elements and sections that have
     // no other way to reach the window layer.

@@ -17,7 +17,8 @@
 class BitmapFiles {
 public:
     // The open project (the path of its project file; empty: none). The screens section gives it
-    // whenever it takes a project path. The kept pictures are dropped.
+    // whenever it takes a project path. The kept pictures are dropped. A global that stays: one
+    // picture store serves every element of the one open project, which elements cannot reach.
     static void SetProjectPath(const QString& projectPath);
     static const QString& ProjectPath();
     // The folder "BMP" of the project, as it is on disk when it exists in another letter case;

@@ -27,7 +27,8 @@ public:
     static bool HasMaker(int type);
 
     // Sets the maker of a valid type, replacing the one before; false (nothing changed) for an
-    // invalid code or an empty maker.
+    // invalid code or an empty maker. One registry for the process: a record names its element
+    // class by type code wherever it is read.
     static bool Register(int type, Maker maker);
 
     // A maker for as long as the object lives; the one it replaced comes back afterwards.

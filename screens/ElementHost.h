@@ -33,6 +33,7 @@ public:
 
     // The active host, or a quiet one when none is set: the editor, tick 0, no print mapping, the
     // constructor's defaults, no screen, no window, and the main window's active document.
+    // A global that stays: elements are read, drawn and clicked through calls that carry no host.
     static ElementHost& Current();
     // Returns the previous one (null: none); null clears it.
     static ElementHost* SetActive(ElementHost* host);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 namespace {
+// Per thread: a reader deep in an element record has no other way to know it is inside a screen file.
 thread_local int g_depth = 0;
 }
 

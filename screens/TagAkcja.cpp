@@ -4,6 +4,7 @@
 #include "core/FormatPkt.h"
 #include "core/PointsDatabase.h"
 #include "platform/Archive.h"
+#include "platform/UiServices.h"
 #include "screens/ElementHost.h"
 #include "screens/ValueEntry.h"
 #include "screens/ui/PopupMenu.h"
@@ -24,20 +25,33 @@ const char* const kDialogNames[TagAkcja::kKindCount] = {
 
 constexpr Adres kOperatorAddr = ADR_SYS + 10;
 
-TagAkcja::EntryDialogs& TestDialogs()
+// The entry dialogs of the edit action, run through the UI services. Each gives true when the
+// operator confirmed the entry and the dialog stored it, false when he cancelled (Escape).
+bool ValueDialog(Adres address, const QString& caption, QWidget* parent)
 {
-    static TagAkcja::EntryDialogs dialogs;
-    return dialogs;
+    XNewValue dialog(parent);
+    dialog.SetPoint(address);
+    dialog.SetCaption(caption);
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
 }
 
-TagAkcja::EntryDialogs Dialogs()
+// The text box with its top-left corner at (x, y) of the parent: XTekstEdL when multiLine, else
+// XTekstEd, holding the text and taking at most maxLength characters.
+template <class Box>
+bool TextBox(Adres address, const QString& text, int maxLength, int x, int y, QWidget* parent)
 {
-    TagAkcja::EntryDialogs dialogs = TagAkcja::EntryDialogs::Program();
-    if (TestDialogs().value)
-        dialogs.value = TestDialogs().value;
-    if (TestDialogs().text)
-        dialogs.text = TestDialogs().text;
-    return dialogs;
+    Box dialog(parent);
+    dialog.SetText(text);
+    dialog.SetPosition(x, y);
+    dialog.SetMaxLength(maxLength);
+    dialog.SetAddress(address);
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
+}
+
+bool TextDialog(Adres address, const QString& text, int maxLength, int x, int y, bool multiLine, QWidget* parent)
+{
+    return multiLine ? TextBox<XTekstEdL>(address, text, maxLength, x, y, parent)
+                     : TextBox<XTekstEd>(address, text, maxLength, x, y, parent);
 }
 
 // Dialogs and menus open over the view, whose coordinates the click's are.
@@ -47,42 +61,6 @@ QWidget* ViewOrMainWindow(const ElementHost& host)
 }
 
 }   // namespace
-
-TagAkcja::EntryDialogs TagAkcja::EntryDialogs::Program()
-{
-    EntryDialogs dialogs;
-    dialogs.value = [](Adres address, const QString& caption, QWidget* parent) {
-        XNewValue dialog(parent);
-        dialog.SetPoint(address);
-        dialog.SetCaption(caption);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    dialogs.text = [](Adres address, const QString& text, int maxLength, int x, int y, bool multiLine,
-                      QWidget* parent) {
-        if (multiLine) {
-            XTekstEdL dialog(parent);
-            dialog.SetText(text);
-            dialog.SetPosition(x, y);
-            dialog.SetMaxLength(maxLength);
-            dialog.SetAddress(address);
-            return dialog.exec() == QDialog::Accepted;
-        }
-        XTekstEd dialog(parent);
-        dialog.SetText(text);
-        dialog.SetPosition(x, y);
-        dialog.SetMaxLength(maxLength);
-        dialog.SetAddress(address);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return dialogs;
-}
-
-TagAkcja::EntryDialogs TagAkcja::SetEntryDialogs(EntryDialogs dialogs)
-{
-    EntryDialogs previous = std::move(TestDialogs());
-    TestDialogs() = std::move(dialogs);
-    return previous;
-}
 
 TagAkcja::TagAkcja(int32_t point, int32_t kind, int32_t argument, const QString& text)
     : kind_(kind), point_(point), argument_(argument), text_(text)
@@ -226,11 +204,11 @@ int TagAkcja::EditEntry(AddressSpace& values, const CRect& rect) const
         if (point_ != kOperatorAddr)
             values.GetValueText(point_, text);
         const CRect at = rect.NormalizedRect();
-        return Dialogs().text(point_, text, argument_, at.left, at.top, argument_ > kOneLineMaxLength, parent) ? 1 : 0;
+        return TextDialog(point_, text, argument_, at.left, at.top, argument_ > kOneLineMaxLength, parent) ? 1 : 0;
     }
     if (!ValueEntry::TakesValue(values, point_))
         return 1;
-    if (!Dialogs().value(point_, text_, parent))
+    if (!ValueDialog(point_, text_, parent))
         return 0;
     LogChange();
     return 1;

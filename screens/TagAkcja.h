@@ -39,21 +39,6 @@ public:
     // A maximum text length above this takes the multi-line text dialog.
     static constexpr int kOneLineMaxLength = 127;
 
-    // The entry dialogs of the edit action. Each gives true when the operator confirmed the entry
-    // and the dialog stored it, false when he cancelled (Escape).
-    struct EntryDialogs {
-        // The value dialog (XNewValue) for the address, under the caption (empty: the dialog's own).
-        std::function<bool(Adres address, const QString& caption, QWidget* parent)> value;
-        // The text dialog with its top-left corner at (x, y) of the parent: XTekstEdL when
-        // multiLine, else XTekstEd, holding the text and taking at most maxLength characters.
-        std::function<bool(Adres address, const QString& text, int maxLength, int x, int y, bool multiLine,
-                           QWidget* parent)>
-            text;
-        static EntryDialogs Program();
-    };
-    // Tests answer the dialogs; returns the previous ones. An empty member runs the program's.
-    static EntryDialogs SetEntryDialogs(EntryDialogs dialogs);
-
     TagAkcja() = default;
     TagAkcja(int32_t point, int32_t kind, int32_t argument, const QString& text);
     // Copies kind, point, argument and text (the dialog key is not copied).

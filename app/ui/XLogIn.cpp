@@ -5,6 +5,7 @@
 #include "app/ui/XLogLst.h"
 #include "platform/DialogCheck.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -71,26 +72,22 @@ void XLogIn::accept()
     QDialog::accept();
 }
 
-void InstallUserDialogs(CVitrel2Doc& doc)
+TpLogIn::AccessDialogs UserDialogs(CVitrel2Doc& doc)
 {
     // A password set in a dialog (or logged in against an older form) is hashed from its OK on,
     // on a worker thread, not at the next save.
-    TpLogIn::SetLoginDialog([](TpLogIn& section) {
+    TpLogIn::AccessDialogs dialogs;
+    dialogs.login = [](TpLogIn& section) {
         XLogIn dialog(&section, QApplication::activeWindow());
-        const int result = dialog.exec();
+        const int result = UiServices::Get().RunModal(dialog);
         section.SealInBackground();
         return result;
-    });
-    TpLogIn::SetUserListDialog([&doc](TpLogIn& section) {
+    };
+    dialogs.userList = [&doc](TpLogIn& section) {
         XLogLst dialog(&section, [&doc] { return doc.SaveProject(); }, QApplication::activeWindow());
-        const int result = dialog.exec();
+        const int result = UiServices::Get().RunModal(dialog);
         section.SealInBackground();
         return result;
-    });
-}
-
-void RemoveUserDialogs()
-{
-    TpLogIn::SetLoginDialog(nullptr);
-    TpLogIn::SetUserListDialog(nullptr);
+    };
+    return dialogs;
 }

@@ -1,11 +1,11 @@
 #pragma once
+#include "app/TpLogIn.h"
 #include <QDialog>
 #include <QString>
 
 class CVitrel2Doc;
 class QLineEdit;
 class QPushButton;
-class TpLogIn;
 
 // "Otwórz dostęp": the log-in dialog. It ends with OK only after a successful log-in.
 class XLogIn : public QDialog {
@@ -32,7 +32,6 @@ private:
     QPushButton* cancel_;
 };
 
-// The real log-in and users-list dialogs into the users section's hooks; the list's "Zapisz" saves
-// the document. The document must outlive the hooks (RemoveUserDialogs takes them out).
-void InstallUserDialogs(CVitrel2Doc& doc);
-void RemoveUserDialogs();
+// The real log-in and users-list dialogs for opening access, run through the UI services; the
+// list's "Zapisz" saves the document, which must outlive them.
+TpLogIn::AccessDialogs UserDialogs(CVitrel2Doc& doc);

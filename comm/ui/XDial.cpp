@@ -1,6 +1,7 @@
 #include "comm/ui/XDial.h"
 #include "comm/ui/DialogUnits.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -23,49 +24,41 @@ XDial::AddressPrompt& PromptHook()
     return prompt;
 }
 
-// "Adres sterownika": one line for the controller address; OK only with 1 to 240.
-class AddressDialog : public QDialog {
-public:
-    AddressDialog(QWidget* parent, int address)
-        : QDialog(parent)
-    {
-        setWindowTitle(QStringLiteral("Adres sterownika"));
-        edit_ = new QLineEdit(QString::number(address), this);
-        edit_->setMaxLength(10);
-        edit_->selectAll();
-        auto* buttons = new QDialogButtonBox(this);
-        QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-        ok->setDefault(true);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        auto* form = new QFormLayout;
-        form->addRow(QStringLiteral("ustaw:"), edit_);
-        auto* layout = new QVBoxLayout(this);
-        layout->addLayout(form);
-        layout->addWidget(buttons);
+}
+
+XDialAddress::XDialAddress(QWidget* parent, int address)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Adres sterownika"));
+    edit_ = new QLineEdit(QString::number(address), this);
+    edit_->setMaxLength(10);
+    edit_->selectAll();
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("ustaw:"), edit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    edit_->setFocus();
+}
+
+void XDialAddress::accept()
+{
+    bool ok = false;
+    const int value = edit_->text().trimmed().toInt(&ok);
+    if (!ok || value < kMinAddress || value > kMaxAddress) {
+        Prompt::Show(QStringLiteral("Adres sterownika w zakresie 1 - 240"), Prompt::Ok, QString(), this);
         edit_->setFocus();
+        edit_->selectAll();
+        return;
     }
-    int Address() const { return address_; }
-    void accept() override
-    {
-        bool ok = false;
-        const int value = edit_->text().trimmed().toInt(&ok);
-        if (!ok || value < kMinAddress || value > kMaxAddress) {
-            Prompt::Show(QStringLiteral("Adres sterownika w zakresie 1 - 240"), Prompt::Ok, QString(), this);
-            edit_->setFocus();
-            edit_->selectAll();
-            return;
-        }
-        address_ = value;
-        QDialog::accept();
-    }
-
-private:
-    QLineEdit* edit_ = nullptr;
-    int address_ = -1;
-};
-
+    address_ = value;
+    QDialog::accept();
 }
 
 XDial::AddressPrompt XDial::SetAddressPrompt(AddressPrompt prompt)
@@ -77,8 +70,8 @@ XDial::AddressPrompt XDial::SetAddressPrompt(AddressPrompt prompt)
 
 bool XDial::AskAddress(QWidget* parent, int& address)
 {
-    AddressDialog dialog(parent, address);
-    if (dialog.exec() != QDialog::Accepted)
+    XDialAddress dialog(parent, address);
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
     address = dialog.Address();
     return true;

@@ -46,10 +46,11 @@ public:
     QPushButton* AbortButton() const { return abort_; }
     QProgressBar* Progress() const { return progress_; }
 
-    // The address prompt of "Adres" (a small value dialog by default); returns the previous one.
-    // An empty function restores the default.
+    // The address prompt of "Adres" (XDialAddress by default); returns the previous one. An empty
+    // function restores the default. A global that stays: the program puts its value dialog here,
+    // which sits in screens/, out of this folder's reach.
     static AddressPrompt SetAddressPrompt(AddressPrompt prompt);
-    // The default prompt: "Adres sterownika", refusing addresses outside 1 to 240.
+    // The default prompt: XDialAddress run through the UI services.
     static bool AskAddress(QWidget* parent, int& address);
 
 signals:
@@ -79,4 +80,20 @@ private:
 
     void ChangeAddress();
     void End();
+};
+
+// "Adres sterownika": one line for the controller address; OK only with 1 to 240.
+class XDialAddress : public QDialog {
+    Q_OBJECT
+public:
+    XDialAddress(QWidget* parent, int address);
+    // After OK: the address entered.
+    int Address() const { return address_; }
+    QLineEdit* AddressEdit() const { return edit_; }
+
+    void accept() override;
+
+private:
+    QLineEdit* edit_ = nullptr;
+    int address_ = -1;
 };

@@ -29,6 +29,7 @@ public:
 
     // The screen choice of "Wybierz" for a screen: the file number chosen, -1 when cancelled. The
     // core cannot reach the screens, so they register it; without one "Wybierz" picks no screen.
+    // A global that stays: it is the program's wiring from screens/, not a test's answer.
     using ScreenChooser = std::function<int(int preselected, QWidget* parent)>;
     static ScreenChooser SetScreenChooser(ScreenChooser chooser);
     static bool HasScreenChooser();

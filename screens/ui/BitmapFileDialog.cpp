@@ -1,5 +1,6 @@
 #include "screens/ui/BitmapFileDialog.h"
 #include "platform/Paths.h"
+#include "platform/UiServices.h"
 #include "screens/BitmapFiles.h"
 #include <QDir>
 #include <QFileInfo>
@@ -10,14 +11,6 @@ const QString BitmapFileDialog::kFilterCaption = QStringLiteral("Bitmapy (*.bmp;
 const QStringList BitmapFileDialog::kPatterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"),
                                                  QStringLiteral("*.jpeg"), QStringLiteral("*.gif"),
                                                  QStringLiteral("*.png")};
-
-namespace {
-BitmapFileDialog::Answerer& AnswererHook()
-{
-    static BitmapFileDialog::Answerer answerer;
-    return answerer;
-}
-}
 
 BitmapFileDialog::BitmapFileDialog(const QString& name, QWidget* parent) : QFileDialog(parent)
 {
@@ -51,20 +44,11 @@ bool BitmapFileDialog::Choose(QString& name, QWidget* parent)
 {
     BitmapFileDialog dialog(name, parent);
     QString chosen;
-    if (const Answerer& answerer = AnswererHook())
-        chosen = answerer(dialog);
-    else if (dialog.exec() == QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) == QDialog::Accepted)
         chosen = dialog.selectedFiles().value(0);
     const QString bare = NameOf(chosen);
     if (bare.isEmpty())
         return false;
     name = bare;
     return true;
-}
-
-BitmapFileDialog::Answerer BitmapFileDialog::SetAnswerer(Answerer answerer)
-{
-    Answerer previous = std::move(AnswererHook());
-    AnswererHook() = std::move(answerer);
-    return previous;
 }

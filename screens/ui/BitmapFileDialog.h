@@ -1,7 +1,6 @@
 #pragma once
 #include <QFileDialog>
 #include <QString>
-#include <functional>
 
 // "Otwórz bitmapę": the choice of a bitmap element's picture, opened in the project's folder "BMP"
 // on the current name. A name that is not there yet may be typed (the element then makes the
@@ -24,11 +23,7 @@ public:
     // The bare name of a chosen path (BitmapFiles::PictureName); empty when nothing usable.
     static QString NameOf(const QString& chosenPath);
 
-    // The dialog on the name: true, with the chosen file's bare name in name, after OK; false (the
-    // name as it was) after Cancel.
+    // The dialog on the name, run through the UI services: true, with the chosen file's bare name
+    // in name, after OK; false (the name as it was) after Cancel.
     static bool Choose(QString& name, QWidget* parent = nullptr);
-    // Tests: the answerer gets the dialog, set up but not shown, and gives the chosen path (empty:
-    // Cancel). Returns the previous one; an empty one brings the dialog back.
-    using Answerer = std::function<QString(BitmapFileDialog& dialog)>;
-    static Answerer SetAnswerer(Answerer answerer);
 };

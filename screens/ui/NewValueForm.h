@@ -23,6 +23,8 @@ public:
     void SetPoint(Adres point) { point_ = point; }
     Adres GetPoint() const { return point_; }
     void SetCaption(const QString& caption) { caption_ = caption; }
+    // The caption as given (empty: none).
+    const QString& GetCaption() const { return caption_; }
     void SetAddressMode() { mode_ = kControllerAddress; }
     int32_t GetMode() const { return mode_; }
     void SetAddress(int32_t address) { address_ = address; }

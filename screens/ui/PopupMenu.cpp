@@ -1,4 +1,5 @@
 #include "screens/ui/PopupMenu.h"
+#include "platform/UiServices.h"
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
@@ -40,12 +41,6 @@ PopupItem PopupItem::Sub(const QString& text, std::vector<PopupItem> items)
 }
 
 namespace {
-
-PopupMenu::Chooser& ChooserHook()
-{
-    static PopupMenu::Chooser chooser;
-    return chooser;
-}
 
 void AddItems(QMenu* menu, const std::vector<PopupItem>& items)
 {
@@ -93,19 +88,10 @@ QMenu* Build(const std::vector<PopupItem>& items, QWidget* parent)
 
 int Track(const std::vector<PopupItem>& items, QWidget* window, int x, int y)
 {
-    if (const Chooser& chooser = ChooserHook())
-        return chooser(items);
     std::unique_ptr<QMenu> menu(Build(items, window));
     const QPoint at = window ? window->mapToGlobal(QPoint(x, y)) : QCursor::pos();
-    const QAction* chosen = menu->exec(at);
+    const QAction* chosen = UiServices::Get().RunMenu(*menu, at);
     return chosen ? chosen->data().toInt() : 0;
-}
-
-Chooser SetChooser(Chooser chooser)
-{
-    Chooser previous = std::move(ChooserHook());
-    ChooserHook() = std::move(chooser);
-    return previous;
 }
 
 const PopupItem* Find(const std::vector<PopupItem>& items, int command)

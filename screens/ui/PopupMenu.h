@@ -27,20 +27,15 @@ struct PopupItem {
 
 // The editor's pop-up menus of the screen elements: an element describes its menu as entries,
 // the menu is shown at a point of the view and the chosen command comes back to the element,
-// which carries it out. Tests answer the menu with a chooser instead of a window.
+// which carries it out.
 namespace PopupMenu {
 
 // A menu of the entries; every chosen action carries its command as data (an int).
 QMenu* Build(const std::vector<PopupItem>& items, QWidget* parent = nullptr);
 
-// Shows the menu at (x, y) of the window (the view; null: where the mouse is) and waits for the
-// choice: the command chosen, 0 for none.
+// Shows the menu at (x, y) of the window (the view; null: where the mouse is) through the UI
+// services and waits for the choice: the command chosen, 0 for none.
 int Track(const std::vector<PopupItem>& items, QWidget* window, int x, int y);
-
-// Tests: the chooser gets the entries and gives the command (0: the menu closed without a
-// choice). Returns the previous one; an empty one brings the real menu back.
-using Chooser = std::function<int(const std::vector<PopupItem>& items)>;
-Chooser SetChooser(Chooser chooser);
 
 // The entry of the command, searched through the sub-menus too; null when there is none.
 const PopupItem* Find(const std::vector<PopupItem>& items, int command);

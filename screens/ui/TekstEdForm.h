@@ -28,6 +28,8 @@ public:
     bool HasPosition() const { return x_ >= 0 && y_ >= 0; }
     QPoint Position() const { return {x_, y_}; }
     void SetMaxLength(int n) { maxLength_ = n; }
+    // As given (0: the largest limit).
+    int GetMaxLength() const { return maxLength_; }
     // The edit's character limit.
     int Limit() const { return maxLength_ > 0 ? maxLength_ : kLargestLimit; }
     void SetAddress(Adres address) { address_ = address; }

@@ -8,6 +8,7 @@
 #include "screens/ScreenIndex.h"
 #include "screens/ui/XObjPages.h"
 #include "screens/ui/XOtwObraz.h"
+#include "platform/UiServices.h"
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,7 +46,7 @@ void XObjProperty::InstallScreenChoice()
             picker.SetCaption(QStringLiteral("Wybierz obraz"));
             picker.SetScreens(screens);
             picker.SetScreen(preselected);
-            return picker.exec() == QDialog::Accepted ? picker.GetScreen() : -1;
+            return UiServices::Get().RunModal(picker) == QDialog::Accepted ? picker.GetScreen() : -1;
         });
 }
 

@@ -22,6 +22,7 @@ public:
     void SetMaxLength(int n) { form_.SetMaxLength(n); }
     void SetAddress(Adres address) { form_.SetAddress(address); }
     QString GetText() const { return form_.GetText(); }
+    const TekstEdForm& Form() const { return form_; }
 
     QLineEdit* TextEdit() const { return edit_; }
     QPushButton* OkButton() const { return ok_; }

@@ -19,6 +19,7 @@ public:
     void SetMaxLength(int n) { form_.SetMaxLength(n); }
     void SetAddress(Adres address) { form_.SetAddress(address); }
     QString GetText() const { return form_.GetText(); }
+    const TekstEdForm& Form() const { return form_; }
 
     QPlainTextEdit* TextEdit() const { return edit_; }
     QPushButton* OkButton() const { return ok_; }

@@ -12,6 +12,7 @@
 #include "history/Tav_Alarm.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
 #include "platform/KeyboardLocks.h"
@@ -56,12 +57,12 @@ void ClearPlacement()
 // A document with its default project and a frame made as start-up makes it, with the run-time
 // windows answered at once.
 struct CMainFrameTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     CVitrel2Doc doc;
     std::unique_ptr<CMainFrame> frame;
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ClearPlacement();
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);
@@ -72,7 +73,6 @@ struct CMainFrameTest : ::testing::Test {
     void TearDown() override
     {
         frame.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
         ClearPlacement();
     }
     void EnterRunTime()

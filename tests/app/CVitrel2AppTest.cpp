@@ -4,6 +4,8 @@
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
+#include "common/RunTimeWindowAnswers.h"
+#include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
 #include "platform/Archive.h"
@@ -35,14 +37,13 @@ const QString kCaption = QStringLiteral("Vitrel2 dla Windows");
 
 // Start-up as the program makes it, in a home folder, settings and projects of the test's own.
 struct CVitrel2AppTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     TestUi ui;
     QTemporaryDir projects;
     int answering = 0;
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
-        CVitrel2App::SetFileChooserForTests({});
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
         for (const QString& path : RecentProjects::List())
             RecentProjects::Remove(path);
@@ -50,8 +51,6 @@ struct CVitrel2AppTest : ::testing::Test {
     }
     void TearDown() override
     {
-        CVitrel2Doc::SetRunTimeWindows({});
-        CVitrel2App::SetFileChooserForTests({});
         CMainFrame::ModemService() = {};
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
     }
@@ -212,7 +211,7 @@ TEST_F(CVitrel2AppTest, OpenProjectDialog)
     ASSERT_TRUE(app.InitInstance({}));
     QStringList asked;
     QString answer;
-    CVitrel2App::SetFileChooserForTests([&](const QString& title, const QString& name) {
+    ProjectFilePicks picks([&](const QString& title, const QString& name) {
         asked << title << name;
         return answer;
     });

@@ -5,6 +5,7 @@
 #include "app/TpDziennik.h"
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "common/ProjectFilePicks.h"
 #include "history/TpArchiw.h"
 #include "automation/TpListy.h"
 #include "common/ByteFixture.h"
@@ -202,11 +203,11 @@ struct SectionCalls {
 struct SaveAs {
     QStringList proposed;
     QString answer;
-    explicit SaveAs(QString a) : answer(std::move(a))
-    {
-        CVitrel2Doc::SetSaveAsDialog([this](const QString& p) { proposed << p; return answer; });
-    }
-    ~SaveAs() { CVitrel2Doc::SetSaveAsDialog(nullptr); }
+    ProjectFilePicks picks { [this](const QString&, const QString& p) {
+        proposed << p;
+        return answer;
+    } };
+    explicit SaveAs(QString a) : answer(std::move(a)) {}
 };
 
 // A document past its first new project, so later news are plain empty projects.

@@ -5,6 +5,11 @@
 #include "app/Tav_Login.h"
 #include "app/TpDefault.h"
 #include "app/TpLogIn.h"
+#include "app/XDefaultChoosers.h"
+#include "app/ui/XLogIn.h"
+#include "ColourPicks.h"
+#include "screens/ui/XPen.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "core/ui/XLista.h"
 #include <QPushButton>
@@ -24,6 +29,7 @@ namespace {
 // A project saved in a scratch folder (so the operator journal has a place), a frame with the
 // editor's menus and the dialog commands as start-up registers them.
 struct DialogCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     QTemporaryDir dir;
     CVitrel2Doc doc;
     std::unique_ptr<CMainFrame> frame;
@@ -31,7 +37,6 @@ struct DialogCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         ASSERT_EQ(doc.DoSave(dir.filePath("Zaklad.v2p")), 1);
         ASSERT_EQ(doc.OnOpenDocument(dir.filePath("Zaklad.v2p")), 1);
@@ -40,13 +45,7 @@ struct DialogCommandsTest : ::testing::Test {
     }
     void TearDown() override
     {
-        TpLogIn::SetLoginDialog({});
-        TpLogIn::SetUserListDialog({});
-        TpDefault::SetFontChooser({});
-        TpDefault::SetColourChooser({});
-        TpDefault::SetPenChooser({});
         frame.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     void AddOperator(const QString& name, const QString& password, int level)
@@ -98,9 +97,10 @@ TEST_F(DialogCommandsTest, OpeningAndClosingAccessIsJournalled)
     ASSERT_TRUE(users.SetAccessControl(1));
 
     int logins = 0;
-    TpLogIn::SetLoginDialog([&](TpLogIn& section) {
+    TestUi login;
+    login.OnDialog<XLogIn>([&](XLogIn&) {
         ++logins;
-        return section.Login("tajne", "jan") ? 1 : 2;
+        return users.Login("tajne", "jan") ? 1 : 2;
     });
     EXPECT_TRUE(frame->OnCommand(ID_ACCESS_OPEN));
     EXPECT_EQ(logins, 1);
@@ -121,17 +121,17 @@ TEST_F(DialogCommandsTest, OpeningAndClosingAccessIsJournalled)
 
 TEST_F(DialogCommandsTest, FormatCommandsChangeTheDefaults)
 {
-    TpDefault::SetFontChooser([](LogFont&, COLORREF& colour) {
-        colour = RGB(1, 2, 3);
-        return true;
-    });
-    TpDefault::SetColourChooser([](COLORREF& colour) {
+    ColourPicks choosers([](COLORREF& colour) {
         colour = RGB(9, 8, 7);
         return true;
     });
-    TpDefault::SetPenChooser([](int& width) {
-        width = 7;
-        return true;
+    choosers.OnDialog<XFontChooser>([](XFontChooser& font) {
+        font.SetColour(RGB(1, 2, 3));
+        return int(QDialog::Accepted);
+    });
+    choosers.OnDialog<XPen>([](XPen& pen) {
+        pen.SetWidth(7);
+        return int(QDialog::Accepted);
     });
     TpDefault& defaults = doc.GetDefaults();
     EXPECT_TRUE(frame->OnCommand(ID_FONT));

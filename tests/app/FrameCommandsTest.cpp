@@ -11,6 +11,7 @@
 #include "app/ui/XLogIn.h"
 #include "automation/TagMenu.h"
 #include "automation/TpMenu.h"
+#include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/ElementList.h"
@@ -44,6 +45,7 @@ namespace {
 // The program as start-up makes it (every command of every subsystem registered on the frame),
 // with the run-time windows answered at once and the message boxes scripted.
 struct FrameCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     std::unique_ptr<CVitrel2App> app;
     CVitrel2Doc* doc = nullptr;
     CMainFrame* frame = nullptr;
@@ -53,7 +55,6 @@ struct FrameCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
         for (const QString& path : RecentProjects::List())
             RecentProjects::Remove(path);
@@ -75,7 +76,6 @@ struct FrameCommandsTest : ::testing::Test {
             doc->GetDefaults().SetCloseAction(nullptr);
         }
         app.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
         QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
     }
 

@@ -1,5 +1,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/TpTekstPkt.h"
+#include "common/RunTimeWindowAnswers.h"
+#include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/ui/BazaTree.h"
@@ -57,7 +59,7 @@ TEST(PointsEditorProjectTest, DatabaseBuiltThroughTheDialogsIsSavedAndReadBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Kotłownia.v2p"));
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
+    RunTimeWindowAnswers windows;
     ScriptedPrompt prompt;
     {
         CVitrel2Doc doc;
@@ -151,7 +153,6 @@ TEST(PointsEditorProjectTest, DatabaseBuiltThroughTheDialogsIsSavedAndReadBack)
             grouped = reopened.GetPoint(i)->block == -600;
     EXPECT_TRUE(grouped);
     EXPECT_EQ(reopened.GetTextPoints().GetName(0), QStringLiteral("komunikat"));
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 // "Zapisz Bazę" on a project that was never saved asks for its name as "Zapisz Projekt Jako..." does.
@@ -159,9 +160,9 @@ TEST(PointsEditorProjectTest, SavingTheDatabaseOfANewProjectGoesThroughSaveAs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Nowa.v2p"));
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
+    RunTimeWindowAnswers windows;
     QStringList asked;
-    CVitrel2Doc::SetSaveAsDialog([&](const QString& proposed) {
+    ProjectFilePicks picks([&](const QString&, const QString& proposed) {
         asked << proposed;
         return path;
     });
@@ -174,6 +175,4 @@ TEST(PointsEditorProjectTest, SavingTheDatabaseOfANewProjectGoesThroughSaveAs)
         EXPECT_TRUE(QFileInfo::exists(path));
         EXPECT_FALSE(doc.IsUntitled());
     }
-    CVitrel2Doc::SetSaveAsDialog({});
-    CVitrel2Doc::SetRunTimeWindows({});
 }

@@ -1,3 +1,4 @@
+#include "common/RunTimeWindowAnswers.h"
 #include "common/TestUi.h"
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
@@ -38,6 +39,7 @@ public:
 
 // A frame made as start-up makes it, with the print commands registered on a PDF printer.
 struct PrintCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     TestUi ui;
     QTemporaryDir dir;
     CVitrel2Doc doc;
@@ -47,7 +49,6 @@ struct PrintCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);
         ASSERT_EQ(frame->OnCreate(), 0);
@@ -63,7 +64,6 @@ struct PrintCommandsTest : ::testing::Test {
     void TearDown() override
     {
         frame.reset();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
     COLORREF Pixel(int x, int y) const { return Dc::FromQColor(view->Canvas().pixelColor(x, y)); }
 };

@@ -6,6 +6,7 @@
 #include "core/StandInCalls.h"
 #include "platform/Cp1250.h"
 #include "platform/SettingsStore.h"
+#include "common/RunTimeWindowAnswers.h"
 
 #include <QFile>
 #include <QStringList>
@@ -21,6 +22,19 @@ struct RunTimeRig {
     QStringList log;
     std::function<void()> inClosing;
     std::function<void()> inNoCommunication;
+    // The start-up download window is still a stand-in: it records "XRsStart" among the stand-in calls.
+    RunTimeWindowAnswers windows {
+        [this](int waitMs) {
+            log << QStringLiteral("closing %1").arg(waitMs);
+            if (inClosing)
+                inClosing();
+        },
+        [this](int delay) {
+            log << QStringLiteral("noCommunication %1").arg(delay);
+            if (inNoCommunication)
+                inNoCommunication();
+        },
+    };
 
     RunTimeRig()
     {
@@ -28,19 +42,6 @@ struct RunTimeRig {
         doc.GetLogIn().SetJournalOn(1);
         doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
         StandInCalls::SetRecorder([this](const QString& call) { log << call; });
-        CVitrel2Doc::SetRunTimeWindows({
-            [this](int waitMs) {
-                log << QStringLiteral("closing %1").arg(waitMs);
-                if (inClosing)
-                    inClosing();
-            },
-            [this](int delay) {
-                log << QStringLiteral("noCommunication %1").arg(delay);
-                if (inNoCommunication)
-                    inNoCommunication();
-            },
-            [this] { log << QStringLiteral("XRsStart"); },
-        });
         doc.SetViewHooks({ nullptr, [this](int hint) { log << QStringLiteral("views %1").arg(hint); } });
     }
     ~RunTimeRig()
@@ -48,7 +49,6 @@ struct RunTimeRig {
         inClosing = nullptr;
         doc.StopRunTime();
         StandInCalls::SetRecorder(nullptr);
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     // A serial channel on that COM number, mapped to a device that does not exist (no test

@@ -580,7 +580,7 @@ TEST(RunTimeLoss, NoRestartWithoutLossDetectionOrDuringAStop)
 TEST(RunTimeLoss, RestartThroughTheRealWindowsWithTicksArriving)
 {
     LossRig rig;
-    CVitrel2Doc::SetRunTimeWindows({});
+    rig.windows.Set({}, {});
     XCloseCom::SetTickInterval(10);
     XNoRsOn::SetTickInterval(10);
     XNoRsOn::SetClock([&] { return rig.doc.GetTime() + 90; });   // the delay has passed
@@ -626,7 +626,7 @@ TEST(RunTimeLoss, RestartThroughTheRealWindowsWithTicksArriving)
 TEST(RunTimeLoss, TheRestartIsTakenByTicksThatKeepComing)
 {
     LossRig rig;
-    CVitrel2Doc::SetRunTimeWindows({});
+    rig.windows.Set({}, {});
     XCloseCom::SetTickInterval(10);
     XNoRsOn::SetTickInterval(10);
     auto shownCountdown = [] {

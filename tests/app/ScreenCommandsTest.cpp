@@ -5,6 +5,9 @@
 #include "app/PrintCommands.h"
 #include "app/ScreenCommands.h"
 #include "app/TpDefault.h"
+#include "ColourPicks.h"
+#include "common/RunTimeWindowAnswers.h"
+#include "common/BitmapFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/TagFind.h"
@@ -65,6 +68,7 @@ private:
 // The frame as start-up makes it, in a project folder of its own, with the screens section's
 // dialogs answered from queues.
 struct ScreenCommandsTest : ::testing::Test {
+    RunTimeWindowAnswers windows;
     TestUi ui;
     QTemporaryDir dir;
     CVitrel2Doc doc;
@@ -84,7 +88,6 @@ struct ScreenCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {} });
         ASSERT_EQ(doc.OnNewDocument(), 1);
         frame = std::make_unique<CMainFrame>(&doc);
         ASSERT_EQ(frame->OnCreate(), 0);
@@ -118,11 +121,8 @@ struct ScreenCommandsTest : ::testing::Test {
     void TearDown() override
     {
         screens->SetDialogs({});
-        ScreenCommands::SetColourChooser({});
-        BitmapFileDialog::SetAnswerer({});
         frame.reset();
         ElementHost::SetActive(previousHost);
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     Tav_Bar* AddBar(const CRect& rect)
@@ -230,7 +230,7 @@ TEST_F(ScreenCommandsTest, BackgroundColourStartsAtTheScreensAndOkSetsIt)
     screens->SetBackground(0x102030);
     COLORREF shown = 0;
     bool ok = false;
-    ScreenCommands::SetColourChooser([&](COLORREF& colour) {
+    ColourPicks colours([&](COLORREF& colour) {
         shown = colour;
         colour = 0x00AA00;
         return ok;
@@ -280,7 +280,7 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetColour(), 0xCC0000u);
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetFont(), font);
 
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
+    BitmapFilePicks picks([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
     EXPECT_TRUE(frame->OnCommand(ID_INS_BITMAP));
     ASSERT_NE(Inserted<Tav_BitMapa>(), nullptr);
     EXPECT_EQ(Inserted<Tav_BitMapa>()->GetFileName(), QStringLiteral("nowy.bmp"));
@@ -294,7 +294,7 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     });
     EXPECT_TRUE(frame->OnCommand(ID_INS_TEXT));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QString(); });
+    picks.Answers([](BitmapFileDialog&) { return QString(); });
     EXPECT_TRUE(frame->OnCommand(ID_INS_BITMAP));
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
     EXPECT_EQ(ElementCount(), 0);

@@ -1,5 +1,6 @@
 #include "app/TpDefault.h"
 #include "app/XDefaultChoosers.h"
+#include "ColourPicks.h"
 #include "common/ByteFixture.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
@@ -217,14 +218,19 @@ TEST(TpDefaultTest, ChoosersStoreOnOkOnly)
 {
     TpDefault d;
     const LogFont before = d.GetFont();
-    for (bool ok : {false, true}) {
-        TpDefault::SetColourChooser([ok](COLORREF& c) { c = 0x00ABCDEF; return ok; });
-        TpDefault::SetPenChooser([ok](int& w) { w = 7; return ok; });
-        TpDefault::SetFontChooser([ok](LogFont& f, COLORREF& c) {
-            f.SetHeight(-20);
-            c = 0x0000AA;
-            return ok;
-        });
+    bool ok = false;
+    ColourPicks colours([&ok](COLORREF& c) { c = 0x00ABCDEF; return ok; });
+    colours.OnDialog<XPen>([&ok](XPen& pen) {
+        pen.SetWidth(7);
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+    colours.OnDialog<XFontChooser>([&ok](XFontChooser& font) {
+        font.size->setValue(15);   // a height of -20
+        font.SetColour(0x0000AA);
+        return int(ok ? QDialog::Accepted : QDialog::Rejected);
+    });
+    for (bool answer : {false, true}) {
+        ok = answer;
         d.ChooseLineColor();
         EXPECT_EQ(d.GetLineColor(), ok ? 0x00ABCDEFu : 0u);
         d.ChooseFillColor();
@@ -235,9 +241,6 @@ TEST(TpDefaultTest, ChoosersStoreOnOkOnly)
         EXPECT_EQ(d.GetFont().Height(), ok ? -20 : before.Height());
         EXPECT_EQ(d.GetTextColor(), ok ? 0x0000AAu : 0u);
     }
-    TpDefault::SetColourChooser(nullptr);
-    TpDefault::SetPenChooser(nullptr);
-    TpDefault::SetFontChooser(nullptr);
 }
 
 TEST(TpDefaultTest, FontDialogChangesOnlyWhatWasTouched)

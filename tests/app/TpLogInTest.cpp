@@ -48,15 +48,11 @@ QByteArray PlainRecord()
 struct DialogHooks {
     int loginRuns = 0;
     int listRuns = 0;
+    TpLogIn::AccessDialogs dialogs;
     DialogHooks(std::function<int(TpLogIn&)> login, std::function<int(TpLogIn&)> list)
     {
-        TpLogIn::SetLoginDialog([this, login](TpLogIn& s) { ++loginRuns; return login(s); });
-        TpLogIn::SetUserListDialog([this, list](TpLogIn& s) { ++listRuns; return list(s); });
-    }
-    ~DialogHooks()
-    {
-        TpLogIn::SetLoginDialog(nullptr);
-        TpLogIn::SetUserListDialog(nullptr);
+        dialogs.login = [this, login](TpLogIn& s) { ++loginRuns; return login(s); };
+        dialogs.userList = [this, list](TpLogIn& s) { ++listRuns; return list(s); };
     }
 };
 
@@ -171,7 +167,7 @@ TEST(TpLogInTest, OpenAccessWithoutUsersLogsInAtAdministratorLevel)
     TpLogIn section;
     section.Logout(1);   // level -1 from an earlier log-out must not survive
     DialogHooks hooks([](TpLogIn&) { return 1; }, [](TpLogIn&) { return 2; });   // list closed with Cancel
-    section.OpenAccess();
+    section.OpenAccess(hooks.dialogs);
     EXPECT_EQ(hooks.listRuns, 1);
     EXPECT_EQ(hooks.loginRuns, 0);
     EXPECT_EQ(section.IsLoggedIn(), 1);
@@ -183,7 +179,7 @@ TEST(TpLogInTest, OpenAccessListThatCannotOpenLeavesAccessClosed)
     TpLogIn section;
     section.Logout(1);
     DialogHooks hooks([](TpLogIn&) { return 1; }, [](TpLogIn&) { return -1; });
-    section.OpenAccess();
+    section.OpenAccess(hooks.dialogs);
     EXPECT_EQ(section.IsLoggedIn(), 0);
     EXPECT_EQ(section.GetLevel(), -1);
 }
@@ -211,7 +207,7 @@ TEST(TpLogInTest, OpenAccessWithUsersShowsTheListOnlyToLevelZero)
                 return c.loginResult;
             },
             [](TpLogIn&) { return 1; });
-        section.OpenAccess();
+        section.OpenAccess(hooks.dialogs);
         EXPECT_EQ(hooks.loginRuns, 1);
         EXPECT_EQ(hooks.listRuns, c.listRuns) << c.name.toStdString();
     }

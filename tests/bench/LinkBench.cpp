@@ -11,6 +11,7 @@
 #include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "platform/SettingsStore.h"
+#include "common/RunTimeWindowAnswers.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -31,10 +32,10 @@ const QString kLoopback = QStringLiteral("127.0.0.1");
 
 // A station in run time with TCP/IP on: 2048 points of values.
 struct Server {
+    RunTimeWindowAnswers windows;
     CVitrel2Doc doc;
     Server()
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
         doc.AllocBaza();
         doc.GetNet().SetNetFlags(1, 0);
         doc.GetNet().Link().SetLinkPort(kServerPort);
@@ -45,7 +46,6 @@ struct Server {
     ~Server()
     {
         doc.StopRunTime();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
     TmmLink& Link() { return *doc.GetNet().Link().GetLinkManager(); }
     // The network service of one tick.

@@ -3,6 +3,7 @@
 // the same local libmodbus server (tests/comm/peers/modbus_tcp_server.c), in alternating rounds so
 // that neither gets the quieter moments. Also the polling pass of a project with 128 Modbus TCP
 // blocks. Without libmodbus the server is pymodbus and there is no comparison.
+#include "common/RunTimeWindowAnswers.h"
 #include "../comm/ModbusTcpPeer.h"
 #include "app/CVitrel2Doc.h"
 #include "comm/ModbusTcpPolling.h"
@@ -173,7 +174,7 @@ void BM_PollingPass(benchmark::State& state)
         blok.count = 16;
         doc.AddBlock(blok, 0, -1);
     }
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, nullptr });
+    RunTimeWindowAnswers windows(RunTimeWindowAnswers::None, nullptr);
     doc.StartRunTime();
     ModbusTcpPolling& tcp = doc.GetNet().ModbusTcp();
     auto* kanal = static_cast<TmdbTcpKanal*>(tcp.Connections().Head());
@@ -190,7 +191,6 @@ void BM_PollingPass(benchmark::State& state)
     if (doc.GetOkCnt(ADR_BLOK + MAX_BLOK - 1) <= 0)
         state.SkipWithError("no block was read");
     doc.StopRunTime();
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 BENCHMARK(BM_PollingPass)->Iterations(50)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 // window's event loop never held up for long ("longest stall"), and no plain password in the file.
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
+#include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
@@ -39,11 +40,8 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 
 // Answers the save-as dialog with one path.
 struct SaveAsPath {
-    explicit SaveAsPath(const QString& path)
-    {
-        CVitrel2Doc::SetSaveAsDialog([path](const QString&) { return path; });
-    }
-    ~SaveAsPath() { CVitrel2Doc::SetSaveAsDialog(nullptr); }
+    ProjectFilePicks picks;
+    explicit SaveAsPath(const QString& path) : picks([path](const QString&, const QString&) { return path; }) {}
 };
 
 // Counts how long the event loop went without turning while it is watched: a 5 ms timer notes the

@@ -7,6 +7,7 @@
 #include "comm/SerialMaster.h"
 #include "comm/XCloseCom.h"
 #include "platform/SettingsStore.h"
+#include "common/RunTimeWindowAnswers.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -332,7 +333,7 @@ void BM_StopWhileAReadWaits(benchmark::State& state)
     b.type = BLOK_REJESTR;
     b.count = 2;
     doc.GetBlock(doc.AddBlock(b, 0, -1))->pollPeriod = 0;
-    CVitrel2Doc::SetRunTimeWindows({ window ? nullptr : std::function<void(int)>([](int) {}), nullptr });
+    RunTimeWindowAnswers windows(window ? RunTimeWindowAnswers::Answer() : RunTimeWindowAnswers::None, nullptr);
     for (auto _ : state) {
         doc.StartRunTime();
         // The request is out: the thread is in its read.
@@ -351,7 +352,6 @@ void BM_StopWhileAReadWaits(benchmark::State& state)
         if (doc.CountPollThreads() != 0)
             state.SkipWithError("a thread outlived the stop");
     }
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 BENCHMARK(BM_StopWhileAReadWaits)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

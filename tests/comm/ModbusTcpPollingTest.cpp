@@ -5,6 +5,7 @@
 #include "comm/TmdbTcpKanal.h"
 #include "comm/TpNet.h"
 #include "platform/TcpSocket.h"
+#include "common/RunTimeWindowAnswers.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 class ModbusTcpPass : public ::testing::Test {
 protected:
+    RunTimeWindowAnswers windows { RunTimeWindowAnswers::None, nullptr };
     using Frame = std::vector<uint8_t>;
 
     CVitrel2Doc doc;
@@ -26,7 +28,6 @@ protected:
     {
         ASSERT_TRUE(listener.Listen(0, QStringLiteral("127.0.0.1")));
         doc.AllocBaza();
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, nullptr });
         KanalRec c;
         c.name = QStringLiteral("tcp");
         c.target = KAN_SERWER_SIECIOWY;
@@ -71,7 +72,6 @@ protected:
     void TearDown() override
     {
         doc.StopRunTime();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     ModbusTcpPolling& Tcp() { return doc.GetNet().ModbusTcp(); }

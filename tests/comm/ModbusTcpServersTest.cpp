@@ -1,6 +1,7 @@
 // Modbus TCP in run time against real, independent servers on the loopback address: pymodbus and
 // a libmodbus server (tests/comm/peers). The document runs its own cycle; the servers are asked
 // for their tables directly.
+#include "common/RunTimeWindowAnswers.h"
 #include "ModbusTcpPeer.h"
 #include "app/CVitrel2Doc.h"
 #include "comm/ModbusTcpPolling.h"
@@ -17,17 +18,16 @@
 // A document whose channels reach Modbus TCP servers, ticked by the test as the main window's timer
 // would tick it, only faster.
 struct ModbusTcpRig {
+    RunTimeWindowAnswers windows { RunTimeWindowAnswers::None, nullptr };
     CVitrel2Doc doc;
 
     ModbusTcpRig()
     {
         doc.AllocBaza();
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, nullptr });
     }
     ~ModbusTcpRig()
     {
         doc.StopRunTime();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     int Channel(int port, const QString& ip = QStringLiteral("127.0.0.1"))

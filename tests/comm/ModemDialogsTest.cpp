@@ -508,13 +508,15 @@ TEST(XDial, ProgressAddressAndItsEnd)
     QObject::connect(window, &XDial::AddressChanged, [&](int address) { changed.push_back(address); });
     QObject::connect(window, &XDial::Closed, [&] { ++closed; });
     int offered = 0;
-    XDial::AddressPrompt previous = XDial::SetAddressPrompt([&](QWidget*, int& address) {
-        offered = address;
-        address = 17;
-        return true;
+    std::optional<TestUi> prompt;
+    prompt.emplace().OnDialog<XDialAddress>([&](XDialAddress& dialog) {
+        offered = dialog.AddressEdit()->text().toInt();
+        dialog.AddressEdit()->setText(QStringLiteral("17"));
+        dialog.accept();
+        return dialog.result();
     });
     window->AddressButton()->click();
-    XDial::SetAddressPrompt(previous);
+    prompt.reset();
     EXPECT_EQ(offered, 12);
     EXPECT_EQ(window->AddressEdit()->text(), "17");
     EXPECT_EQ(changed, std::vector<int> { 17 });

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CVitrel2Doc.h"
 #include "platform/Prompt.h"
+#include "common/RunTimeWindowAnswers.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -11,17 +12,16 @@
 // through the document's own start and stop; only the closing window is left out (the stop joins the
 // threads after it all the same).
 struct PollRig {
+    RunTimeWindowAnswers windows { RunTimeWindowAnswers::None, nullptr };
     CVitrel2Doc doc;
 
     PollRig()
     {
         doc.AllocBaza();
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, nullptr });
     }
     ~PollRig()
     {
         Stop();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
 
     int Channel(int com, int protocol, int address = 1)

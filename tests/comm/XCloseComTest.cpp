@@ -90,7 +90,7 @@ TEST(XCloseCom, StopJoinsAThreadWaitingForALongReply)
     ASSERT_TRUE(device.IsReady());
     device.MapCom(kComCloseCom);
     PollRig rig;
-    CVitrel2Doc::SetRunTimeWindows({});
+    rig.windows.Set({}, {});
     XCloseCom::SetTickInterval(5);
     const int channel = rig.Channel(kComCloseCom, PROT_MODBUS);
     rig.doc.GetChannel(channel)->replyTimeout = 2000000000;

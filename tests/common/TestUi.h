@@ -7,7 +7,7 @@
 
 // Replaces the program's UI services for its life span: answers the message boxes with the prompt
 // function and the dialogs of the types it was given answers for; whatever it has no answer for
-// goes on to the services it replaced (the program's own: real boxes, exec()).
+// goes on to the services it replaced (the program's own: real boxes, exec(), show()).
 class TestUi : public UiServices {
 public:
     using PromptAnswer = std::function<int(const ::Prompt::Request&)>;
@@ -32,6 +32,25 @@ public:
         });
     }
 
+    // The windows of type D shown without a loop of their own: the answer gets the real window,
+    // which it ends (done()) or leaves; an untaken window is shown by the services replaced.
+    template <class D>
+    void OnShow(std::function<void(D&)> answer)
+    {
+        shown_.push_back([answer = std::move(answer)](QDialog& window) {
+            if (D* d = dynamic_cast<D*>(&window)) {
+                answer(*d);
+                return true;
+            }
+            return false;
+        });
+    }
+
+    // Every pop-up menu: the answer gets the real menu and gives the action to choose (null: none);
+    // empty passes on.
+    using MenuAnswer = std::function<QAction*(QMenu&)>;
+    void OnMenu(MenuAnswer menu) { menu_ = std::move(menu); }
+
     int Prompt(const ::Prompt::Request& request) override
     {
         return prompt_ ? prompt_(request) : scope_.Previous().Prompt(request);
@@ -43,10 +62,23 @@ public:
                 return *result;
         return modal_ ? modal_(dialog) : scope_.Previous().RunModal(dialog);
     }
+    QAction* RunMenu(QMenu& menu, const QPoint& at) override
+    {
+        return menu_ ? menu_(menu) : scope_.Previous().RunMenu(menu, at);
+    }
+    void Show(QDialog& window) override
+    {
+        for (const auto& shown : shown_)
+            if (shown(window))
+                return;
+        scope_.Previous().Show(window);
+    }
 
 private:
     PromptAnswer prompt_;
     ModalAnswer modal_;
+    MenuAnswer menu_;
     std::vector<std::function<std::optional<int>(QDialog&)>> typed_;
+    std::vector<std::function<bool(QDialog&)>> shown_;
     Scope scope_ { *this };   // last: in force only while the answers above exist
 };

@@ -1,3 +1,4 @@
+#include "common/RunTimeWindowAnswers.h"
 #include "LinkRig.h"
 #include "TzScope.h"
 #include "comm/LinkTestDoubles.h"
@@ -15,7 +16,7 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
     // The night the clocks go forward has 23 hours: steps of 86400 s from 23:30 would skip 31 March.
     TzScope tz("Europe/Warsaw");
     const int port = kLinkTestPort + 400;
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
     const int64_t started = stations.clock.ms / 1000;
@@ -87,7 +88,6 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
         client.doc.StopRunTime();
         server.doc.StopRunTime();
     }
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 // A day moves on only once its request went: while the server has not accepted the connection
@@ -96,7 +96,7 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
 {
     TzScope tz("Europe/Warsaw");
     const int port = kLinkTestPort + 450;
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
     FakeNetHost host;
@@ -136,7 +136,6 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
         client.doc.GetNet().Link().SetNetHost(nullptr);
         client.doc.StopRunTime();
     }
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 // A day is taken only when it is of the asking record's own kind: 96 quarter values never go into a

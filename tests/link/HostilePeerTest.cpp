@@ -1,3 +1,4 @@
+#include "common/RunTimeWindowAnswers.h"
 #include "LinkRig.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ QByteArray RandomBytes(std::mt19937& rng, int n)
 
 TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
 {
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     Station server(stations.clock, kHostilePort);
     Station client(stations.clock, kHostilePort);
@@ -142,7 +143,6 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
 
     client.doc.StopRunTime();
     server.doc.StopRunTime();
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 }   // namespace

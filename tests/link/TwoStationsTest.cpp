@@ -1,3 +1,4 @@
+#include "common/RunTimeWindowAnswers.h"
 #include "LinkRig.h"
 #include "comm/LinkTestDoubles.h"
 #include "comm/NetLink.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kStationsPort = kLinkTestPort;
 
 struct TwoStations : ::testing::Test {
+    RunTimeWindowAnswers windows;
     Stations stations;
     Station server { stations.clock, kStationsPort };
     Station client { stations.clock, kStationsPort };
@@ -21,7 +23,6 @@ struct TwoStations : ::testing::Test {
 
     void SetUp() override
     {
-        CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
         stations.all = { &server, &client };
         // The server's internal points 0..2, shown by the client's block of registers 0..2.
         for (int i = 0; i < 3; ++i)
@@ -39,7 +40,6 @@ struct TwoStations : ::testing::Test {
     {
         client.doc.StopRunTime();
         server.doc.StopRunTime();
-        CVitrel2Doc::SetRunTimeWindows({});
     }
     void SetServerValues(std::initializer_list<int32_t> v)
     {
@@ -246,7 +246,7 @@ TEST_F(TwoStations, ReportRequests)
 TEST(ReportRequest, UnansweredGivesNothingAndOtherMessagesAreServed)
 {
     const int port = kLinkTestPort + 200;
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     Station client(stations.clock, port);
     stations.all = { &client };
@@ -291,7 +291,6 @@ TEST(ReportRequest, UnansweredGivesNothingAndOtherMessagesAreServed)
     b.lock.Unlock();
 
     client.doc.StopRunTime();
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 }   // namespace

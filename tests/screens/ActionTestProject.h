@@ -1,8 +1,13 @@
 #pragma once
 #include "TestElementHost.h"
 #include "core/ui/BazaTestDocument.h"
+#include "common/TestUi.h"
 #include "screens/TagAkcja.h"
+#include "screens/ui/XNewValue.h"
+#include "screens/ui/XTekstEd.h"
+#include "screens/ui/XTekstEdL.h"
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A project for the operator-action tests: points with names, formats and limits (internal ones
@@ -79,7 +84,7 @@ struct ActionWorld {
 };
 
 // Answers the entry dialogs of the edit action while it lives; every call is recorded.
-class ScriptedEntryDialogs {
+class ScriptedEntryDialogs : public TestUi {
 public:
     struct ValueCall {
         Adres address;
@@ -101,24 +106,22 @@ public:
 
     ScriptedEntryDialogs()
     {
-        TagAkcja::EntryDialogs dialogs;
-        dialogs.value = [this](Adres address, const QString& caption, QWidget*) {
-            valueCalls.push_back({address, caption});
+        OnDialog<XNewValue>([this](XNewValue& dialog) {
+            const Adres address = dialog.Form().GetPoint();
+            valueCalls.push_back({address, dialog.Form().GetCaption()});
             if (valueAnswer && storeValue)
                 storeValue(address);
-            return valueAnswer;
-        };
-        dialogs.text = [this](Adres address, const QString& text, int maxLength, int x, int y, bool multiLine,
-                              QWidget*) {
-            textCalls.push_back({address, text, maxLength, x, y, multiLine});
-            return textAnswer;
-        };
-        previous_ = TagAkcja::SetEntryDialogs(std::move(dialogs));
+            return int(valueAnswer ? QDialog::Accepted : QDialog::Rejected);
+        });
+        OnDialog<XTekstEd>([this](XTekstEd& dialog) { return Text(dialog.Form(), false); });
+        OnDialog<XTekstEdL>([this](XTekstEdL& dialog) { return Text(dialog.Form(), true); });
     }
-    ~ScriptedEntryDialogs() { TagAkcja::SetEntryDialogs(std::move(previous_)); }
-    ScriptedEntryDialogs(const ScriptedEntryDialogs&) = delete;
-    ScriptedEntryDialogs& operator=(const ScriptedEntryDialogs&) = delete;
 
 private:
-    TagAkcja::EntryDialogs previous_;
+    int Text(const TekstEdForm& form, bool multiLine)
+    {
+        textCalls.push_back({form.GetAddress(), form.GetText(), form.GetMaxLength(), form.Position().x(),
+                             form.Position().y(), multiLine});
+        return int(textAnswer ? QDialog::Accepted : QDialog::Rejected);
+    }
 };

@@ -2,6 +2,7 @@
 // view over the real screens section and real elements: insert, select, move, resize, keys,
 // "Format", clipboards, the selection lock, undo and redo, save and open again. The menu commands
 // are the view's functions, called where the main frame's menus would call them.
+#include "common/PopupPicks.h"
 #include "ScriptedPrompt.h"
 #include "TestElementHost.h"
 #include "TextDispTestHost.h"
@@ -262,12 +263,13 @@ TEST(EditorWalk, EngineerDrawsAScreenSavesItAndOpensItAgain)
     EXPECT_EQ(displayElement->GetAnimations()->Count(), 1);
 
     // ---- the element's own menu, from the right button: the text goes to the bottom ----
-    PopupMenu::Chooser previous = PopupMenu::SetChooser([](const std::vector<PopupItem>& items) {
+    std::optional<PopupPicks> menu;
+    menu.emplace([](const std::vector<PopupItem>& items) {
         return PopupMenu::Find(items, ElementCommands::CMD_NA_SPOD) ? int(ElementCommands::CMD_NA_SPOD) : 0;
     });
     QTest::mousePress(&view, Qt::RightButton, {}, QPoint(210, 35));
     QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(210, 35));
-    PopupMenu::SetChooser(previous);
+    menu.reset();
     EXPECT_EQ(at(0)->GetType(), ELEM_TEKST);
     EXPECT_EQ(static_cast<Tav_Tekst*>(at(0))->GetTypedText(), QStringLiteral("Pompa obiegowa"));
 

@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "ActionTestProject.h"
 #include "core/AddressSpace.h"
 #include "screens/TagAkcja.h"
@@ -14,22 +15,16 @@ const CRect kActionRect(10, 20, 110, 60);
 // command given back (0: closed without a choice).
 class ActionMenuAnswer {
 public:
-    explicit ActionMenuAnswer(int command) : command_(command)
-    {
-        previous_ = PopupMenu::SetChooser([this](const std::vector<PopupItem>& items) {
-            shown.push_back(items);
-            return command_;
-        });
-    }
-    ~ActionMenuAnswer() { PopupMenu::SetChooser(std::move(previous_)); }
-    ActionMenuAnswer(const ActionMenuAnswer&) = delete;
-    ActionMenuAnswer& operator=(const ActionMenuAnswer&) = delete;
+    explicit ActionMenuAnswer(int command) : command_(command) {}
 
     std::vector<std::vector<PopupItem>> shown;
 
 private:
     int command_;
-    PopupMenu::Chooser previous_;
+    PopupPicks picks_ { [this](const std::vector<PopupItem>& items) {
+        shown.push_back(items);
+        return command_;
+    } };
 };
 
 QString ActionLine(const char* label, const char* name, const char* value)

@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "ActionTestProject.h"
 #include "CountingElement.h"
 #include "ScriptedPrompt.h"
@@ -309,10 +310,10 @@ TEST(Tav_AkcjaRun, PopUpMenuCopiesDeletesAndEdits)
     EXPECT_EQ(screen.Elements().Head(), copy);
 
     // Through the element: the menu at the click, its choice carried out.
-    const PopupMenu::Chooser previous =
-        PopupMenu::SetChooser([](const std::vector<PopupItem>&) { return int(AkcjaMenu::CMD_NA_SPOD); });
+    std::optional<PopupPicks> picks;
+    picks.emplace([](const std::vector<PopupItem>&) { return int(AkcjaMenu::CMD_NA_SPOD); });
     copy->ContextMenu(95, 95);
-    PopupMenu::SetChooser(previous);
+    picks.reset();
     EXPECT_EQ(screen.Elements().Count(), 1);
     EXPECT_EQ(world.host.deselects, 2);
 }

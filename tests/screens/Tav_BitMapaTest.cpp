@@ -1,3 +1,5 @@
+#include "common/PopupPicks.h"
+#include "common/BitmapFilePicks.h"
 #include "ByteFixture.h"
 #include "CountingElement.h"
 #include "ScriptedPrompt.h"
@@ -93,8 +95,6 @@ protected:
     {
         SettingsStore::Remove(QStringLiteral("Programy"), QStringLiteral("EdytorObrazow"));
         ImageEditor::SetSearchPathForTests({});
-        BitmapFileDialog::SetAnswerer({});
-        PopupMenu::SetChooser({});
         BitmapFiles::SetProjectPath(QString());
         screen.Elements().Clear();
         // The menus' undo snapshots hold copies too.
@@ -805,7 +805,7 @@ TEST_F(BitmapTest, BitmapCommandKeepsTheChosenFilesBareName)
     element.SetFileName(QStringLiteral("stary.bmp"));
     QString folder;
     QStringList preset;
-    BitmapFileDialog::SetAnswerer([&](BitmapFileDialog& dialog) {
+    BitmapFilePicks picks([&](BitmapFileDialog& dialog) {
         folder = dialog.directory().absolutePath();
         preset = dialog.selectedFiles();
         return QStringLiteral("/gdzie/indziej/Zbiornik.png");
@@ -818,13 +818,13 @@ TEST_F(BitmapTest, BitmapCommandKeepsTheChosenFilesBareName)
     EXPECT_EQ(QFileInfo(preset[0]).fileName(), "stary.bmp");
 
     // Cancel changes nothing.
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QString(); });
+    picks.Answers([](BitmapFileDialog&) { return QString(); });
     BitmapMenu(host, element).Execute(BitmapMenu::CMD_BITMAPA);
     EXPECT_EQ(element.GetFileName(), "Zbiornik.png");
 
     // The insert command's new element.
     EXPECT_EQ(Tav_BitMapa::New(), nullptr);
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
+    picks.Answers([](BitmapFileDialog&) { return QStringLiteral("nowy"); });
     std::unique_ptr<Tav_BitMapa> made = Tav_BitMapa::New();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetFileName(), "nowy.bmp");
@@ -858,7 +858,7 @@ TEST_F(BitmapTest, ContextMenuCarriesOutTheChosenCommand)
     element.SetFileName(QStringLiteral("p.png"));
     element.SetRect(CRect(10, 10, 11, 11));
     int offered = 0;
-    PopupMenu::SetChooser([&](const std::vector<PopupItem>& items) {
+    PopupPicks menu([&](const std::vector<PopupItem>& items) {
         offered = int(items.size());
         return int(BitmapMenu::CMD_ORGINAL);
     });
@@ -871,7 +871,7 @@ TEST_F(BitmapTest, AnimationDialogStartsOnThePictureAndChoosesPictures)
 {
     Tav_BitMapa element;
     element.SetFileName(QStringLiteral("pompa.png"));
-    BitmapFileDialog::SetAnswerer([](BitmapFileDialog&) { return QStringLiteral("/inne/Alarm.PNG"); });
+    BitmapFilePicks picks([](BitmapFileDialog&) { return QStringLiteral("/inne/Alarm.PNG"); });
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<XAnimacja*>(QApplication::activeModalWidget());

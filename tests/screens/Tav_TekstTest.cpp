@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "common/PointPicks.h"
 #include "ElementTestSupport.h"
 #include "ByteFixture.h"
@@ -679,11 +680,12 @@ TEST(Tav_TekstTest, MenuCommandsOnTheText)
     text->SetTypedText(QStringLiteral("abc"));
 
     // The menu shown through the element; the chosen alignment taken.
-    const PopupMenu::Chooser previous = PopupMenu::SetChooser([](const std::vector<PopupItem>&) {
+    std::optional<PopupPicks> alignment;
+    alignment.emplace([](const std::vector<PopupItem>&) {
         return int(TekstMenu::CMD_DO_PRAWEJ);
     });
     text->ContextMenu(10, 10);
-    PopupMenu::SetChooser(previous);
+    alignment.reset();
     EXPECT_EQ(text->GetAlignment(), Tav_Tekst::kRight);
 
     TekstMenu menu(w.host, *text);

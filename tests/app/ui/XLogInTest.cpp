@@ -301,7 +301,6 @@ TEST(XLogInTest, InstalledDialogsOpenAccessAndTheUsersList)
     ASSERT_TRUE(section.AddUser(admin));
     ASSERT_TRUE(section.SetAccessControl(1));
 
-    InstallUserDialogs(doc);
     bool listShown = false;
     AnswerModal<XLogIn>([](XLogIn* d) {
         d->NameEdit()->setText("Ala");
@@ -313,8 +312,7 @@ TEST(XLogInTest, InstalledDialogsOpenAccessAndTheUsersList)
         EXPECT_EQ(d->List()->count(), 1);
         d->EndButton()->click();
     });
-    section.OpenAccess();
-    RemoveUserDialogs();
+    section.OpenAccess(UserDialogs(doc));
     EXPECT_TRUE(listShown);
     EXPECT_TRUE(section.IsLoggedIn());
     EXPECT_EQ(section.GetLevel(), 0);

@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "UiDrive.h"
 #include "screens/ui/PopupMenu.h"
 #include <QAction>
@@ -53,12 +54,13 @@ TEST(PopupMenuTest, BuildsTheEntriesWithTheirCommands)
 TEST(PopupMenuTest, TrackAsksTheChooserOrTheRealMenu)
 {
     std::vector<QString> seen;
-    const PopupMenu::Chooser previous = PopupMenu::SetChooser([&](const std::vector<PopupItem>& items) {
+    std::optional<PopupPicks> chooser;
+    chooser.emplace([&](const std::vector<PopupItem>& items) {
         seen.push_back(items[2].text);
         return 32802;
     });
     EXPECT_EQ(PopupMenu::Track(PopupSample(), nullptr, 0, 0), 32802);
-    PopupMenu::SetChooser(previous);
+    chooser.reset();
     EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("&Kolor tła")});
 
     // The real menu: "Usuń" chosen with the keyboard, then a menu closed without a choice.

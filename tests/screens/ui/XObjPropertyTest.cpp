@@ -1,3 +1,4 @@
+#include "common/PopupPicks.h"
 #include "ScriptedPrompt.h"
 #include "common/UiDrive.h"
 #include "core/TagFunArg.h"
@@ -403,12 +404,13 @@ TEST(LibObjMenu, TheSymbolsMenuIsShownAtTheClick)
 {
     SymbolSheetRig rig(2);
     std::vector<PopupItem> shown;
-    PopupMenu::Chooser previous = PopupMenu::SetChooser([&](const std::vector<PopupItem>& items) {
+    std::optional<PopupPicks> menu;
+    menu.emplace([&](const std::vector<PopupItem>& items) {
         shown = items;
         return int(ElementCommands::CMD_KOPIUJ);
     });
     rig.symbol->ContextMenu(30, 40);
-    PopupMenu::SetChooser(previous);
+    menu.reset();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].text, QStringLiteral("Obiekt"));
     EXPECT_EQ(rig.screen.Elements().Count(), 2);
