@@ -144,7 +144,7 @@ TEST(ArchiveFetch, ADayOfTheOtherKindIsRefused)
 {
     TzScope tz("Europe/Warsaw");
     const int port = kLinkTestPort + 470;
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
     FakeNetHost host;
@@ -195,7 +195,6 @@ TEST(ArchiveFetch, ADayOfTheOtherKindIsRefused)
         client.doc.GetNet().Link().SetNetHost(nullptr);
         client.doc.StopRunTime();
     }
-    CVitrel2Doc::SetRunTimeWindows({});
 }
 
 // The time from which archives are fetched is read back at the next start.

@@ -1,3 +1,4 @@
+#include "common/RunTimeWindowAnswers.h"
 #include "LinkRig.h"
 #include "TzScope.h"
 #include "history/TpArchiw.h"
@@ -56,7 +57,7 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
 {
     TzScope tz("Europe/Warsaw");
     const int port = kLinkTestPort + 500;
-    CVitrel2Doc::SetRunTimeWindows({ [](int) {}, [](int) {}, [] {} });
+    RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0, 5)).toMSecsSinceEpoch();
     const QDate today(2024, 4, 2), yesterday(2024, 4, 1);
@@ -125,5 +126,4 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
         client.doc.StopRunTime();
         server.doc.StopRunTime();
     }
-    CVitrel2Doc::SetRunTimeWindows({});
 }
