@@ -1,4 +1,5 @@
 #include "app/DocumentRoles.h"
+#include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
 #include "comm/ModemConnection.h"
@@ -16,6 +17,23 @@ int DocumentRoles::GetTick() const { return doc_.GetTick(); }
 bool DocumentRoles::HasAccess(int requiredLevel) const { return doc_.GetLogIn().HasAccess(requiredLevel); }
 QString DocumentRoles::CurrentUser() const { return doc_.GetLogIn().GetCurrentUser(); }
 ProjectValues& DocumentRoles::Project() { return doc_; }
+
+void DocumentRoles::ShowProgress(const QString& text)
+{
+    CMainFrame* frame = CMainFrame::Main();
+    if (!frame)
+        return;
+    if (text.isEmpty()) {
+        if (inProgress_)
+            frame->SetStatusText(beforeProgress_);
+        inProgress_ = false;
+        return;
+    }
+    if (!inProgress_)
+        beforeProgress_ = frame->PaneText(CMainFrame::PaneMessage);
+    inProgress_ = true;
+    frame->SetStatusText(text);
+}
 
 void DocumentRoles::OpenScreen(int n)
 {

@@ -26,6 +26,7 @@ public:
     bool HasAccess(int requiredLevel) const override;
     QString CurrentUser() const override;
     ProjectValues& Project() override;
+    void ShowProgress(const QString& text) override;
 
     void OpenScreen(int n) override;
     int ScreenCount() const override;
@@ -52,4 +53,6 @@ public:
 
 private:
     CVitrel2Doc& doc_;
+    QString beforeProgress_;   // the status text a progress line took the place of
+    bool inProgress_ = false;
 };

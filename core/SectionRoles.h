@@ -24,6 +24,9 @@ public:
     virtual QString CurrentUser() const = 0;
     // Values, names, formats and ranges of the project's addresses.
     virtual ProjectValues& Project() = 0;
+    // A long step on the window thread tells how far it is in the status bar, painted at once;
+    // an empty text gives the bar back what it showed before.
+    virtual void ShowProgress(const QString& text) { (void)text; }
 
 protected:
     ~RunTimeServices() = default;

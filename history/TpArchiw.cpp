@@ -1,4 +1,5 @@
 #include "history/TpArchiw.h"
+#include <QElapsedTimer>
 #include "core/AddressSpace.h"
 #include "core/MTime.h"
 #include "core/ProjectValues.h"
@@ -182,11 +183,25 @@ void TpArchiw::OnRunStart()
     if (!records_)
         return;
     const int64_t now = services_.ProjectTime();
+    // Each record reads two day files: on a slow disk the operator is told how far it is.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastShown = -1;
+    const int total = records_->Count();
+    int done = 0;
     for (Tav_Element* item : *records_) {
         auto* record = static_cast<Tav_Rekord*>(item);
         record->SetServices(&services_, &reports_);
         record->OnRunStart(services_, folder_, now);
+        ++done;
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed >= progressDelayMs_ && (lastShown < 0 || elapsed - lastShown >= 100 || done == total)) {
+            services_.ShowProgress(QStringLiteral("Odtwarzanie archiwum: %1 z %2 rekordów").arg(done).arg(total));
+            lastShown = elapsed;
+        }
     }
+    if (lastShown >= 0)
+        services_.ShowProgress(QString());
 }
 
 void TpArchiw::FetchNetArchivesAgain()

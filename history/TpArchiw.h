@@ -59,6 +59,8 @@ public:
     void Tick(int64_t now);
     // Every record rebuilds its day table from its day files and takes its network flags.
     void OnRunStart();
+    // A rebuild that takes longer than this shows its progress in the status bar.
+    void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
     // The network archives are fetched again from the fetch date on (the fetch-date dialog).
     void FetchNetArchivesAgain();
 
@@ -82,6 +84,7 @@ private:
     RunTimeServices& services_;
     LinkControl& links_;
     ArchiveReports reports_;
+    int progressDelayMs_ = 500;
     ElementList* records_ = nullptr;
     QString folder_;
     int64_t lastTick_ = 0;

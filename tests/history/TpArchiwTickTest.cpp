@@ -73,3 +73,30 @@ TEST(TpArchiwTick, FolderThatCannotBeMadeIsToldOncePerRun)
     EXPECT_EQ(archives.TakeMessages(), first);
     EXPECT_EQ(roles.journal.size(), 5);
 }
+
+// A rebuild at run-time start that takes long tells the status bar how far it is, the last line
+// the whole count, and then gives the bar back.
+TEST(TpArchiwTick, ALongRebuildShowsItsProgress)
+{
+    struct ProgressRoles : Roles {
+        QStringList shown;
+        void ShowProgress(const QString& text) override { shown << text; }
+    };
+    QTemporaryDir dir;
+    ProgressRoles roles;
+    TpArchiw archives(roles, roles);
+    archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
+    for (int point = 1; point <= 3; ++point)
+        archives.AddRecord(RecordOf(roles, point));
+    roles.project.ms = QDateTime(QDate(2024, 3, 5), QTime(8, 0)).toMSecsSinceEpoch();
+
+    archives.OnRunStart();   // quick: nothing shown
+    EXPECT_TRUE(roles.shown.isEmpty());
+
+    archives.SetProgressDelay(0);
+    archives.OnRunStart();
+    ASSERT_GE(roles.shown.size(), 2);
+    EXPECT_EQ(roles.shown.first(), QStringLiteral("Odtwarzanie archiwum: 1 z 3 rekordów"));
+    EXPECT_EQ(roles.shown[roles.shown.size() - 2], QStringLiteral("Odtwarzanie archiwum: 3 z 3 rekordów"));
+    EXPECT_EQ(roles.shown.last(), QString());
+}
