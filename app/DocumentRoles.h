@@ -26,6 +26,9 @@ public:
     bool HasAccess(int requiredLevel) const override;
     QString CurrentUser() const override;
     ProjectValues& Project() override;
+    QString ProjectPath() const override;
+    int TextPointCount() const override;
+    void Logout() override;
 
     void OpenScreen(int n) override;
     int ScreenCount() const override;
