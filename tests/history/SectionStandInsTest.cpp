@@ -51,8 +51,7 @@ struct Sections {
     TpProg scripts{roles.All()};
     TpBD databases{roles};
     std::vector<Section> all{Make(alarms, "ALARMY", "alarmy.arc"), Make(archives, "ARCHIWUM", "archiwum.arc"),
-                             Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
-                             Make(databases, "BAZA", "bd.arc")};
+                             Make(reports, "RAPORTY", "raporty.arc"), Make(databases, "BAZA", "bd.arc")};
 };
 }
 
