@@ -59,7 +59,11 @@ int TagProg::Load(Archive& ar)
 
 int TagProg::Save(Archive& ar) const
 {
-    ar.WriteLine(name_.section(QLatin1Char('\n'), 0, 0));
+    // What a reader gets back of the name: its first line, without carriage returns at its end.
+    QString line = name_.section(QLatin1Char('\n'), 0, 0);
+    while (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    ar.WriteLine(line);
     ar.WriteInt32(cyclic_);
     ar.WriteInt32(period_);
     ar.WriteInt32(StatementCount());

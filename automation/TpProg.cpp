@@ -227,6 +227,9 @@ void TpProg::WriteValues(Archive& ar)
     for (int i = 0; i < m; ++i) {
         QString text;
         values.GetValueText(ADR_TEKST + i, text);
+        // A carriage return at the very end would be taken for part of the block's line end.
+        while (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
         ar.WriteInt32(int32_t(text.count(QLatin1Char('\n')) + 1));
         ar.WriteLine(text);
     }
