@@ -368,20 +368,20 @@ int TagProgFun::Execute(ScriptHost& host, QString* failure)
     const ScriptFunctions::Row* row = ScriptFunctions::Find(code_);
     if (!row || code_ <= 0)
         return ScriptCall::kGoOn;
-    if (point_ >= 0 && !ConditionHolds(host))
-        return IsWhile() ? ScriptCall::kStop : ScriptCall::kGoOn;
     ScriptCall call{*this, host, host.Project(), QString()};
     int answer = ScriptCall::kFailed;
-    if (!row->handler) {
-        call.failure = QStringLiteral("funkcja niedostępna w tej wersji programu");
-    } else {
-        try {
+    // Whatever a statement meets ends its script's run, never the cycle that ran it.
+    try {
+        if (point_ >= 0 && !ConditionHolds(host))
+            return IsWhile() ? ScriptCall::kStop : ScriptCall::kGoOn;
+        if (!row->handler)
+            call.failure = QStringLiteral("funkcja niedostępna w tej wersji programu");
+        else
             answer = row->handler(call);
-        } catch (const std::exception& e) {
-            answer = call.Fail(QString::fromUtf8(e.what()));
-        } catch (...) {
-            answer = call.Fail(QStringLiteral("nieznany błąd"));
-        }
+    } catch (const std::exception& e) {
+        answer = call.Fail(QString::fromUtf8(e.what()));
+    } catch (...) {
+        answer = call.Fail(QStringLiteral("nieznany błąd"));
     }
     if (answer == ScriptCall::kFailed && failure)
         *failure = call.failure;
