@@ -86,11 +86,16 @@ void TagProg::SetParams(int cyclic, int period)
     period_ = period;
 }
 
-void TagProg::AddStatement(TagProgFun* statement)
+ElementList& TagProg::StatementList()
 {
     if (!statements_)
         statements_ = new ElementList;
-    statements_->AddTail(statement);
+    return *statements_;
+}
+
+void TagProg::AddStatement(TagProgFun* statement)
+{
+    StatementList().AddTail(statement);
 }
 
 void TagProg::FindPointRefs(ElementList* hits, Adres address, int scriptIndex) const

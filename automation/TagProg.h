@@ -46,6 +46,8 @@ public:
 
     void AddStatement(TagProgFun* statement);
     ElementList* Statements() const { return statements_; }
+    // The statement list, made when missing.
+    ElementList& StatementList();
     int StatementCount() const { return statements_ ? statements_->Count() : 0; }
 
     void FindPointRefs(ElementList* hits, Adres address, int scriptIndex) const;

@@ -213,22 +213,27 @@ bool TagProgFun::HasArgs(int inputs, int outputs) const
     return (inputs <= 0 || InputCount() >= inputs) && (outputs <= 0 || OutputCount() >= outputs);
 }
 
+QString TagProgFun::LabelOnly(bool input, int index) const
+{
+    const ScriptFunctions::Row* row = ScriptFunctions::Find(code_);
+    if (!row || index < 0)
+        return QString();
+    const auto& labels = input ? row->inputLabels : row->outputLabels;
+    if (input && row->variadic)
+        return QString::fromUtf8(labels[0]).replace(QStringLiteral("%d"), QString::number(index + 1));
+    const char* label = index < int(labels.size()) ? labels[size_t(index)] : nullptr;
+    return label ? QString::fromUtf8(label) : QString();
+}
+
 int TagProgFun::Label(bool input, int index, QString& text, ScriptHost* host) const
 {
     const ScriptFunctions::Row* row = ScriptFunctions::Find(code_);
     const TagFunArg* arg = input ? Input(index) : Output(index);
     if (!row || !arg)
         return 0;
-    const auto& labels = input ? row->inputLabels : row->outputLabels;
-    text.clear();
-    if (input && row->variadic) {
-        text = QString::fromUtf8(labels[0]).replace(QStringLiteral("%d"), QString::number(index + 1));
-    } else {
-        const char* label = index < int(labels.size()) ? labels[size_t(index)] : nullptr;
-        if (!label)
-            return 1;
-        text = QString::fromUtf8(label);
-    }
+    text = LabelOnly(input, index);
+    if (text.isEmpty())
+        return 1;
     ProjectValues* project = host ? host->Project() : nullptr;
     if (input && code_ == FN_URUCHOM_SKRYPT) {
         QString name;

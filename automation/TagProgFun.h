@@ -8,6 +8,7 @@
 
 class Archive;
 class ScriptHost;
+class QWidget;
 
 // Function codes that the run itself looks at.
 enum ScriptFnCode : int32_t {
@@ -70,6 +71,12 @@ public:
     // a position without reference. host gives the names (null: none).
     int GetInputLabel(int index, QString& text, ScriptHost* host) const;
     int GetOutputLabel(int index, QString& text, ScriptHost* host) const;
+    // The label alone (the argument dialog's caption): empty for a position without label.
+    QString LabelOnly(bool input, int index) const;
+    // The argument dialog on that reference, its label as caption; 0 without the reference or
+    // when cancelled. (The dialog's own file carries these.)
+    int EditInput(int index, QWidget* parent = nullptr);
+    int EditOutput(int index, QWidget* parent = nullptr);
     // The editor's row: "Y = A - B [IF: a>5] ... (Y : wynik )(A : a, B : 2 )".
     void Describe(QString& text, ScriptHost* host) const;
 

@@ -1,4 +1,5 @@
 #include "automation/TpProg.h"
+#include "automation/ui/XProgEd.h"
 #include "core/AddressSpace.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
@@ -7,6 +8,7 @@
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -171,6 +173,19 @@ int TpProg::GetScriptName(int index, QString& text) const
         return 0;
     script->GetName(text);
     return 1;
+}
+
+void TpProg::EditScript(int index, int statement)
+{
+    TagProg* script = GetScript(index);
+    if (!script)
+        return;
+    XProgEd dialog;
+    dialog.SetScript(script);
+    dialog.SetSelectedRow(statement);
+    dialog.SetClipboard(&Clipboard());
+    dialog.SetHost(this);
+    UiServices::Get().RunModal(dialog);
 }
 
 void TpProg::FindPointRefs(ElementList* hits, int32_t address) const

@@ -61,9 +61,9 @@ public:
     // Appends a hit (kind 0: the script's index, the statement's index) for every argument that
     // refers to the address.
     void FindPointRefs(ElementList* hits, int32_t address) const;
-    // Opens the script editor on that script at that statement; nothing when there is no such
-    // script. The editor dialogs come with their own work: until then nothing opens.
-    void EditScript(int index, int statement) { (void)index; (void)statement; }
+    // Opens the script dialog on that script (the section's own) with that statement selected;
+    // nothing when there is no such script.
+    void EditScript(int index, int statement);
 
     // The scripts, null until created.
     ElementList* GetScripts() const { return scripts_; }
