@@ -2,6 +2,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
+#include "app/TpTekstPkt.h"
 #include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
@@ -17,6 +18,9 @@ int DocumentRoles::GetTick() const { return doc_.GetTick(); }
 bool DocumentRoles::HasAccess(int requiredLevel) const { return doc_.GetLogIn().HasAccess(requiredLevel); }
 QString DocumentRoles::CurrentUser() const { return doc_.GetLogIn().GetCurrentUser(); }
 ProjectValues& DocumentRoles::Project() { return doc_; }
+QString DocumentRoles::ProjectPath() const { return doc_.GetPathName(); }
+int DocumentRoles::TextPointCount() const { return doc_.GetTextPoints().GetCount(); }
+void DocumentRoles::Logout() { doc_.GetLogIn().Logout(1); }
 
 void DocumentRoles::ShowProgress(const QString& text)
 {

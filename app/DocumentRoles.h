@@ -27,6 +27,9 @@ public:
     QString CurrentUser() const override;
     ProjectValues& Project() override;
     void ShowProgress(const QString& text) override;
+    QString ProjectPath() const override;
+    int TextPointCount() const override;
+    void Logout() override;
 
     void OpenScreen(int n) override;
     int ScreenCount() const override;

@@ -25,7 +25,7 @@ struct Row {
     int outputs;
     std::array<const char*, 7> inputLabels;    // null past the last
     std::array<const char*, 7> outputLabels;
-    Handler handler;         // null until the interpreter carries the function
+    Handler handler;         // null: the function is not carried; executing it fails the statement
 };
 
 // Every row, in code order (row i has code i).

@@ -1,66 +1,325 @@
 #include "automation/TpProg.h"
+#include "automation/ui/XProgEd.h"
+#include "core/AddressSpace.h"
+#include "core/PointsDatabase.h"
+#include "core/ProjectValues.h"
 #include "core/StandInCalls.h"
+#include "platform/Archive.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/UiServices.h"
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <memory>
 
-TpProg::TpProg(const SectionRoles& roles) : roles_(roles), file_(QStringLiteral("PROGRAMY"), QStringLiteral("programy.arc")) {}
+namespace {
+
+const QString kFolderName = QStringLiteral("PROGRAMY");
+const QString kScriptsFile = QStringLiteral("programy.arc");
+const QString kValuesFile = QStringLiteral("punkty.war");
+
+}   // namespace
+
+TpProg::TpProg(const SectionRoles& roles) : roles_(roles), clipboard_(new ElementList) {}
 
 TpProg::~TpProg()
 {
     delete scripts_;
+    delete clipboard_;
+}
+
+ProjectValues* TpProg::Project() { return &roles_.services.Project(); }
+
+ElementList& TpProg::Clipboard()
+{
+    if (!clipboard_)
+        clipboard_ = new ElementList;
+    return *clipboard_;
 }
 
 void TpProg::Reset()
 {
     StandInCalls::Record("scripts.Reset");
-    if (scripts_)
-        scripts_->Clear();
-    file_.Reset();
-}
-
-void TpProg::Load(const QString& projectPath)
-{
-    StandInCalls::Record("scripts.Load");
-    file_.SetProjectPath(projectPath);
-    if (scripts_)
-        scripts_->Clear();
-    file_.Reset();
-    file_.Read();
+    delete scripts_;
+    scripts_ = nullptr;
+    delete clipboard_;
+    clipboard_ = nullptr;
 }
 
 void TpProg::SetPath(const QString& projectPath)
 {
     StandInCalls::Record("scripts.SetPath");
-    file_.SetProjectPath(projectPath);
+    SetFolder(projectPath);
+}
+
+void TpProg::SetFolder(const QString& projectPath)
+{
+    const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
+    folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
+}
+
+QString TpProg::ScriptsPath() const
+{
+    return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kScriptsFile));
+}
+
+QString TpProg::ValuesPath() const
+{
+    return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kValuesFile));
+}
+
+bool TpProg::MakeFolder() const
+{
+    if (folder_.isEmpty())
+        return false;
+    if (Paths::MakeFolder(Paths::Resolve(folder_)))
+        return true;
+    Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
+    return false;
+}
+
+void TpProg::Load(const QString& projectPath)
+{
+    StandInCalls::Record("scripts.Load");
+    SetFolder(projectPath);
+    if (!scripts_)
+        scripts_ = new ElementList;
+    scripts_->Clear();
+    const QString path = ScriptsPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        Archive ar(&file, Archive::Load);
+        ReadScripts(ar);
+    } catch (const FileError&) {
+        // The scripts before the damage stay; the file itself is kept, as the next save rewrites it.
+        file.close();
+        const QString copy = path + QStringLiteral(".uszk");
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        Prompt::Show(QStringLiteral("Uszkodzony plik skryptów: %1\nOdczytane skrypty: %2. Kopia pliku: %3")
+                         .arg(path)
+                         .arg(GetScriptCount())
+                         .arg(copy));
+    }
+}
+
+int TpProg::ReadScripts(Archive& ar)
+{
+    const int32_t n = ar.ReadInt32();
+    for (int32_t i = 0; i < n; ++i) {
+        TagProg script;
+        script.Load(ar);
+        if (!AddScript(script))
+            return 0;
+    }
+    ar.ReadInt32();   // end mark
+    return 1;
+}
+
+void TpProg::WriteScripts(Archive& ar) const
+{
+    ar.WriteInt32(GetScriptCount());
+    if (scripts_)
+        for (Tav_Element* item : *scripts_)
+            static_cast<TagProg*>(item)->Save(ar);
+    ar.WriteInt32(0);
 }
 
 int TpProg::Save()
 {
     StandInCalls::Record("scripts.Save");
-    return file_.Save();
+    if (!MakeFolder())
+        return 0;
+    return Paths::WriteAtomically(ScriptsPath(), [this](QIODevice& device) {
+               Archive ar(&device, Archive::Store);
+               WriteScripts(ar);
+               return true;
+           })
+        ? 1
+        : 0;
+}
+
+int TpProg::AddScript(const TagProg& script)
+{
+    if (!scripts_)
+        scripts_ = new ElementList;
+    scripts_->AddTail(new TagProg(script));
+    return 1;
+}
+
+TagProg* TpProg::GetScript(int index) const
+{
+    if (!scripts_ || index < 0 || index >= scripts_->Count())
+        return nullptr;
+    return static_cast<TagProg*>(scripts_->GetAt(index));
+}
+
+void TpProg::RunScript(int index)
+{
+    if (TagProg* script = GetScript(index))
+        script->Run(*this, false);
+}
+
+int TpProg::GetScriptName(int index, QString& text) const
+{
+    const TagProg* script = GetScript(index);
+    if (!script)
+        return 0;
+    script->GetName(text);
+    return 1;
+}
+
+void TpProg::EditScript(int index, int statement)
+{
+    TagProg* script = GetScript(index);
+    if (!script)
+        return;
+    XProgEd dialog;
+    dialog.SetScript(script);
+    dialog.SetSelectedRow(statement);
+    dialog.SetClipboard(&Clipboard());
+    dialog.SetHost(this);
+    UiServices::Get().RunModal(dialog);
+}
+
+void TpProg::FindPointRefs(ElementList* hits, int32_t address) const
+{
+    if (!scripts_)
+        return;
+    int i = 0;
+    for (Tav_Element* item : *scripts_)
+        static_cast<TagProg*>(item)->FindPointRefs(hits, address, i++);
 }
 
 void TpProg::Tick()
 {
     StandInCalls::Record("scripts.Tick");
+    if (scripts_) {
+        // A script may run another, never change the list: walking it by link is safe.
+        for (Tav_Element* item = scripts_->Head(); item; item = item->GetNext())
+            static_cast<TagProg*>(item)->Run(*this, true);
+    }
+    const int64_t now = roles_.services.ProjectTime();
+    const QTime time = QDateTime::fromSecsSinceEpoch(now).time();
+    if (lastTickTime_ == 0) {
+        lastTickTime_ = now;
+        firstHour_ = time.hour();
+        lastMinute_ = time.minute();
+        return;
+    }
+    if (now == lastTickTime_)
+        return;
+    lastTickTime_ = now;
+    if (time.minute() != lastMinute_) {
+        if (time.minute() % 10 == 2)
+            SaveValues();
+        lastMinute_ = time.minute();
+    }
+}
+
+void TpProg::WriteValues(Archive& ar)
+{
+    ProjectValues& project = *Project();
+    PointsDatabase& db = project.Database();
+    AddressSpace& values = project.Values();
+    ar.WriteInt32(firstHour_);
+    ar.WriteInt32(lastMinute_);
+    ar.WriteInt64(lastTickTime_);
+    ar.WriteInt32(reserved_);
+    const int n = db.GetValues() ? db.GetPointCnt() : 0;
+    ar.WriteInt32(n);
+    for (int i = 0; i < n; ++i)
+        ar.WriteInt32(db.GetValues()[i]);
+    ar.WriteInt32(kTextMarker);
+    const int m = std::clamp(roles_.services.TextPointCount(), 0, MAX_TEKST);
+    ar.WriteInt32(m);
+    for (int i = 0; i < m; ++i) {
+        QString text;
+        values.GetValueText(ADR_TEKST + i, text);
+        // A carriage return at the very end would be taken for part of the block's line end.
+        while (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        ar.WriteInt32(int32_t(text.count(QLatin1Char('\n')) + 1));
+        ar.WriteLine(text);
+    }
+}
+
+void TpProg::ReadValues(Archive& ar)
+{
+    ProjectValues& project = *Project();
+    PointsDatabase& db = project.Database();
+    AddressSpace& values = project.Values();
+    firstHour_ = ar.ReadInt32();
+    lastMinute_ = ar.ReadInt32();
+    lastTickTime_ = ar.ReadInt64();
+    reserved_ = ar.ReadInt32();
+    const int32_t n = ar.ReadInt32();
+    // The value table has room for MAX_PKT points: a longer list is damage, not values.
+    if (n < 0 || n > MAX_PKT)
+        throw FileError(FileError::BadFormat, ValuesPath(), QStringLiteral("liczba wartości: %1").arg(n));
+    int32_t* table = db.GetValues();
+    const int inUse = table ? db.GetPointCnt() : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t v = ar.ReadInt32();
+        if (i < inUse)
+            table[i] = v;
+    }
+    int32_t word = ar.ReadInt32();
+    const bool current = word > 1000;
+    const int32_t m = current ? ar.ReadInt32() : word;
+    if (m != roles_.services.TextPointCount() || m < 0 || m > MAX_TEKST)
+        return;
+    for (int32_t i = 0; i < m; ++i) {
+        QString text;
+        if (current) {
+            const int32_t lines = ar.ReadInt32();
+            if (lines < 1)
+                throw FileError(FileError::BadFormat, ValuesPath(), QStringLiteral("liczba wierszy: %1").arg(lines));
+            QStringList parts;
+            for (int32_t l = 0; l < lines; ++l)
+                parts.append(ar.ReadLine());
+            text = parts.join(QStringLiteral("\r\n"));
+        } else {
+            text = ar.ReadLine();
+        }
+        values.SetValueText(ADR_TEKST + i, text);
+    }
 }
 
 void TpProg::LoadValues()
 {
     StandInCalls::Record("scripts.LoadValues");
+    firstHour_ = 0;
+    lastTickTime_ = 0;
+    lastMinute_ = 0;
+    const QString path = ValuesPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    try {
+        Archive ar(&file, Archive::Load);
+        ReadValues(ar);
+    } catch (const FileError&) {
+        roles_.services.WriteJournal(QStringLiteral("Uszkodzony plik wartości: ") + path);
+    }
 }
 
-void TpProg::SaveValues()
+int TpProg::SaveValues()
 {
     StandInCalls::Record("scripts.SaveValues");
-}
-
-void TpProg::RunScript(int index)
-{
-    (void)index;
-}
-
-int TpProg::GetScriptName(int index, QString& text) const
-{
-    (void)index;
-    (void)text;
-    return 0;
+    if (!MakeFolder())
+        return 0;
+    return Paths::WriteAtomically(ValuesPath(), [this](QIODevice& device) {
+               Archive ar(&device, Archive::Store);
+               WriteValues(ar);
+               return true;
+           })
+        ? 1
+        : 0;
 }

@@ -1,52 +1,97 @@
 #pragma once
+#include "automation/ScriptHost.h"
+#include "automation/TagProg.h"
 #include "core/ElementList.h"
-#include "core/RawSectionFile.h"
 #include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 
+class Archive;
 
-// Stand-in for the scripts section until the script interpreter lands: it has the operations the
-// document and the actions call by name; its file "programy.arc" in "PROGRAMY" is kept as read and
-// written back unchanged. It holds no scripts, so it runs nothing, and it leaves "punkty.war"
-// (the retained values) untouched. Its calls are recorded for tests (StandInCalls).
-class TpProg {
+// The project's scripts: the list of scripts and its file "programy.arc", the cyclic scripts run
+// on every tick, one script run on demand, the statement clipboard of the script editor, and the
+// retained values "punkty.war" (every point's value and every text point's text), so that internal
+// points and text points keep their values across a stop of run time or of the program. Both
+// files lie in the project's folder "PROGRAMY". Scripts reach the program through the roles only.
+class TpProg : private ScriptHost {
 public:
-    // Scripts reach every part of the program, through the roles only.
+    static constexpr int32_t kTextMarker = 1001;
+
     explicit TpProg(const SectionRoles& roles);
     virtual ~TpProg();
     TpProg(const TpProg&) = delete;
     TpProg& operator=(const TpProg&) = delete;
 
+    // Destroys every script and the statement clipboard (a new project).
     void Reset();
-    // folder := the project's folder + "PROGRAMY"; reads "programy.arc" when it can be opened.
+    // folder := the project's folder + "PROGRAMY"; the list emptied and "programy.arc" read (a
+    // missing file: no scripts; a damaged one: the scripts before the damage, a message, and the
+    // damaged file kept beside as "programy.arc.uszk").
     void Load(const QString& projectPath);
     void SetPath(const QString& projectPath);
+    // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written.
     int Save();
 
-    // Runs the scripts of this tick (stand-in: none).
-    void Tick();
-    // Retained values at run-time start and stop (stand-in: the file is left as it is).
-    void LoadValues();
-    void SaveValues();
-    // Runs the script at that 0-based position once; nothing when there is no such script.
-    void RunScript(int index);
-    // 1 and the name when a script has that index; else 0 and the text unchanged.
-    int GetScriptName(int index, QString& text) const;
+    // The file's record: count, the scripts, end mark. Reading appends copies to the list and
+    // throws FileError at damage, keeping what was read.
+    int ReadScripts(Archive& ar);
+    void WriteScripts(Archive& ar) const;
 
-    // Appends a hit (kind 0: the script's index, the statement's index) for every statement that
-    // refers to the address (stand-in: there are no scripts, so nothing is appended).
-    void FindPointRefs(ElementList* hits, int32_t address) const { (void)hits; (void)address; }
-    // Opens the script editor on that script at that statement; nothing when there is no such
-    // script.
-    void EditScript(int index, int statement) { (void)index; (void)statement; }
+    // The tick of run time: every cyclic script, then the retained values saved when the clock
+    // enters a minute ending in 2.
+    void Tick();
+    // Retained values: read at run-time start, written at run-time stop and by the tick.
+    void LoadValues();
+    // 1 when written.
+    int SaveValues();
+    // "punkty.war" as a record (both forms read; the current one written). Reading throws
+    // FileError at damage, keeping the values read so far.
+    void ReadValues(Archive& ar);
+    void WriteValues(Archive& ar);
+
+    // Appends a copy of the script; 1.
+    int AddScript(const TagProg& script);
+    // Runs the script at that 0-based position once; nothing when there is no such script.
+    void RunScript(int index) override;
+    // 1 and the name when a script has that index; else 0 and the text unchanged.
+    int GetScriptName(int index, QString& text) const override;
+    TagProg* GetScript(int index) const;
+    int GetScriptCount() const { return scripts_ ? scripts_->Count() : 0; }
+
+    // Appends a hit (kind 0: the script's index, the statement's index) for every argument that
+    // refers to the address.
+    void FindPointRefs(ElementList* hits, int32_t address) const;
+    // Opens the script dialog on that script (the section's own) with that statement selected;
+    // nothing when there is no such script.
+    void EditScript(int index, int statement);
 
     // The scripts, null until created.
     ElementList* GetScripts() const { return scripts_; }
-    QString GetDir() const { return file_.Folder(); }
+    // The copied statements of the script dialogs, made again when needed after Reset.
+    ElementList& Clipboard();
+    QString GetDir() const { return folder_; }
+    QString ScriptsPath() const;
+    QString ValuesPath() const;
+    // The time keeping of the tick, as "punkty.war" carries it.
+    int64_t GetLastTickTime() const { return lastTickTime_; }
+    int GetLastMinute() const { return lastMinute_; }
+    int GetFirstHour() const { return firstHour_; }
+
+    // The running script's view of the program (the editor describes statements with it).
+    ScriptHost& Host() { return *this; }
 
 private:
     SectionRoles roles_;
+    ElementList* clipboard_ = nullptr;
     ElementList* scripts_ = nullptr;
-    RawSectionFile file_;
+    int32_t reserved_ = 0;
+    int64_t lastTickTime_ = 0;
+    int32_t lastMinute_ = 0;
+    QString folder_;
+    int32_t firstHour_ = 0;
+
+    SectionRoles Roles() override { return roles_; }
+    ProjectValues* Project() override;
+    void SetFolder(const QString& projectPath);
+    bool MakeFolder() const;
 };

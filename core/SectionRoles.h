@@ -24,6 +24,12 @@ public:
     virtual QString CurrentUser() const = 0;
     // Values, names, formats and ranges of the project's addresses.
     virtual ProjectValues& Project() = 0;
+    // The project file's path (empty for a project never saved).
+    virtual QString ProjectPath() const = 0;
+    // One past the highest text-point slot ever used.
+    virtual int TextPointCount() const = 0;
+    // Closes access without asking: nobody logged in, access level -1.
+    virtual void Logout() = 0;
     // A long step on the window thread tells how far it is in the status bar, painted at once;
     // an empty text gives the bar back what it showed before.
     virtual void ShowProgress(const QString& text) { (void)text; }

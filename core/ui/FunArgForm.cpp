@@ -26,8 +26,11 @@ void FunArgForm::Chosen(int32_t value, const QString& name)
     fields_.text = name;
 }
 
-bool FunArgForm::ParseConstant(const QString& text, int32_t& decimals, int32_t& value)
+bool FunArgForm::ParseConstant(const QString& typed, int32_t& decimals, int32_t& value)
 {
+    // A decimal comma, as the engineer types it, counts as the point.
+    QString text = typed;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     decimals = point < 0 ? 0 : int32_t(std::min<qsizetype>(text.size() - point - 1, kMaxDecimals));
     QString digits = text.left(kMaxConstantChars);

@@ -2,6 +2,8 @@
 #include "UiDrive.h"
 #include "app/DocumentElementHost.h"
 #include "app/PrintCommands.h"
+#include "automation/TagProg.h"
+#include "automation/TpProg.h"
 #include "comm/ComPorts.h"
 #include "comm/ModbusPeer.h"
 #include "screens/CVitrel2View.h"
@@ -148,4 +150,38 @@ TEST_F(OperatorLive, AnActionAreaAndAnEditFieldWriteToTheSlave)
     EXPECT_TRUE(SlaveHolds(101, 321)) << peer->Get("hr", 101);
     // The area's register keeps the operator's value.
     EXPECT_EQ(peer->Get("hr", 100), 42);
+}
+
+// An action area of kind "skrypt " runs the script, whose statement writes the point; the value
+// goes on to the slave like any other write.
+TEST_F(OperatorLive, AScriptRunFromAnActionAreaReachesTheSlave)
+{
+    TagProg script;
+    script.SetName(QStringLiteral("plus pięć"));
+    auto* sum = new TagProgFun;
+    sum->SetCode(1);   // "Y = X1 + .. + Xn"
+    sum->Inputs()->Clear();
+    auto* x1 = new TagFunArg;
+    x1->Set(0, setpoint, ARG_PUNKT, QString());
+    auto* x2 = new TagFunArg;
+    x2->Set(0, 5, ARG_STALA, QString());
+    sum->AddInput(x1);
+    sum->AddInput(x2);
+    sum->Output(0)->Set(0, setpoint, ARG_PUNKT, QString());
+    script.AddStatement(sum);
+    rig.doc.GetScripts().AddScript(script);
+
+    auto* runner = new Tav_Akcja;
+    runner->SetRect(CRect(150, 10, 250, 40));
+    runner->SetLevel(101);
+    ElementList actions;
+    actions.AddTail(new TagAkcja(0, AKCJA_SKRYPT, 0, QStringLiteral("Skrypt")));
+    runner->SetActions(&actions);
+    rig.doc.AddElement(runner);
+    Cycle();
+    UiDrive::Pump();
+
+    OperatorClick(view.get(), QPoint(200, 25));
+    EXPECT_EQ(rig.doc.GetValue(setpoint), 8);
+    EXPECT_TRUE(SlaveHolds(100, 8)) << peer->Get("hr", 100);
 }

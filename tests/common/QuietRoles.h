@@ -23,6 +23,9 @@ public:
     bool HasAccess(int) const override { return false; }
     QString CurrentUser() const override { return {}; }
     ProjectValues& Project() override { std::abort(); }
+    QString ProjectPath() const override { return {}; }
+    int TextPointCount() const override { return 0; }
+    void Logout() override {}
 
     void OpenScreen(int) override {}
     int ScreenCount() const override { return 0; }

@@ -30,6 +30,9 @@ public:
     bool HasAccess(int) const override { return true; }
     QString CurrentUser() const override { return {}; }
     ProjectValues& Project() override { return *this; }
+    QString ProjectPath() const override { return {}; }
+    int TextPointCount() const override { return 0; }
+    void Logout() override {}
     PointsDatabase& Database() override { return db_; }
     AddressSpace& Values() override { return space_; }
 

@@ -47,8 +47,7 @@ struct Sections {
     TpRaporty reports{roles, roles, roles};
     TpProg scripts{roles.All()};
     TpBD databases{roles};
-    std::vector<Section> all{Make(reports, "RAPORTY", "raporty.arc"), Make(scripts, "PROGRAMY", "programy.arc"),
-                             Make(databases, "BAZA", "bd.arc")};
+    std::vector<Section> all{Make(reports, "RAPORTY", "raporty.arc"), Make(databases, "BAZA", "bd.arc")};
 };
 }
 

@@ -103,7 +103,7 @@ TEST(FunArgForm, ConstantsAreReadWithTheDecimalsTyped)
     };
     const Case cases[] = {
         {"12.3456", 3, 12345},   // more than 3 decimals are cut
-        {"1,5", 0, 1},           // only a '.' counts decimals
+        {"1,5", 1, 15},          // a decimal comma counts as the point
         {"", 0, 0},
         {"1.25", 2, 125},
         {"-2.5", 1, -25},
