@@ -4,18 +4,13 @@
 // run-start rebuild of 2048 records from today's and yesterday's day files (target 2 s); (c)
 // ReadDay of a 1440-value day (target 0.2 ms). The archive folder lies in a scratch folder of the
 // system's temporary area.
-#include "core/AddressSpace.h"
-#include "core/AddressSpaceHooks.h"
-#include "core/MTime.h"
-#include "core/PointsDatabase.h"
-#include "core/ProjectValues.h"
-#include "core/SectionRoles.h"
+#include "common/QuietRoles.h"
+#include "common/TablesProject.h"
 #include "history/Tav_Rekord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -24,52 +19,26 @@ namespace {
 
 constexpr int kRecords = 2048;
 
-class BenchProject final : public RunTimeServices, public ProjectValues, private AddressSpaceHooks {
+class BenchProject final : public QuietRoles, public TablesProject {
 public:
-    BenchProject()
+    BenchProject() : TablesProject(kRecords)
     {
-        db_.AllocBaza();
-        db_.SetPointCnt(kRecords);
         for (int i = 0; i < kRecords; ++i) {
-            db_.GetPoint(i)->name = QStringLiteral("punkt_%1").arg(i);
-            db_.GetPoint(i)->block = -1;
-            db_.GetPoint(i)->format = int16_t(i % 4);
-            db_.GetValues()[i] = i;
+            db.GetPoint(i)->name = QStringLiteral("punkt_%1").arg(i);
+            db.GetPoint(i)->format = int16_t(i % 4);
+            db.GetValues()[i] = i;
         }
     }
     void Vary(int64_t t)
     {
         for (int i = 0; i < kRecords; ++i)
-            db_.GetValues()[i] = int32_t((i * 7 + t) % 1000);
+            db.GetValues()[i] = int32_t((i * 7 + t) % 1000);
     }
     int64_t now = 0;
     int64_t ProjectTime() override { return now; }
-    void WriteJournal(const QString&) override {}
     int IsRunTime() const override { return 1; }
-    int GetTick() const override { return 0; }
     bool HasAccess(int) const override { return true; }
-    QString CurrentUser() const override { return {}; }
     ProjectValues& Project() override { return *this; }
-    QString ProjectPath() const override { return {}; }
-    int TextPointCount() const override { return 0; }
-    void Logout() override {}
-    PointsDatabase& Database() override { return db_; }
-    AddressSpace& Values() override { return space_; }
-
-private:
-    QString TextPointValue(Adres) const override { return {}; }
-    void SetTextPointValue(Adres, const QString&) override {}
-    QString TextPointName(int) const override { return {}; }
-    QString OperatorName() const override { return {}; }
-    int32_t CurrentScreenNumber() const override { return 0; }
-    int32_t NetworkSysVar(int) const override { return 0; }
-    QString DatabaseItemName(int) const override { return {}; }
-    void SendToDevice(Adres) override {}
-
-    PointsDatabase db_;
-    MTime clock_;
-    std::atomic<int32_t> failedWrites_{0};
-    AddressSpace space_{db_, clock_, static_cast<AddressSpaceHooks&>(*this), failedWrites_};
 };
 
 struct Archive2048 {

@@ -7,6 +7,7 @@
 #include "comm/TagSterArch.h"
 #include "ByteFixture.h"
 #include "platform/Archive.h"
+#include "common/TablesProject.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,27 +172,6 @@ TEST(TagSterArch, CopyTakesEverySettingAndBothValuesOfEachPoint)
 }
 
 namespace {
-// What a section reaches of a project, with no section above the core behind it.
-struct TablesProject : ProjectValues, private AddressSpaceHooks {
-    PointsDatabase db;
-    MTime clock;
-    std::atomic<int32_t> failedWrites{0};
-    AddressSpace space{db, clock, *this, failedWrites};
-
-    PointsDatabase& Database() override { return db; }
-    AddressSpace& Values() override { return space; }
-
-private:
-    QString TextPointValue(Adres) const override { return QString(); }
-    void SetTextPointValue(Adres, const QString&) override {}
-    QString TextPointName(int) const override { return QString(); }
-    QString OperatorName() const override { return QString(); }
-    int32_t CurrentScreenNumber() const override { return 0; }
-    int32_t NetworkSysVar(int) const override { return 0; }
-    QString DatabaseItemName(int) const override { return QString(); }
-    void SendToDevice(Adres) override {}
-};
-
 // A project with channel 0 polled directly, channel 1 through a modem, channel 2 the network
 // server, and one block and one point on each; point 3 is internal, point 4 on a block without a
 // channel.
