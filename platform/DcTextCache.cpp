@@ -18,6 +18,9 @@ std::atomic<int64_t> layouts{0};
 // within tens of megabytes).
 constexpr qsizetype kMaxTexts = 4096;
 constexpr size_t kMaxFonts = 16;
+// The largest text whose pixels are kept (a picture of it is drawn once to find them).
+constexpr int kMaxPixelsSide = 2048;
+constexpr qint64 kMaxPixelsArea = 256 * 1024;
 
 struct Key {
     std::array<uint8_t, LogFont::Size> bytes;
@@ -118,7 +121,9 @@ const std::vector<DcTextCache::Font::Run>* DcTextCache::Font::GlyphPixels(const 
         return nullptr;
     if (!t.pixelsSet) {
         const QRect ink = InkBound(text).translated(0, ascent_);
-        if (ink.isEmpty())
+        // A value display's text is small; a huge one is the painter's to draw, not a picture to keep.
+        if (ink.isEmpty() || ink.width() > kMaxPixelsSide || ink.height() > kMaxPixelsSide
+            || qint64(ink.width()) * ink.height() > kMaxPixelsArea)
             return nullptr;
         t.pixelsSet = true;
         ++layouts;
