@@ -8,6 +8,7 @@
 #include "app/ui/XOpcje.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
+#include "automation/TpProg.h"
 #include "comm/TpNet.h"
 #include "history/TpArchiw.h"
 #include "core/ui/XBaza.h"
@@ -41,6 +42,10 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
     frame.SetHandler(ID_OPTIONS, CMainFrame::RouteView, { [d, f, title] {
         XOpcje::Run(*d, f);
         title();
+    } });
+    frame.SetHandler(ID_SCRIPTS, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetScripts().EditScripts(f))
+            d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_TEXT_LISTS, CMainFrame::RouteFrame, { [d, f] {
         if (d->GetTextLists().EditLists(f))

@@ -5,6 +5,7 @@
 #include "automation/TagLista.h"
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
+#include "automation/ui/XProgList.h"
 #include "core/Tav_String.h"
 #include "core/ElementList.h"
 #include "core/ui/XLista.h"
@@ -94,6 +95,16 @@ QStringList DocumentElementHost::ScriptNames() const
     for (int i = 0; i < count; ++i)
         names << ScriptName(i);
     return names;
+}
+
+bool DocumentElementHost::PickScript(int& index, QWidget* parent)
+{
+    bool changed = false;
+    const bool chosen = XProgList::PickScript(doc_.GetScripts(), index, parent, &changed);
+    // Scripts made in the picker stay, however it ended.
+    if (changed)
+        doc_.SetModifiedFlag();
+    return chosen;
 }
 
 std::vector<ElementHost::TextListEntry> DocumentElementHost::TextListEntries(int32_t id) const

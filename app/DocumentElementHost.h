@@ -31,6 +31,7 @@ public:
     void RunScript(int index) override;
     QString ScriptName(int index) const override;
     QStringList ScriptNames() const override;
+    bool PickScript(int& index, QWidget* parent) override;
     std::vector<TextListEntry> TextListEntries(int32_t id) const override;
     QString TextListName(int32_t id) const override;
     bool PickTextList(int32_t& id, QWidget* parent) override;

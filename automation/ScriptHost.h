@@ -3,6 +3,7 @@
 #include <QString>
 
 class ProjectValues;
+class TpProg;
 
 // What a running script reaches: the program through its roles, and the scripts section for the
 // scripts that a statement names by their position in the list.
@@ -15,6 +16,9 @@ public:
     virtual void RunScript(int index) = 0;
     // 1 and the name when a script has that position; else 0 and the text unchanged.
     virtual int GetScriptName(int index, QString& text) const = 0;
+    // The scripts section itself (the editor's script picker lists and adds to it); null when the
+    // host has none.
+    virtual TpProg* Section() { return nullptr; }
 
 protected:
     ~ScriptHost() = default;

@@ -74,8 +74,9 @@ public:
     // The label alone (the argument dialog's caption): empty for a position without label.
     QString LabelOnly(bool input, int index) const;
     // The argument dialog on that reference, its label as caption; 0 without the reference or
-    // when cancelled. (The dialog's own file carries these.)
-    int EditInput(int index, QWidget* parent = nullptr);
+    // when cancelled. The script of "Uruchom skrypt" is chosen in the host's script list instead
+    // (nothing without one). (The dialog's own file carries these.)
+    int EditInput(int index, QWidget* parent = nullptr, ScriptHost* host = nullptr);
     int EditOutput(int index, QWidget* parent = nullptr);
     // The editor's row: "Y = A - B [IF: a>5] ... (Y : wynik )(A : a, B : 2 )".
     void Describe(QString& text, ScriptHost* host) const;

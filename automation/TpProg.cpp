@@ -1,5 +1,6 @@
 #include "automation/TpProg.h"
 #include "automation/ui/XProgEd.h"
+#include "automation/ui/XProgList.h"
 #include "core/AddressSpace.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
@@ -153,6 +154,15 @@ int TpProg::AddScript(const TagProg& script)
     return 1;
 }
 
+int TpProg::DeleteScript(int index)
+{
+    TagProg* script = GetScript(index);
+    if (!script)
+        return 0;
+    scripts_->Delete(script);
+    return 1;
+}
+
 TagProg* TpProg::GetScript(int index) const
 {
     if (!scripts_ || index < 0 || index >= scripts_->Count())
@@ -186,6 +196,14 @@ void TpProg::EditScript(int index, int statement)
     dialog.SetClipboard(&Clipboard());
     dialog.SetHost(this);
     UiServices::Get().RunModal(dialog);
+}
+
+bool TpProg::EditScripts(QWidget* parent)
+{
+    XProgList dialog(parent);
+    dialog.SetSection(this);
+    const bool ok = UiServices::Get().RunModal(dialog) == QDialog::Accepted;
+    return ok || dialog.Changed();
 }
 
 void TpProg::FindPointRefs(ElementList* hits, int32_t address) const

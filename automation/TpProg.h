@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Archive;
+class QWidget;
 
 // The project's scripts: the list of scripts and its file "programy.arc", the cyclic scripts run
 // on every tick, one script run on demand, the statement clipboard of the script editor, and the
@@ -51,6 +52,8 @@ public:
 
     // Appends a copy of the script; 1.
     int AddScript(const TagProg& script);
+    // Deletes the script at that 0-based position; 0 when there is none.
+    int DeleteScript(int index);
     // Runs the script at that 0-based position once; nothing when there is no such script.
     void RunScript(int index) override;
     // 1 and the name when a script has that index; else 0 and the text unchanged.
@@ -64,6 +67,9 @@ public:
     // Opens the script dialog on that script (the section's own) with that statement selected;
     // nothing when there is no such script.
     void EditScript(int index, int statement);
+    // "S&krypty": the script list on this section; true when it closed with OK or changed the
+    // scripts (its buttons act at once, so a change stays however it closed).
+    bool EditScripts(QWidget* parent = nullptr);
 
     // The scripts, null until created.
     ElementList* GetScripts() const { return scripts_; }
@@ -92,6 +98,7 @@ private:
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;
+    TpProg* Section() override { return this; }
     void SetFolder(const QString& projectPath);
     bool MakeFolder() const;
 };

@@ -86,6 +86,12 @@ QString ElementHost::ScriptName(int index) const
 
 QStringList ElementHost::ScriptNames() const { return {}; }
 
+bool ElementHost::PickScript(int& index, QWidget* parent)
+{
+    (void)index, (void)parent;
+    return false;
+}
+
 std::vector<ElementHost::TextListEntry> ElementHost::TextListEntries(int32_t id) const
 {
     (void)id;

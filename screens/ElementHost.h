@@ -96,6 +96,9 @@ public:
     virtual QString ScriptName(int index) const;
     // Every script's name, in index order.
     virtual QStringList ScriptNames() const;
+    // The script list as a picker ("Wybierz program"), preselected on that index (new scripts may
+    // be made in it): true and the chosen index (-1: none selected) on OK.
+    virtual bool PickScript(int& index, QWidget* parent);
 
     // One entry of a text list.
     struct TextListEntry {

@@ -1,7 +1,9 @@
 #include "automation/ui/XPFun.h"
 #include "automation/ScriptHost.h"
 #include "automation/TagProgFun.h"
+#include "automation/TpProg.h"
 #include "automation/ui/XFunSel.h"
+#include "automation/ui/XProgList.h"
 #include "core/AddressSpace.h"
 #include "core/ProjectValues.h"
 #include "core/ui/XBaza.h"
@@ -19,10 +21,26 @@
 #include <limits>
 
 // The statement's argument dialogs live here, with the widgets.
-int TagProgFun::EditInput(int index, QWidget* parent)
+int TagProgFun::EditInput(int index, QWidget* parent, ScriptHost* host)
 {
     TagFunArg* arg = Input(index);
-    return arg ? arg->Edit(LabelOnly(true, index), false, parent) : 0;
+    if (!arg)
+        return 0;
+    if (GetCode() != FN_URUCHOM_SKRYPT)
+        return arg->Edit(LabelOnly(true, index), false, parent);
+    TpProg* section = host ? host->Section() : nullptr;
+    if (!section)
+        return 0;
+    int32_t decimals = 0;
+    int32_t value = 0;
+    int32_t kind = 0;
+    QString text;
+    arg->Get(decimals, value, kind, text);
+    int script = value;
+    if (!XProgList::PickScript(*section, script, parent))
+        return 0;
+    arg->Set(0, script, ARG_STALA, QStringLiteral("skrypt"));
+    return 1;
 }
 
 int TagProgFun::EditOutput(int index, QWidget* parent)
@@ -255,7 +273,7 @@ void XPFun::DeleteArgument(bool input)
 
 void XPFun::EditArgument(bool input, int row)
 {
-    const int edited = input ? statement_->EditInput(row, this) : statement_->EditOutput(row, this);
+    const int edited = input ? statement_->EditInput(row, this, host_) : statement_->EditOutput(row, this);
     if (edited)
         FillLists();
 }

@@ -277,7 +277,7 @@ void XAkcja::ChooseArgument()
     }
     case AkcjaForm::kScriptPicker: {
         int index = form_.Point();
-        if (ChooseScript(index))
+        if (host_.PickScript(index, this))
             form_.TakeScript(index);
         break;
     }
@@ -299,33 +299,6 @@ void XAkcja::ChooseArgument()
     ShowBuilt();
     if (form_.ValueEnabled())
         value_->setText(typed);
-}
-
-// Stand-in for the script list's select mode until the scripts section has its list dialog: the
-// scripts' names, the given one preselected; OK gives the selected index (-1: none selected).
-bool XAkcja::ChooseScript(int& index)
-{
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Wybierz program"));
-    auto* list = new QListWidget(&dialog);
-    list->addItems(host_.ScriptNames());
-    if (index >= 0 && index < list->count())
-        list->setCurrentRow(index);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QListWidgetItem* item = list->currentItem();
-    index = item && item->isSelected() ? list->row(item) : -1;
-    return true;
 }
 
 void XAkcja::ChooseTextList()

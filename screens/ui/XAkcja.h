@@ -14,7 +14,7 @@ class Tav_Akcja;
 // closing actions, menu items, edit fields, library symbols), its click trigger, required access
 // level, condition, hint and Tab key flag. OK writes them into the area; Cancel leaves it as it
 // was. The logic is AkcjaForm's; the pickers are the host's (screens, text lists), the point
-// picker (XBaza) and a script list.
+// picker (XBaza) and the script list.
 class XAkcja : public QDialog {
     Q_OBJECT
 public:
@@ -102,8 +102,6 @@ private:
     void KindChosen(int index);
     void ChooseArgument();
     void ChooseTextList();
-    // The script list in select mode: the chosen index, or false.
-    bool ChooseScript(int& index);
     void ChooseConditionPoint();
     void InsertBuilt();
     void ChangeSelected();

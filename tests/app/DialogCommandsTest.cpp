@@ -12,6 +12,11 @@
 #include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
 #include "core/ui/XLista.h"
+#include "TestUi.h"
+#include "automation/TagProg.h"
+#include "automation/TpProg.h"
+#include "automation/ui/XProgList.h"
+#include <QListWidget>
 #include <QPushButton>
 #include "platform/Cp1250.h"
 #include "platform/DcTypes.h"
@@ -171,6 +176,35 @@ TEST_F(DialogCommandsTest, ListCommandsOpenTheListEditorOnTheirSection)
         EXPECT_EQ(caption, c.caption);
         EXPECT_FALSE(cancelShown) << c.id;
     }
+}
+
+// "S&krypty" opens the script list on the project's scripts: closed unchanged it leaves the project
+// as it was; a script copied in it marks the project modified however the list closed.
+TEST_F(DialogCommandsTest, ScriptsCommandOpensTheScriptList)
+{
+    TagProg script;
+    script.SetName(QStringLiteral("Start"));
+    doc.GetScripts().AddScript(script);
+    doc.SetModifiedFlag(false);
+    TestUi ui;
+    bool copy = false;
+    QString caption;
+    ui.OnDialog<XProgList>(std::function<int(XProgList&)>([&](XProgList& d) {
+        EXPECT_TRUE(d.Initialise());
+        caption = d.windowTitle();
+        if (copy) {
+            d.List()->setCurrentRow(0);
+            d.CopyButton()->click();
+        }
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_TRUE(frame->OnCommand(ID_SCRIPTS));
+    EXPECT_EQ(caption, QStringLiteral("Lista skryptów"));
+    EXPECT_FALSE(doc.IsModified());
+    copy = true;
+    EXPECT_TRUE(frame->OnCommand(ID_SCRIPTS));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetScripts().GetScriptCount(), 2);
 }
 
 }   // namespace

@@ -1,6 +1,12 @@
 #include "RunTimeRig.h"
 #include "ScriptedPrompt.h"
 #include "app/DocumentElementHost.h"
+#include "TestUi.h"
+#include "automation/TagProg.h"
+#include "automation/TpProg.h"
+#include "automation/ui/XProgList.h"
+#include <QListWidget>
+#include <QPushButton>
 #include "app/Tav_Login.h"
 #include "automation/TagLista.h"
 #include "core/Tav_String.h"
@@ -125,4 +131,41 @@ TEST(DocumentElementHost, TextListsScriptsAndScreensOfTheDocument)
     EXPECT_EQ(rig.Only({QStringLiteral("views")}), QStringList{QStringLiteral("views 5")});
     ASSERT_FALSE(rig.log.isEmpty());
     EXPECT_EQ(rig.log.last(), QStringLiteral("views 5"));
+}
+
+// The action dialog's script picker is the project's script list in select mode, preselected on
+// the index; a script made in it marks the project modified even when the pick is cancelled.
+TEST(DocumentElementHost, ScriptPickerIsTheScriptList)
+{
+    RunTimeRig rig;
+    DehScope scope(rig.doc);
+    for (const char* name : {"Pompa 2", "Pompa"}) {
+        TagProg script;
+        script.SetName(QString::fromUtf8(name));
+        rig.doc.GetScripts().AddScript(script);
+    }
+    rig.doc.SetModifiedFlag(false);
+    TestUi ui;
+    std::vector<int> preselected;
+    ui.OnDialog<XProgList>(std::function<int(XProgList&)>([&](XProgList& d) {
+        EXPECT_TRUE(d.Initialise());
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Wybierz program"));
+        preselected.push_back(d.List()->currentRow());
+        if (preselected.size() == 1) {
+            d.CopyButton()->click();
+            d.DeleteButton()->click();   // "Anuluj"
+        } else {
+            d.List()->setCurrentRow(2);
+            d.OkButton()->click();
+        }
+        return d.result();
+    }));
+    int index = 1;
+    EXPECT_FALSE(scope.host.PickScript(index, nullptr));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(rig.doc.IsModified());
+    EXPECT_EQ(scope.host.ScriptNames(), (QStringList{"Pompa 2", "Pompa", "Pompa"}));
+    EXPECT_TRUE(scope.host.PickScript(index, nullptr));
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(preselected, (std::vector<int>{1, 1}));
 }

@@ -91,6 +91,8 @@ public:
     QStringList journal;
     std::vector<int> scriptsRun;
     QStringList scripts;
+    std::vector<std::optional<int>> scriptPicks;   // answers (nullopt: cancelled)
+    std::vector<int> scriptPicksAsked;             // the preselected indexes
     struct TextList {
         QString name;
         std::vector<TextListEntry> entries;
@@ -137,6 +139,17 @@ public:
         return index >= 0 && index < scripts.size() ? scripts[index] : QString();
     }
     QStringList ScriptNames() const override { return scripts; }
+    bool PickScript(int& index, QWidget*) override
+    {
+        scriptPicksAsked.push_back(index);
+        if (scriptPicks.empty())
+            return false;
+        const std::optional<int> answer = scriptPicks.front();
+        scriptPicks.erase(scriptPicks.begin());
+        if (answer)
+            index = *answer;
+        return answer.has_value();
+    }
     std::vector<TextListEntry> TextListEntries(int32_t id) const override
     {
         const auto it = textLists.find(id);

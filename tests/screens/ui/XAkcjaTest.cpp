@@ -153,18 +153,18 @@ TEST(XAkcja, BuildsAnActionWithThePickersAndWritesItOnOk)
     EXPECT_FALSE(dialog.ValueEdit()->isEnabled());
     dialog.InsertButton()->click();
 
-    // A script, through the script list.
+    // A script, through the host's script picker: a cancelled pick keeps none, the next one takes
+    // the index chosen.
     ChooseKind(dialog, AKCJA_SKRYPT);
-    UiDrive::WhenModalUp([] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* list = modal ? modal->findChild<QListWidget*>() : nullptr;
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(UiDrive::Lines(list), (QStringList{"Start", "Stop"}));
-        list->setCurrentRow(1);
-        static_cast<QDialog*>(modal)->accept();
-    });
+    w.host.scriptPicks = {std::nullopt, 1, std::nullopt};
+    const QString before = dialog.NameEdit()->text();
+    dialog.ArgumentButton()->click();
+    EXPECT_EQ(dialog.NameEdit()->text(), before);
     dialog.ArgumentButton()->click();
     EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Stop"));
+    dialog.ArgumentButton()->click();   // the chosen script preselected, kept when cancelled
+    EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(w.host.scriptPicksAsked.back(), 1);
     dialog.InsertButton()->click();
 
     ScriptedPrompt prompt;
