@@ -5,6 +5,7 @@
 #include "automation/TagLista.h"
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
+#include "history/TpArchiw.h"
 #include "core/Tav_String.h"
 #include "core/ElementList.h"
 #include "core/ui/XLista.h"
@@ -149,3 +150,7 @@ QWidget* DocumentElementHost::MainWindow() const
     CVitrel2View* view = CVitrel2View::GetActiveView();
     return view ? view->window() : nullptr;
 }
+
+TpArchiw* DocumentElementHost::TrendArchives() { return &doc_.GetArchives(); }
+
+QDateTime DocumentElementHost::TrendNow() { return QDateTime::currentDateTime(); }

@@ -364,21 +364,51 @@ void TagTrend::DrawScale(Dc& dc)
     dc.SelectFont(previousFont);
 }
 
+void TagTrend::Read(Archive& ar)
+{
+    const int32_t version = ar.ReadInt32();
+    const int32_t bold = ar.ReadInt32();
+    const int32_t rangesBound = ar.ReadInt32();
+    const int32_t drawRanges = ar.ReadInt32();
+    const COLORREF color = ar.ReadUInt32();
+    const int32_t point = ar.ReadInt32();
+    const int32_t bottom = ar.ReadInt32();
+    const int32_t top = ar.ReadInt32();
+    int32_t smooth = smoothing;
+    int32_t fill = filling;
+    if (version > 0) {
+        smooth = ar.ReadInt32();
+        fill = ar.ReadInt32();
+    }
+    bold_ = bold;
+    rangesBound_ = rangesBound;
+    drawRanges_ = drawRanges;
+    color_ = color;
+    point_ = point;
+    bottom_ = bottom;
+    top_ = top;
+    smoothing = smooth;
+    filling = fill;
+}
+
+void TagTrend::Write(Archive& ar) const
+{
+    ar.WriteInt32(kRecordVersion);
+    ar.WriteInt32(bold_);
+    ar.WriteInt32(rangesBound_);
+    ar.WriteInt32(drawRanges_);
+    ar.WriteUInt32(color_);
+    ar.WriteInt32(point_);
+    ar.WriteInt32(bottom_);
+    ar.WriteInt32(top_);
+    ar.WriteInt32(smoothing);
+    ar.WriteInt32(filling);
+}
+
 int TagTrend::Load(Archive& ar)
 {
     try {
-        const int32_t version = ar.ReadInt32();
-        bold_ = ar.ReadInt32();
-        rangesBound_ = ar.ReadInt32();
-        drawRanges_ = ar.ReadInt32();
-        color_ = COLORREF(ar.ReadInt32());
-        point_ = ar.ReadInt32();
-        bottom_ = ar.ReadInt32();
-        top_ = ar.ReadInt32();
-        if (version > 0) {
-            smoothing = ar.ReadInt32();
-            filling = ar.ReadInt32();
-        }
+        Read(ar);
         return 1;
     } catch (const FileError&) {
         return 0;
@@ -388,16 +418,7 @@ int TagTrend::Load(Archive& ar)
 int TagTrend::Save(Archive& ar) const
 {
     try {
-        ar.WriteInt32(kRecordVersion);
-        ar.WriteInt32(bold_);
-        ar.WriteInt32(rangesBound_);
-        ar.WriteInt32(drawRanges_);
-        ar.WriteInt32(int32_t(color_));
-        ar.WriteInt32(point_);
-        ar.WriteInt32(bottom_);
-        ar.WriteInt32(top_);
-        ar.WriteInt32(smoothing);
-        ar.WriteInt32(filling);
+        Write(ar);
         return 1;
     } catch (const FileError&) {
         return 0;

@@ -50,9 +50,12 @@ public:
     void DrawLine(Dc& dc, bool visible);
     void DrawScale(Dc& dc);
 
-    // The pen record; 1 when read or written, 0 when the stream failed (what was read stays).
+    // The pen record; 1 when read or written, 0 when the stream failed (the pen keeps its fields).
     int Load(Archive& ar);
     int Save(Archive& ar) const;
+    // The same inside a record being read or written: a FileError goes on to the caller.
+    void Read(Archive& ar);
+    void Write(Archive& ar) const;
     // Every field (the owner and index too; the trend sets its own afterwards).
     void Assign(const TagTrend& other);
 

@@ -4,6 +4,7 @@
 #include "history/TagTrend.h"
 #include "history/TpArchiw.h"
 #include "history/TrendOwner.h"
+#include "history/TrendServices.h"
 #include "screens/TestElementHost.h"
 #include <QDateTime>
 #include <QDir>
@@ -53,10 +54,18 @@ inline QDateTime TrendAt(int y, int mo, int d, int h, int mi)
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime);
 }
 
+// The element host with the trend services: this world's archives and clock.
+struct TrendHost : TestElementHost, TrendServices {
+    TpArchiw* archives = nullptr;
+    QDateTime now;
+    TpArchiw* TrendArchives() override { return archives; }
+    QDateTime TrendNow() override { return now; }
+};
+
 struct TrendWorld {
     BazaTestDocument doc;
     TrendRoles roles{doc};
-    TestElementHost host;
+    TrendHost host;
     QTemporaryDir dir;
     TpArchiw archives{roles, roles};
     TrendTestOwner owner;
@@ -73,6 +82,7 @@ struct TrendWorld {
         host.runTime = 1;
         archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));
         owner.archives = &archives;
+        host.archives = &archives;
     }
 
     // A record of the point (one-minute or quarter-hour files).
