@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 // Trends over a small project: points "p0".."p15" (format 1), the archive section in a temporary
