@@ -8,6 +8,7 @@
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
 #include "core/TagFind.h"
+#include "history/HistoryElements.h"
 #include "history/TpRaporty.h"
 
 CVitrel2Doc::CVitrel2Doc()
@@ -24,6 +25,8 @@ CVitrel2Doc::CVitrel2Doc()
                          views_.update(hint);
                  } })
 {
+    // Screens read from now on make trends, not their stand-ins.
+    RegisterHistoryElements();
     RegisterPointFinders();
     sections_->journal.SetWarn([this](const QString& text, unsigned style) { ShowMessage(text, style); });
     TpObrazy::ViewHooks& screenHooks = sections_->screens.Hooks();

@@ -6,6 +6,7 @@
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
 #include "automation/ui/XProgList.h"
+#include "history/TpArchiw.h"
 #include "core/Tav_String.h"
 #include "core/ElementList.h"
 #include "core/ui/XLista.h"
@@ -160,3 +161,7 @@ QWidget* DocumentElementHost::MainWindow() const
     CVitrel2View* view = CVitrel2View::GetActiveView();
     return view ? view->window() : nullptr;
 }
+
+TpArchiw* DocumentElementHost::TrendArchives() { return &doc_.GetArchives(); }
+
+QDateTime DocumentElementHost::TrendNow() { return QDateTime::currentDateTime(); }

@@ -1,12 +1,14 @@
 #pragma once
+#include "history/TrendServices.h"
 #include "screens/ElementHost.h"
 
 class CVitrel2Doc;
 
 // The open document as the screen elements see it: its project, mode, tick, print mapping,
-// drawing defaults and current screen; the active view for repaints, menus and dialogs; and for
-// the operator's actions the screens, scripts, text lists, journal and access of its sections.
-class DocumentElementHost final : public ElementHost {
+// drawing defaults and current screen; the active view for repaints, menus and dialogs; for
+// the operator's actions the screens, scripts, text lists, journal and access of its sections;
+// and for the trends its archive section and the local clock.
+class DocumentElementHost final : public ElementHost, public TrendServices {
 public:
     explicit DocumentElementHost(CVitrel2Doc& document) : doc_(document) {}
 
@@ -38,6 +40,9 @@ public:
     bool HasAccess(int requiredLevel) const override;
     int AccessLevel() const override;
     QWidget* MainWindow() const override;
+
+    TpArchiw* TrendArchives() override;
+    QDateTime TrendNow() override;
 
 private:
     CVitrel2Doc& doc_;

@@ -1,7 +1,7 @@
 // One screen element's record, read alone, then used as the editor, the run time and a print use
 // it: drawn, hit-tested, moved and clicked. The input is
 //
-//   byte     the element type, of 1, 3, 5, 6, 7, 9, 10, 11 (the value modulo 8 picks it)
+//   byte     the element type, of 1, 3, 5, 6, 7, 9, 10, 11, 8 (the value modulo 9 picks it)
 //   byte     bits 0-2 the file version (modulo 5), bit 3 read outside a screen file
 //   int32 x2 the move (held within a screen's reach, as a drag is)
 //   int32 x2 the point clicked and hit-tested
@@ -14,6 +14,7 @@
 // one round, saves to the same bytes.
 #include "FuzzSupport.h"
 #include "common/ScriptedPrompt.h"
+#include "history/HistoryElements.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "screens/CVitrel2View.h"
@@ -63,7 +64,7 @@ private:
 };
 
 constexpr int kTypes[] = {ELEM_LINIA, ELEM_TEKST, ELEM_PROSTOKAT, ELEM_AKCJA,
-                          ELEM_BITMAPA, ELEM_WYSWIETLACZ, ELEM_LIBOBJ, ELEM_EDIT};
+                          ELEM_BITMAPA, ELEM_WYSWIETLACZ, ELEM_LIBOBJ, ELEM_EDIT, ELEM_TREND};
 
 // An A4 page at 600 dpi.
 constexpr PrinterMetrics kPrinter{4960, 7016, 600, 600};
@@ -132,6 +133,7 @@ void HitTests(Tav_ObrElem& element, const CPoint& p)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Init();
+    RegisterHistoryElements();
     Fuzz::Prompt().Clear();
     ByteReader in(data, size);
     const int type = kTypes[in.Byte() % std::size(kTypes)];

@@ -1,4 +1,4 @@
-// Screen files ("o<N>.obr", ".o2b"), read with the program's element classes. The first byte
+// Screen files ("o<N>.obr", ".o2b"), read with the program's element classes (the trend too). The first byte
 // picks the reader: bit 0 a print page (ids from 3000) instead of the current screen, bit 1 the
 // head alone, as the index scan reads it. The rest is the file.
 //
@@ -7,6 +7,7 @@
 // elements, and after one round (older layouts become the newest) writing is stable.
 #include "FuzzSupport.h"
 #include "common/ScriptedPrompt.h"
+#include "history/HistoryElements.h"
 #include "platform/Archive.h"
 #include "screens/ScreenFile.h"
 #include "screens/TagTmpObr.h"
@@ -101,6 +102,7 @@ void Current(const QByteArray& file)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Init();
+    RegisterHistoryElements();
     Fuzz::Prompt().Clear();
     ByteReader in(data, size);
     const uint8_t mode = in.Byte();

@@ -20,7 +20,7 @@ class QWidget;
 // The operator's services are kept here too: screens opened, device writes queued, journal lines,
 // scripts run and the access rule are recorded or set by the test; the screen titles, scripts and
 // text lists are the test's; the screen and text-list pickers give the queued answers.
-class TestElementHost final : public ElementHost {
+class TestElementHost : public ElementHost {
 public:
     struct Request {
         CRect rect;

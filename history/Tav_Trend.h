@@ -1,0 +1,162 @@
+#pragma once
+#include "history/TagTrend.h"
+#include "history/TrendOwner.h"
+#include "platform/LogFont.h"
+#include "screens/Tav_ObrElem.h"
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The trend element (screen element type 8): up to eight archived points plotted against time in
+// a rectangle of a screen, with a title, a time axis, a grid, a legend and each pen's range. Its
+// period mode shows the last 1, 10 or 60 minutes or 8, 16 or 24 hours, the day modes optionally
+// from a fixed start hour. In run time and on the printer the pens draw their lines; in the
+// editor only the frame shows. Window thread.
+class Tav_Trend : public Tav_ObrElem, public TrendOwner {
+public:
+    static constexpr int16_t kTypeCode = ELEM_TREND;
+    static constexpr int kPens = 8;
+    static constexpr int32_t kRecordVersion = 6;
+    static constexpr int kSeriesSize = 100;
+
+    // One row of the period table.
+    struct PeriodMode {
+        int timeDivisions;
+        int labelStep;
+        const char* text;      // the title's prefix
+        int spanMinutes;
+    };
+    // Null for a period outside 0-5.
+    static const PeriodMode* ModeOf(int32_t period);
+
+    Tav_Trend();
+    // The settings, the fonts, the pens and the series; the live view, no cursor and no buttons.
+    Tav_Trend(const Tav_Trend& other);
+    Tav_Trend& operator=(const Tav_Trend&) = delete;
+    ~Tav_Trend() override;
+
+    Tav_Trend* NewInstance() override { return new Tav_Trend; }
+    void CopyFrom(const Tav_Element& other) override;
+    std::unique_ptr<Tav_Trend> Clone() const { return std::make_unique<Tav_Trend>(*this); }
+
+    // Background, frame and, in run time or on the printer, the pens.
+    void Draw(Dc* dc, int hint) override;
+    // The pens refreshed; a repaint asked for what changed, once a second on tick 1.
+    void Update(CVitrel2View* view, int hint) override;
+    // A screen hit at the top-left corner when a pen shows the point.
+    void FindPoint(ElementList& hits, int32_t address, int screen) override;
+
+    // Reads the record of any version; 1 when read. A short or damaged record throws FileError on
+    // to the screen reader (in a screen file) or gives 0, and leaves the element as it was.
+    int Load(Archive& ar) override;
+    // Writes the type code and the newest record; 0 when the archive failed.
+    int Save(Archive& ar) override;
+
+    // Background, layout, title, axis, frame, grid and legend.
+    void DrawFrame(Dc& dc, bool fillBackground);
+    void DrawGrid(Dc& dc, int timeDivisions);
+    void DrawLegend(Dc& dc);
+
+    // --- TrendOwner ---
+    int IsPreviewActive() const override { return previewActive_; }
+    int32_t GetPeriod() const override { return period_; }
+    int32_t GetFixedStart() const override { return fixedStart_; }
+    int32_t GetStartHour() const override { return startHour_; }
+    COLORREF GetBackColor() const override { return backColor_; }
+    QDateTime GetWindowStart() const override { return windowStart_; }
+    QDateTime GetWindowEnd() const override { return windowEnd_; }
+    const CRect& GetPlotRect() const override { return plotRect_; }
+    const LogFont& GetFont() const override { return font_; }
+    // Through the element host, when it gives trend services.
+    TpArchiw* TrendArchives() override;
+    QDateTime TrendNow() override;
+
+    // --- settings ---
+    void SetPeriod(int32_t period) { period_ = period; }
+    void SetFixedStart(int32_t fixed) { fixedStart_ = fixed; }
+    // Held within 0-23.
+    void SetStartHour(int32_t hour);
+    const QString& GetTitle() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+    int32_t GetFrameOn() const { return frameOn_; }
+    void SetFrameOn(int32_t on) { frameOn_ = on; }
+    int32_t GetGridOn() const { return gridOn_; }
+    void SetGridOn(int32_t on) { gridOn_ = on; }
+    int32_t GetTitleOn() const { return titleOn_; }
+    void SetTitleOn(int32_t on) { titleOn_ = on; }
+    int32_t GetPeriodInTitle() const { return periodInTitle_; }
+    void SetPeriodInTitle(int32_t on) { periodInTitle_ = on; }
+    COLORREF GetLabelColor() const { return labelColor_; }
+    void SetLabelColor(COLORREF c) { labelColor_ = c; }
+    COLORREF GetGridColor() const { return gridColor_; }
+    void SetGridColor(COLORREF c) { gridColor_ = c; }
+    void SetBackColor(COLORREF c) { backColor_ = c; }
+    void SetLineColor(COLORREF c) { lineColor_ = c; }
+    int32_t GetDivisions() const { return divisions_; }
+    void SetDivisions(int32_t d) { divisions_ = d; }
+    COLORREF GetCursorColor() const { return cursorColor_; }
+    void SetCursorColor(COLORREF c) { cursorColor_ = c; }
+    int32_t GetSpare1() const { return spare1_; }
+    void SetSpare1(int32_t v) { spare1_ = v; }
+    int32_t GetSpare2() const { return spare2_; }
+    void SetSpare2(int32_t v) { spare2_ = v; }
+    void GetCursorOptions(int32_t& legendOn, int32_t& archiveCursorOn, int32_t& previewOn) const;
+    void SetCursorOptions(int32_t legendOn, int32_t archiveCursorOn, int32_t previewOn);
+    void SetFont(const LogFont& font) { font_ = font; }
+    // Pen 0-7; null for another index.
+    TagTrend* GetPen(int index);
+    const TagTrend* GetPen(int index) const;
+    const QString& GetStartDateText() const { return startDateText_; }
+    const QString& GetEndDateText() const { return endDateText_; }
+
+private:
+    COLORREF lineColor_ = 0xFFFF00;
+    COLORREF labelColor_ = 0xCFCFCF;
+    COLORREF spareColor_ = 0x7F7F00;
+    COLORREF gridColor_ = 0xCFCFCF;
+    COLORREF backColor_ = 0x7F0000;
+    int32_t spareValue_ = -1;
+    QString title_ = QStringLiteral("Trend");
+    LogFont font_;
+    LogFont spareFont1_;
+    LogFont spareFont2_;
+    QString seriesTopText_ = QStringLiteral("100.0");
+    QString seriesBottomText_ = QStringLiteral("0.0");
+    int32_t seriesTop_ = 1000;
+    int32_t seriesBottom_ = 0;
+    std::array<int32_t, kSeriesSize> seriesValues_;
+    int32_t period_ = 0;
+    int32_t fixedStart_ = 0;
+    int32_t startHour_ = 0;
+    int32_t frameOn_ = 1;
+    int32_t gridOn_ = 1;
+    int32_t seriesBold_ = 1;
+    CRect plotRect_;
+    std::array<TagTrend, kPens> pens_;
+    int32_t cursorXDrawn_ = 0;
+    int32_t cursorX_ = 0;
+    int32_t cursorIndex_ = 0;
+    COLORREF cursorColor_ = 0;
+    int32_t divisions_ = 4;
+    QDateTime windowEnd_;
+    QDateTime windowStart_;
+    int32_t previewActive_ = 0;
+    int32_t archiveCursorOn_ = 0;
+    int32_t legendOn_ = 0;
+    int32_t previewOn_ = 0;
+    int32_t periodInTitle_ = 1;
+    int32_t seriesRangesBound_ = 0;
+    QString startDateText_;
+    QString endDateText_;
+    int32_t titleOn_ = 1;
+    int32_t spare1_ = 0;
+    int32_t spare2_ = 1;
+
+    void AttachPens();
+    void Assign(const Tav_Trend& other);
+    // The element's rectangle put in order, and the track rectangle with it.
+    void Normalise();
+    QString LegendName(const TagTrend& pen) const;
+};
