@@ -1,17 +1,16 @@
 #include "history/Tav_Raport.h"
 #include "core/AddressSpace.h"
+#include "core/Adres.h"
 #include "core/MTime.h"
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
 #include "core/TagFind.h"
 #include "history/Tav_RapLn.h"
 #include "platform/Archive.h"
-#include "platform/Cp1250.h"
+#include "platform/Paths.h"
 #include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <new>
 
@@ -162,10 +161,17 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
         if (endPoint_ < 0 || startPoint_ < 0)
             return false;
         AddressSpace& values = services.Project().Values();
-        if (values.GetValue(startPoint_) != 0 && periodStart_ == 0)
+        // A point without a value (no link yet) triggers nothing.
+        const auto on = [&](int32_t point) {
+            const int32_t v = values.GetValue(point);
+            return v != 0 && v != BRAK_WARTOSCI;
+        };
+        if (on(startPoint_) && periodStart_ == 0)
             periodStart_ = now;
-        return values.GetValue(endPoint_) != 0;
+        return on(endPoint_);
     }
+    if (now < retryAt_)
+        return false;
     const MTime::Calendar c = MTime::LocalCalendar(now * 1000);
     if (c.hour == lastHour_)
         return false;
@@ -306,8 +312,8 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
     QString path = folder;
     for (const QString& part : { QStringLiteral("/ROK_%1").arg(c.year), QStringLiteral("/MSC_%1").arg(c.month),
                                  QStringLiteral("/DZN_%1").arg(c.day) }) {
-        path += part;
-        if (!QDir(path).exists() && !QDir().mkdir(path)) {
+        path = Paths::Resolve(path + part);
+        if (!Paths::MakeFolder(path)) {
             if (folderError)
                 *folderError = path;
             return QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
@@ -320,8 +326,7 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
     const QString file = ReportPath(folder, c.year, c.month, c.day, hour);
     const QByteArray text = ReportText(now, services, archives);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+    if (!Paths::WriteAtomically(Paths::Resolve(file), text))
         return QStringLiteral("Nie mogę zapisać raportu: ") + file;
     return {};
 }
@@ -357,7 +362,7 @@ void Tav_Raport::LoadState(const QString& folder)
     lastGeneration_ = 0;
     periodStart_ = 0;
     lastHour_ = -1;
-    QFile file(StatePath(folder));
+    QFile file(Paths::Resolve(StatePath(folder)));
     if (!file.open(QIODevice::ReadOnly))
         return;
     TakeState(file.read(kStateBytes + 1));
@@ -365,9 +370,7 @@ void Tav_Raport::LoadState(const QString& folder)
 
 bool Tav_Raport::SaveState(const QString& folder) const
 {
-    QSaveFile file(StatePath(folder));
-    const QByteArray bytes = StateBytes();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return Paths::WriteAtomically(Paths::Resolve(StatePath(folder)), StateBytes());
 }
 
 std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int year, int month, int day,
@@ -375,7 +378,7 @@ std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int 
 {
     if (period_ == Shift8h && ShiftHour(hour) != hour)
         hour = startHour_;
-    QFile file(ReportPath(folder, year, month, day, hour));
+    QFile file(Paths::Resolve(ReportPath(folder, year, month, day, hour)));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReportFile)
         return std::nullopt;
     const QByteArray data = file.readAll();

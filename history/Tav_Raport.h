@@ -106,11 +106,15 @@ public:
     void SetLastGeneration(int64_t t) { lastGeneration_ = t; }
     int32_t GetLastHour() const { return lastHour_; }
     void SetLastHour(int32_t h) { lastHour_ = h; }
+    // After a report that could not be written: the schedule looks again from this time on.
+    void SetRetryAt(int64_t t) { retryAt_ = t; }
+    int64_t GetRetryAt() const { return retryAt_; }
 
 private:
     int64_t lastGeneration_ = 0;
     int64_t periodStart_ = 0;
     int32_t lastHour_ = -1;
+    int64_t retryAt_ = 0;
     int32_t id_ = -1;
     QString name_ = QStringLiteral("Nowy raport");
     int32_t endPoint_ = -1;
