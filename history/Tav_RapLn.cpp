@@ -12,6 +12,14 @@
 #include <array>
 
 namespace {
+// A text line; a line end written as CR CR LF leaves no CR in the text, which would not read back.
+QString ReadText(Archive& ar)
+{
+    QString text = ar.ReadLine();
+    while (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
 constexpr int kDayMinutes = 1440;
 constexpr int64_t kDay = 86400;
 // A period walked day by day stops here: a state years old must not hold the window thread.
@@ -123,7 +131,7 @@ void Tav_RapLn::CopyFrom(const Tav_Element& other)
 
 void Tav_RapLn::Load(Archive& ar)
 {
-    label_ = ar.ReadLine();
+    label_ = ReadText(ar);
     kind_ = ar.ReadInt32();
     point_ = ar.ReadInt32();
     max_ = ar.ReadInt32();
@@ -131,7 +139,7 @@ void Tav_RapLn::Load(Archive& ar)
     avg_ = ar.ReadInt32();
     setFlag_ = ar.ReadInt32();
     setValue_ = ar.ReadInt32();
-    setText_ = ar.ReadLine();
+    setText_ = ReadText(ar);
 }
 
 void Tav_RapLn::Save(Archive& ar) const

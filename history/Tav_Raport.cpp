@@ -15,6 +15,14 @@
 #include <new>
 
 namespace {
+// A text line; a line end written as CR CR LF leaves no CR in the text, which would not read back.
+QString ReadText(Archive& ar)
+{
+    QString text = ar.ReadLine();
+    while (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
 // A report file longer than this is not a report this program wrote.
@@ -80,8 +88,8 @@ int Tav_Raport::AddLine(const Tav_RapLn& line, int afterId)
 
 void Tav_Raport::Load(Archive& ar)
 {
-    name_ = ar.ReadLine();
-    title_ = ar.ReadLine();
+    name_ = ReadText(ar);
+    title_ = ReadText(ar);
     lastGeneration_ = ar.ReadInt64();
     mode_ = ar.ReadInt32();
     startPoint_ = ar.ReadInt32();
@@ -381,7 +389,11 @@ std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int 
     QFile file(Paths::Resolve(ReportPath(folder, year, month, day, hour)));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReportFile)
         return std::nullopt;
-    const QByteArray data = file.readAll();
+    return TextBlock(file.readAll());
+}
+
+QByteArray Tav_Raport::TextBlock(const QByteArray& data)
+{
     QByteArray block;
     block.reserve(data.size() + 2);
     qsizetype from = 0;
@@ -391,7 +403,7 @@ std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int 
         if (end < 0)
             end = data.size();
         QByteArray line = data.mid(from, end - from);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         // The block ends at its zero byte: one inside a line would cut the report short.
         line.replace('\0', ' ');

@@ -78,6 +78,9 @@ public:
     // The text block of a stored report file (lines each ended by LF, then a zero byte); none when
     // the file is missing. `hour` picks an hourly report's file (and an 8-hour report's shift).
     std::optional<QByteArray> LoadReportText(const QString& folder, int year, int month, int day, int hour) const;
+    // A report file's bytes as that block: each line (CRs before its LF dropped) ended by one LF,
+    // a zero byte inside a line made a blank, then the closing zero byte.
+    static QByteArray TextBlock(const QByteArray& fileBytes);
 
     // The shift hour (start hour, +8 or +16) whose shift holds that hour.
     int ShiftHour(int hour) const;
