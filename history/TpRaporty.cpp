@@ -38,6 +38,7 @@ void TpRaporty::Reset()
     lastTick_ = 0;
     nextId_ = 0;
     loadNotice_.clear();
+    told_.clear();
 }
 
 void TpRaporty::Load(const QString& projectPath)
@@ -47,6 +48,7 @@ void TpRaporty::Load(const QString& projectPath)
     EnsureList();
     reports_->Clear();
     loadNotice_.clear();
+    told_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -200,10 +202,13 @@ void TpRaporty::Tick()
             if (!failure.isEmpty())
                 services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
             if (!folderError.isEmpty())
-                messages_ << failure;
+                Tell(failure);
+            else if (failure.isEmpty())
+                told_.clear();
             continue;
         }
         if (failure.isEmpty()) {
+            told_.clear();
             report->SetRetryAt(0);
             report->SetLastGeneration(services_.ProjectTime());
             if (!report->SaveState(folder_))
@@ -216,9 +221,17 @@ void TpRaporty::Tick()
         report->SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
         services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
         if (!folderError.isEmpty())
-            messages_ << failure;
+            Tell(failure);
     }
     ticking_ = false;
+}
+
+void TpRaporty::Tell(const QString& text)
+{
+    if (told_.contains(text))
+        return;
+    told_ << text;
+    messages_ << text;
 }
 
 std::optional<QByteArray> TpRaporty::LoadReportText(const Tav_Raport& report, int year, int month, int day,

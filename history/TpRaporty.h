@@ -81,7 +81,8 @@ public:
     // manual, never one it fetches itself), hour 0; none when there is none.
     std::optional<QByteArray> AnswerRequest(const QString& name, int year, int month, int day) const;
 
-    // The boxes the ticks asked for, for the frame to show after the tick; taken.
+    // The boxes the ticks asked for, for the frame to show after the tick; taken. A fault is told
+    // once until a report is written again (the journal has a line for every try).
     QStringList TakeMessages() { return std::exchange(messages_, {}); }
     // What the last load has to tell once the project is open (a damaged file); taken.
     QString TakeLoadNotice() { return std::exchange(loadNotice_, {}); }
@@ -99,10 +100,11 @@ private:
     Clock clock_;
     Editor editor_;
     QStringList messages_;
+    QStringList told_;
     QString loadNotice_;
     bool ticking_ = false;
 
     void EnsureList();
-    void Generate(Tav_Raport& report, int64_t now);
+    void Tell(const QString& text);
     static QString FolderOf(const QString& projectPath);
 };
