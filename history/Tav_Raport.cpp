@@ -286,9 +286,8 @@ QString Tav_Raport::ReportPath(const QString& folder, int year, int month, int d
            HourPart(hour) + QStringLiteral(".rap");
 }
 
-QByteArray Tav_Raport::ReportText(int64_t now, RunTimeServices& services, ArchiveQueries& archives)
+QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives)
 {
-    (void)now;
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -333,7 +332,7 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
     const QString file = ReportPath(folder, c.year, c.month, c.day, hour);
-    const QByteArray text = ReportText(now, services, archives);
+    const QByteArray text = ReportText(services, archives);
     if (!Paths::WriteAtomically(Paths::Resolve(file), text))
         return QStringLiteral("Nie mogę zapisać raportu: ") + file;
     return {};

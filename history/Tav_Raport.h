@@ -60,11 +60,11 @@ public:
     QString HourPart(int hour) const;
     // The ".rap" path of that date and hour part.
     QString ReportPath(const QString& folder, int year, int month, int day, int hour) const;
-    // The report's text (title, date line, lines) at the project clock's time; `now` is the system
-    // clock's, which names an hourly report's file.
-    QByteArray ReportText(int64_t now, RunTimeServices& services, ArchiveQueries& archives);
-    // Writes the report file into its dated folder through a temporary file. Empty on success,
-    // else what went wrong: `folderError` is set when a folder could not be made (its path).
+    // The report's text (title, date line, lines) at the project clock's time.
+    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives);
+    // Writes the report file into its dated folder through a temporary file; `now` is the system
+    // clock's time, which names an hourly report's file. Empty on success, else what went wrong:
+    // `folderError` is set when a folder could not be made (its path).
     QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                      QString* folderError = nullptr);
     // The state file; missing or short: no last generation, no last hour seen, no period start.

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // The text of a report as generation prints it, over the days a hostile period start
             // names (bounded), with no archive behind it.
             report->SetPeriodStart(int64_t(report->GetDayCount()) * 86400);
-            const QByteArray printed = report->ReportText(roles.ProjectTime(), roles, roles);
+            const QByteArray printed = report->ReportText(roles, roles);
             Fuzz::Check(printed.endsWith('\n'), "a report text without its last line end");
             if (report->GetLines())
                 for (Tav_Element* line : *report->GetLines())
