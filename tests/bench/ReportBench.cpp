@@ -122,6 +122,12 @@ void Generate(benchmark::State& state, int period, bool oneMinute, int days)
     Tav_Raport report = ArchiveReport(period);
     report.SetPeriodStart(start);
     const QString folder = dir.filePath(QStringLiteral("RAPORTY"));
+    // Every line must have found its days: no "brak" in the text that is timed.
+    const QByteArray text = report.ReportText(project, project);
+    if (text.contains("brak") || text.count('\n') != 5 + kLines) {
+        state.SkipWithError("the report did not read its archive");
+        return;
+    }
     for (auto _ : state) {
         const QString failure = report.Generate(folder, generation, project, project);
         if (!failure.isEmpty())
