@@ -17,7 +17,7 @@ namespace {
 class DocumentNetHost final : public NetHost {
 public:
     DocumentNetHost(CVitrel2Doc& doc, DocumentSections& sections)
-        : doc_(doc), net_(sections.net), archives_(sections.archives)
+        : doc_(doc), net_(sections.net), archives_(sections.archives, sections.reports)
     {
         net_.Link().SetNetHost(this);
     }

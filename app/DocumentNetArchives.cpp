@@ -1,4 +1,5 @@
 #include "app/DocumentNetArchives.h"
+#include "history/TpRaporty.h"
 #include "history/TpArchiw.h"
 
 QString DocumentNetArchives::ArchiveDir()
@@ -19,12 +20,7 @@ std::vector<NetArchiveRecord*> DocumentNetArchives::Records()
 
 NetArchiveRecord* DocumentNetArchives::FindRecord(int32_t point) { return archives_.FindRecord(point); }
 
-// The report section holds no reports yet.
 std::optional<QByteArray> DocumentNetArchives::ReportText(const QString& name, int year, int month, int day)
 {
-    (void)name;
-    (void)year;
-    (void)month;
-    (void)day;
-    return std::nullopt;
+    return reports_.AnswerRequest(name, year, month, day);
 }

@@ -2,13 +2,14 @@
 #include "core/NetArchives.h"
 
 class TpArchiw;
+class TpRaporty;
 
 // The archive and report sections as the network section sees them: the archive section's folder
-// and records answer archive requests and take fetched days and states. The report section holds
-// no reports yet, so report requests get their empty answer.
+// and records answer archive requests and take fetched days and states; the report section answers
+// report requests from this station's own reports.
 class DocumentNetArchives final : public NetArchives {
 public:
-    explicit DocumentNetArchives(TpArchiw& archives) : archives_(archives) {}
+    DocumentNetArchives(TpArchiw& archives, TpRaporty& reports) : archives_(archives), reports_(reports) {}
 
     QString ArchiveDir() override;
     std::vector<NetArchiveRecord*> Records() override;
@@ -17,4 +18,5 @@ public:
 
 private:
     TpArchiw& archives_;
+    TpRaporty& reports_;
 };

@@ -73,6 +73,13 @@ QString DocumentRoles::ArchiveDir() const
 
 bool DocumentRoles::HasRecords() const { return doc_.GetArchives().HasRecords(); }
 
+bool DocumentRoles::HasArchive(int32_t point) const { return doc_.GetArchives().FindRecord(point) != nullptr; }
+
+bool DocumentRoles::ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day)
+{
+    return doc_.GetArchives().ReadDay(point, values, year, month, day) != 0;
+}
+
 QString DocumentRoles::ReportName(int id) const
 {
     QString name;

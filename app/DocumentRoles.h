@@ -43,6 +43,8 @@ public:
 
     QString ArchiveDir() const override;
     bool HasRecords() const override;
+    bool HasArchive(int32_t point) const override;
+    bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
 
     QString ReportName(int id) const override;
     bool HasRunTimeReports() const override;

@@ -199,6 +199,9 @@ void ProjectFile::ShowSectionNotices()
     const QString archives = sections_.archives.TakeLoadNotice();
     if (!archives.isEmpty())
         Prompt::Show(archives, Prompt::Ok | Prompt::IconWarning);
+    const QString reports = sections_.reports.TakeLoadNotice();
+    if (!reports.isEmpty())
+        Prompt::Show(reports, Prompt::Ok | Prompt::IconWarning);
 }
 
 void ProjectFile::ShowUnusableValues() const

@@ -319,6 +319,8 @@ void RunTime::Cycle()
         for (const QString& text : s.archives.TakeMessages())
             Report(text);
         s.reports.Tick();
+        for (const QString& text : s.reports.TakeMessages())
+            Report(text);
         s.alarms.Tick();
     }
 }

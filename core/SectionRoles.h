@@ -74,6 +74,11 @@ public:
     // The archive folder; empty when there is none.
     virtual QString ArchiveDir() const = 0;
     virtual bool HasRecords() const = 0;
+    // Whether the point has an archive record.
+    virtual bool HasArchive(int32_t point) const = 0;
+    // The point's day into the caller's 1440 minute entries (a quarter-hour file fills every 15th;
+    // entries the file lacks stay as they were); false without a record or a readable file.
+    virtual bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) = 0;
 
 protected:
     ~ArchiveQueries() = default;

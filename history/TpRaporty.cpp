@@ -1,12 +1,33 @@
 #include "history/TpRaporty.h"
 #include "core/StandInCalls.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <new>
 
 TpRaporty::TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links)
-    : services_(services), archives_(archives), links_(links), file_(QStringLiteral("RAPORTY"), QStringLiteral("raporty.arc")) {}
-
-TpRaporty::~TpRaporty()
+    : services_(services), archives_(archives), links_(links),
+      clock_([] { return QDateTime::currentSecsSinceEpoch(); })
 {
-    delete reports_;
+}
+
+TpRaporty::~TpRaporty() = default;
+
+QString TpRaporty::FolderOf(const QString& projectPath)
+{
+    const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
+    return Paths::Resolve(Paths::Join(projectFolder, QString::fromLatin1(kFolderName)));
+}
+
+void TpRaporty::EnsureList()
+{
+    if (!reports_)
+        reports_ = std::make_unique<ElementList>();
 }
 
 void TpRaporty::Reset()
@@ -14,30 +35,220 @@ void TpRaporty::Reset()
     StandInCalls::Record("reports.Reset");
     if (reports_)
         reports_->Clear();
-    file_.Reset();
+    lastTick_ = 0;
+    nextId_ = 0;
+    loadNotice_.clear();
+    told_.clear();
 }
 
 void TpRaporty::Load(const QString& projectPath)
 {
     StandInCalls::Record("reports.Load");
-    file_.SetProjectPath(projectPath);
-    if (!reports_)
-        reports_ = new ElementList;
+    folder_ = FolderOf(projectPath);
+    EnsureList();
     reports_->Clear();
-    file_.Reset();
-    file_.Read();
+    loadNotice_.clear();
+    told_.clear();
+    QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    Archive ar(&file, Archive::Load);
+    if (!LoadReports(ar))
+        loadNotice_ = QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych raportów: %2.")
+                          .arg(file.fileName())
+                          .arg(reports_->Count());
 }
 
 void TpRaporty::SetPath(const QString& projectPath)
 {
     StandInCalls::Record("reports.SetPath");
-    file_.SetProjectPath(projectPath);
+    folder_ = FolderOf(projectPath);
+}
+
+int TpRaporty::LoadReports(Archive& ar)
+{
+    EnsureList();
+    try {
+        const int32_t count = ar.ReadInt32();
+        for (int32_t k = 0; k < count; ++k) {
+            Tav_Raport report;
+            report.Load(ar);
+            if (!folder_.isEmpty())
+                report.LoadState(folder_);
+            if (!AddReport(report))
+                return 0;
+        }
+        return count >= 0 ? 1 : 0;
+    } catch (const FileError&) {
+        return 0;
+    }
+}
+
+void TpRaporty::SaveReports(Archive& ar) const
+{
+    ar.WriteInt32(reports_ ? reports_->Count() : 0);
+    if (reports_)
+        for (Tav_Element* item : *reports_)
+            static_cast<const Tav_Raport*>(item)->Save(ar);
 }
 
 int TpRaporty::Save()
 {
     StandInCalls::Record("reports.Save");
-    return file_.Save();
+    if (folder_.isEmpty())
+        return 0;
+    folder_ = Paths::Resolve(folder_);
+    if (!Paths::MakeFolder(folder_)) {
+        Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
+        return 0;
+    }
+    return Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))),
+                                  [this](QIODevice& device) {
+                                      try {
+                                          Archive ar(&device, Archive::Store);
+                                          SaveReports(ar);
+                                          return true;
+                                      } catch (const FileError&) {
+                                          return false;
+                                      }
+                                  })
+               ? 1
+               : 0;
 }
 
-void TpRaporty::Tick() { StandInCalls::Record("reports.Tick"); }
+int TpRaporty::AddReport(Tav_Raport& report)
+{
+    try {
+        EnsureList();
+        auto* copy = new Tav_Raport(report);
+        copy->SetId(nextId_);
+        report.SetId(nextId_);
+        ++nextId_;
+        reports_->AddTail(copy);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int TpRaporty::HasRunTimeReports() const
+{
+    if (reports_)
+        for (Tav_Element* item : *reports_)
+            if (static_cast<const Tav_Raport*>(item)->GetMode() != Tav_Raport::Manual)
+                return 1;
+    return 0;
+}
+
+Tav_Raport* TpRaporty::FindById(int id) const
+{
+    if (reports_)
+        for (Tav_Element* item : *reports_)
+            if (static_cast<Tav_Raport*>(item)->GetKey() == id)
+                return static_cast<Tav_Raport*>(item);
+    return nullptr;
+}
+
+void TpRaporty::GetReportName(int id, QString& text) const
+{
+    if (const Tav_Raport* report = FindById(id))
+        text = report->GetName();
+}
+
+Tav_Raport* TpRaporty::FindByName(const QString& name) const
+{
+    if (reports_)
+        for (Tav_Element* item : *reports_)
+            if (static_cast<Tav_Raport*>(item)->GetName() == name)
+                return static_cast<Tav_Raport*>(item);
+    return nullptr;
+}
+
+void TpRaporty::FindPoint(ElementList* hits, int32_t address) const
+{
+    if (reports_)
+        for (Tav_Element* item : *reports_)
+            static_cast<const Tav_Raport*>(item)->FindPoint(hits, address);
+}
+
+void TpRaporty::EditReport(int id, int line)
+{
+    Tav_Raport* report = FindById(id);
+    if (report && editor_)
+        editor_(*report, line);
+}
+
+void TpRaporty::SetHeldLine(std::unique_ptr<Tav_RapLn> line) { heldLine_ = std::move(line); }
+
+void TpRaporty::Tick()
+{
+    StandInCalls::Record("reports.Tick");
+    // A box opened meanwhile lets the timer run: the schedule is not entered again.
+    if (ticking_ || !HasReports() || editLock_)
+        return;
+    const int64_t now = clock_();
+    if (now == lastTick_)
+        return;
+    lastTick_ = now;
+    ticking_ = true;
+    for (Tav_Element* item : *reports_) {
+        auto* report = static_cast<Tav_Raport*>(item);
+        const int32_t hourBefore = report->GetLastHour();
+        if (!report->CheckSchedule(now, services_))
+            continue;
+        QString folderError;
+        const QString failure = report->Generate(folder_, now, services_, archives_, &folderError);
+        if (report->GetPeriod() == Tav_Raport::Controlled) {
+            if (!failure.isEmpty())
+                services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
+            if (!folderError.isEmpty())
+                Tell(failure);
+            else if (failure.isEmpty())
+                told_.clear();
+            continue;
+        }
+        if (failure.isEmpty()) {
+            told_.clear();
+            report->SetRetryAt(0);
+            report->SetLastGeneration(services_.ProjectTime());
+            if (!report->SaveState(folder_))
+                services_.WriteJournal(QStringLiteral("Raport %1: nie mogę zapisać stanu %2")
+                                           .arg(report->GetName(), report->StatePath(folder_)));
+            continue;
+        }
+        // Not generated: the state stays and the report is tried again from the next minute.
+        report->SetLastHour(hourBefore);
+        report->SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
+        services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
+        if (!folderError.isEmpty())
+            Tell(failure);
+    }
+    ticking_ = false;
+}
+
+void TpRaporty::Tell(const QString& text)
+{
+    if (told_.contains(text))
+        return;
+    told_ << text;
+    messages_ << text;
+}
+
+std::optional<QByteArray> TpRaporty::LoadReportText(const Tav_Raport& report, int year, int month, int day,
+                                                     int hour) const
+{
+    if (folder_.isEmpty())
+        return std::nullopt;
+    return report.LoadReportText(folder_, year, month, day, hour);
+}
+
+std::optional<QByteArray> TpRaporty::AnswerRequest(const QString& name, int year, int month, int day) const
+{
+    if (reports_)
+        for (Tav_Element* item : *reports_) {
+            const auto* report = static_cast<const Tav_Raport*>(item);
+            if (report->GetMode() != Tav_Raport::Network && report->GetName() == name)
+                return LoadReportText(*report, year, month, day, 0);
+        }
+    return std::nullopt;
+}

@@ -1,52 +1,111 @@
 #pragma once
 #include "core/ElementList.h"
-#include "core/RawSectionFile.h"
 #include "core/SectionRoles.h"
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
+class Archive;
+class Tav_RapLn;
 class Tav_Raport;
 
-// Stand-in for the report section until the reports land: it has the operations the document
-// calls by name; its file "raporty.arc" in "RAPORTY" is kept as read and written back unchanged,
-// and it holds no reports, so it generates nothing. Its calls are recorded for tests
-// (StandInCalls).
+// The reports section: the project's report definitions in "raporty.arc" in the "RAPORTY" folder
+// beside the project file, their ids, the line the report dialog copied, and the once-a-second
+// schedule that writes due reports into dated ".rap" files and keeps each report's ".rpx" state.
 class TpRaporty {
 public:
-    // Reports read the archives and ask other computers for their reports over the links.
+    // The system clock in seconds since 1970 (tests give a clock of their own).
+    using Clock = std::function<int64_t()>;
+    static constexpr const char* kFolderName = "RAPORTY";
+    static constexpr const char* kFileName = "raporty.arc";
+
     TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links);
     virtual ~TpRaporty();
     TpRaporty(const TpRaporty&) = delete;
     TpRaporty& operator=(const TpRaporty&) = delete;
 
+    // Deletes every report (the list stays); the last tick and the next id start again. The held
+    // line and the edit lock stay.
     void Reset();
-    // folder := the project's folder + "RAPORTY"; reads "raporty.arc" when it can be opened.
+    // folder := the project's folder + "RAPORTY"; the list is emptied and "raporty.arc" read with
+    // each report's state file (a missing file leaves an empty section).
     void Load(const QString& projectPath);
     void SetPath(const QString& projectPath);
+    // Makes the folder and writes "raporty.arc" through a temporary file; 0 when it cannot.
     int Save();
-    // Once-a-second work (stand-in: no reports to generate).
-    void Tick();
+    // The count and the records; reading stops at the first report that cannot be read (those
+    // before it stay) and gives 0. State files are read when a folder is set.
+    int LoadReports(Archive& ar);
+    void SaveReports(Archive& ar) const;
 
-    // The reports, null until created.
-    ElementList* GetReports() const { return reports_; }
-    bool HasReports() const { return reports_ != nullptr && reports_->Count() > 0; }
-    // 1 when a report is generated in run time (stand-in: there is none).
-    int HasRunTimeReports() const { return 0; }
+    // Appends a copy; the copy and the given report get the next id. 1, or 0 out of memory.
+    int AddReport(Tav_Raport& report);
+    ElementList* GetReports() const { return reports_.get(); }
+    bool HasReports() const { return reports_ && reports_->Count() > 0; }
+    // 1 when a report is automatic or a network one.
+    int HasRunTimeReports() const;
     // The name of the report with that id; the text stays as it was when none has it.
-    void GetReportName(int id, QString& text) const { (void)id; (void)text; }
-    // The report with exactly that name, or null (stand-in: there are none).
-    Tav_Raport* FindByName(const QString& name) const { (void)name; return nullptr; }
-    // Appends a hit (kind 2: the report's id, the line) for every report line that refers to the
-    // address, in list order (stand-in: there are no reports, so nothing is appended).
-    void FindPoint(ElementList* hits, int32_t address) const { (void)hits; (void)address; }
-    // Opens the report dialog on that report at that line; nothing when no report has the id.
-    void EditReport(int id, int line) { (void)id; (void)line; }
-    QString GetDir() const { return file_.Folder(); }
+    void GetReportName(int id, QString& text) const;
+    Tav_Raport* FindById(int id) const;
+    // The first report with exactly that name, or null.
+    Tav_Raport* FindByName(const QString& name) const;
+    void FindPoint(ElementList* hits, int32_t address) const;
+    // The report dialog on that report at that line; nothing when no report has the id or no
+    // dialog is set.
+    void EditReport(int id, int line);
+    using Editor = std::function<void(Tav_Raport& report, int line)>;
+    void SetEditor(Editor editor) { editor_ = std::move(editor); }
+
+    void SetEditLock() { editLock_ = 1; }
+    void ClearEditLock() { editLock_ = 0; }
+    bool IsEditLocked() const { return editLock_ != 0; }
+    // The section takes the line, deleting the one held before.
+    void SetHeldLine(std::unique_ptr<Tav_RapLn> line);
+    Tav_RapLn* GetHeldLine() const { return heldLine_.get(); }
+    const QString& GetFolder() const { return folder_; }
+    QString GetDir() const { return folder_; }
+
+    // Once a second of the system clock in run time: every report looks at its schedule.
+    void Tick();
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    int64_t GetLastTick() const { return lastTick_; }
+
+    // The text block of the report's file of that date (an hourly report's of that hour); none
+    // when there is no file.
+    std::optional<QByteArray> LoadReportText(const Tav_Raport& report, int year, int month, int day, int hour) const;
+    // Another station's request: the text of this station's own report of that name (automatic or
+    // manual, never one it fetches itself), hour 0; none when there is none.
+    std::optional<QByteArray> AnswerRequest(const QString& name, int year, int month, int day) const;
+
+    // The boxes the ticks asked for, for the frame to show after the tick; taken. A fault is told
+    // once until a report is written again (the journal has a line for every try).
+    QStringList TakeMessages() { return std::exchange(messages_, {}); }
+    // What the last load has to tell once the project is open (a damaged file); taken.
+    QString TakeLoadNotice() { return std::exchange(loadNotice_, {}); }
 
 private:
     RunTimeServices& services_;
     ArchiveQueries& archives_;
     LinkControl& links_;
-    ElementList* reports_ = nullptr;
-    RawSectionFile file_;
+    int32_t editLock_ = 0;
+    int64_t lastTick_ = 0;
+    int32_t nextId_ = 0;
+    QString folder_;
+    std::unique_ptr<ElementList> reports_;
+    std::unique_ptr<Tav_RapLn> heldLine_;
+    Clock clock_;
+    Editor editor_;
+    QStringList messages_;
+    QStringList told_;
+    QString loadNotice_;
+    bool ticking_ = false;
+
+    void EnsureList();
+    void Tell(const QString& text);
+    static QString FolderOf(const QString& projectPath);
 };

@@ -39,6 +39,8 @@ public:
 
     QString ArchiveDir() const override { return {}; }
     bool HasRecords() const override { return false; }
+    bool HasArchive(int32_t) const override { return false; }
+    bool ReadArchiveDay(int32_t, int32_t*, int, int, int) override { return false; }
 
     QString ReportName(int) const override { return {}; }
     bool HasRunTimeReports() const override { return false; }

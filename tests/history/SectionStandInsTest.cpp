@@ -47,7 +47,7 @@ struct Sections {
     TpRaporty reports{roles, roles, roles};
     TpProg scripts{roles.All()};
     TpBD databases{roles};
-    std::vector<Section> all{Make(reports, "RAPORTY", "raporty.arc"), Make(databases, "BAZA", "bd.arc")};
+    std::vector<Section> all{Make(databases, "BAZA", "bd.arc")};
 };
 }
 
@@ -95,6 +95,7 @@ TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
         EXPECT_EQ(section.save(), 0);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(section.folder) + '/' + section.file)));
     }
+    s.reports.Load(dir.filePath(QStringLiteral("Projekt.v2p")));
     EXPECT_FALSE(s.reports.HasReports());
     EXPECT_EQ(s.reports.HasRunTimeReports(), 0);
     EXPECT_EQ(s.databases.GetItemName(5), QStringLiteral("??Baza??"));

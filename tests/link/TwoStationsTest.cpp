@@ -4,6 +4,10 @@
 #include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "core/FormatPkt.h"
+#include "core/MTime.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include "history/TpRaporty.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +242,55 @@ TEST_F(TwoStations, ReportRequests)
     // Without a connection to that server nothing is asked.
     EXPECT_FALSE(net.Link().RequestReport(&client.doc, QStringLiteral("Zmiana"), QStringLiteral("127.0.0.9"), 2024, 5, 6));
     server.doc.GetNet().Link().SetNetHost(nullptr);
+}
+
+// The server's own reports section answers: the client gets the same text as the server's own
+// view of its stored report, and nothing for a name it has no report of.
+TEST_F(TwoStations, ReportOfTheServersOwnSection)
+{
+    SetServerValues({ 1234, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1234, 2, 3 }); }), 0);
+
+    TpRaporty& reports = server.doc.GetReports();
+    reports.SetPath(server.dir.filePath(QStringLiteral("p.v2p")));
+    const int64_t now = stations.clock.ms.load() / 1000;
+    const MTime::Calendar day = MTime::LocalCalendar(now * 1000);
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Zmiana"));
+    report.SetTitle(QStringLiteral("Raport zmianowy"));
+    report.SetMode(Tav_Raport::Automatic);
+    report.SetPeriod(Tav_Raport::Daily);
+    report.SetStartHour(day.hour);
+    report.SetDayCount(7);
+    Tav_RapLn line;
+    line.SetLabel(QStringLiteral("Wartość"));
+    line.SetPoint(0);
+    report.AddLine(line, -1);
+    ASSERT_EQ(reports.AddReport(report), 1);
+    reports.SetClock([now] { return now; });
+    reports.Tick();
+    const std::optional<QByteArray> own = reports.AnswerRequest(QStringLiteral("Zmiana"), day.year, day.month, day.day);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->contains("Warto\x9c\xe6 = 1234\n")) << own->constData();
+
+    const auto ask = [&](const QString& name) {
+        std::atomic<bool> asking { true };
+        std::thread serverThread([&] {
+            while (asking.load()) {
+                server.doc.Cycle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::unique_ptr<CMsg> reply =
+            client.doc.GetNet().Link().RequestReport(&client.doc, name, kLoopback, day.year, day.month, day.day);
+        asking = false;
+        serverThread.join();
+        return reply;
+    };
+    const std::unique_ptr<CMsg> text = ask(QStringLiteral("Zmiana"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetData(), LinkMsg::Words({ LinkMsg::ReportReply }) + *own);
+    EXPECT_FALSE(ask(QStringLiteral("../Zmiana")));
 }
 
 // A server that never answers a report request: the request gives up by itself after 6 s of a

@@ -1,0 +1,415 @@
+#include "history/Tav_Raport.h"
+#include "core/AddressSpace.h"
+#include "core/Adres.h"
+#include "core/MTime.h"
+#include "core/ProjectValues.h"
+#include "core/SectionRoles.h"
+#include "core/TagFind.h"
+#include "history/Tav_RapLn.h"
+#include "platform/Archive.h"
+#include "platform/Paths.h"
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QtEndian>
+#include <new>
+
+namespace {
+// A text line; a line end written as CR CR LF leaves no CR in the text, which would not read back.
+QString ReadText(Archive& ar)
+{
+    QString text = ar.ReadLine();
+    while (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 86400;
+// A report file longer than this is not a report this program wrote.
+constexpr qint64 kMaxReportFile = 16 * 1024 * 1024;
+}
+
+Tav_Raport::Tav_Raport(const Tav_Raport& other) : Tav_Element(other)
+{
+    CopySettings(other);
+}
+
+Tav_Raport::~Tav_Raport() = default;
+
+void Tav_Raport::CopySettings(const Tav_Raport& other)
+{
+    name_ = other.name_;
+    title_ = other.title_;
+    mode_ = other.mode_;
+    period_ = other.period_;
+    startHour_ = other.startHour_;
+    dayCount_ = other.dayCount_;
+    startPoint_ = other.startPoint_;
+    endPoint_ = other.endPoint_;
+    lastGeneration_ = other.lastGeneration_;
+    periodStart_ = other.periodStart_;
+    lastHour_ = other.lastHour_;
+    lines_.reset();
+    if (other.lines_) {
+        lines_ = std::make_unique<ElementList>();
+        for (Tav_Element* item : *other.lines_)
+            lines_->AddTail(new Tav_RapLn(*static_cast<Tav_RapLn*>(item)));
+    }
+}
+
+void Tav_Raport::CopyFrom(const Tav_Element& other)
+{
+    if (const auto* report = dynamic_cast<const Tav_Raport*>(&other); report && report != this)
+        CopySettings(*report);
+}
+
+int Tav_Raport::AddLine(const Tav_RapLn& line, int afterId)
+{
+    try {
+        if (!lines_)
+            lines_ = std::make_unique<ElementList>();
+        if (afterId < 0) {
+            lines_->AddTail(new Tav_RapLn(line));
+            return 1;
+        }
+        int n = 0;
+        for (Tav_Element* item : *lines_) {
+            if (item->GetId() == afterId) {
+                lines_->InsertAfter(new Tav_RapLn(line), n);
+                return 1;
+            }
+            ++n;
+        }
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+void Tav_Raport::Load(Archive& ar)
+{
+    name_ = ReadText(ar);
+    title_ = ReadText(ar);
+    lastGeneration_ = ar.ReadInt64();
+    mode_ = ar.ReadInt32();
+    startPoint_ = ar.ReadInt32();
+    endPoint_ = ar.ReadInt32();
+    dayCount_ = ar.ReadInt32();
+    startHour_ = ar.ReadInt32();
+    period_ = ar.ReadInt32();
+    ar.ReadInt32();
+    ar.ReadInt32();
+    const int32_t count = ar.ReadInt32();
+    for (int32_t k = 0; k < count; ++k) {
+        Tav_RapLn line;
+        line.Load(ar);
+        AddLine(line, -1);
+    }
+}
+
+void Tav_Raport::Save(Archive& ar) const
+{
+    ar.WriteLine(name_);
+    ar.WriteLine(title_);
+    ar.WriteInt64(lastGeneration_);
+    ar.WriteInt32(mode_);
+    ar.WriteInt32(startPoint_);
+    ar.WriteInt32(endPoint_);
+    ar.WriteInt32(dayCount_);
+    ar.WriteInt32(startHour_);
+    ar.WriteInt32(period_);
+    ar.WriteInt32(0);
+    ar.WriteInt32(0);
+    ar.WriteInt32(lines_ ? lines_->Count() : 0);
+    if (lines_)
+        for (Tav_Element* item : *lines_)
+            static_cast<const Tav_RapLn*>(item)->Save(ar);
+}
+
+void Tav_Raport::Describe(QString& out) const
+{
+    out = QStringLiteral("[") + name_ + QStringLiteral("]- ");
+    if (mode_ > Automatic)
+        out += QStringLiteral("z sieci IP: ");
+    out += title_;
+}
+
+void Tav_Raport::FindPoint(ElementList* hits, int32_t address) const
+{
+    // No point is looked for by a negative address, which means none.
+    if (!hits || address < 0)
+        return;
+    int second = -2;
+    if (address == startPoint_ || address == endPoint_) {
+        second = -1;
+    } else if (lines_) {
+        int n = 0;
+        for (Tav_Element* item : *lines_) {
+            if (static_cast<const Tav_RapLn*>(item)->GetPoint() == address) {
+                second = n;
+                break;
+            }
+            ++n;
+        }
+    }
+    if (second == -2)
+        return;
+    auto* hit = new TagFind;
+    hit->Set(TagFind::Report, address, 0, id_, second, 0);
+    hits->AddTail(hit);
+}
+
+// ---- schedule ----
+
+bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
+{
+    if (mode_ != Automatic)
+        return false;
+    if (period_ == Controlled) {
+        if (endPoint_ < 0 || startPoint_ < 0)
+            return false;
+        AddressSpace& values = services.Project().Values();
+        // A point without a value (no link yet) triggers nothing.
+        const auto on = [&](int32_t point) {
+            const int32_t v = values.GetValue(point);
+            return v != 0 && v != BRAK_WARTOSCI;
+        };
+        if (on(startPoint_) && periodStart_ == 0)
+            periodStart_ = now;
+        return on(endPoint_);
+    }
+    if (now < retryAt_)
+        return false;
+    const MTime::Calendar c = MTime::LocalCalendar(now * 1000);
+    if (c.hour == lastHour_)
+        return false;
+    lastHour_ = c.hour;
+    const int64_t T = now - 60 * c.minute - c.second + 1;
+    const int64_t L = lastGeneration_;
+    const bool set = L > 0;
+    const int64_t since = T - L;
+    switch (period_) {
+    case Shift8h: {
+        const bool due = set && since >= 8 * kHour;
+        const int h = startHour_;
+        if (!(c.hour == h || c.hour == (h + 8) % 24 || c.hour == (h + 16) % 24 || due))
+            return false;
+        periodStart_ = set ? L : T - 8 * kHour;
+        return true;
+    }
+    case Daily: {
+        if (set && since < kHour)
+            return false;
+        const int mondayFirst = (c.weekday + 6) % 7;
+        if (mondayFirst >= dayCount_ || c.hour != startHour_)
+            return false;
+        periodStart_ = T - kDay;
+        return true;
+    }
+    case Weekly:
+        if (set && since < kDay)
+            return false;
+        if (c.weekday != dayCount_ || c.hour != startHour_)
+            return false;
+        periodStart_ = set ? L : services.ProjectTime() - 7 * kDay;
+        return true;
+    case Monthly:
+        if (set) {
+            if (since < 28 * kDay || c.day != dayCount_)
+                return false;
+            periodStart_ = L;
+            return true;
+        }
+        if (c.day != dayCount_ || c.hour != startHour_)
+            return false;
+        periodStart_ = QDateTime::fromSecsSinceEpoch(now).addMonths(-1).toSecsSinceEpoch();
+        return true;
+    case Yearly:
+        if (set) {
+            if (since < 365 * kDay || c.month != 1 || c.day != dayCount_)
+                return false;
+            periodStart_ = L;
+            return true;
+        }
+        if (c.month != 1 || c.day != dayCount_ || c.hour < startHour_)
+            return false;
+        periodStart_ = QDateTime::fromSecsSinceEpoch(now).addYears(-1).toSecsSinceEpoch();
+        return true;
+    case Hourly:
+        if (set && MTime::LocalCalendar(L * 1000).hour == c.hour)
+            return false;
+        periodStart_ = set ? L : T - kHour;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- files ----
+
+QString Tav_Raport::FileName(const QString& name)
+{
+    QString last = name;
+    const qsizetype cut = std::max(last.lastIndexOf(QLatin1Char('/')), last.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        last = last.mid(cut + 1);
+    last.remove(QChar(0));
+    if (last.isEmpty() || last == QStringLiteral(".") || last == QStringLiteral(".."))
+        return QStringLiteral("_");
+    return last;
+}
+
+int Tav_Raport::ShiftHour(int hour) const
+{
+    const int h = ((startHour_ % 24) + 24) % 24;
+    const int into = ((hour - h) % 24 + 24) % 24;
+    return (h + into / 8 * 8) % 24;
+}
+
+QString Tav_Raport::HourPart(int hour) const
+{
+    switch (period_) {
+    case Controlled:
+        return QString::number(startHour_);
+    case Shift8h:
+        return QString::number(ShiftHour(hour));
+    case Hourly:
+        return QString::number(hour);
+    default:
+        return {};
+    }
+}
+
+QString Tav_Raport::ReportPath(const QString& folder, int year, int month, int day, int hour) const
+{
+    return folder + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(year).arg(month).arg(day) + FileName(name_) +
+           HourPart(hour) + QStringLiteral(".rap");
+}
+
+QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives)
+{
+    const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    const QString blanks(10, QLatin1Char(' '));
+    ar.WriteLine(blanks + title_);
+    ar.WriteLine(QString());
+    ar.WriteLine(blanks + QStringLiteral("Z dnia: %1-%2-%3, godzina %4:%5")
+                              .arg(c.day)
+                              .arg(c.month)
+                              .arg(c.year, 4, 10, QLatin1Char('0'))
+                              .arg(c.hour, 2, 10, QLatin1Char('0'))
+                              .arg(c.minute, 2, 10, QLatin1Char('0')));
+    ar.WriteLine(QString());
+    ar.WriteLine(QString());
+    if (lines_)
+        for (Tav_Element* item : *lines_) {
+            static_cast<Tav_RapLn*>(item)->FormatValue(ar, *this, services, archives);
+            ar.WriteLine(QString());
+        }
+    return bytes;
+}
+
+QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
+                             QString* folderError)
+{
+    const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
+    QString path = folder;
+    for (const QString& part : { QStringLiteral("/ROK_%1").arg(c.year), QStringLiteral("/MSC_%1").arg(c.month),
+                                 QStringLiteral("/DZN_%1").arg(c.day) }) {
+        path = Paths::Resolve(path + part);
+        if (!Paths::MakeFolder(path)) {
+            if (folderError)
+                *folderError = path;
+            return QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
+        }
+    }
+    int hour = 0;
+    if (period_ == Hourly)
+        hour = MTime::LocalCalendar(now * 1000).hour;
+    else if (period_ == Shift8h)
+        hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
+    const QString file = ReportPath(folder, c.year, c.month, c.day, hour);
+    const QByteArray text = ReportText(services, archives);
+    if (!Paths::WriteAtomically(Paths::Resolve(file), text))
+        return QStringLiteral("Nie mogę zapisać raportu: ") + file;
+    return {};
+}
+
+QString Tav_Raport::StatePath(const QString& folder) const
+{
+    return folder + QLatin1Char('/') + FileName(name_) + QStringLiteral(".rpx");
+}
+
+QByteArray Tav_Raport::StateBytes() const
+{
+    QByteArray bytes(kStateBytes, '\0');
+    auto* p = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<int64_t>(lastGeneration_, p);
+    qToLittleEndian<int32_t>(lastHour_, p + 8);
+    qToLittleEndian<int64_t>(periodStart_, p + 12);
+    return bytes;
+}
+
+bool Tav_Raport::TakeState(const QByteArray& bytes)
+{
+    if (bytes.size() != kStateBytes)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    lastGeneration_ = qFromLittleEndian<int64_t>(p);
+    lastHour_ = qFromLittleEndian<int32_t>(p + 8);
+    periodStart_ = qFromLittleEndian<int64_t>(p + 12);
+    return true;
+}
+
+void Tav_Raport::LoadState(const QString& folder)
+{
+    lastGeneration_ = 0;
+    periodStart_ = 0;
+    lastHour_ = -1;
+    QFile file(Paths::Resolve(StatePath(folder)));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    TakeState(file.read(kStateBytes + 1));
+}
+
+bool Tav_Raport::SaveState(const QString& folder) const
+{
+    return Paths::WriteAtomically(Paths::Resolve(StatePath(folder)), StateBytes());
+}
+
+std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int year, int month, int day,
+                                                      int hour) const
+{
+    if (period_ == Shift8h && ShiftHour(hour) != hour)
+        hour = startHour_;
+    QFile file(Paths::Resolve(ReportPath(folder, year, month, day, hour)));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReportFile)
+        return std::nullopt;
+    return TextBlock(file.readAll());
+}
+
+QByteArray Tav_Raport::TextBlock(const QByteArray& data)
+{
+    QByteArray block;
+    block.reserve(data.size() + 2);
+    qsizetype from = 0;
+    while (from < data.size()) {
+        qsizetype end = data.indexOf('\n', from);
+        const qsizetype next = end < 0 ? data.size() : end + 1;
+        if (end < 0)
+            end = data.size();
+        QByteArray line = data.mid(from, end - from);
+        while (line.endsWith('\r'))
+            line.chop(1);
+        // The block ends at its zero byte: one inside a line would cut the report short.
+        line.replace('\0', ' ');
+        block += line;
+        block += '\n';
+        from = next;
+    }
+    block += '\0';
+    return block;
+}

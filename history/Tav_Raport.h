@@ -1,0 +1,133 @@
+#pragma once
+#include "core/ElementList.h"
+#include "core/Tav_Element.h"
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class Archive;
+class ArchiveQueries;
+class ElementList;
+class ProjectValues;
+class RunTimeServices;
+class Tav_RapLn;
+
+// A report definition: its name and title, when it is generated, its two control points, its
+// lines in printing order and its schedule state (kept in its own ".rpx" file).
+class Tav_Raport : public Tav_Element {
+public:
+    enum Mode : int32_t { Manual = 0, Automatic = 1, Network = 2 };
+    enum Period : int32_t { Controlled = 0, Shift8h = 1, Daily = 2, Weekly = 3, Monthly = 4, Yearly = 5, Hourly = 6 };
+    // The ".rpx" state file's size.
+    static constexpr int kStateBytes = 20;
+
+    Tav_Raport() = default;
+    // Every field but the id, the lines copied deep (with their ids).
+    Tav_Raport(const Tav_Raport& other);
+    Tav_Raport& operator=(const Tav_Raport&) = delete;
+    ~Tav_Raport() override;
+
+    int GetId() override { return id_; }
+    void SetId(int id) override { id_ = id; }
+    int GetKey() const { return id_; }
+    void CopyFrom(const Tav_Element& other) override;
+    Tav_Element* NewInstance() override { return new Tav_Raport; }
+
+    // A copy of the line at the end (after id negative) or right after the line of that id; when
+    // no line has that id nothing is added. 1, or 0 when memory ran out.
+    int AddLine(const Tav_RapLn& line, int afterId);
+
+    // The record of "raporty.arc"; a short stream throws FileError, the lines read so far stay.
+    void Load(Archive& ar);
+    void Save(Archive& ar) const;
+
+    // The text of the reports list.
+    void Describe(QString& out) const;
+    // Appends one hit (kind 2) when a control point or a line uses the address.
+    void FindPoint(ElementList* hits, int32_t address) const;
+
+    // ---- schedule and files ----
+    // The once-a-second look at the schedule with the system clock's time; true when the report
+    // is due now (its period start is then set). Controlled reports are due every second their
+    // end point is non-zero and change no state.
+    bool CheckSchedule(int64_t now, RunTimeServices& services);
+    // The name as it names files: its last path component, never empty, "." or "..".
+    static QString FileName(const QString& name);
+    // The hour part of the file name (empty for daily to yearly reports); `hour` is the hour of an
+    // hourly report and the shift hour of an 8-hour one.
+    QString HourPart(int hour) const;
+    // The ".rap" path of that date and hour part.
+    QString ReportPath(const QString& folder, int year, int month, int day, int hour) const;
+    // The report's text (title, date line, lines) at the project clock's time.
+    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives);
+    // Writes the report file into its dated folder through a temporary file; `now` is the system
+    // clock's time, which names an hourly report's file. Empty on success, else what went wrong:
+    // `folderError` is set when a folder could not be made (its path).
+    QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
+                     QString* folderError = nullptr);
+    // The state file; missing or short: no last generation, no last hour seen, no period start.
+    void LoadState(const QString& folder);
+    // Written through a temporary file; false when it could not be.
+    bool SaveState(const QString& folder) const;
+    QString StatePath(const QString& folder) const;
+    // The 20 state bytes and their reading (false for a wrong size).
+    QByteArray StateBytes() const;
+    bool TakeState(const QByteArray& bytes);
+    // The text block of a stored report file (lines each ended by LF, then a zero byte); none when
+    // the file is missing. `hour` picks an hourly report's file (and an 8-hour report's shift).
+    std::optional<QByteArray> LoadReportText(const QString& folder, int year, int month, int day, int hour) const;
+    // A report file's bytes as that block: each line (CRs before its LF dropped) ended by one LF,
+    // a zero byte inside a line made a blank, then the closing zero byte.
+    static QByteArray TextBlock(const QByteArray& fileBytes);
+
+    // The shift hour (start hour, +8 or +16) whose shift holds that hour.
+    int ShiftHour(int hour) const;
+
+    const QString& GetName() const { return name_; }
+    void SetName(const QString& text) { name_ = text; }
+    const QString& GetTitle() const { return title_; }
+    void SetTitle(const QString& text) { title_ = text; }
+    int32_t GetMode() const { return mode_; }
+    void SetMode(int32_t v) { mode_ = v; }
+    int32_t GetPeriod() const { return period_; }
+    void SetPeriod(int32_t v) { period_ = v; }
+    int32_t GetStartHour() const { return startHour_; }
+    void SetStartHour(int32_t v) { startHour_ = v; }
+    int32_t GetDayCount() const { return dayCount_; }
+    void SetDayCount(int32_t v) { dayCount_ = v; }
+    int32_t GetStartPoint() const { return startPoint_; }
+    void SetStartPoint(int32_t v) { startPoint_ = v; }
+    int32_t GetEndPoint() const { return endPoint_; }
+    void SetEndPoint(int32_t v) { endPoint_ = v; }
+    ElementList* GetLines() const { return lines_.get(); }
+    int64_t& GetPeriodStart() { return periodStart_; }
+    int64_t GetPeriodStart() const { return periodStart_; }
+    void SetPeriodStart(int64_t t) { periodStart_ = t; }
+    int64_t GetLastGeneration() const { return lastGeneration_; }
+    void SetLastGeneration(int64_t t) { lastGeneration_ = t; }
+    int32_t GetLastHour() const { return lastHour_; }
+    void SetLastHour(int32_t h) { lastHour_ = h; }
+    // After a report that could not be written: the schedule looks again from this time on.
+    void SetRetryAt(int64_t t) { retryAt_ = t; }
+    int64_t GetRetryAt() const { return retryAt_; }
+
+private:
+    int64_t lastGeneration_ = 0;
+    int64_t periodStart_ = 0;
+    int32_t lastHour_ = -1;
+    int64_t retryAt_ = 0;
+    int32_t id_ = -1;
+    QString name_ = QStringLiteral("Nowy raport");
+    int32_t endPoint_ = -1;
+    int32_t startPoint_ = -1;
+    std::unique_ptr<ElementList> lines_;
+    int32_t startHour_ = 6;
+    int32_t dayCount_ = 1;
+    int32_t mode_ = Manual;
+    int32_t period_ = Daily;
+    QString title_ = QStringLiteral("tytuł");
+
+    void CopySettings(const Tav_Raport& other);
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include "ArchSectionRig.h"
+#include "TzScope.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include <QDateTime>
+#include <QtEndian>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+// Reports over a small project whose archive days the test writes itself, with a project clock
+// the test sets.
+namespace report_rig {
+
+struct ReportRoles : arch_section::Roles {
+    std::set<int32_t> archived;
+    std::map<std::tuple<int32_t, int, int, int>, std::vector<int32_t>> days;
+    int reads = 0;
+
+    bool HasArchive(int32_t point) const override { return archived.count(point) != 0; }
+    bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override
+    {
+        ++reads;
+        const auto it = days.find({ point, year, month, day });
+        if (!archived.count(point) || it == days.end())
+            return false;
+        for (int k = 0; k < 1440; ++k)
+            if (it->second[size_t(k)] != BRAK_WARTOSCI)
+                values[k] = it->second[size_t(k)];
+        return true;
+    }
+    // Every minute of the day holds base + its minute number.
+    void FillDay(int32_t point, int year, int month, int day, int32_t base)
+    {
+        archived.insert(point);
+        std::vector<int32_t> v(1440);
+        for (int k = 0; k < 1440; ++k)
+            v[size_t(k)] = base + k;
+        days[{ point, year, month, day }] = v;
+    }
+    std::vector<int32_t>& Day(int32_t point, int year, int month, int day)
+    {
+        archived.insert(point);
+        auto& v = days[{ point, year, month, day }];
+        if (v.empty())
+            v.assign(1440, BRAK_WARTOSCI);
+        return v;
+    }
+    void SetFormat(int32_t point, int format) { project.db.GetPoint(point)->format = int16_t(format); }
+    void SetName(int32_t point, const QString& name) { project.db.GetPoint(point)->name = name; }
+    void SetValue(int32_t point, int32_t v) { project.space.SetValue(point, v); }
+    int32_t Value(int32_t point) { return project.space.GetValue(point); }
+    // The project clock at that local time.
+    void SetTime(int64_t t) { project.ms = t * 1000; }
+};
+
+// Seconds since 1970 of a local date and time.
+inline int64_t ReportTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toSecsSinceEpoch();
+}
+
+// Little-endian packing of hand-built fixtures.
+struct RecordBytes {
+    QByteArray data;
+    RecordBytes& i32(int32_t v)
+    {
+        char b[4];
+        qToLittleEndian<int32_t>(v, b);
+        data.append(b, 4);
+        return *this;
+    }
+    RecordBytes& i64(int64_t v)
+    {
+        char b[8];
+        qToLittleEndian<int64_t>(v, b);
+        data.append(b, 8);
+        return *this;
+    }
+    // A text line in code page 1250.
+    RecordBytes& line(const QByteArray& cp1250)
+    {
+        data += cp1250;
+        data += '\n';
+        return *this;
+    }
+};
+
+}   // namespace report_rig

@@ -1,0 +1,425 @@
+#include "ReportRig.h"
+#include "history/TpRaporty.h"
+#include "platform/Archive.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report_rig;
+
+namespace {
+
+QByteArray RapFileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<brak>");
+    return f.readAll();
+}
+
+void RapPutFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A section in a project of its own with a system clock the test sets; the project clock runs
+// with it.
+struct ReportSection {
+    TzScope tz { "Europe/Warsaw" };
+    QTemporaryDir dir;
+    ReportRoles roles;
+    int64_t now = 0;
+    std::unique_ptr<TpRaporty> reports;
+
+    ReportSection() { Restart(); }
+    // A new section over the same project folder, as after a program restart.
+    void Restart()
+    {
+        reports = std::make_unique<TpRaporty>(roles, roles, roles);
+        reports->SetClock([this] { return now; });
+        reports->Load(Project());
+    }
+    QString Project() const { return dir.filePath(QStringLiteral("Projekt.v2p")); }
+    QString Folder() const { return dir.filePath(QStringLiteral("RAPORTY")); }
+    QString Day(int y, int m, int d) const { return Folder() + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(y).arg(m).arg(d); }
+    void At(int64_t t)
+    {
+        now = t;
+        roles.SetTime(t);
+        reports->Tick();
+    }
+    Tav_Raport& Add(Tav_Raport report)
+    {
+        reports->AddReport(report);
+        return *reports->FindById(report.GetKey());
+    }
+};
+
+Tav_Raport Automatic(const char* name, int period, int startHour = 6, int dayCount = 1)
+{
+    Tav_Raport r;
+    r.SetName(QString::fromUtf8(name));
+    r.SetMode(Tav_Raport::Automatic);
+    r.SetPeriod(period);
+    r.SetStartHour(startHour);
+    r.SetDayCount(dayCount);
+    return r;
+}
+
+}   // namespace
+
+TEST(TpRaportyFile, ReadsAndWritesRaportyArcWithTheStateFiles)
+{
+    ReportSection s;
+    const QByteArray report = RecordBytes().line("A").line("t").i64(77).i32(1).i32(-1).i32(-1).i32(1).i32(6).i32(2).i32(0).i32(0).i32(0).data;
+    const QByteArray second = RecordBytes().line("B").line("u").i64(0).i32(0).i32(-1).i32(-1).i32(1).i32(6).i32(6).i32(0).i32(0).i32(0).data;
+    RapPutFile(s.Folder() + QStringLiteral("/raporty.arc"), RecordBytes().i32(2).data + report + second);
+    // The state file's last generation replaces the record's.
+    RapPutFile(s.Folder() + QStringLiteral("/A.rpx"), RecordBytes().i64(5000).i32(7).i64(4000).data);
+    s.Restart();
+    ASSERT_TRUE(s.reports->HasReports());
+    Tav_Raport* a = s.reports->FindByName(QStringLiteral("A"));
+    Tav_Raport* b = s.reports->FindByName(QStringLiteral("B"));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->GetKey(), 0);
+    EXPECT_EQ(b->GetKey(), 1);
+    EXPECT_EQ(a->GetLastGeneration(), 5000);
+    EXPECT_EQ(a->GetLastHour(), 7);
+    EXPECT_EQ(a->GetPeriodStart(), 4000);
+    EXPECT_EQ(b->GetLastGeneration(), 0);
+    EXPECT_EQ(b->GetLastHour(), -1);
+    EXPECT_EQ(s.reports->HasRunTimeReports(), 1);
+    EXPECT_EQ(s.reports->TakeLoadNotice(), QString());
+    QString name = QStringLiteral("x");
+    s.reports->GetReportName(1, name);
+    EXPECT_EQ(name, QStringLiteral("B"));
+    s.reports->GetReportName(9, name);
+    EXPECT_EQ(name, QStringLiteral("B"));
+
+    ASSERT_EQ(s.reports->Save(), 1);
+    const QByteArray saved = RecordBytes().i32(2).data + report.left(4) + RecordBytes().i64(5000).data + report.mid(12) + second;
+    EXPECT_EQ(RapFileBytes(s.Folder() + QStringLiteral("/raporty.arc")), saved);
+
+    // A damaged second record: the first stays and the load says so.
+    RapPutFile(s.Folder() + QStringLiteral("/raporty.arc"), RecordBytes().i32(3).data + report + second.left(9));
+    s.Restart();
+    ASSERT_EQ(s.reports->GetReports()->Count(), 1);
+    EXPECT_TRUE(s.reports->TakeLoadNotice().contains(QStringLiteral("Liczba wczytanych raportów: 1")));
+
+    // A new project writes an empty section.
+    s.reports->Reset();
+    EXPECT_FALSE(s.reports->HasReports());
+    EXPECT_EQ(s.reports->HasRunTimeReports(), 0);
+    ASSERT_EQ(s.reports->Save(), 1);
+    EXPECT_EQ(RapFileBytes(s.Folder() + QStringLiteral("/raporty.arc")), RecordBytes().i32(0).data);
+}
+
+TEST(TpRaportyFile, TheStateFileIsTwentyBytesAndAWrongOneIsNone)
+{
+    QTemporaryDir dir;
+    Tav_Raport r;
+    r.SetName(QStringLiteral("S"));
+    r.SetLastGeneration(0x1122334455667788LL);
+    r.SetLastHour(23);
+    r.SetPeriodStart(-2);
+    ASSERT_TRUE(r.SaveState(dir.path()));
+    const QByteArray expected = RecordBytes().i64(0x1122334455667788LL).i32(23).i64(-2).data;
+    EXPECT_EQ(RapFileBytes(dir.filePath(QStringLiteral("S.rpx"))), expected);
+    Tav_Raport back;
+    back.SetName(QStringLiteral("S"));
+    back.LoadState(dir.path());
+    EXPECT_EQ(back.StateBytes(), expected);
+    for (const QByteArray& wrong : { expected.left(19), expected + "x" }) {
+        RapPutFile(dir.filePath(QStringLiteral("S.rpx")), wrong);
+        back.LoadState(dir.path());
+        EXPECT_EQ(back.GetLastGeneration(), 0);
+        EXPECT_EQ(back.GetLastHour(), -1);
+        EXPECT_EQ(back.GetPeriodStart(), 0);
+    }
+}
+
+// Which steps of the schedule make a report due, with a fresh state unless the case sets the last
+// generation. 2026-03-09 is a Monday.
+TEST(TpRaportySchedule, EveryPeriodTypeIsDueWhenItsRulesSay)
+{
+    TzScope tz("Europe/Warsaw");
+    ASSERT_EQ(QDate(2026, 3, 9).dayOfWeek(), 1);
+    ReportRoles roles;
+    struct Case {
+        const char* what;
+        int period, startHour, dayCount;
+        int64_t last;   // last generation, 0 none
+        int64_t now;
+        bool due;
+    };
+    const auto at = [](int d, int h, int mi = 0, int mo = 3, int y = 2026) { return ReportTime(y, mo, d, h, mi, 0); };
+    const Case cases[] = {
+        { "daily Monday at the start hour", 2, 6, 5, 0, at(9, 6), true },
+        { "daily Friday", 2, 6, 5, 0, at(13, 6, 30), true },
+        { "daily Saturday past a five-day count", 2, 6, 5, 0, at(14, 6), false },
+        { "daily another hour", 2, 6, 5, 0, at(9, 7), false },
+        { "daily Sunday with seven days", 2, 6, 7, 0, at(15, 6), true },
+        { "daily within the hour of the last one", 2, 6, 7, at(9, 5, 30), at(9, 6), false },
+        { "daily a day after the last one", 2, 6, 7, at(8, 6), at(9, 6), true },
+        { "8 hours at the start hour", 1, 6, 1, 0, at(9, 6), true },
+        { "8 hours at +8", 1, 6, 1, 0, at(9, 14), true },
+        { "8 hours at +16", 1, 6, 1, 0, at(9, 22), true },
+        { "8 hours between shifts", 1, 6, 1, 0, at(9, 10), false },
+        { "8 hours overdue", 1, 6, 1, at(9, 1), at(9, 10), true },
+        { "weekly on Monday (1)", 3, 6, 1, 0, at(9, 6), true },
+        { "weekly not on Tuesday", 3, 6, 1, 0, at(10, 6), false },
+        { "weekly on Sunday (0)", 3, 6, 0, 0, at(15, 6), true },
+        { "weekly seven never matches", 3, 6, 7, 0, at(15, 6), false },
+        { "weekly a day after the last", 3, 6, 1, at(8, 7), at(9, 6), false },
+        { "monthly on the 31st", 4, 6, 31, 0, at(31, 6), true },
+        { "monthly not another hour without a last one", 4, 6, 31, 0, at(31, 9), false },
+        { "monthly in a month without a 31st", 4, 6, 31, 0, ReportTime(2026, 4, 30, 6, 0, 0), false },
+        { "monthly with a last one at any hour", 4, 6, 9, at(9, 6, 0, 2), at(9, 13), true },
+        { "monthly too soon after the last", 4, 6, 9, at(1, 6), at(9, 13), false },
+        { "yearly before the start hour", 5, 6, 5, 0, ReportTime(2027, 1, 5, 5, 0, 0), false },
+        { "yearly at the start hour", 5, 6, 5, 0, ReportTime(2027, 1, 5, 6, 0, 0), true },
+        { "yearly first step after the start hour", 5, 6, 5, 0, ReportTime(2027, 1, 5, 9, 0, 0), true },
+        { "yearly not in February", 5, 6, 5, 0, ReportTime(2027, 2, 5, 6, 0, 0), false },
+        { "yearly a year after the last", 5, 6, 5, ReportTime(2026, 1, 5, 6, 0, 0), ReportTime(2027, 1, 5, 6, 0, 0), true },
+        { "yearly short of a year after the last", 5, 6, 5, ReportTime(2026, 1, 5, 6, 0, 0), ReportTime(2027, 1, 5, 5, 0, 0), false },
+        { "hourly without a last one", 6, 6, 1, 0, at(9, 13), true },
+        { "hourly in the hour of the last one", 6, 6, 1, at(9, 13, 0), at(9, 13, 40), false },
+    };
+    for (const Case& c : cases) {
+        Tav_Raport r = Automatic("R", c.period, c.startHour, c.dayCount);
+        r.SetLastGeneration(c.last);
+        roles.SetTime(c.now);
+        EXPECT_EQ(r.CheckSchedule(c.now, roles), c.due) << c.what;
+        // Once an hour at most: the next second of the same hour does nothing.
+        EXPECT_FALSE(r.CheckSchedule(c.now + 1, roles)) << c.what;
+        Tav_Raport manual = r;
+        manual.SetMode(Tav_Raport::Manual);
+        manual.SetLastHour(-1);
+        EXPECT_FALSE(manual.CheckSchedule(c.now, roles)) << c.what;
+    }
+}
+
+TEST(TpRaportySchedule, PeriodStarts)
+{
+    TzScope tz("Europe/Warsaw");
+    ReportRoles roles;
+    const int64_t mon6 = ReportTime(2026, 3, 9, 6, 0, 0);
+    roles.SetTime(mon6);
+    struct Case {
+        int period;
+        int64_t last;
+        int64_t start;
+    } const cases[] = {
+        { 1, 0, mon6 + 1 - 8 * 3600 },
+        { 1, mon6 - 9 * 3600, mon6 - 9 * 3600 },
+        { 2, 0, mon6 + 1 - 86400 },
+        { 3, 0, mon6 - 7 * 86400 },
+        { 3, mon6 - 8 * 86400, mon6 - 8 * 86400 },
+        { 6, 0, mon6 + 1 - 3600 },
+    };
+    for (const Case& c : cases) {
+        Tav_Raport r = Automatic("R", c.period, 6, 1);
+        r.SetLastGeneration(c.last);
+        ASSERT_TRUE(r.CheckSchedule(mon6, roles)) << c.period;
+        EXPECT_EQ(r.GetPeriodStart(), c.start) << c.period;
+    }
+    Tav_Raport monthly = Automatic("M", 4, 6, 9);
+    ASSERT_TRUE(monthly.CheckSchedule(mon6, roles));
+    EXPECT_EQ(monthly.GetPeriodStart(), ReportTime(2026, 2, 9, 6, 0, 0));
+    Tav_Raport yearly = Automatic("Y", 5, 6, 9);
+    const int64_t jan = ReportTime(2027, 1, 9, 6, 0, 0);
+    ASSERT_TRUE(yearly.CheckSchedule(jan, roles));
+    EXPECT_EQ(yearly.GetPeriodStart(), ReportTime(2026, 1, 9, 6, 0, 0));
+    // January goes back to December of the year before.
+    Tav_Raport january = Automatic("J", 4, 6, 9);
+    ASSERT_TRUE(january.CheckSchedule(jan, roles));
+    EXPECT_EQ(january.GetPeriodStart(), ReportTime(2026, 12, 9, 6, 0, 0));
+}
+
+TEST(TpRaportyTick, ADailyReportAtSixWithThePrintedLayoutAndItsState)
+{
+    ReportSection s;
+    s.roles.SetName(3, QStringLiteral("PT101"));
+    s.roles.SetFormat(3, 2);
+    s.roles.SetValue(3, 1234);
+    Tav_Raport r = Automatic("Dobowy", Tav_Raport::Daily, 6, 5);
+    r.SetTitle(QStringLiteral("Zużycie"));
+    Tav_RapLn current;
+    current.SetLabel(QStringLiteral("Ciśnienie"));
+    current.SetPoint(3);
+    Tav_RapLn operatorLine;
+    operatorLine.SetLabel(QStringLiteral("Odczyt"));
+    operatorLine.SetKind(Tav_RapLn::Operator);
+    Tav_RapLn noRecord;
+    noRecord.SetLabel(QStringLiteral("Bez archiwum"));
+    noRecord.SetKind(Tav_RapLn::FromArchive);
+    noRecord.SetPoint(3);
+    noRecord.SetMax(1);
+    r.AddLine(current, -1);
+    r.AddLine(operatorLine, -1);
+    r.AddLine(noRecord, -1);
+    s.Add(r);
+
+    s.At(ReportTime(2026, 3, 9, 5, 59, 59));
+    EXPECT_FALSE(QFileInfo::exists(s.Day(2026, 3, 9)));
+    s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    const QString file = s.Day(2026, 3, 9) + QStringLiteral("Dobowy.rap");
+    EXPECT_EQ(RapFileBytes(file), QByteArray("          Zu\xbf" "ycie\n\n          Z dnia: 9-3-2026, godzina 06:00\n\n\n"
+                                          "Ci\x9cnienie = 12.34\nOdczyt\n\n"));
+    const QByteArray state = RapFileBytes(s.Folder() + QStringLiteral("/Dobowy.rpx"));
+    EXPECT_EQ(state, RecordBytes().i64(ReportTime(2026, 3, 9, 6, 0, 0)).i32(6).i64(ReportTime(2026, 3, 8, 6, 0, 1)).data);
+    EXPECT_TRUE(s.roles.journal.isEmpty());
+
+    // A restart within the hour generates nothing again.
+    ASSERT_TRUE(QFile::remove(file));
+    s.reports->Save();
+    s.Restart();
+    s.At(ReportTime(2026, 3, 9, 6, 30, 0));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // Nor on the weekend with a count of five.
+    for (int d : { 14, 15 }) {
+        s.At(ReportTime(2026, 3, d, 5, 0, 0));
+        s.At(ReportTime(2026, 3, d, 6, 0, 0));
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.Day(2026, 3, 14)));
+    EXPECT_FALSE(QFileInfo::exists(s.Day(2026, 3, 15)));
+    s.At(ReportTime(2026, 3, 16, 5, 0, 0));
+    s.At(ReportTime(2026, 3, 16, 6, 0, 5));
+    EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 16) + QStringLiteral("Dobowy.rap")));
+}
+
+TEST(TpRaportyTick, AnEmptyReportPrintsItsHeader)
+{
+    ReportSection s;
+    Tav_Raport r = Automatic("Pusty", Tav_Raport::Hourly);
+    s.Add(r);
+    s.At(ReportTime(2026, 3, 9, 7, 0, 0));
+    EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 9) + QStringLiteral("Pusty7.rap")),
+              QByteArray("          tytu\xb3\n\n          Z dnia: 9-3-2026, godzina 07:00\n\n\n"));
+}
+
+TEST(TpRaportyTick, ThreeShiftsKeepThreeFiles)
+{
+    ReportSection s;
+    s.Add(Automatic("Zmiana", Tav_Raport::Shift8h, 6));
+    for (int h : { 6, 14, 22 })
+        s.At(ReportTime(2026, 3, 9, h, 0, 0));
+    for (int h : { 22, 6, 14 })
+        EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Zmiana%1.rap").arg(h))) << h;
+    EXPECT_FALSE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Zmiana10.rap")));
+}
+
+TEST(TpRaportyTick, AControlledReportWhileItsEndPointIsSetOncePerSecond)
+{
+    ReportSection s;
+    Tav_Raport r = Automatic("Partia", Tav_Raport::Controlled, 6);
+    r.SetStartPoint(1);
+    r.SetEndPoint(2);
+    s.Add(r);
+    const QString file = s.Day(2026, 3, 9) + QStringLiteral("Partia6.rap");
+    const int64_t t0 = ReportTime(2026, 3, 9, 10, 0, 0);
+    // An end point without a value yet triggers nothing.
+    s.roles.SetValue(2, BRAK_WARTOSCI);
+    s.roles.SetValue(1, 1);
+    s.At(t0);
+    EXPECT_EQ(s.reports->FindByName(QStringLiteral("Partia"))->GetPeriodStart(), t0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    s.roles.SetValue(2, 1);
+    int written = 0;
+    for (int k = 1; k <= 5; ++k) {
+        s.At(t0 + k);
+        s.At(t0 + k);   // a second tick in the same second does nothing
+        written += QFile::remove(file) ? 1 : 0;
+    }
+    EXPECT_EQ(written, 5);
+    s.roles.SetValue(2, 0);
+    ASSERT_EQ(s.roles.Value(2), 0);
+    s.At(t0 + 6);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    // The state file belongs to the schedule of the other period types.
+    EXPECT_FALSE(QFileInfo::exists(s.Folder() + QStringLiteral("/Partia.rpx")));
+}
+
+TEST(TpRaportyTick, NothingWhileTheListIsEdited)
+{
+    ReportSection s;
+    s.Add(Automatic("H", Tav_Raport::Hourly));
+    s.reports->SetEditLock();
+    s.At(ReportTime(2026, 3, 9, 7, 0, 0));
+    EXPECT_FALSE(QFileInfo::exists(s.Day(2026, 3, 9)));
+    s.reports->ClearEditLock();
+    s.At(ReportTime(2026, 3, 9, 7, 0, 1));
+    EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("H7.rap")));
+}
+
+TEST(TpRaportyTick, AReportThatCannotBeWrittenIsTriedAgainNextMinute)
+{
+    ReportSection s;
+    s.Add(Automatic("Dobowy", Tav_Raport::Daily, 6, 7));
+    // A plain file stands where the day's folder should be.
+    RapPutFile(s.Folder() + QStringLiteral("/ROK_2026/MSC_3/DZN_9"), "plik");
+    s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    ASSERT_EQ(s.roles.journal.size(), 1);
+    EXPECT_TRUE(s.roles.journal[0].contains(QStringLiteral("Dobowy"))) << s.roles.journal[0].toStdString();
+    const QStringList messages = s.reports->TakeMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(s.Folder() + QStringLiteral("/Dobowy.rpx")));
+    EXPECT_EQ(s.reports->FindByName(QStringLiteral("Dobowy"))->GetLastGeneration(), 0);
+
+    s.At(ReportTime(2026, 3, 9, 6, 0, 30));   // same minute: no new try
+    EXPECT_EQ(s.roles.journal.size(), 1);
+    s.At(ReportTime(2026, 3, 9, 6, 1, 0));    // still failing: one more line
+    EXPECT_EQ(s.roles.journal.size(), 2);
+    ASSERT_TRUE(QFile::remove(s.Folder() + QStringLiteral("/ROK_2026/MSC_3/DZN_9")));
+    s.At(ReportTime(2026, 3, 9, 6, 2, 0));
+    EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Dobowy.rap")));
+    EXPECT_EQ(s.reports->FindByName(QStringLiteral("Dobowy"))->GetLastGeneration(), ReportTime(2026, 3, 9, 6, 2, 0));
+    EXPECT_EQ(s.roles.journal.size(), 2);
+    // Past its hour the period is over.
+    s.At(ReportTime(2026, 3, 9, 7, 0, 0));
+    EXPECT_EQ(s.roles.journal.size(), 2);
+}
+
+TEST(TpRaportyTick, AReportNameNamesOneFileInItsOwnFolder)
+{
+    ReportSection s;
+    s.Add(Automatic("../../poza", Tav_Raport::Hourly));
+    s.At(ReportTime(2026, 3, 9, 7, 0, 0));
+    EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("poza7.rap")));
+    EXPECT_TRUE(QFileInfo::exists(s.Folder() + QStringLiteral("/poza.rpx")));
+    EXPECT_FALSE(QFileInfo::exists(s.dir.filePath(QStringLiteral("poza.rpx"))));
+    EXPECT_EQ(Tav_Raport::FileName(QStringLiteral("..")), QStringLiteral("_"));
+    EXPECT_EQ(Tav_Raport::FileName(QStringLiteral("a\\b")), QStringLiteral("b"));
+}
+
+TEST(TpRaportyText, TheTextBlockOfAStoredReport)
+{
+    ReportSection s;
+    s.Add(Automatic("Godz", Tav_Raport::Hourly));
+    s.Add(Automatic("Dzien", Tav_Raport::Daily));
+    Tav_Raport net = Automatic("Dzien", Tav_Raport::Daily);
+    net.SetMode(Tav_Raport::Network);
+    RapPutFile(s.Day(2026, 3, 9) + QStringLiteral("Godz7.rap"), "a\r\nb\n\nc");
+    RapPutFile(s.Day(2026, 3, 9) + QStringLiteral("Dzien.rap"), "x\ny\n");
+    RapPutFile(s.Day(2026, 3, 9) + QStringLiteral("Godz0.rap"), "zero\n");
+    const Tav_Raport& hourly = *s.reports->FindByName(QStringLiteral("Godz"));
+    EXPECT_EQ(s.reports->LoadReportText(hourly, 2026, 3, 9, 7), QByteArray("a\nb\n\nc\n\0", 8));
+    EXPECT_EQ(s.reports->LoadReportText(hourly, 2026, 3, 9, 8), std::nullopt);
+    // Another station always asks for hour 0.
+    EXPECT_EQ(s.reports->AnswerRequest(QStringLiteral("Godz"), 2026, 3, 9), QByteArray("zero\n\0", 6));
+    EXPECT_EQ(s.reports->AnswerRequest(QStringLiteral("Dzien"), 2026, 3, 9), QByteArray("x\ny\n\0", 5));
+    EXPECT_EQ(s.reports->AnswerRequest(QStringLiteral("Dzien"), 2026, 3, 10), std::nullopt);
+    EXPECT_EQ(s.reports->AnswerRequest(QStringLiteral("Brak"), 2026, 3, 9), std::nullopt);
+    // A report this station fetches from another is not its own to give.
+    ReportSection other;
+    other.Add(net);
+    RapPutFile(other.Day(2026, 3, 9) + QStringLiteral("Dzien.rap"), "x\n");
+    EXPECT_EQ(other.reports->AnswerRequest(QStringLiteral("Dzien"), 2026, 3, 9), std::nullopt);
+}
