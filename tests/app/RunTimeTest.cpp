@@ -292,8 +292,11 @@ TEST(RunTimeStop, CloseActionRunsOnlyInRunTime)
 {
     RunTimeRig rig;
     DocumentElementHost host(rig.doc);
-    const std::unique_ptr<ElementHost, void (*)(ElementHost*)> restore(ElementHost::SetActive(&host),
-                                                                        [](ElementHost* previous) { ElementHost::SetActive(previous); });
+    // Given back also when there was none before (a unique_ptr would skip a null one).
+    struct Restore {
+        ElementHost* previous;
+        ~Restore() { ElementHost::SetActive(previous); }
+    } restore{ElementHost::SetActive(&host)};
     const int point = rig.Point(-1, 0, "licznik");
     Tav_Akcja close;
     ElementList actions;
