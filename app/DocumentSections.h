@@ -12,6 +12,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "history/ui/XRap.h"
 #include "screens/TpObrazy.h"
 
 // The project sections the document owns, one object of each, made in this order and destroyed
@@ -23,7 +24,11 @@ struct DocumentSections {
         : databases(roles.services), scripts(roles), alarms(roles.services, roles.screens),
           reports(roles.services, roles.archives, roles.links), archives(roles.services, roles.links)
     {
+        // A point-search hit in a report opens its dialog on that line.
+        reports.SetEditor([this](Tav_Raport& report, int line) { XRap::Edit(&report, reports, line); });
     }
+    DocumentSections(const DocumentSections&) = delete;
+    DocumentSections& operator=(const DocumentSections&) = delete;
 
     TpMenu menuItems;
     TpTekstPkt textPoints;

@@ -178,6 +178,8 @@ void TpRaporty::EditReport(int id, int line)
         editor_(*report, line);
 }
 
+ProjectValues& TpRaporty::Project() { return services_.Project(); }
+
 void TpRaporty::SetHeldLine(std::unique_ptr<Tav_RapLn> line) { heldLine_ = std::move(line); }
 
 void TpRaporty::Tick()

@@ -67,6 +67,7 @@ public:
     // The section takes the line, deleting the one held before.
     void SetHeldLine(std::unique_ptr<Tav_RapLn> line);
     Tav_RapLn* GetHeldLine() const { return heldLine_.get(); }
+    ProjectValues& Project();
     const QString& GetFolder() const { return folder_; }
     QString GetDir() const { return folder_; }
 
