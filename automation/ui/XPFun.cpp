@@ -1,4 +1,5 @@
 #include "automation/ui/XPFun.h"
+#include "platform/PlainButton.h"
 #include "automation/ScriptHost.h"
 #include "automation/TagProgFun.h"
 #include "automation/TpProg.h"
@@ -49,25 +50,14 @@ int TagProgFun::EditOutput(int index, QWidget* parent)
     return arg ? arg->Edit(LabelOnly(false, index), false, parent) : 0;
 }
 
-namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}   // namespace
-
 XPFun::XPFun(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Funkcja skryptu"));
-    point_ = Button(QStringLiteral("..."), this);
+    point_ = PlainButton(QStringLiteral("..."), this);
     point_->setMinimumWidth(140);
-    op1_ = Button(QString(), this);
-    op2_ = Button(QString(), this);
-    combine_ = Button(QStringLiteral("OR"), this);
+    op1_ = PlainButton(QString(), this);
+    op2_ = PlainButton(QString(), this);
+    combine_ = PlainButton(QStringLiteral("OR"), this);
     for (QPushButton* b : {op1_, op2_, combine_})
         b->setFixedWidth(48);
     value1_ = new QLineEdit(this);
@@ -76,14 +66,14 @@ XPFun::XPFun(QWidget* parent) : QDialog(parent)
         e->setMaxLength(StatementForm::kMaxValueChars);
         e->setFixedWidth(80);
     }
-    function_ = Button(QString(), this);
+    function_ = PlainButton(QString(), this);
     function_->setMinimumWidth(240);
     inputs_ = new QListWidget(this);
     outputs_ = new QListWidget(this);
-    addInput_ = Button(QStringLiteral("Dodaj"), this);
-    deleteInput_ = Button(QStringLiteral("Usuń"), this);
-    addOutput_ = Button(QStringLiteral("Dodaj"), this);
-    deleteOutput_ = Button(QStringLiteral("Usuń"), this);
+    addInput_ = PlainButton(QStringLiteral("Dodaj"), this);
+    deleteInput_ = PlainButton(QStringLiteral("Usuń"), this);
+    addOutput_ = PlainButton(QStringLiteral("Dodaj"), this);
+    deleteOutput_ = PlainButton(QStringLiteral("Usuń"), this);
 
     auto* condition = new QHBoxLayout;
     condition->addWidget(new QLabel(QStringLiteral("jeśli:"), this));

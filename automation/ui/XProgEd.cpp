@@ -1,4 +1,5 @@
 #include "automation/ui/XProgEd.h"
+#include "platform/PlainButton.h"
 #include "automation/TagProg.h"
 #include "automation/TagProgFun.h"
 #include "automation/ui/XPFun.h"
@@ -16,17 +17,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}   // namespace
-
 XProgEd::XProgEd(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Właściwości skryptu"));
@@ -38,12 +28,12 @@ XProgEd::XProgEd(QWidget* parent) : QDialog(parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setMinimumSize(520, 260);
-    add_ = Button(QStringLiteral("Dodaj"), this);
-    delete_ = Button(QStringLiteral("Usuń"), this);
-    paste_ = Button(QStringLiteral("Wstaw"), this);
-    copy_ = Button(QStringLiteral("Kopiuj"), this);
-    cut_ = Button(QStringLiteral("Wytnij"), this);
-    change_ = Button(QStringLiteral("Zmień"), this);
+    add_ = PlainButton(QStringLiteral("Dodaj"), this);
+    delete_ = PlainButton(QStringLiteral("Usuń"), this);
+    paste_ = PlainButton(QStringLiteral("Wstaw"), this);
+    copy_ = PlainButton(QStringLiteral("Kopiuj"), this);
+    cut_ = PlainButton(QStringLiteral("Wytnij"), this);
+    change_ = PlainButton(QStringLiteral("Zmień"), this);
 
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("nazwa:"), this));

@@ -1,4 +1,5 @@
 #include "automation/ui/XProgList.h"
+#include "platform/PlainButton.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
 #include "automation/ui/XProgEd.h"
@@ -10,17 +11,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}   // namespace
-
 XProgList::XProgList(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Lista skryptów"));
@@ -30,9 +20,9 @@ XProgList::XProgList(QWidget* parent) : QDialog(parent)
     list_->setUniformItemSizes(true);   // hundreds of scripts list at once
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
-    new_ = Button(QStringLiteral("Nowy"), this);
-    delete_ = Button(QStringLiteral("Usuń"), this);
-    copy_ = Button(QStringLiteral("Kopiuj"), this);
+    new_ = PlainButton(QStringLiteral("Nowy"), this);
+    delete_ = PlainButton(QStringLiteral("Usuń"), this);
+    copy_ = PlainButton(QStringLiteral("Kopiuj"), this);
 
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {ok_, new_, delete_, copy_})

@@ -1,4 +1,5 @@
 #include "comm/ui/XSterArch.h"
+#include "platform/PlainButton.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
@@ -24,12 +25,6 @@ QString NameInActiveDocument(int32_t point)
     return document ? document->Values().GetAddrName(point) : QString();
 }
 
-QPushButton* SmallButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 }
 
 XSterArch::XSterArch(QWidget* parent) : QDialog(parent)
@@ -42,7 +37,7 @@ XSterArch::XSterArch(QWidget* parent) : QDialog(parent)
         pointEdits_[slot] = new QLineEdit(this);
         pointEdits_[slot]->setReadOnly(true);
         pointEdits_[slot]->setMinimumWidth(180);
-        pickButtons_[slot] = SmallButton(QStringLiteral("..."), this);
+        pickButtons_[slot] = PlainButton(QStringLiteral("..."), this);
         pickButtons_[slot]->setFixedWidth(pickButtons_[slot]->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
         connect(pickButtons_[slot], &QPushButton::clicked, this, [this, slot] { Pick(slot); });
         if (auto* text = qobject_cast<QLabel*>(label))
@@ -81,8 +76,8 @@ XSterArch::XSterArch(QWidget* parent) : QDialog(parent)
     list_ = new QListWidget(this);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     listLabel->setBuddy(list_);
-    add_ = SmallButton(QStringLiteral("Dodaj"), this);
-    remove_ = SmallButton(QStringLiteral("Usuń"), this);
+    add_ = PlainButton(QStringLiteral("Dodaj"), this);
+    remove_ = PlainButton(QStringLiteral("Usuń"), this);
     connect(add_, &QPushButton::clicked, this, &XSterArch::AddPoint);
     connect(remove_, &QPushButton::clicked, this, &XSterArch::RemovePoint);
     auto* listButtons = new QHBoxLayout;

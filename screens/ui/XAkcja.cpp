@@ -1,4 +1,5 @@
 #include "screens/ui/XAkcja.h"
+#include "platform/PlainButton.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
@@ -23,13 +24,6 @@
 
 namespace {
 
-QPushButton* AkcjaButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Wide enough for ">=" and "ALW" whatever the code shows now (0 shows nothing).
 void FixOperatorWidth(QPushButton* button)
 {
@@ -52,12 +46,12 @@ XAkcja::XAkcja(ElementHost& host, QWidget* parent) : QDialog(parent), host_(host
         kind_->addItem(TagAkcja::DialogName(kind));
     kind_->setCurrentIndex(-1);
     kindLabel->setBuddy(kind_);
-    argument_ = AkcjaButton(QStringLiteral("Argument"), group);
+    argument_ = PlainButton(QStringLiteral("Argument"), group);
     name_ = new QLineEdit(group);
     name_->setReadOnly(true);
     name_->setFocusPolicy(Qt::ClickFocus);
     value_ = new QLineEdit(group);
-    list_ = AkcjaButton(QStringLiteral("Wartość"), group);
+    list_ = PlainButton(QStringLiteral("Wartość"), group);
     auto* textLabel = new QLabel(QStringLiteral("oznaczenie:"), group);
     text_ = new QLineEdit(group);
     text_->setMaxLength(AkcjaForm::kMaxText);
@@ -65,11 +59,11 @@ XAkcja::XAkcja(ElementHost& host, QWidget* parent) : QDialog(parent), host_(host
     actions_ = new QListWidget(group);
     actions_->setSelectionMode(QAbstractItemView::SingleSelection);
     actions_->setMinimumWidth(420);
-    insert_ = AkcjaButton(QStringLiteral("Wstaw"), group);
-    delete_ = AkcjaButton(QStringLiteral("Usuń"), group);
-    change_ = AkcjaButton(QStringLiteral("Zmień"), group);
-    up_ = AkcjaButton(QStringLiteral("W górę"), group);
-    down_ = AkcjaButton(QStringLiteral("W dół"), group);
+    insert_ = PlainButton(QStringLiteral("Wstaw"), group);
+    delete_ = PlainButton(QStringLiteral("Usuń"), group);
+    change_ = PlainButton(QStringLiteral("Zmień"), group);
+    up_ = PlainButton(QStringLiteral("W górę"), group);
+    down_ = PlainButton(QStringLiteral("W dół"), group);
 
     auto* fields = new QGridLayout;
     fields->addWidget(kindLabel, 0, 0);
@@ -109,12 +103,12 @@ XAkcja::XAkcja(ElementHost& host, QWidget* parent) : QDialog(parent), host_(host
     areaRow->addStretch(1);
 
     auto* condition = new QGroupBox(QStringLiteral("wykonaj gdy:"), this);
-    condPoint_ = AkcjaButton(QStringLiteral("..."), condition);
-    op1_ = AkcjaButton(QString(), condition);
-    op2_ = AkcjaButton(QString(), condition);
+    condPoint_ = PlainButton(QStringLiteral("..."), condition);
+    op1_ = PlainButton(QString(), condition);
+    op2_ = PlainButton(QString(), condition);
     FixOperatorWidth(op1_);
     FixOperatorWidth(op2_);
-    combine_ = AkcjaButton(QStringLiteral("OR"), condition);
+    combine_ = PlainButton(QStringLiteral("OR"), condition);
     FixOperatorWidth(combine_);
     value1_ = new QLineEdit(condition);
     value2_ = new QLineEdit(condition);

@@ -1,4 +1,5 @@
 #include "screens/ui/XAnimacja.h"
+#include "platform/PlainButton.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
@@ -21,13 +22,6 @@
 #include <limits>
 
 namespace {
-
-QPushButton* AnimButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Wide enough for ">=" and "ALW" whatever the code shows now (0 shows nothing).
 void FixOperatorWidth(QPushButton* button)
@@ -58,10 +52,10 @@ XAnimacja::XAnimacja(QWidget* parent) : QDialog(parent)
     conditions_->setSelectionMode(QAbstractItemView::SingleSelection);
     conditions_->setMinimumWidth(460);
     listLabel->setBuddy(conditions_);
-    change_ = AnimButton(QStringLiteral("Zmień"), this);
-    delete_ = AnimButton(QStringLiteral("Usuń"), this);
-    up_ = AnimButton(QStringLiteral("W górę"), this);
-    down_ = AnimButton(QStringLiteral("W dół"), this);
+    change_ = PlainButton(QStringLiteral("Zmień"), this);
+    delete_ = PlainButton(QStringLiteral("Usuń"), this);
+    up_ = PlainButton(QStringLiteral("W górę"), this);
+    down_ = PlainButton(QStringLiteral("W dół"), this);
     auto* listButtons = new QVBoxLayout;
     for (QPushButton* button : {change_, delete_, up_, down_})
         listButtons->addWidget(button);
@@ -72,17 +66,17 @@ XAnimacja::XAnimacja(QWidget* parent) : QDialog(parent)
 
     // ---- The condition being edited ----
     group_ = new QGroupBox(QStringLiteral("Warunek animacji:"), this);
-    point_ = AnimButton(QStringLiteral("Argument"), group_);
+    point_ = PlainButton(QStringLiteral("Argument"), group_);
     pointName_ = new QLineEdit(group_);
     pointName_->setReadOnly(true);
     pointName_->setFocusPolicy(Qt::ClickFocus);
-    op1_ = AnimButton(QString(), group_);
-    op2_ = AnimButton(QString(), group_);
+    op1_ = PlainButton(QString(), group_);
+    op2_ = PlainButton(QString(), group_);
     FixOperatorWidth(op1_);
     FixOperatorWidth(op2_);
     value1_ = new QLineEdit(group_);
     value2_ = new QLineEdit(group_);
-    and_ = AnimButton(QStringLiteral("OR"), group_);
+    and_ = PlainButton(QStringLiteral("OR"), group_);
     FixOperatorWidth(and_);
     colourLabel_ = new QLabel(QStringLiteral("Kolor:"), group_);
     colour_ = new KolorButton(group_);
@@ -93,7 +87,7 @@ XAnimacja::XAnimacja(QWidget* parent) : QDialog(parent)
     text_ = new QLineEdit(group_);
     text_->setMaxLength(AnimacjaForm::kMaxText);
     textLabel_->setBuddy(text_);
-    choose_ = AnimButton(QStringLiteral("Wybierz"), group_);
+    choose_ = PlainButton(QStringLiteral("Wybierz"), group_);
     blink_ = new QCheckBox(QStringLiteral("Miganie"), group_);
     draw_ = new QCheckBox(QStringLiteral("Rysowanie"), group_);
 
@@ -118,9 +112,9 @@ XAnimacja::XAnimacja(QWidget* parent) : QDialog(parent)
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(4, 1);
 
-    front_ = AnimButton(QStringLiteral("na początek"), group_);
-    end_ = AnimButton(QStringLiteral("na koniec"), group_);
-    insert_ = AnimButton(QStringLiteral("wstaw"), group_);
+    front_ = PlainButton(QStringLiteral("na początek"), group_);
+    end_ = PlainButton(QStringLiteral("na koniec"), group_);
+    insert_ = PlainButton(QStringLiteral("wstaw"), group_);
     auto* storeButtons = new QVBoxLayout;
     for (QPushButton* button : {front_, end_, insert_})
         storeButtons->addWidget(button);

@@ -1,4 +1,5 @@
 #include "screens/ui/XEditProp.h"
+#include "platform/PlainButton.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
@@ -21,17 +22,6 @@
 #include <QVBoxLayout>
 #include <limits>
 
-namespace {
-
-QPushButton* PropButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}   // namespace
-
 XEditProp::XEditProp(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Własności Pola Edycji"));
@@ -53,7 +43,7 @@ XEditProp::XEditProp(QWidget* parent) : QDialog(parent)
 
     // ---- the inactive point ----
     auto* inactiveLabel = new QLabel(QStringLiteral("Nieaktywne gdy:"), this);
-    inactive_ = PropButton(QStringLiteral("..."), this);
+    inactive_ = PlainButton(QStringLiteral("..."), this);
     inactive_->setMinimumWidth(140);
     inactiveLabel->setBuddy(inactive_);
     auto* above = new QLabel(QStringLiteral("> 0"), this);
@@ -84,7 +74,7 @@ XEditProp::XEditProp(QWidget* parent) : QDialog(parent)
     const QString longest = EditPropForm::ActionLineText(EditPropForm::FocusLostLine);
     actions_->setMinimumWidth(actions_->fontMetrics().horizontalAdvance(longest) + 24);
     actionLabel->setBuddy(actions_);
-    editAction_ = PropButton(QStringLiteral("Edycja"), this);
+    editAction_ = PlainButton(QStringLiteral("Edycja"), this);
     connect(actions_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { EditAction(actions_->row(item)); });
     connect(editAction_, &QPushButton::clicked, this, [this] { EditAction(actions_->currentRow()); });

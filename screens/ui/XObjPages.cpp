@@ -1,4 +1,5 @@
 #include "screens/ui/XObjPages.h"
+#include "platform/PlainButton.h"
 #include "platform/Dc.h"
 #include "platform/DialogCheck.h"
 #include "screens/Tav_LibObj.h"
@@ -29,13 +30,6 @@ bool PickColour(COLORREF& colour, QWidget* parent)
         return false;
     colour = Dc::FromQColor(dialog.selectedColor());
     return true;
-}
-
-QPushButton* PlainButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
 }
 
 }   // namespace
