@@ -46,21 +46,7 @@ TEST(ArchiveLive, PolledPointGoesToItsMinuteDayFileAndCsv)
 
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     // The slave's value in the block before the first tick takes it over.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        BlokRec& b = *rig.doc.GetBlock(block);
-        int32_t value = BRAK_WARTOSCI;
-        if (b.lock.Lock(1000)) {
-            if (b.GetBuffer())
-                value = b.GetBuffer()[0];
-            b.lock.Unlock();
-        }
-        if (value == 437)
-            break;
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the slave never answered";
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(rig.WaitForBuffer(block, 437)) << "the slave never answered";
     // Ten ticks make a second; the clock moves one second per ten ticks, from 08:14:50 to 08:15:00.
     for (int second = 0; second <= 10; ++second) {
         for (int tick = 0; tick < 10; ++tick)

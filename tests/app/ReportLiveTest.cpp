@@ -85,21 +85,7 @@ TEST(ReportLive, DailyReportOfAPolledPointAtSix)
     ASSERT_EQ(reports.Save(), 1);
 
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        BlokRec& b = *rig.doc.GetBlock(block);
-        int32_t value = BRAK_WARTOSCI;
-        if (b.lock.Lock(1000)) {
-            if (b.GetBuffer())
-                value = b.GetBuffer()[0];
-            b.lock.Unlock();
-        }
-        if (value == 437)
-            break;
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the slave never answered";
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    ASSERT_TRUE(rig.WaitForBuffer(block, 437)) << "the slave never answered";
     const QString file = rig.dir.filePath(QStringLiteral("RAPORTY/ROK_2024/MSC_3/DZN_5/Dobowy.rap"));
     // Ten ticks a second, from 05:57:50 to 06:00:00.
     for (int second = 0; second <= 130; ++second) {

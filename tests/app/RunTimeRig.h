@@ -8,10 +8,13 @@
 #include "platform/SettingsStore.h"
 #include "common/RunTimeWindowAnswers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // A document with a small points database for the run-time tests: its journal on in a folder of
 // its own, and in one log the calls the stand-in sections record of themselves, the view updates and
@@ -98,6 +101,28 @@ struct RunTimeRig {
             if (b.GetBuffer() && offset < b.lock.GetBufferSize())
                 b.GetBuffer()[offset] = value;
             b.lock.Unlock();
+        }
+    }
+
+    // Waits (events turning) until the block's first value is the one given, as a polling thread
+    // put it there; false after 30 s.
+    bool WaitForBuffer(int block, int32_t value)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            BlokRec& b = *doc.GetBlock(block);
+            int32_t found = BRAK_WARTOSCI;
+            if (b.lock.Lock(1000)) {
+                if (b.GetBuffer())
+                    found = b.GetBuffer()[0];
+                b.lock.Unlock();
+            }
+            if (found == value)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
 
