@@ -111,6 +111,14 @@ public:
     const QString& GetStartDateText() const { return startDateText_; }
     const QString& GetEndDateText() const { return endDateText_; }
 
+    // --- property sheet ---
+    // "Własności Trendu" over this element; 1 after OK, 0 after Anuluj or a failure of the sheet.
+    // After OK a trend with the archive preview loses its fixed start, one without leaves browsing.
+    int Edit() override;
+    // The range of the own series line, where a pen's fixed range starts when its binding changes.
+    int32_t GetSeriesTop() const { return seriesTop_; }
+    int32_t GetSeriesBottom() const { return seriesBottom_; }
+
 private:
     COLORREF lineColor_ = 0xFFFF00;
     COLORREF labelColor_ = 0xCFCFCF;
