@@ -13,6 +13,8 @@ XTrendSheet::XTrendSheet(Tav_Trend& trend, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Własności Trendu"));
     tabs_ = new QTabWidget(this);
+    // All ten tabs in sight: the sheet is as wide as they need.
+    tabs_->setUsesScrollButtons(false);
     general_ = new XTrendOgolne(trend, tabs_);
     options_ = new XTrendKursor(trend, tabs_);
     tabs_->addTab(general_, QStringLiteral("Ogólne"));
