@@ -1,6 +1,7 @@
 #include "history/ui/XTrendOgolneForm.h"
 #include "history/Tav_Trend.h"
 #include "platform/DialogCheck.h"
+#include <QRegularExpression>
 
 TrendOgolneSettings XTrendOgolneForm::Read(const Tav_Trend& trend)
 {
@@ -21,7 +22,8 @@ TrendOgolneSettings XTrendOgolneForm::Read(const Tav_Trend& trend)
 
 void XTrendOgolneForm::Store(const TrendOgolneSettings& s, Tav_Trend& trend)
 {
-    trend.SetTitle(s.title);
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    trend.SetTitle(s.title.section(lineBreak, 0, 0));
     trend.SetFrameOn(s.frameOn ? 1 : 0);
     trend.SetGridOn(s.gridOn ? 1 : 0);
     trend.SetTitleOn(s.titleOn ? 1 : 0);

@@ -30,7 +30,8 @@ public:
     static constexpr int kPeriods = 6;
 
     static TrendOgolneSettings Read(const Tav_Trend& trend);
-    // Every setting into the trend (the hour as the page took it).
+    // Every setting into the trend (the hour as the page took it). The title is one line of the
+    // screen file: a pasted text is kept up to its first line break.
     static void Store(const TrendOgolneSettings& s, Tav_Trend& trend);
 
     // A fixed start counts only for the day periods (8 hours and longer): ticking it in a minute

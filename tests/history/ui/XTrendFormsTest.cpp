@@ -31,6 +31,13 @@ TEST(XTrendOgolneForm, ReadsAndStoresEverySetting)
     s.gridColor = 0x070809;
     XTrendOgolneForm::Store(s, trend);
     EXPECT_EQ(XTrendOgolneForm::Read(trend), s);
+
+    // A line break would end the title's line in the screen file and shift the rest of the record.
+    for (const char* pasted : {"Kocioł\nx", "Kocioł\r\nx\ny", "Kocioł\r"}) {
+        s.title = QString::fromUtf8(pasted);
+        XTrendOgolneForm::Store(s, trend);
+        EXPECT_EQ(trend.GetTitle(), QStringLiteral("Kocioł")) << pasted;
+    }
 }
 
 // A fixed start belongs to the day periods only; the hour edit shows the hour only with it.

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace trend_rig;
 
@@ -513,5 +514,38 @@ TEST(TrendEdit, OpensTheSheetAndTidiesAfterOk)
         EXPECT_EQ(sheets, 1);
         EXPECT_EQ(w.trend.GetFixedStart(), c.fixedStart);
         EXPECT_EQ(w.trend.GetTitle(), c.ok ? QStringLiteral("nowy") : QStringLiteral("Kocioł"));
+    }
+}
+
+// A failure inside the sheet is taken as Anuluj: 0, and the trend as it was.
+TEST(TrendEdit, AFailingSheetIsACancel)
+{
+    SheetWorld w;
+    const QByteArray before = RecordOf(w.trend);
+    TestUi ui;
+    ui.OnDialog<XTrendSheet>([](XTrendSheet& sheet) -> int {
+        sheet.General()->Title()->setText(QStringLiteral("nowy"));
+        throw std::runtime_error("sheet");
+    });
+    EXPECT_EQ(w.trend.Edit(), 0);
+    EXPECT_EQ(RecordOf(w.trend), before);
+}
+
+// OK writes only the pages that were shown: "Opcje" clears a cursor kept without the preview
+// only when it was looked at.
+TEST(XTrendSheet, OkWritesOnlyThePagesShown)
+{
+    for (bool visit : {false, true}) {
+        SCOPED_TRACE(visit);
+        SheetWorld w;   // cursor ticked, preview off
+        XTrendSheet sheet(w.trend);
+        sheet.show();
+        if (visit)
+            sheet.Tabs()->setCurrentIndex(1);
+        sheet.OkButton()->click();
+        ASSERT_EQ(sheet.result(), QDialog::Accepted);
+        int32_t legend = -1, cursor = -1, preview = -1;
+        w.trend.GetCursorOptions(legend, cursor, preview);
+        EXPECT_EQ(cursor, visit ? 0 : 1);
     }
 }
