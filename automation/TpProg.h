@@ -52,8 +52,15 @@ public:
 
     // Appends a copy of the script; 1.
     int AddScript(const TagProg& script);
-    // Deletes the script at that 0-based position; 0 when there is none.
+    // Deletes the script at that 0-based position; 0 when there is none. Every reference keeps
+    // naming the script it named: "Uruchom skrypt" statements (the statement clipboard's too) and
+    // the places outside the section (ScriptReferences) that named a later script move down by
+    // one, those that named the deleted one become -1.
     int DeleteScript(int index);
+    // How many places name the script at that position: "Uruchom skrypt" statements of the other
+    // scripts and the places outside the section. -1 when they cannot all be read (the reason is
+    // shown): the script must not be deleted then.
+    int CountScriptRefs(int index);
     // Runs the script at that 0-based position once; nothing when there is no such script.
     void RunScript(int index) override;
     // 1 and the name when a script has that index; else 0 and the text unchanged.

@@ -140,8 +140,10 @@ void XProgList::DeleteSelected()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    if (Prompt::Show(QStringLiteral("Wskazany program będzie wykasowany. Kasować"), Prompt::YesNo | Prompt::IconQuestion,
-                     QString(), this) != Prompt::AnswerYes)
+    const QString question = form_->DeleteQuestion(row);
+    if (question.isEmpty())
+        return;
+    if (Prompt::Show(question, Prompt::YesNo | Prompt::IconQuestion, QString(), this) != Prompt::AnswerYes)
         return;
     if (form_->Delete(row))
         Fill(std::min(row, form_->RowCount() - 1));
