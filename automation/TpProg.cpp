@@ -153,6 +153,7 @@ int TpProg::AddScript(const TagProg& script)
     if (!scripts_)
         scripts_ = new ElementList;
     scripts_->AddTail(new TagProg(script));
+    ++revision_;
     return 1;
 }
 
@@ -211,6 +212,7 @@ int TpProg::DeleteScript(int index)
     if (!script)
         return 0;
     scripts_->Delete(script);
+    ++revision_;
     for (Tav_Element* item : *scripts_)
         ShiftCalls(static_cast<TagProg*>(item)->Statements(), index);
     ShiftCalls(clipboard_, index);

@@ -66,6 +66,9 @@ public:
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const override;
     TagProg* GetScript(int index) const;
+    // Raised by every script added or deleted: a dialog tells by it that one it opened changed the
+    // list under it.
+    int Revision() const { return revision_; }
     int GetScriptCount() const { return scripts_ ? scripts_->Count() : 0; }
 
     // Appends a hit (kind 0: the script's index, the statement's index) for every argument that
@@ -102,6 +105,7 @@ private:
     int32_t lastMinute_ = 0;
     QString folder_;
     int32_t firstHour_ = 0;
+    int revision_ = 0;
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;

@@ -43,7 +43,7 @@ QString ScriptListForm::DeleteQuestion(int row)
     const int refs = section_.CountScriptRefs(row);
     if (refs < 0)
         return QString();
-    return QStringLiteral("Wskazany program będzie wykasowany. Liczba odwołań do programu: %1. Kasować").arg(refs);
+    return QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: %1). Kasować").arg(refs);
 }
 
 bool ScriptListForm::Delete(int row)

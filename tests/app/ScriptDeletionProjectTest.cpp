@@ -198,7 +198,7 @@ TEST(ScriptDeletionProject, ReferencesFollowTheDeletedScriptIntoTheFiles)
         ASSERT_EQ(doc.GetScreens().OpenScreen(0, 0), 1);
         EXPECT_EQ(doc.GetScripts().CountScriptRefs(3), 5);
         EXPECT_EQ(DeleteThroughTheList(doc, 1),
-                  QStringLiteral("Wskazany program będzie wykasowany. Liczba odwołań do programu: 4. Kasować"));
+                  QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: 4). Kasować"));
         EXPECT_EQ(doc.GetScripts().GetScriptCount(), 3);
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(RefsOf(doc.GetScreens().Elements()), (Refs{-1, 2, 2, -1}));

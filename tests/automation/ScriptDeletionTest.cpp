@@ -115,7 +115,7 @@ TEST(ScriptDeletion, TheQuestionTellsTheReferences)
 
     p.outsideRefs = 3;
     dialog.DeleteButton()->click();
-    EXPECT_EQ(questions, QStringList{QStringLiteral("Wskazany program będzie wykasowany. Liczba odwołań do programu: 5. Kasować")});
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: 5). Kasować")});
     EXPECT_EQ(p.scripts.GetScriptCount(), 3);
     EXPECT_EQ(p.deletedOutside, (std::vector<int>{1}));
     EXPECT_EQ(p.Calls(0), (Calls{-1, 2}));
