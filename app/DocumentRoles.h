@@ -11,7 +11,8 @@ class DocumentRoles final : public RunTimeServices,
                             public AlarmControl,
                             public ArchiveQueries,
                             public ReportControl,
-                            public LinkControl {
+                            public LinkControl,
+                            public ArchiveStore {
 public:
     explicit DocumentRoles(CVitrel2Doc& doc) : doc_(doc) {}
     DocumentRoles(const DocumentRoles&) = delete;
@@ -45,6 +46,10 @@ public:
     bool HasRecords() const override;
     bool HasArchive(int32_t point) const override;
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
+
+    void ProjectDate(int& year, int& month, int& day) override;
+    bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour, int minute,
+                           bool today) override;
 
     QString ReportName(int id) const override;
     bool HasRunTimeReports() const override;
