@@ -142,7 +142,7 @@ void RunTime::StartupDownload()
 {
     // Opened without an event loop of its own: the restart after a lost link starts run time from
     // a tick. The cycle goes on meanwhile, as it does under any modal window.
-    auto* window = new XRsStart(nullptr);
+    auto* window = new XRsStart(QApplication::activeWindow());
     window->SetDocument(&links_.project, links_.sections.net);
     startupWindow_ = window;
     Open(window, [this, window] {

@@ -236,10 +236,13 @@ QString TagSterArch::AddProblem(ProjectValues* project, int32_t point) const
 {
     if (points_ && points_->Count() >= kMaxPoints)
         return QStringLiteral("Lista danych archiwowanych może mieć najwyżej %1 punktów").arg(kMaxPoints);
+    const PointsDatabase* db = project ? &project->Database() : nullptr;
+    if (!db || point < 0 || point >= db->GetPointCnt() || !db->GetPoint(point)->IsUsed())
+        return QStringLiteral("Brak punktu o adresie %1").arg(point);
+    const QString& name = db->GetPoint(point)->name;
     const KanalRec* channel = ChannelOfPoint(project, point);
-    if (!channel || !project->Database().GetPoint(point)->IsUsed())
-        return QStringLiteral("Punkt nie jest punktem sterownika");
-    const QString name = project->Database().GetPoint(point)->name;
+    if (!channel)
+        return QStringLiteral("Punkt %1 nie jest punktem sterownika").arg(name);
     const KanalRec* indexChannel = ChannelOfPoint(project, indexReg_);
     if (indexChannel && channel != indexChannel)
         return QStringLiteral("Punkt %1 nie należy do kanału indeksu danych").arg(name);
@@ -272,16 +275,20 @@ bool TagSterArch::ValuesSpan(ProjectValues* project, Request& request, QString* 
         return fail(QStringLiteral("Lista danych archiwowanych ma więcej niż %1 punktów").arg(kMaxPoints));
     const KanalRec* channel = ChannelOfPoint(project, indexReg_);
     if (!channel)
-        return fail(QStringLiteral("Indeks danych nie jest punktem kanału"));
+        return fail(QStringLiteral("Indeks danych nie jest punktem sterownika"));
     int lowest = 0, highest = 0;
     bool first = true;
+    const PointsDatabase& db = project->Database();
     for (Tav_Element* item : *points_) {
         const int32_t point = static_cast<const Tav_Idx*>(item)->GetFirst();
-        if (!BlockOfPoint(project, point) || !project->Database().GetPoint(point)->IsUsed())
+        if (point < 0 || point >= db.GetPointCnt() || !db.GetPoint(point)->IsUsed())
             return fail(QStringLiteral("Brak punktu o adresie %1").arg(point));
-        if (ChannelOfPoint(project, point) != channel)
-            return fail(QStringLiteral("Punkt %1 nie należy do kanału indeksu danych")
-                            .arg(project->Database().GetPoint(point)->name));
+        const QString& name = db.GetPoint(point)->name;
+        const KanalRec* own = ChannelOfPoint(project, point);
+        if (!own)
+            return fail(QStringLiteral("Punkt %1 nie jest punktem sterownika").arg(name));
+        if (own != channel)
+            return fail(QStringLiteral("Punkt %1 nie należy do kanału indeksu danych").arg(name));
         const int reg = RegisterOf(project, point);
         lowest = first ? reg : std::min(lowest, reg);
         highest = first ? reg : std::max(highest, reg);

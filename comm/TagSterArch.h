@@ -16,7 +16,7 @@ class ProjectValues;
 class TagSterArch : public Tav_Element {
 public:
     static constexpr int32_t kRecordVersion = 4;
-    // Steps of a download; a step table of its own for each of them in DownloadStep.
+    // The steps of a download: the state DownloadStep is given and gives back.
     enum Step : int32_t {
         kReadCount = 0,
         kAskAccess = 1,

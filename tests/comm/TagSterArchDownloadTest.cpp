@@ -290,7 +290,7 @@ TEST(ArchiveDownloadFrames, ArchivedPointsOutsideTheirBoundsAreNeverDownloaded)
         { "registers 20 and 120", { P::kValue0, P::kFar }, "" },
         { "registers 20 and 121", { P::kValue0, P::kFarther }, "Rejestry danych archiwowanych są odległe o więcej niż 100" },
         { "another channel", { P::kValue0, P::kOtherChannel }, "Punkt p13 nie należy do kanału indeksu danych" },
-        { "internal point", { P::kInternal }, "Brak punktu o adresie 14" },
+        { "internal point", { P::kInternal }, "Punkt p14 nie jest punktem sterownika" },
         { "no such point", { 900 }, "Brak punktu o adresie 900" },
         { "a hundred and one", hundredOne, "Lista danych archiwowanych ma więcej niż 100 punktów" },
         { "a hundred", std::vector<int32_t>(100, P::kValue0), "" },
@@ -338,7 +338,8 @@ TEST(ArchiveDownloadFrames, AdditionsOutsideTheBoundsAreRefused)
     EXPECT_EQ(def.AddProblem(&project, P::kFar), QString());
     EXPECT_EQ(def.AddProblem(&project, P::kFarther), "Rejestry danych archiwowanych mogą być odległe najwyżej o 100");
     EXPECT_EQ(def.AddProblem(&project, P::kOtherChannel), "Punkt p13 nie należy do kanału indeksu danych");
-    EXPECT_EQ(def.AddProblem(&project, P::kInternal), "Punkt nie jest punktem sterownika");
+    EXPECT_EQ(def.AddProblem(&project, P::kInternal), "Punkt p14 nie jest punktem sterownika");
+    EXPECT_EQ(def.AddProblem(&project, 900), "Brak punktu o adresie 900");
     // Before the index register is chosen any controller's point may start the list.
     def.SetPoints(-1, -1, -1, -1, -1, -1);
     EXPECT_EQ(def.AddProblem(&project, P::kOtherChannel), QString());

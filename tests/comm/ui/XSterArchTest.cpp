@@ -408,7 +408,7 @@ TEST(XSterArch, ArchivedPointsStayWithinTheirBounds)
     const Case cases[] = {
         {0, ""},
         {10, "Punkt obcy nie należy do kanału indeksu danych"},
-        {11, "Punkt nie jest punktem sterownika"},
+        {11, "Punkt wewnętrzny nie jest punktem sterownika"},
         {12, "Rejestry danych archiwowanych mogą być odległe najwyżej o 100"},
         {3, ""},
     };
