@@ -85,6 +85,22 @@ bool DocumentRoles::ReadArchiveDay(int32_t point, int32_t* values, int year, int
     return doc_.GetArchives().ReadDay(point, values, year, month, day) != 0;
 }
 
+void DocumentRoles::ProjectDate(int& year, int& month, int& day) { doc_.GetYMD(year, month, day); }
+
+bool DocumentRoles::StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour,
+                                      int minute, bool today)
+{
+    TpArchiw& archives = doc_.GetArchives();
+    Tav_Rekord* record = archives.FindRecord(point);
+    if (!record)
+        return false;
+    // A folder that cannot be made is told by the record's own reports.
+    record->WriteValue(*this, archives.GetDir(), value, year, month, day, hour, minute, 0);
+    if (today)
+        record->SetQuarterValue(hour, minute, value);
+    return true;
+}
+
 QString DocumentRoles::ReportName(int id) const
 {
     QString name;

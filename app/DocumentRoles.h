@@ -12,7 +12,7 @@ class DocumentRoles final : public RunTimeServices,
                             public ArchiveQueries,
                             public ReportControl,
                             public LinkControl,
-                            public ScriptReferences {
+                            public ScriptReferences, public ArchiveStore {
 public:
     explicit DocumentRoles(CVitrel2Doc& doc) : doc_(doc) {}
     DocumentRoles(const DocumentRoles&) = delete;
@@ -46,6 +46,10 @@ public:
     bool HasRecords() const override;
     bool HasArchive(int32_t point) const override;
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
+
+    void ProjectDate(int& year, int& month, int& day) override;
+    bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour, int minute,
+                           bool today) override;
 
     QString ReportName(int id) const override;
     bool HasRunTimeReports() const override;

@@ -84,6 +84,22 @@ protected:
     ~ArchiveQueries() = default;
 };
 
+// The archive section as a download from a controller fills it: a value the controller kept,
+// filed under the date and time of its own record.
+class ArchiveStore {
+public:
+    // The project clock's date.
+    virtual void ProjectDate(int& year, int& month, int& day) = 0;
+    // The value into the day file (and CSV line) of the point's archive record at that local date
+    // and time, second 0; `today` also sets the record's quarter-hour slot of the day table. False
+    // when the point has no archive record.
+    virtual bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour,
+                                   int minute, bool today) = 0;
+
+protected:
+    ~ArchiveStore() = default;
+};
+
 // The report section as the others drive it.
 class ReportControl {
 public:

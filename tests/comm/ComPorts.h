@@ -13,3 +13,6 @@ inline constexpr int kComLiveScreen = 11;   // tests/app
 inline constexpr int kComOperatorLive = 14;   // tests/app, the operator's writes
 inline constexpr int kComArchiveLive = 15;   // tests/app, the archive of a polled point
 inline constexpr int kComAlarmLive = 16;   // tests/app, the alarms
+inline constexpr int kComArchiveController = 17;   // the controller keeping an archive of its own
+inline constexpr int kComArchiveModem = 18;        // the fake modem in front of that controller
+inline constexpr int kComArchiveNowhere = 19;      // a channel whose port does not open
