@@ -128,6 +128,9 @@ void MTrendBtn::PrintChart(Dc& dc)
     const CSize page = dc.DeviceSize();
     const int64_t usableW = int64_t(page.cx) - dpiX;
     const int64_t usableH = int64_t(page.cy) - dpiY;
+    // A chart printed before its first paint has the size it has now.
+    if (itemRect_.Width() <= 0 || itemRect_.Height() <= 0)
+        itemRect_ = CRect::FromQRect(rect());
     const int w = itemRect_.Width();
     const int h = itemRect_.Height();
     if (w <= 0 || h <= 0 || usableW <= 0 || usableH <= 0)

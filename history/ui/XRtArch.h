@@ -27,6 +27,7 @@ public:
 
     // The archive section to read; before the viewer runs. Without one it ends at once.
     void SetArchives(TpArchiw* archives) { archives_ = archives; }
+    TpArchiw* GetArchives() const { return archives_; }
     // The network section ("Sieć", null: none) and the project clock's time, whose day the viewer
     // opens on.
     void SetProject(TpNet* net, int64_t now);
