@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ XRtArch::XRtArch(QWidget* parent) : QDialog(parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     chart_ = new MTrendBtn(this);
     chart_->setFocusPolicy(Qt::NoFocus);
+    chart_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    chart_->setMinimumSize(400, 200);
     chart_->hide();
     chart_->SetData(form_.points.data(), form_.samples.data());
     chart_->SetColors(XRtArchForm::kColors.data());
@@ -96,6 +99,7 @@ XRtArch::XRtArch(QWidget* parent) : QDialog(parent)
         button->setMinimumSize(92, 24);
         series_[size_t(s)] = button;
         auto* number = new QLabel(QString::number(s + 1), this);
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         seriesGrid->addWidget(number, s % 4, (s / 4) * 2);
         seriesGrid->addWidget(button, s % 4, (s / 4) * 2 + 1);
         connect(button, &QPushButton::clicked, this, [this, s] { OnSeriesButton(s); });
@@ -125,10 +129,16 @@ XRtArch::XRtArch(QWidget* parent) : QDialog(parent)
     commands->addStretch(1);
     commands->addWidget(end_);
 
+    auto* dateBox = new QVBoxLayout;
+    dateBox->addLayout(date);
+    dateBox->addStretch(1);
+    seriesGrid->setHorizontalSpacing(6);
+    seriesGrid->setColumnMinimumWidth(2, 28);
     auto* top = new QHBoxLayout;
-    top->addLayout(date);
-    top->addSpacing(16);
-    top->addLayout(seriesGrid, 1);
+    top->addLayout(dateBox);
+    top->addSpacing(24);
+    top->addLayout(seriesGrid);
+    top->addStretch(1);
 
     auto* view = new QGridLayout;
     view->addWidget(list_, 0, 0);
@@ -236,7 +246,14 @@ void XRtArch::FillList()
 {
     list_->clear();
     const QFontMetrics metrics(list_->font());
-    auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    // The same few texts come back on every line.
+    QHash<QString, int> widths;
+    auto width = [&metrics, &widths](const QString& text) {
+        auto it = widths.constFind(text);
+        if (it == widths.constEnd())
+            it = widths.insert(text, metrics.horizontalAdvance(text));
+        return *it;
+    };
     AddressSpace* values = Values();
     QStringList lines;
     for (int minute : form_.Minutes())

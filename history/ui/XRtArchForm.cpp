@@ -19,8 +19,14 @@ QString TimeText(int minute, const QString& joint) { return TwoDigits(minute / 6
 
 QString PadTo(QString text, int pixels, const std::function<int(const QString&)>& width)
 {
-    // A width function that never grows would not end: a blank per character at most.
-    for (int guard = 0; width(text) < pixels && guard < 400; ++guard)
+    int w = width(text);
+    if (w >= pixels)
+        return text;
+    // The blanks that make up the shortfall at once, then one by one should kerning have the last
+    // word; a width function that never grows gets a blank per pixel at most.
+    const int blank = std::max(1, width(QStringLiteral(" ")));
+    text += QString((pixels - w + blank - 1) / blank, QLatin1Char(' '));
+    for (int guard = 0; width(text) < pixels && guard < pixels; ++guard)
         text += QLatin1Char(' ');
     return text;
 }
