@@ -20,20 +20,21 @@ AddressSpace* Values()
     return project ? &project->Values() : nullptr;
 }
 
-// The host in force while the chart prints: the chart's own print mapping, everything else asked
-// of the host it stands in for.
-class ChartPrintHost final : public ElementHost {
+// The host in force while the chart draws: the chart's own print mapping, and the editor's mode,
+// since the trends that draw the chart belong to no screen and must take no element ids for
+// buttons; everything else is asked of the host it stands in for.
+class ChartHost final : public ElementHost {
 public:
-    explicit ChartPrintHost(const PrintMapping& mapping) : mapping_(mapping), outer_(ElementHost::Current())
+    explicit ChartHost(const PrintMapping& mapping = {}) : mapping_(mapping), outer_(ElementHost::Current())
     {
         previous_ = SetActive(this);
     }
-    ~ChartPrintHost() override { SetActive(previous_); }
-    ChartPrintHost(const ChartPrintHost&) = delete;
-    ChartPrintHost& operator=(const ChartPrintHost&) = delete;
+    ~ChartHost() override { SetActive(previous_); }
+    ChartHost(const ChartHost&) = delete;
+    ChartHost& operator=(const ChartHost&) = delete;
 
     BazaDocument* Project() override { return outer_.Project(); }
-    int IsRunTime() const override { return outer_.IsRunTime(); }
+    int IsRunTime() const override { return 0; }
     int GetTick() const override { return outer_.GetTick(); }
     void ScaleForPrint(int& x, int& y) const override { mapping_.Map(x, y); }
     double GetPrintScale() const override { return mapping_.scale; }
@@ -115,8 +116,10 @@ void MTrendBtn::DrawItem(Dc& dc, const CRect& rect)
     CRect field = rect;
     field.DeflateRect(2);
     dc.FillSolidRect(field, kGrey);
-    if (HasData())
+    if (HasData()) {
+        ChartHost host;
         DrawSeries(dc, field, nullptr, {});
+    }
 }
 
 void MTrendBtn::PrintChart(Dc& dc)
@@ -139,7 +142,7 @@ void MTrendBtn::PrintChart(Dc& dc)
     mapping.marginX = dpiX / 2;
     mapping.marginY = dpiY / 2;
     mapping.scale = std::min(double(usableW) / w, double(usableH) / h);
-    ChartPrintHost host(mapping);
+    ChartHost host(mapping);
 
     LogFont font = LogFont::Make(mapping.Scale(12), QStringLiteral("Arial"), LogFont::DEFAULT_CHARSET);
     font.SetWidth(mapping.Scale(6));
