@@ -387,3 +387,41 @@ TEST(MTrendBtnTest, DrawsTheGreyFaceAndTheSeriesWithPoints)
     // The day's line: one run of 96 segments over the quarter hours.
     EXPECT_GE(Drawn(log, QStringLiteral("LineTo")).size(), 95);
 }
+
+// The printed chart fills the page below its title, names its points under it and, on a portrait
+// page only, prints the notes line by line.
+TEST(MTrendBtnTest, PrintsTheChartWithNamesAndNotesOnPortraitPages)
+{
+    TrendWorld world;
+    world.doc.db.GetPoint(1)->max = 1000;
+    world.doc.db.GetPoint(1)->name = QStringLiteral("temperatura_zasilania");
+    std::array<int32_t, 8> points;
+    points.fill(-1);
+    points[3] = 1;
+    std::vector<MTrendBtn::Minute> values(1440);
+    for (MTrendBtn::Minute& m : values)
+        m.fill(500);
+    MTrendBtn chart;
+    chart.resize(400, 200);
+    chart.SetData(points.data(), values.data());
+    chart.SetColors(XRtArchForm::kColors.data());
+    chart.SetPrintTitle(QStringLiteral("Kotłownia  :2024 - 3 - 5"));
+    chart.SetPrintNotes(QStringLiteral("po remoncie\r\npalnik 2"));
+    for (bool portrait : {true, false}) {
+        SCOPED_TRACE(portrait);
+        QImage page(portrait ? 850 : 1100, portrait ? 1100 : 850, QImage::Format_RGB32);
+        page.setDotsPerMeterX(3937);   // 100 dpi
+        page.setDotsPerMeterY(3937);
+        QStringList log;
+        Dc dc(&page, true);
+        dc.SetLog(&log);
+        chart.PrintChart(dc);
+        const QStringList texts = Drawn(log, QStringLiteral("TextOut")) + Drawn(log, QStringLiteral("ExtTextOut"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("TextOut(50,50,\"Kotłownia  :2024 - 3 - 5\")")));
+        // Legend entry of series 4 at a quarter of the usable width past the margin, 10 characters.
+        EXPECT_TRUE(texts.filter(QStringLiteral("\"temperatur\"")).filter(
+                                     QStringLiteral("TextOut(%1,").arg(50 + (page.width() - 100) / 8 * 3)).size() == 1);
+        EXPECT_EQ(texts.filter(QStringLiteral("\"palnik 2\"")).size(), portrait ? 1 : 0);
+        EXPECT_EQ(texts.filter(QStringLiteral("\"po remoncie\"")).size(), portrait ? 1 : 0);
+    }
+}
