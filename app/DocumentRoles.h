@@ -11,13 +11,14 @@ class DocumentRoles final : public RunTimeServices,
                             public AlarmControl,
                             public ArchiveQueries,
                             public ReportControl,
-                            public LinkControl {
+                            public LinkControl,
+                            public ScriptReferences {
 public:
     explicit DocumentRoles(CVitrel2Doc& doc) : doc_(doc) {}
     DocumentRoles(const DocumentRoles&) = delete;
     DocumentRoles& operator=(const DocumentRoles&) = delete;
 
-    SectionRoles All() { return {*this, *this, *this, *this, *this, *this}; }
+    SectionRoles All() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     int64_t ProjectTime() override;
     void WriteJournal(const QString& text) override;
@@ -55,6 +56,9 @@ public:
     QString LinkName(int id) const override;
     bool HasArchiveDownload() const override;
     void Disconnect() override;
+
+    int CountScriptRefs(int index) override;
+    void ScriptDeleted(int index) override;
 
 private:
     CVitrel2Doc& doc_;

@@ -114,6 +114,22 @@ protected:
     ~LinkControl() = default;
 };
 
+// The places outside the scripts section that name a script by its position in the list: the
+// script actions of the screens (every screen file), of the user menu items and of the help and
+// close keys.
+class ScriptReferences {
+public:
+    // How many of them name the script at that position; -1 when they cannot all be read (the
+    // reason is shown): the script must not be deleted then.
+    virtual int CountScriptRefs(int index) = 0;
+    // The script at that position was deleted: references to it become -1 (none), those to later
+    // scripts move down by one. Files follow with the project's next save.
+    virtual void ScriptDeleted(int index) = 0;
+
+protected:
+    ~ScriptReferences() = default;
+};
+
 // Every role at once: what the script interpreter is handed, and what the document builds its
 // sections from.
 struct SectionRoles {
@@ -123,4 +139,5 @@ struct SectionRoles {
     ArchiveQueries& archives;
     ReportControl& reports;
     LinkControl& links;
+    ScriptReferences& scriptRefs;
 };

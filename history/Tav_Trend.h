@@ -112,9 +112,8 @@ public:
     const QString& GetEndDateText() const { return endDateText_; }
 
     // --- series line: the element's own line, drawn by the day chart of the archive viewer ---
-    int32_t GetSeriesTop() const { return seriesTop_; }
+    // (its range is read with GetSeriesTop and GetSeriesBottom below)
     void SetSeriesTop(int32_t top) { seriesTop_ = top; }
-    int32_t GetSeriesBottom() const { return seriesBottom_; }
     void SetSeriesBottom(int32_t bottom) { seriesBottom_ = bottom; }
     // The first 5 characters are kept.
     void SetSeriesTopText(const QString& text) { seriesTopText_ = text.left(5); }
@@ -130,6 +129,14 @@ public:
     void DrawSeriesScale(Dc& dc, int row);
     // The line over the plot (in the background colour when not visible, the grid drawn again).
     void DrawSeriesLine(Dc& dc, bool visible);
+
+    // --- property sheet ---
+    // "Własności Trendu" over this element; 1 after OK, 0 after Anuluj or a failure of the sheet.
+    // After OK a trend with the archive preview loses its fixed start, one without leaves browsing.
+    int Edit() override;
+    // The range of the own series line, where a pen's fixed range starts when its binding changes.
+    int32_t GetSeriesTop() const { return seriesTop_; }
+    int32_t GetSeriesBottom() const { return seriesBottom_; }
 
 private:
     COLORREF lineColor_ = 0xFFFF00;
