@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -193,6 +194,9 @@ void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, in
         for (TagBDPole* field : shown)
             columns.push_back(query.ColumnIndex(field->GetName()));
         TagBDPole scratch;
+        // Dates repeat their day from row to row: one day's text serves the whole local day.
+        int64_t dayStart = 1, dayEnd = 0;
+        QString dayText;
         while (query.Next()) {
             std::vector<QString> cells;
             for (size_t i = 0; i < shown.size(); ++i) {
@@ -201,8 +205,16 @@ void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, in
                 if (!value.IsNull()) {
                     if (shown[i]->GetType() == POLE_DATA) {
                         scratch.SetType(POLE_DATA);
-                        if (scratch.SetValueText(VariantToText(value)))
-                            text = FormatValue(scratch.GetValue(), FORMAT_DATA);
+                        if (scratch.SetValueText(VariantToText(value))) {
+                            const int64_t v = scratch.GetValue();
+                            if (v < dayStart || v >= dayEnd) {
+                                const QDate day = QDateTime::fromSecsSinceEpoch(v).date();
+                                dayStart = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+                                dayEnd = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+                                dayText = FormatValue(int32_t(v), FORMAT_DATA);
+                            }
+                            text = dayText;
+                        }
                     } else {
                         text = VariantToText(value);
                     }

@@ -318,19 +318,9 @@ bool DaoDatabase::HasTable(const QString& table) const
 
 std::vector<DaoColumn> DaoDatabase::Columns(const QString& table) const
 {
-    std::vector<DaoColumn> columns;
-    if (!HasTable(table))
+    std::vector<DaoColumn> columns = PlainColumns(table);
+    if (columns.empty())
         return columns;
-    {
-        Statement s(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
-        s.BindText(1, table);
-        while (s.Step()) {
-            DaoColumn c;
-            c.name = s.Text(0);
-            ParseDecl(s.Text(1), c.type, c.size);
-            columns.push_back(c);
-        }
-    }
     Statement exists(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     exists.BindText(1, kKeysTable);
     if (exists.Step()) {
@@ -341,6 +331,22 @@ std::vector<DaoColumn> DaoDatabase::Columns(const QString& table) const
             if (at >= 0)
                 columns[size_t(at)].key = int32_t(sqlite3_column_int64(*s, 1));
         }
+    }
+    return columns;
+}
+
+std::vector<DaoColumn> DaoDatabase::PlainColumns(const QString& table) const
+{
+    std::vector<DaoColumn> columns;
+    if (!HasTable(table))
+        return columns;
+    Statement s(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    s.BindText(1, table);
+    while (s.Step()) {
+        DaoColumn c;
+        c.name = s.Text(0);
+        ParseDecl(s.Text(1), c.type, c.size);
+        columns.push_back(c);
     }
     return columns;
 }
@@ -577,7 +583,7 @@ bool DaoDatabase::LoadRecord(const QString& table, int64_t id, std::vector<QStri
 int64_t DaoDatabase::AddRecord(const QString& table, const std::vector<QString>& names,
                                const std::vector<DaoValue>& values)
 {
-    const std::vector<DaoColumn> columns = Columns(table);
+    const std::vector<DaoColumn> columns = PlainColumns(table);
     if (columns.empty())
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
     QStringList targets, marks;
@@ -604,7 +610,7 @@ int64_t DaoDatabase::AddRecord(const QString& table, const std::vector<QString>&
 void DaoDatabase::UpdateRecord(const QString& table, int64_t id, const std::vector<QString>& names,
                                const std::vector<DaoValue>& values)
 {
-    const std::vector<DaoColumn> columns = Columns(table);
+    const std::vector<DaoColumn> columns = PlainColumns(table);
     if (columns.empty())
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
     if (names.empty())

@@ -140,6 +140,8 @@ private:
     QString path_;
 
     bool Start(const QString& path, int flags);
+    // The columns with their types and sizes, without the keys.
+    std::vector<DaoColumn> PlainColumns(const QString& table) const;
     void Exec(const QString& sql) const;
     [[noreturn]] void Fail(const QString& what) const;
     void EnsureKeys();

@@ -51,6 +51,7 @@ XSelBD::XSelBD(QWidget* parent) : QDialog(parent)
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setHighlightSections(false);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list_->setShowGrid(false);
     list_->setWordWrap(false);
     list_->setMinimumSize(420, 260);
