@@ -10,6 +10,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

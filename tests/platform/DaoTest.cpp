@@ -273,6 +273,21 @@ TEST(Dao, TextsCompareInPolishOrderWithoutRegardToCase)
         read << q.Value(q.ColumnIndex(QStringLiteral("s"))).text;
     EXPECT_EQ(read, sorted);
     EXPECT_EQ(Ids(s.db, QStringLiteral("T"), QStringLiteral("WHERE s = 'ŁÓDŹ'")), std::vector<int64_t>{3});
+    // The picker's sort column is a quoted name, sorted the same way.
+    DaoDatabase::Query byColumn(s.db, QStringLiteral("T"), QString(), 0, QStringLiteral("s"));
+    QStringList again;
+    while (byColumn.Next())
+        again << byColumn.Value(0).text;
+    EXPECT_EQ(again, sorted);
+    // A sort name with quotes in it stays one name: nothing after it runs.
+    {
+        DaoDatabase::Query odd(s.db, QStringLiteral("T"), QString(), 0, QStringLiteral("s\" DESC; DROP TABLE T; --"));
+        int rows = 0;
+        while (odd.Next())
+            ++rows;
+        EXPECT_EQ(rows, words.size());
+    }
+    EXPECT_TRUE(s.db.HasTable(QStringLiteral("T")));
 }
 
 TEST(Dao, PlainFileNames)
