@@ -3,6 +3,7 @@
 #include "automation/TagBDPole.h"
 #include "automation/TagBDTbl.h"
 #include "core/Adres.h"
+#include "core/StandInCalls.h"
 #include "core/ui/XLista.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
@@ -47,13 +48,16 @@ TpBD::~TpBD() { delete databases_; }
 
 void TpBD::SetPath(const QString& projectPath)
 {
+    StandInCalls::Record("databases.SetPath");
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
     folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
 }
 
 void TpBD::Load(const QString& projectPath)
 {
-    SetPath(projectPath);
+    StandInCalls::Record("databases.Load");
+    const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
+    folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
     GetDatabases()->Clear();
     loadNotice_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, kFileName)));
@@ -65,6 +69,7 @@ void TpBD::Load(const QString& projectPath)
 
 int TpBD::Save()
 {
+    StandInCalls::Record("databases.Save");
     if (folder_.isEmpty())
         return 0;
     if (!Paths::MakeFolder(folder_)) {
@@ -82,6 +87,7 @@ int TpBD::Save()
 
 void TpBD::Reset()
 {
+    StandInCalls::Record("databases.Reset");
     if (databases_)
         databases_->Clear();
     nextTableId_ = kFirstTableId;
