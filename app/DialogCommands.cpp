@@ -6,6 +6,7 @@
 #include "app/TpLogIn.h"
 #include "app/ui/XLogIn.h"
 #include "app/ui/XOpcje.h"
+#include "automation/TpBD.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
 #include "automation/TpProg.h"
@@ -50,6 +51,10 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
     } });
     frame.SetHandler(ID_TEXT_LISTS, CMainFrame::RouteFrame, { [d, f] {
         if (d->GetTextLists().EditLists(f))
+            d->SetModifiedFlag();
+    } });
+    frame.SetHandler(ID_DATABASES, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetDatabases().EditDatabases(f))
             d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_MENU_EXT, CMainFrame::RouteFrame, { [d, f] {

@@ -181,9 +181,9 @@ TEST_F(FrameCommandsTest, EditorCommandsFollowTheirRules)
         { 33460, { F, F, T } }, { 33461, { F, F, T } }, { 32865, { F, T, T } }, { 32866, { F, T, T } },
         { 32867, { F, F, T } }, { 32868, { F, T, T } }, { 33488, { F, T, F } }, { 33489, { F, F, T } },
         { 33471, { F, T, T } }, { 33472, { F, F, T } }, { 33486, { T, T, T } },
-        // "&Narzędzia": network, connections and databases come with their sections
+        // "&Narzędzia"
         { 32853, { T, T, T } }, { 32871, { T, T, T } }, { 32879, { T, T, T } }, { 32890, { T, T, T } },
-        { 32901, { T, T, T } }, { 33415, { F, F, F } }, { 33421, { T, T, T } }, { 33466, { T, T, T } },
+        { 32901, { T, T, T } }, { 33415, { T, T, T } }, { 33421, { T, T, T } }, { 33466, { T, T, T } },
         // "&Obiekty": the trend comes with the archives
         { 32811, { T, T, T } }, { 32821, { T, T, T } }, { 32822, { T, T, T } }, { 32823, { T, T, T } },
         { 32832, { T, T, T } }, { 32824, { F, F, F } }, { 32825, { T, T, T } }, { 33479, { T, T, T } },
