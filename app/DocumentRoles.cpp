@@ -3,13 +3,16 @@
 #include "app/CVitrel2Doc.h"
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "comm/CMsg.h"
 #include "comm/ModemConnection.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TpObrazy.h"
+#include <QApplication>
 
 int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
 void DocumentRoles::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
@@ -37,6 +40,16 @@ void DocumentRoles::ShowProgress(const QString& text)
         beforeProgress_ = frame->PaneText(CMainFrame::PaneMessage);
     inProgress_ = true;
     frame->SetStatusText(text);
+}
+
+void DocumentRoles::ShowBusy(bool on)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void DocumentRoles::OpenScreen(int n)
@@ -95,3 +108,13 @@ int DocumentRoles::IsChannelSuspended(int32_t address) const { return doc_.IsCha
 QString DocumentRoles::LinkName(int id) const { return doc_.GetNet().GetLinkName(id); }
 bool DocumentRoles::HasArchiveDownload() const { return doc_.GetNet().HasArchiveDownload() != 0; }
 void DocumentRoles::Disconnect() { doc_.GetNet().Modem().Disconnect(); }
+
+std::optional<QByteArray> DocumentRoles::RequestReport(const QString& name, const QString& server, int year, int month,
+                                                       int day)
+{
+    const std::unique_ptr<CMsg> reply = doc_.GetNet().Link().RequestReport(&doc_, name, server, year, month, day);
+    // The reply's kind word goes; the text follows it.
+    if (!reply || reply->GetData().size() <= 4)
+        return std::nullopt;
+    return reply->GetData().mid(4);
+}

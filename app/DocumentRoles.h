@@ -27,6 +27,7 @@ public:
     QString CurrentUser() const override;
     ProjectValues& Project() override;
     void ShowProgress(const QString& text) override;
+    void ShowBusy(bool on) override;
     QString ProjectPath() const override;
     int TextPointCount() const override;
     void Logout() override;
@@ -55,6 +56,8 @@ public:
     QString LinkName(int id) const override;
     bool HasArchiveDownload() const override;
     void Disconnect() override;
+    std::optional<QByteArray> RequestReport(const QString& name, const QString& server, int year, int month,
+                                            int day) override;
 
 private:
     CVitrel2Doc& doc_;

@@ -51,4 +51,8 @@ public:
     QString LinkName(int) const override { return QStringLiteral("Nieznane połączenie"); }
     bool HasArchiveDownload() const override { return false; }
     void Disconnect() override {}
+    std::optional<QByteArray> RequestReport(const QString&, const QString&, int, int, int) override
+    {
+        return std::nullopt;
+    }
 };
