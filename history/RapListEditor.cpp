@@ -55,6 +55,8 @@ Tav_Raport RapListEditor::NewNetworkReport()
 {
     Tav_Raport report;
     report.SetMode(Tav_Raport::Network);
+    // The title holds the other computer's address: none yet, rather than the default title.
+    report.SetTitle(QString());
     return report;
 }
 

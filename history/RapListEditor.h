@@ -30,7 +30,7 @@ public:
     // Whether "Otwórz" opens the network-report dialog on that report rather than the report dialog.
     static bool IsNetwork(const Tav_Raport& report);
 
-    // A new report as "Nowy" and "Sieciowy" start it.
+    // A new report as "Nowy" and "Sieciowy" start it (a network one without an address).
     static Tav_Raport NewReport();
     static Tav_Raport NewNetworkReport();
     // After OK on a new report: a copy added to the section and listed; its row (-1 out of memory).

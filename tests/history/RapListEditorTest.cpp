@@ -84,6 +84,7 @@ TEST(RapListEditor, NewNetworkCopyAndDelete)
 
     Tav_Raport remote = RapListEditor::NewNetworkReport();
     EXPECT_EQ(remote.GetMode(), int(Tav_Raport::Network));
+    EXPECT_EQ(remote.GetTitle(), QString());
     remote.SetName(QStringLiteral("Akumulator"));
     remote.SetTitle(QStringLiteral("10.0.0.2"));
     EXPECT_EQ(editor.Add(remote), 0);
