@@ -6,6 +6,7 @@
 #include "screens/CVitrel2View.h"
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,8 @@ XRapRT::XRapRT(TpRaporty& section, QWidget* parent)
     fetch_ = new QPushButton(QStringLiteral("Pobierz raport"), this);
     fetch_->setDefault(true);
     text_ = new QListWidget(this);
-    text_->setFont(QFont(QStringLiteral("Courier New"), font().pointSize()));
+    // Report lines line up by their blanks.
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     print_ = PlainButton(QStringLiteral("Drukuj"), this);
     end_ = PlainButton(QStringLiteral("Koniec"), this);
 
