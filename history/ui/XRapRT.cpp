@@ -48,6 +48,12 @@ XRapRT::XRapRT(TpRaporty& section, QWidget* parent)
     hourLabel_ = new QLabel(QStringLiteral("godzina:"), this);
     hour_ = NumberBox(0, 23, 0, this);
     hourLabel_->setBuddy(hour_);
+    // The row keeps its width whether the hour shows or not.
+    for (QWidget* w : { static_cast<QWidget*>(hourLabel_), static_cast<QWidget*>(hour_) }) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     fetch_ = new QPushButton(QStringLiteral("Pobierz raport"), this);
     fetch_->setDefault(true);
     text_ = new QListWidget(this);
