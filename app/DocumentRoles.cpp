@@ -4,10 +4,13 @@
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
 #include "comm/ModemConnection.h"
+#include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
+#include "comm/ui/XDial.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/UiServices.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TpObrazy.h"
 
@@ -61,6 +64,27 @@ void DocumentRoles::FocusControl(int n)
         view->FocusControl(n);
 }
 
+bool DocumentRoles::HasActiveView() const { return CVitrel2View::GetActiveView() != nullptr; }
+
+int DocumentRoles::CanFocusControl(int n) const
+{
+    const CVitrel2View* view = CVitrel2View::GetActiveView();
+    return view ? view->CanFocusControl(n) : 0;
+}
+
+void DocumentRoles::ClearPrintPages() { doc_.GetScreens().ClearPrintPages(); }
+void DocumentRoles::AddPrintPage(int n) { doc_.GetScreens().OpenScreen(n, 1); }
+void DocumentRoles::AddScreenToPage(int n, int dx, int dy) { doc_.GetScreens().AddScreenToPage(n, dx, dy); }
+void DocumentRoles::SetPrintPageSize(int width, int height) { doc_.GetScreens().SetPageSize(width, height); }
+
+void DocumentRoles::PrintPages(bool preview)
+{
+    if (preview)
+        doc_.GetScreens().PreviewPages();
+    else
+        doc_.GetScreens().PrintPages();
+}
+
 bool DocumentRoles::HasAlarms() const { return doc_.GetAlarms().HasAlarms(); }
 int32_t DocumentRoles::CountActive() const { return doc_.GetAlarms().CountActive(); }
 
@@ -80,6 +104,14 @@ bool DocumentRoles::ReadArchiveDay(int32_t point, int32_t* values, int year, int
     return doc_.GetArchives().ReadDay(point, values, year, month, day) != 0;
 }
 
+bool DocumentRoles::ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
+                                     int32_t& value)
+{
+    TpArchiw& archives = doc_.GetArchives();
+    Tav_Rekord* record = archives.FindRecord(point);
+    return record && record->ReadValue(*this, archives.GetDir(), value, year, month, day, hour, minute) != 0;
+}
+
 QString DocumentRoles::ReportName(int id) const
 {
     QString name;
@@ -95,3 +127,31 @@ int DocumentRoles::IsChannelSuspended(int32_t address) const { return doc_.IsCha
 QString DocumentRoles::LinkName(int id) const { return doc_.GetNet().GetLinkName(id); }
 bool DocumentRoles::HasArchiveDownload() const { return doc_.GetNet().HasArchiveDownload() != 0; }
 void DocumentRoles::Disconnect() { doc_.GetNet().Modem().Disconnect(); }
+
+void DocumentRoles::StartArchiveDownload(int32_t recordsWanted)
+{
+    doc_.GetNet().Modem().StartArchiveDownload(&doc_, recordsWanted);
+}
+
+bool DocumentRoles::DialFirstDevice()
+{
+    CMainFrame* frame = CMainFrame::Main();
+    ElementList* links = doc_.GetNet().GetLinks();
+    if (!frame || !links)
+        return false;
+    // As the menu's "z urządzeniem": a call up or being made is left alone, so a script run on
+    // every tick does not start the dialling again and again.
+    ModemConnection& modem = doc_.GetNet().Modem();
+    if (modem.IsConnected() || modem.GetState() != ModemConnection::MODEM_IDLE)
+        return false;
+    for (Tav_Element* item : *links) {
+        auto* link = static_cast<Tav_Link*>(item);
+        if (link->GetKind() != POL_URZADZENIE)
+            continue;
+        auto* window = new XDial(frame);
+        UiServices::Get().Show(*window);
+        modem.StartDial(link, frame->GetCommCtrl(), window);
+        return true;
+    }
+    return false;
+}
