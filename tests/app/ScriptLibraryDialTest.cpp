@@ -2,6 +2,7 @@
 #include "app/CVitrel2Doc.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
+#include "comm/ComPorts.h"
 #include "comm/ModemConnection.h"
 #include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kComScriptDial = 18;
 
 // A script of one "Połącz z urządzeniem" on a document with the main window made.
 struct ScriptDial : ::testing::Test {

@@ -14,3 +14,4 @@ inline constexpr int kComOperatorLive = 14;   // tests/app, the operator's write
 inline constexpr int kComArchiveLive = 15;   // tests/app, the archive of a polled point
 inline constexpr int kComAlarmLive = 16;   // tests/app, the alarms
 inline constexpr int kComScriptLive = 17;   // tests/app, the script functions
+inline constexpr int kComScriptDial = 18;   // tests/app, a script dialling a device (no port opens)
