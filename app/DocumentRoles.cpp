@@ -9,10 +9,13 @@
 #include "comm/CMsg.h"
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
+#include "comm/Tav_Link.h"
 #include "comm/TpNet.h"
+#include "comm/ui/XDial.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/UiServices.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ScriptRefs.h"
 #include "screens/Tav_Akcja.h"
@@ -79,6 +82,27 @@ void DocumentRoles::FocusControl(int n)
         view->FocusControl(n);
 }
 
+bool DocumentRoles::HasActiveView() const { return CVitrel2View::GetActiveView() != nullptr; }
+
+int DocumentRoles::CanFocusControl(int n) const
+{
+    const CVitrel2View* view = CVitrel2View::GetActiveView();
+    return view ? view->CanFocusControl(n) : 0;
+}
+
+void DocumentRoles::ClearPrintPages() { doc_.GetScreens().ClearPrintPages(); }
+void DocumentRoles::AddPrintPage(int n) { doc_.GetScreens().OpenScreen(n, 1); }
+void DocumentRoles::AddScreenToPage(int n, int dx, int dy) { doc_.GetScreens().AddScreenToPage(n, dx, dy); }
+void DocumentRoles::SetPrintPageSize(int width, int height) { doc_.GetScreens().SetPageSize(width, height); }
+
+void DocumentRoles::PrintPages(bool preview)
+{
+    if (preview)
+        doc_.GetScreens().PreviewPages();
+    else
+        doc_.GetScreens().PrintPages();
+}
+
 bool DocumentRoles::HasAlarms() const { return doc_.GetAlarms().HasAlarms(); }
 int32_t DocumentRoles::CountActive() const { return doc_.GetAlarms().CountActive(); }
 
@@ -112,6 +136,14 @@ bool DocumentRoles::StoreArchiveValue(int32_t point, int32_t value, int year, in
     if (today)
         record->SetQuarterValue(hour, minute, value);
     return true;
+}
+
+bool DocumentRoles::ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
+                                     int32_t& value)
+{
+    TpArchiw& archives = doc_.GetArchives();
+    Tav_Rekord* record = archives.FindRecord(point);
+    return record && record->ReadValue(*this, archives.GetDir(), value, year, month, day, hour, minute) != 0;
 }
 
 QString DocumentRoles::ReportName(int id) const
@@ -177,4 +209,32 @@ std::optional<QByteArray> DocumentRoles::RequestReport(const QString& name, cons
     if (!reply || reply->GetData().size() <= 4)
         return std::nullopt;
     return reply->GetData().mid(4);
+}
+
+void DocumentRoles::StartArchiveDownload(int32_t recordsWanted)
+{
+    doc_.GetNet().Modem().StartArchiveDownload(&doc_, recordsWanted);
+}
+
+bool DocumentRoles::DialFirstDevice()
+{
+    CMainFrame* frame = CMainFrame::Main();
+    ElementList* links = doc_.GetNet().GetLinks();
+    if (!frame || !links)
+        return false;
+    // As the menu's "z urządzeniem": a call up or being made is left alone, so a script run on
+    // every tick does not start the dialling again and again.
+    ModemConnection& modem = doc_.GetNet().Modem();
+    if (modem.IsConnected() || modem.GetState() != ModemConnection::MODEM_IDLE)
+        return false;
+    for (Tav_Element* item : *links) {
+        auto* link = static_cast<Tav_Link*>(item);
+        if (link->GetKind() != POL_URZADZENIE)
+            continue;
+        auto* window = new XDial(frame);
+        UiServices::Get().Show(*window);
+        modem.StartDial(link, frame->GetCommCtrl(), window);
+        return true;
+    }
+    return false;
 }

@@ -39,6 +39,13 @@ public:
     void RefreshAll() override;
     int GetFocusedControl() const override;
     void FocusControl(int n) override;
+    bool HasActiveView() const override;
+    int CanFocusControl(int n) const override;
+    void ClearPrintPages() override;
+    void AddPrintPage(int n) override;
+    void AddScreenToPage(int n, int dx, int dy) override;
+    void SetPrintPageSize(int width, int height) override;
+    void PrintPages(bool preview) override;
 
     bool HasAlarms() const override;
     int32_t CountActive() const override;
@@ -47,6 +54,8 @@ public:
     bool HasRecords() const override;
     bool HasArchive(int32_t point) const override;
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
+    bool ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
+                          int32_t& value) override;
 
     void ProjectDate(int& year, int& month, int& day) override;
     bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour, int minute,
@@ -66,6 +75,8 @@ public:
 
     int CountScriptRefs(int index) override;
     void ScriptDeleted(int index) override;
+    void StartArchiveDownload(int32_t recordsWanted) override;
+    bool DialFirstDevice() override;
 
 private:
     CVitrel2Doc& doc_;

@@ -57,6 +57,18 @@ public:
     virtual int GetFocusedControl() const = 0;
     // The focus to the control of Tab-order number n, else to the main window.
     virtual void FocusControl(int n) = 0;
+    // Whether there is a view to ask about the focus (the main window's active view).
+    virtual bool HasActiveView() const = 0;
+    // Whether the element of Tab-order number n can take the focus; 0 when none has it.
+    virtual int CanFocusControl(int n) const = 0;
+    // The print pages that scripts compose: none again (print ids from 3000); screen file n read
+    // as a new last page; screen n laid onto the last page moved by (dx, dy); the logical page
+    // size; the pages printed by the active view (its print dialog first) or shown in a preview.
+    virtual void ClearPrintPages() = 0;
+    virtual void AddPrintPage(int n) = 0;
+    virtual void AddScreenToPage(int n, int dx, int dy) = 0;
+    virtual void SetPrintPageSize(int width, int height) = 0;
+    virtual void PrintPages(bool preview) = 0;
 
 protected:
     ~ScreenControl() = default;
@@ -84,6 +96,10 @@ public:
     // The point's day into the caller's 1440 minute entries (a quarter-hour file fills every 15th;
     // entries the file lacks stay as they were); false without a record or a readable file.
     virtual bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) = 0;
+    // The value the point's day file holds for that hour and minute; false (value untouched)
+    // without a record, a readable file or such a minute.
+    virtual bool ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
+                                  int32_t& value) = 0;
 
 protected:
     ~ArchiveQueries() = default;
@@ -135,6 +151,12 @@ public:
     // feed, then a zero byte), or none when there is no connection to it or no answer.
     virtual std::optional<QByteArray> RequestReport(const QString& name, const QString& server, int year, int month,
                                                     int day) = 0;
+    // A controller archive downloaded over the modem call up now, from that record on (nothing
+    // when no download is set up, one runs already or no call is up).
+    virtual void StartArchiveDownload(int32_t recordsWanted) = 0;
+    // Dials the first device connection in a new dial window of the main window; false, with
+    // nothing done, when there is no main window or no connection.
+    virtual bool DialFirstDevice() = 0;
 
 protected:
     ~LinkControl() = default;

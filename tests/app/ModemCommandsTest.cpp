@@ -6,6 +6,7 @@
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
 #include "app/ModemCommands.h"
+#include "comm/ComPorts.h"
 #include "comm/Tav_Link.h"
 #include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
@@ -31,7 +32,6 @@ namespace {
 
 using namespace Cmd;
 
-constexpr int kComModemFrame = 15;
 
 struct ModemCommandsTest : ::testing::Test {
     CVitrel2Doc doc;

@@ -75,6 +75,11 @@ public:
     {
         return HasArchive(point) && records_[size_t(point)]->ReadDay(*this, folder_, values, year, month, day) != 0;
     }
+    bool ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute, int32_t& value) override
+    {
+        return HasArchive(point)
+            && records_[size_t(point)]->ReadValue(*this, folder_, value, year, month, day, hour, minute) != 0;
+    }
 
 private:
     QString TextPointValue(Adres) const override { return {}; }

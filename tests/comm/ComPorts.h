@@ -16,3 +16,6 @@ inline constexpr int kComAlarmLive = 16;   // tests/app, the alarms
 inline constexpr int kComArchiveController = 17;   // the controller keeping an archive of its own
 inline constexpr int kComArchiveModem = 18;        // the fake modem in front of that controller
 inline constexpr int kComArchiveNowhere = 19;      // a channel whose port does not open
+inline constexpr int kComScriptLive = 20;   // tests/app, the script functions
+inline constexpr int kComScriptDial = 21;   // tests/app, a script dialling a device (no port opens)
+inline constexpr int kComModemFrame = 22;   // tests/app, the modem commands of the main window

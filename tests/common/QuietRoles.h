@@ -34,6 +34,13 @@ public:
     void RefreshAll() override {}
     int GetFocusedControl() const override { return -1; }
     void FocusControl(int) override {}
+    bool HasActiveView() const override { return false; }
+    int CanFocusControl(int) const override { return 0; }
+    void ClearPrintPages() override {}
+    void AddPrintPage(int) override {}
+    void AddScreenToPage(int, int, int) override {}
+    void SetPrintPageSize(int, int) override {}
+    void PrintPages(bool) override {}
 
     bool HasAlarms() const override { return false; }
     int32_t CountActive() const override { return 0; }
@@ -42,6 +49,7 @@ public:
     bool HasRecords() const override { return false; }
     bool HasArchive(int32_t) const override { return false; }
     bool ReadArchiveDay(int32_t, int32_t*, int, int, int) override { return false; }
+    bool ReadArchiveValue(int32_t, int, int, int, int, int, int32_t&) override { return false; }
 
     QString ReportName(int) const override { return {}; }
     bool HasRunTimeReports() const override { return false; }
@@ -59,4 +67,6 @@ public:
     {
         return std::nullopt;
     }
+    void StartArchiveDownload(int32_t) override {}
+    bool DialFirstDevice() override { return false; }
 };
