@@ -148,8 +148,9 @@ TEST(ScriptExecute, MissingReferencesDoNothing)
     }
 }
 
-// The functions of the database, time, archive, focus, communication, printing and text
-// categories are not carried by this build: executing one fails the statement.
+// The functions of the time, archive, focus, communication, printing and text categories are not
+// carried by this build: executing one fails the statement. The database functions have handlers
+// of their own (tested with the databases).
 TEST(ScriptExecute, FunctionsNotCarriedFail)
 {
     const std::set<int> carried{1, 2, 3, 4, 5, 6, 7, 8, 9, 22, 23, 25, 27, 28, 33, 34, 35, 37, 59, 60, 63, 64, 69, 77};
@@ -159,7 +160,7 @@ TEST(ScriptExecute, FunctionsNotCarriedFail)
         const bool thisPart = category == 0 || category == 1 || category == 2 || category == 10;
         EXPECT_EQ(ScriptFunctions::Find(code)->handler != nullptr, carried.count(code) == 1) << code;
         EXPECT_EQ(thisPart, carried.count(code) == 1) << code;
-        if (carried.count(code))
+        if (carried.count(code) || category == 3)
             continue;
         TagProgFun s;
         s.SetCode(code);
