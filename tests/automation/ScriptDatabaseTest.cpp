@@ -137,7 +137,7 @@ TEST(ScriptDatabase, RecordsOfARealFileThroughTheFunctions)
         {"the new record is the current one", 52, {P(kDb), P(kTable)}, 3},
         {"open the table: its record count", 15, {P(kTable), L("Towary")}, 3},
         {"the first record's name", 14, {P(kName)}, {}, "Śruba M8"},
-        {"a float field gives its whole part", 14, {P(kPrice)}, 12},
+        {"a float field gives its whole number", 14, {P(kPrice)}, 12},
         {"next", 17, {P(kTable)}, 1},
         {"its quantity", 14, {P(kQty)}, 200},
         {"next", 17, {P(kTable)}, 1},
@@ -381,7 +381,7 @@ namespace {
 
 // A script that picks a record of "Towary" (Y into p0) and reads its name into text point 23000;
 // a cyclic one that counts in p1; and one that does what the case asks to the database.
-struct Spec {
+struct Planned {
     int code;
     std::vector<Ref> in;
     std::vector<Ref> out;
@@ -390,7 +390,7 @@ struct Spec {
 struct Picking : DatabaseScripts {
     ModalSteps steps;
 
-    explicit Picking(const std::vector<Spec>& meanwhile)
+    explicit Picking(const std::vector<Planned>& meanwhile)
     {
         EXPECT_EQ(Y(10, {P(kDb)}), 1);
         int id = 0;
@@ -403,7 +403,7 @@ struct Picking : DatabaseScripts {
                                            Stmt(14, {P(kName)}, {P(ADR_TEKST)})}));
         scripts.AddScript(Script("licznik", {Stmt(1, {P(1), C(1)}, {P(1)})}, true));
         TagProg other = Script("w międzyczasie", {});
-        for (const Spec& s : meanwhile)
+        for (const Planned& s : meanwhile)
             other.AddStatement(Stmt(s.code, s.in, s.out));
         scripts.AddScript(other);
         Set(0, kUnset);
@@ -453,7 +453,7 @@ TEST(ScriptDatabase, RecordIsNotLoadedOverAConnectionClosedMeanwhile)
 {
     struct Case {
         const char* what;
-        std::vector<Spec> meanwhile;
+        std::vector<Planned> meanwhile;
         bool loads;
     };
     // The clone holds one record of its own under the id of the record picked, whose name must
