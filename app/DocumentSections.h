@@ -26,6 +26,7 @@ struct DocumentSections {
     {
         // A point-search hit in a report opens its dialog on that line.
         reports.SetEditor([this](Tav_Raport& report, int line) { XRap::Edit(&report, reports, line); });
+        scripts.SetDatabases(&databases);
     }
     DocumentSections(const DocumentSections&) = delete;
     DocumentSections& operator=(const DocumentSections&) = delete;

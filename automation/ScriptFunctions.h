@@ -25,7 +25,8 @@ struct Row {
     int outputs;
     std::array<const char*, 7> inputLabels;    // null past the last
     std::array<const char*, 7> outputLabels;
-    Handler handler;         // null: the function is not carried; executing it fails the statement
+    Handler handler;         // null: carried by ScriptDatabaseFunctions when it is a database
+                             // function, else not carried (executing it fails the statement)
 };
 
 // Every row, in code order (row i has code i).

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ProjectValues;
+class TpBD;
 class TpProg;
 
 // What a running script reaches: the program through its roles, and the scripts section for the
@@ -19,6 +20,8 @@ public:
     // The scripts section itself (the editor's script picker lists and adds to it); null when the
     // host has none.
     virtual TpProg* Section() { return nullptr; }
+    // The databases section the database functions work on; null when the host has none.
+    virtual TpBD* Databases() { return nullptr; }
 
 protected:
     ~ScriptHost() = default;

@@ -379,10 +379,11 @@ int TagProgFun::Execute(ScriptHost& host, QString* failure)
     try {
         if (point_ >= 0 && !ConditionHolds(host))
             return IsWhile() ? ScriptCall::kStop : ScriptCall::kGoOn;
-        if (!row->handler)
+        const ScriptFunctions::Handler handler = row->handler;
+        if (!handler)
             call.failure = QStringLiteral("funkcja niedostępna w tej wersji programu");
         else
-            answer = row->handler(call);
+            answer = handler(call);
     } catch (const std::exception& e) {
         answer = call.Fail(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -95,6 +95,8 @@ public:
 
     // The running script's view of the program (the editor describes statements with it).
     ScriptHost& Host() { return *this; }
+    // The databases section that the scripts' database functions work on (none: they do nothing).
+    void SetDatabases(TpBD* databases) { databases_ = databases; }
 
 private:
     SectionRoles roles_;
@@ -106,10 +108,12 @@ private:
     QString folder_;
     int32_t firstHour_ = 0;
     int revision_ = 0;
+    TpBD* databases_ = nullptr;
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;
     TpProg* Section() override { return this; }
+    TpBD* Databases() override { return databases_; }
     void SetFolder(const QString& projectPath);
     bool MakeFolder() const;
 };

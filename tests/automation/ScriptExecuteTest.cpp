@@ -148,22 +148,11 @@ TEST(ScriptExecute, MissingReferencesDoNothing)
     }
 }
 
-// The database functions are not carried by this build: executing one fails the statement.
-// Every other function has its handler.
-TEST(ScriptExecute, FunctionsNotCarriedFail)
+// Every function of the table runs: none is left to fail as not carried by this build.
+TEST(ScriptExecute, EveryFunctionIsCarried)
 {
-    Fixture f;
-    for (int code = 1; code < ScriptFunctions::kFunctionCount; ++code) {
-        const bool database = ScriptFunctions::Category(code) == 3;
-        EXPECT_EQ(ScriptFunctions::Find(code)->handler == nullptr, database) << code;
-        if (!database)
-            continue;
-        TagProgFun s;
-        s.SetCode(code);
-        QString why;
-        EXPECT_EQ(s.Execute(f.Host(), &why), ScriptCall::kFailed) << code;
-        EXPECT_FALSE(why.isEmpty());
-    }
+    for (int code = 1; code < ScriptFunctions::kFunctionCount; ++code)
+        EXPECT_NE(ScriptFunctions::Find(code)->handler, nullptr) << code;
 }
 
 TEST(ScriptExecute, ConditionSkipsTheStatement)

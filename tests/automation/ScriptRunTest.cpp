@@ -1,3 +1,4 @@
+#include "DatabaseTestProject.h"
 #include "ScriptTestProject.h"
 #include "ScriptedPrompt.h"
 #include <gtest/gtest.h>
@@ -151,16 +152,24 @@ TEST(TagProgRun, StepLimitEndsAnEndlessLoop)
 TEST(TagProgRun, FailingStatementEndsTheRun)
 {
     ScriptProject p;
-    TagProgFun* database = new TagProgFun;
-    database->SetCode(10);   // "Otwórz bazę danych"
-    TagProg& script = Add(p, QStringLiteral("Baza"), {Move(1, 0), database, Move(2, 1)}, 1, 0);
+    // A query that the database refuses fails its statement.
+    DatabaseProject data;
+    data.AddGoods();
+    data.section.RefreshAll();
+    ASSERT_EQ(data.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(data.section.AddRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 1);
+    p.scripts.SetDatabases(&data.section);
+    TagProgFun* query = Statement(30, {Const(DatabaseProject::kTable), Literal(QStringLiteral("Towary")),
+                                       Literal(QStringLiteral("; DELETE FROM Towary"))}, {Point(2)});
+    TagProg& script = Add(p, QStringLiteral("Baza"), {Move(1, 0), query, Move(2, 1)}, 1, 0);
     p.Set(1, 0);
     p.scripts.Tick();
     EXPECT_EQ(p.Get(0), 1);
     EXPECT_EQ(p.Get(1), 0);
     EXPECT_FALSE(script.IsRunning());
-    EXPECT_EQ(p.journal, QStringList{QString::fromUtf8(
-                             "Skrypt \"Baza\", instrukcja 2 (Otwórz bazę danych): funkcja niedostępna w tej wersji programu")});
+    ASSERT_EQ(p.journal.size(), 1);
+    EXPECT_TRUE(p.journal[0].startsWith(QString::fromUtf8("Skrypt \"Baza\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: ")))
+        << p.journal[0].toStdString();
     p.scripts.Tick();
     EXPECT_EQ(p.journal.size(), 2);
 }
