@@ -13,3 +13,4 @@ inline constexpr int kComLiveScreen = 11;   // tests/app
 inline constexpr int kComOperatorLive = 14;   // tests/app, the operator's writes
 inline constexpr int kComArchiveLive = 15;   // tests/app, the archive of a polled point
 inline constexpr int kComAlarmLive = 16;   // tests/app, the alarms
+inline constexpr int kComTrendLive = 17;   // tests/app, a live trend
