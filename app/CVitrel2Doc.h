@@ -115,6 +115,8 @@ public:
 
     // ---- Address space (AddressSpace; what the document answers for it: CVitrel2Doc_Sections.cpp) ----
     AddressSpace& Values() override { return space_; }
+    // The archive section, through the document's roles.
+    ArchiveStore* ArchiveStorage() override;
     int32_t GetValue(Adres address) { return space_.GetValue(address); }
     int SetValue(Adres address, int32_t value) { return space_.SetValue(address, value); }
     int GetValueText(Adres address, QString& text) { return space_.GetValueText(address, text); }

@@ -213,7 +213,9 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
         file_.MoveSectionsTo(path);
     saveAs_ = 0;
 
-    if (!file_.WriteFile(path, title_, kWriteError, kWriteError)) {
+    const bool prepared = file_.PrepareSave();
+    if (!prepared || !file_.WriteFile(path, title_, kWriteError, kWriteError)) {
+        file_.DropPreparedSave();
         // The sections go back to the project that is still open.
         if (moving && !FolderOf(oldPath).isEmpty())
             file_.ReturnSectionsTo(oldPath);
@@ -235,8 +237,16 @@ int CVitrel2Doc::SaveProjectFile()
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
     const QString openFailure = QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!");
     SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
-    if (!file_.WriteFile(pathName_, title_, openFailure, writeFailure))
+    if (!file_.PrepareSave())
         return 0;
+    if (!file_.WriteFile(pathName_, title_, openFailure, writeFailure)) {
+        file_.DropPreparedSave();
+        return 0;
+    }
+    // The menu items and the help and close keys were written in the numbering of the scripts in
+    // memory: the files that use it go along.
+    if (file_.HasScriptRenumbering())
+        file_.SaveScripts();
     // The writer's result is that of the definitions export.
     if (!file_.WriteDefinitions(pathName_)) {
         Prompt::Show(writeFailure, Prompt::Ok | Prompt::IconWarning);

@@ -1,6 +1,7 @@
 // The sections the document owns: their accessors, what the document hands them itself and what they
 // answer to its address space.
 #include "app/CVitrel2Doc.h"
+#include "app/DocumentRoles.h"
 #include "app/DocumentSections.h"
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
@@ -14,6 +15,7 @@ TpArchiw& CVitrel2Doc::GetArchives() { return sections_->archives; }
 TpRaporty& CVitrel2Doc::GetReports() { return sections_->reports; }
 TpAlarmy& CVitrel2Doc::GetAlarms() { return sections_->alarms; }
 TpNet& CVitrel2Doc::GetNet() { return sections_->net; }
+ArchiveStore* CVitrel2Doc::ArchiveStorage() { return roles_.get(); }
 TpLogIn& CVitrel2Doc::GetLogIn() { return sections_->logIn; }
 TpDefault& CVitrel2Doc::GetDefaults() { return sections_->defaults; }
 TpProg& CVitrel2Doc::GetScripts() { return sections_->scripts; }

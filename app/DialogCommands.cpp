@@ -18,6 +18,7 @@
 #include "history/TpAlarmy.h"
 #include "history/ui/XAlrList.h"
 #include "history/ui/XAlrWindow.h"
+#include "history/ui/XRtArch.h"
 
 namespace DialogCommands {
 
@@ -76,6 +77,8 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
             d->SetModifiedFlag();
     } });
     frame.SetHandler(ID_RT_ALARMS, CMainFrame::RouteFrame, { [d, f] { XAlrWindow::Run(&d->GetAlarms(), f); } });
+    frame.SetHandler(ID_RT_ARCHIVE, CMainFrame::RouteFrame,
+                     { [d, f] { XRtArch::Run(&d->GetArchives(), &d->GetNet(), d->GetTime(), f); } });
     frame.SetHandler(ID_FONT, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFont(); } });
     frame.SetHandler(ID_LINE_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseLineColor(); } });
     frame.SetHandler(ID_FILL_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFillColor(); } });

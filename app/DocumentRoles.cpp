@@ -1,7 +1,10 @@
 #include "app/DocumentRoles.h"
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
+#include "app/TpDefault.h"
 #include "app/TpLogIn.h"
+#include "automation/TagMenu.h"
+#include "automation/TpMenu.h"
 #include "app/TpTekstPkt.h"
 #include "comm/ModemConnection.h"
 #include "comm/TpNet.h"
@@ -9,6 +12,8 @@
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
 #include "screens/CVitrel2View.h"
+#include "screens/ScriptRefs.h"
+#include "screens/Tav_Akcja.h"
 #include "screens/TpObrazy.h"
 
 int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
@@ -80,6 +85,22 @@ bool DocumentRoles::ReadArchiveDay(int32_t point, int32_t* values, int year, int
     return doc_.GetArchives().ReadDay(point, values, year, month, day) != 0;
 }
 
+void DocumentRoles::ProjectDate(int& year, int& month, int& day) { doc_.GetYMD(year, month, day); }
+
+bool DocumentRoles::StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour,
+                                      int minute, bool today)
+{
+    TpArchiw& archives = doc_.GetArchives();
+    Tav_Rekord* record = archives.FindRecord(point);
+    if (!record)
+        return false;
+    // A folder that cannot be made is told by the record's own reports.
+    record->WriteValue(*this, archives.GetDir(), value, year, month, day, hour, minute, 0);
+    if (today)
+        record->SetQuarterValue(hour, minute, value);
+    return true;
+}
+
 QString DocumentRoles::ReportName(int id) const
 {
     QString name;
@@ -95,3 +116,42 @@ int DocumentRoles::IsChannelSuspended(int32_t address) const { return doc_.IsCha
 QString DocumentRoles::LinkName(int id) const { return doc_.GetNet().GetLinkName(id); }
 bool DocumentRoles::HasArchiveDownload() const { return doc_.GetNet().HasArchiveDownload() != 0; }
 void DocumentRoles::Disconnect() { doc_.GetNet().Modem().Disconnect(); }
+
+// ---- script references ----
+
+namespace {
+
+// The script actions kept in the project file: the user menu items and the help and close keys.
+void VisitProjectScriptRefs(CVitrel2Doc& doc, const std::function<void(int32_t& script)>& visit)
+{
+    if (ElementList* items = doc.GetMenuItems().GetItems())
+        for (Tav_Element* item : *items)
+            static_cast<TagMenu*>(item)->GetAction().VisitScriptRefs(visit);
+    TpDefault& defaults = doc.GetDefaults();
+    if (defaults.HasHelpAction())
+        defaults.GetHelpAction()->VisitScriptRefs(visit);
+    if (defaults.HasCloseAction())
+        defaults.GetCloseAction()->VisitScriptRefs(visit);
+}
+
+}   // namespace
+
+int DocumentRoles::CountScriptRefs(int index)
+{
+    const int inScreens = doc_.GetScreens().CountScriptRefs(index);
+    if (inScreens < 0)
+        return -1;
+    int count = inScreens;
+    VisitProjectScriptRefs(doc_, [&](int32_t& script) {
+        if (index >= 0 && script == index)
+            ++count;
+    });
+    return count;
+}
+
+void DocumentRoles::ScriptDeleted(int index)
+{
+    // The project file is written only with a save, as "programy.arc" is: these change at once.
+    VisitProjectScriptRefs(doc_, [index](int32_t& script) { script = ScriptRefs::AfterDelete(script, index); });
+    doc_.GetScreens().ScriptDeleted(index);
+}

@@ -11,13 +11,14 @@ class DocumentRoles final : public RunTimeServices,
                             public AlarmControl,
                             public ArchiveQueries,
                             public ReportControl,
-                            public LinkControl {
+                            public LinkControl,
+                            public ScriptReferences, public ArchiveStore {
 public:
     explicit DocumentRoles(CVitrel2Doc& doc) : doc_(doc) {}
     DocumentRoles(const DocumentRoles&) = delete;
     DocumentRoles& operator=(const DocumentRoles&) = delete;
 
-    SectionRoles All() { return {*this, *this, *this, *this, *this, *this}; }
+    SectionRoles All() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     int64_t ProjectTime() override;
     void WriteJournal(const QString& text) override;
@@ -46,6 +47,10 @@ public:
     bool HasArchive(int32_t point) const override;
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
 
+    void ProjectDate(int& year, int& month, int& day) override;
+    bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour, int minute,
+                           bool today) override;
+
     QString ReportName(int id) const override;
     bool HasRunTimeReports() const override;
 
@@ -55,6 +60,9 @@ public:
     QString LinkName(int id) const override;
     bool HasArchiveDownload() const override;
     void Disconnect() override;
+
+    int CountScriptRefs(int index) override;
+    void ScriptDeleted(int index) override;
 
 private:
     CVitrel2Doc& doc_;

@@ -354,7 +354,32 @@ void ProjectFile::SaveSections()
     s.archives.Save();
     s.reports.Save();
     s.alarms.Save();
-    s.scripts.Save();
+    SaveScripts();
     s.screens.SaveWithProject();
     s.databases.Save();
+}
+
+bool ProjectFile::PrepareSave() { return sections_.screens.PrepareScriptRenumbering(); }
+
+void ProjectFile::DropPreparedSave() { sections_.screens.EndScriptRenumbering(false); }
+
+bool ProjectFile::HasScriptRenumbering() const { return sections_.screens.HasScriptRenumbering(); }
+
+void ProjectFile::SaveScripts()
+{
+    DocumentSections& s = sections_;
+    if (!s.screens.HasScriptRenumbering()) {
+        s.scripts.Save();
+        return;
+    }
+    if (!s.screens.WriteScriptRenumbering()) {
+        s.screens.EndScriptRenumbering(false);
+        return;
+    }
+    if (!s.scripts.Save()) {
+        s.screens.RestoreScriptRenumbering();
+        s.screens.EndScriptRenumbering(false);
+        return;
+    }
+    s.screens.EndScriptRenumbering(true);
 }

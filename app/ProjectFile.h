@@ -56,6 +56,17 @@ public:
     void ReturnSectionsTo(const QString& path);
     // Save: archives, reports, alarms, scripts, the current screen, databases.
     void SaveSections();
+    // Scripts deleted since the last save renumber the screen files with "programy.arc" (the
+    // project file's references follow in memory). Before anything is written the screen files
+    // are prepared; false, after the message, when one cannot be read: nothing may be written.
+    bool PrepareSave();
+    // The project file could not be written: what was prepared goes, the renumbering waits.
+    void DropPreparedSave();
+    // "programy.arc" and the prepared screen files, both or neither: a screen file that cannot be
+    // written keeps the scripts' file as it was, and the other way round.
+    void SaveScripts();
+    // Whether deleted scripts still wait for their screen files.
+    bool HasScriptRenumbering() const;
 
 private:
     // Every section but the screens follows the project to the path.

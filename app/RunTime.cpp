@@ -5,11 +5,11 @@
 #include "comm/TpNet.h"
 #include "comm/XCloseCom.h"
 #include "comm/XNoRsOn.h"
+#include "comm/ui/XRsStart.h"
 #include "core/AddressSpace.h"
 #include "core/MTime.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
-#include "core/StandInCalls.h"
 #include "platform/UiServices.h"
 #include "comm/TagSterArch.h"
 #include "history/TpAlarmy.h"
@@ -74,7 +74,11 @@ RunTime::RunTime(Links links) : links_(std::move(links))
     links_.sections.alarms.SetReport([this](const QString& text) { Report(text); });
 }
 
-RunTime::~RunTime() { CloseLossWindow(); }
+RunTime::~RunTime()
+{
+    CloseStartupWindow();
+    CloseLossWindow();
+}
 
 int RunTime::Start()
 {
@@ -84,6 +88,7 @@ int RunTime::Start()
         return 0;
     // A start from elsewhere during the countdown ends it.
     EndLossRestart();
+    CloseStartupWindow();
     ProjectValues& project = links_.project;
     SerialPolling& polling = links_.polling;
     TpNet& net = links_.sections.net;
@@ -115,23 +120,47 @@ int RunTime::Start()
     if (net.HasArchiveDownload()) {
         for (Tav_Element* item : *net.GetControllerArchives()) {
             if (static_cast<TagSterArch*>(item)->IsEnabledDirect(&project)) {
+                // The download opens the channels' ports itself: the threads start once its
+                // window is over.
                 StartupDownload();
-                break;
+                return 1;
             }
         }
     }
-
-    if (db.GetBlockCnt() > 0 && db.GetChannelCnt() > 0)
-        polling.StartPollThreads();
+    StartPolling();
     return 1;
+}
+
+void RunTime::StartPolling()
+{
+    const PointsDatabase& db = links_.project.Database();
+    if (db.GetBlockCnt() > 0 && db.GetChannelCnt() > 0)
+        links_.polling.StartPollThreads();
 }
 
 void RunTime::StartupDownload()
 {
-    // The download window comes with the controller archives; until then it is a stand-in that
-    // records its opening. It must open without an event loop of its own: the restart after a lost
-    // link starts run time from a tick.
-    StandInCalls::Record("XRsStart");
+    // Opened without an event loop of its own: the restart after a lost link starts run time from
+    // a tick. The cycle goes on meanwhile, as it does under any modal window.
+    auto* window = new XRsStart(QApplication::activeWindow());
+    window->SetDocument(&links_.project, links_.sections.net);
+    startupWindow_ = window;
+    Open(window, [this, window] {
+        if (startupWindow_ == window)
+            startupWindow_ = nullptr;
+        if (on_ && !stopping_)
+            StartPolling();
+    });
+}
+
+void RunTime::CloseStartupWindow()
+{
+    if (!startupWindow_)
+        return;
+    QDialog* window = startupWindow_;
+    startupWindow_ = nullptr;
+    QObject::disconnect(window, nullptr, nullptr, nullptr);
+    delete window;
 }
 
 void RunTime::Stop()
@@ -139,6 +168,8 @@ void RunTime::Stop()
     if (stopping_)
         return;
     EndLossRestart();
+    // A download not yet over ends here; no polling thread starts after it.
+    CloseStartupWindow();
     Flag stopping(stopping_);
     if (!on_) {
         links_.sections.net.StopNetwork();

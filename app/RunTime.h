@@ -109,7 +109,13 @@ private:
     QPointer<QDialog> lossWindow_;
     std::function<void(int channel)> lossRestart_;
 
+    // The start-up download window of the controller archives while it is open; the polling
+    // threads start when it closes.
+    QPointer<QDialog> startupWindow_;
+
     void StartupDownload();
+    void CloseStartupWindow();
+    void StartPolling();
     // The stop in two halves: the journal, the sections and the threads told to end (the wait in
     // ms that the closing window gets), then the join and the buffers once the window is over.
     int BeginStop();

@@ -96,6 +96,10 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
         else
             active->OnFilePrint();
     };
+    hooks.elementClipboard = []() -> ElementList* {
+        CVitrel2View* active = CVitrel2View::GetActiveView();
+        return active ? &active->ClipboardElements() : nullptr;
+    };
     hooks.selectHit = [d](const TagFind& hit) {
         CVitrel2View* active = CVitrel2View::GetActiveView();
         if (!active)

@@ -1,6 +1,8 @@
 #include "automation/TpProg.h"
+#include "automation/TagProgFun.h"
 #include "automation/ui/XProgEd.h"
 #include "automation/ui/XProgList.h"
+#include "screens/ScriptRefs.h"
 #include "core/AddressSpace.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
@@ -151,7 +153,57 @@ int TpProg::AddScript(const TagProg& script)
     if (!scripts_)
         scripts_ = new ElementList;
     scripts_->AddTail(new TagProg(script));
+    ++revision_;
     return 1;
+}
+
+namespace {
+
+// The script named by a "Uruchom skrypt" statement: a constant (the script picker's choice). A
+// point's value is read only when the statement runs, so it names no script here.
+TagFunArg* CalledScript(const TagProgFun& statement)
+{
+    if (statement.GetCode() != FN_URUCHOM_SKRYPT)
+        return nullptr;
+    TagFunArg* arg = statement.Input(0);
+    return arg && arg->GetKind() == ARG_STALA ? arg : nullptr;
+}
+
+void ShiftCalls(ElementList* statements, int deleted)
+{
+    if (!statements)
+        return;
+    for (Tav_Element* item : *statements) {
+        TagFunArg* called = CalledScript(*static_cast<TagProgFun*>(item));
+        if (!called)
+            continue;
+        int32_t decimals = 0, value = 0, kind = 0;
+        QString text;
+        called->Get(decimals, value, kind, text);
+        called->Set(decimals, ScriptRefs::AfterDelete(value, deleted), kind, text);
+    }
+}
+
+}   // namespace
+
+int TpProg::CountScriptRefs(int index)
+{
+    if (!GetScript(index))
+        return 0;
+    const TagProg* deleted = GetScript(index);
+    int count = 0;
+    for (Tav_Element* item : *scripts_) {
+        auto* script = static_cast<TagProg*>(item);
+        if (script == deleted || !script->Statements())
+            continue;
+        for (Tav_Element* statement : *script->Statements()) {
+            const TagFunArg* called = CalledScript(*static_cast<TagProgFun*>(statement));
+            if (called && called->GetValueField() == index)
+                ++count;
+        }
+    }
+    const int outside = roles_.scriptRefs.CountScriptRefs(index);
+    return outside < 0 ? -1 : count + outside;
 }
 
 int TpProg::DeleteScript(int index)
@@ -160,6 +212,11 @@ int TpProg::DeleteScript(int index)
     if (!script)
         return 0;
     scripts_->Delete(script);
+    ++revision_;
+    for (Tav_Element* item : *scripts_)
+        ShiftCalls(static_cast<TagProg*>(item)->Statements(), index);
+    ShiftCalls(clipboard_, index);
+    roles_.scriptRefs.ScriptDeleted(index);
     return 1;
 }
 

@@ -52,13 +52,23 @@ public:
 
     // Appends a copy of the script; 1.
     int AddScript(const TagProg& script);
-    // Deletes the script at that 0-based position; 0 when there is none.
+    // Deletes the script at that 0-based position; 0 when there is none. Every reference keeps
+    // naming the script it named: "Uruchom skrypt" statements (the statement clipboard's too) and
+    // the places outside the section (ScriptReferences) that named a later script move down by
+    // one, those that named the deleted one become -1.
     int DeleteScript(int index);
+    // How many places name the script at that position: "Uruchom skrypt" statements of the other
+    // scripts and the places outside the section. -1 when they cannot all be read (the reason is
+    // shown): the script must not be deleted then.
+    int CountScriptRefs(int index);
     // Runs the script at that 0-based position once; nothing when there is no such script.
     void RunScript(int index) override;
     // 1 and the name when a script has that index; else 0 and the text unchanged.
     int GetScriptName(int index, QString& text) const override;
     TagProg* GetScript(int index) const;
+    // Raised by every script added or deleted: a dialog tells by it that one it opened changed the
+    // list under it.
+    int Revision() const { return revision_; }
     int GetScriptCount() const { return scripts_ ? scripts_->Count() : 0; }
 
     // Appends a hit (kind 0: the script's index, the statement's index) for every argument that
@@ -95,6 +105,7 @@ private:
     int32_t lastMinute_ = 0;
     QString folder_;
     int32_t firstHour_ = 0;
+    int revision_ = 0;
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;

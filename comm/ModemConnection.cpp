@@ -1039,7 +1039,7 @@ void ModemConnection::StartArchiveDownload(ProjectValues* project, int32_t start
     for (int i = 0; TagSterArch* archive = ArchiveAt(i); ++i) {
         if (!archive->IsOnModemChannel(project))
             continue;
-        archive->SetStartWord(startWord);
+        archive->SetRecordsWanted(startWord);
         downloading_ = 1;
         downloadSought_ = 0;
         state_ = MODEM_DOWNLOAD_START;

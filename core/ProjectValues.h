@@ -1,6 +1,7 @@
 #pragma once
 
 class AddressSpace;
+class ArchiveStore;
 class PointsDatabase;
 
 // What a section reaches of the open project: its points database and the address space through
@@ -9,6 +10,9 @@ class ProjectValues {
 public:
     virtual PointsDatabase& Database() = 0;
     virtual AddressSpace& Values() = 0;
+    // The archive section that values downloaded from controllers go to; null when the project
+    // has none.
+    virtual ArchiveStore* ArchiveStorage() { return nullptr; }
 
 protected:
     ~ProjectValues() = default;

@@ -84,6 +84,22 @@ protected:
     ~ArchiveQueries() = default;
 };
 
+// The archive section as a download from a controller fills it: a value the controller kept,
+// filed under the date and time of its own record.
+class ArchiveStore {
+public:
+    // The project clock's date.
+    virtual void ProjectDate(int& year, int& month, int& day) = 0;
+    // The value into the day file (and CSV line) of the point's archive record at that local date
+    // and time, second 0; `today` also sets the record's quarter-hour slot of the day table. False
+    // when the point has no archive record.
+    virtual bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour,
+                                   int minute, bool today) = 0;
+
+protected:
+    ~ArchiveStore() = default;
+};
+
 // The report section as the others drive it.
 class ReportControl {
 public:
@@ -114,6 +130,22 @@ protected:
     ~LinkControl() = default;
 };
 
+// The places outside the scripts section that name a script by its position in the list: the
+// script actions of the screens (every screen file), of the user menu items and of the help and
+// close keys.
+class ScriptReferences {
+public:
+    // How many of them name the script at that position; -1 when they cannot all be read (the
+    // reason is shown): the script must not be deleted then.
+    virtual int CountScriptRefs(int index) = 0;
+    // The script at that position was deleted: references to it become -1 (none), those to later
+    // scripts move down by one. Files follow with the project's next save.
+    virtual void ScriptDeleted(int index) = 0;
+
+protected:
+    ~ScriptReferences() = default;
+};
+
 // Every role at once: what the script interpreter is handed, and what the document builds its
 // sections from.
 struct SectionRoles {
@@ -123,4 +155,5 @@ struct SectionRoles {
     ArchiveQueries& archives;
     ReportControl& reports;
     LinkControl& links;
+    ScriptReferences& scriptRefs;
 };

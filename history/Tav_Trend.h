@@ -114,6 +114,33 @@ public:
     const QString& GetStartDateText() const { return startDateText_; }
     const QString& GetEndDateText() const { return endDateText_; }
 
+    // --- series line: the element's own line, drawn by the day chart of the archive viewer ---
+    // (its range is read with GetSeriesTop and GetSeriesBottom below)
+    void SetSeriesTop(int32_t top) { seriesTop_ = top; }
+    void SetSeriesBottom(int32_t bottom) { seriesBottom_ = bottom; }
+    // The first 5 characters are kept.
+    void SetSeriesTopText(const QString& text) { seriesTopText_ = text.left(5); }
+    void SetSeriesBottomText(const QString& text) { seriesBottomText_ = text.left(5); }
+    const QString& GetSeriesTopText() const { return seriesTopText_; }
+    const QString& GetSeriesBottomText() const { return seriesBottomText_; }
+    void SetSeriesBold(int32_t bold) { seriesBold_ = bold; }
+    // The first 96 samples of the line; the others keep no value.
+    void SetSeriesValues(const int32_t* values);
+    const std::array<int32_t, kSeriesSize>& GetSeriesValues() const { return seriesValues_; }
+    void SetDateTexts(const QString& start, const QString& end);
+    // The line's range texts right of the plot, row rows in from its top and its bottom.
+    void DrawSeriesScale(Dc& dc, int row);
+    // The line over the plot (in the background colour when not visible, the grid drawn again).
+    void DrawSeriesLine(Dc& dc, bool visible);
+
+    // --- property sheet ---
+    // "Własności Trendu" over this element; 1 after OK, 0 after Anuluj or a failure of the sheet.
+    // After OK a trend with the archive preview loses its fixed start, one without leaves browsing.
+    int Edit() override;
+    // The range of the own series line, where a pen's fixed range starts when its binding changes.
+    int32_t GetSeriesTop() const { return seriesTop_; }
+    int32_t GetSeriesBottom() const { return seriesBottom_; }
+
     // ---- archive preview: the six buttons, the browsed window, the cursor; the editor's menu and
     // the run-time double click (Tav_TrendPreview.cpp) ----
     // The navigation buttons, in the order of their ids.

@@ -21,7 +21,10 @@ int Prompt::ShowBox(const Request& request)
     const unsigned style = request.style;
     QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
     box.setWindowTitle(request.caption);
-    box.setText(request.text);
+    // The program's texts end their lines with CR LF or LF CR, each one break in a Windows box.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    box.setText(text);
     switch (style & 0xF0) {
     case IconError: box.setIcon(QMessageBox::Critical); break;
     case IconQuestion: box.setIcon(QMessageBox::Question); break;

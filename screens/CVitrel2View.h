@@ -208,6 +208,8 @@ public:
     void EditPaste();
     void EditDelete();
     bool HasClipboard() const;
+    // The copies on the element clipboard (their script references follow deleted scripts).
+    ElementList& ClipboardElements() { return clipboard_.elements; }
     // "Format": AlignSelection 0..7, SpaceSelection 8 (vertical) and 9 (horizontal); the common
     // axis, vertical ("pionowej") or horizontal ("poziomej").
     void AlignSelection(int code);

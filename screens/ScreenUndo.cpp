@@ -88,6 +88,14 @@ bool ScreenUndo::Redo(EditedScreen& screen)
     return Swap(screen, redo_, undo_);
 }
 
+void ScreenUndo::ForEachSnapshot(const std::function<void(ElementList& snapshot)>& visit)
+{
+    for (ElementList& snapshot : undo_)
+        visit(snapshot);
+    for (ElementList& snapshot : redo_)
+        visit(snapshot);
+}
+
 void ScreenUndo::Clear()
 {
     undo_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
 #include <deque>
+#include <functional>
 
 class EditedScreen;
 
@@ -30,6 +31,8 @@ public:
     int GetRedoCount() const { return int(redo_.size()); }
     // Both lists (save, new, open, import, reset).
     void Clear();
+    // Every snapshot of both lists offered to the visitor.
+    void ForEachSnapshot(const std::function<void(ElementList& snapshot)>& visit);
 
 private:
     std::deque<ElementList> undo_;

@@ -88,6 +88,12 @@ void TagAkcja::Set(int32_t point, int32_t kind, int32_t argument, const QString&
     text_ = text;
 }
 
+void TagAkcja::VisitScriptRef(const std::function<void(int32_t& script)>& visit)
+{
+    if (kind_ == AKCJA_SKRYPT)
+        visit(point_);
+}
+
 int32_t TagAkcja::GetPointRef() const
 {
     if (kind_ == AKCJA_PLANSZA || kind_ == AKCJA_SKRYPT)

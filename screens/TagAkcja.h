@@ -56,6 +56,8 @@ public:
     // The address the action uses, for the point-reference search: -1 for a screen change and a
     // script (their point field is no address).
     int32_t GetPointRef() const;
+    // A script action offers its script position (the point field) to the visitor.
+    void VisitScriptRef(const std::function<void(int32_t& script)>& visit);
 
     // Record: kind, point, argument (int32 each), the text line, reserved int32 (0). The archive's
     // FileError passes to the record of the action area that holds the action.

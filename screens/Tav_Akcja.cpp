@@ -115,6 +115,13 @@ void Tav_Akcja::FindPoint(ElementList& hits, int32_t address, int screen)
         AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
+void Tav_Akcja::VisitScriptRefs(const std::function<void(int32_t& script)>& visit)
+{
+    if (actions_)
+        for (Tav_Element* item : *actions_)
+            static_cast<TagAkcja*>(item)->VisitScriptRef(visit);
+}
+
 void Tav_Akcja::NormalizeRect()
 {
     SetRectOnly(GetRect().NormalizedRect());

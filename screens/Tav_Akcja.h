@@ -47,6 +47,8 @@ public:
     void ContextMenu(int x, int y) override;
     // A screen hit at the top-left corner when the condition or an action uses the address.
     void FindPoint(ElementList& hits, int32_t address, int screen) override;
+    // The script actions of the list.
+    void VisitScriptRefs(const std::function<void(int32_t& script)>& visit) override;
 
     // Reads the record of the file version set with SetFileVersion (0, 1, 2 and above; 10000 reads
     // the type code first). 0 after a read failure, with "Błąd w odczycie akcji" shown and what was

@@ -616,6 +616,14 @@ void Tav_Edit::FindPoint(ElementList& hits, int32_t address, int screen)
         AddScreenHit(hits, address, screen, GetRect().left, GetRect().top);
 }
 
+void Tav_Edit::VisitScriptRefs(const std::function<void(int32_t& script)>& visit)
+{
+    if (changeAction_)
+        changeAction_->VisitScriptRefs(visit);
+    if (focusLostAction_)
+        focusLostAction_->VisitScriptRefs(visit);
+}
+
 // ---------------------------------------------------------------- record
 
 int Tav_Edit::Load(Archive& ar)

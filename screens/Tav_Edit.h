@@ -98,6 +98,8 @@ public:
     // One screen hit at the top left corner when the point, the inactive point, a condition's point
     // or a point of either action is the address.
     void FindPoint(ElementList& hits, int32_t address, int screen) override;
+    // The script actions of both actions.
+    void VisitScriptRefs(const std::function<void(int32_t& script)>& visit) override;
     // The editor's pop-up menu (EditMenu).
     void ContextMenu(int x, int y) override;
 

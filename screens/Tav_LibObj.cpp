@@ -458,6 +458,12 @@ void Tav_LibObj::SetAnimations(const ElementList* list)
     mainAnimations_.Assign(list);
 }
 
+void Tav_LibObj::VisitScriptRefs(const std::function<void(int32_t& script)>& visit)
+{
+    if (action_)
+        action_->VisitScriptRefs(visit);
+}
+
 void Tav_LibObj::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     if (address < 0)

@@ -88,6 +88,8 @@ public:
     // of the four points, a tag or text input's point, a condition's point of either list, or
     // used by the action.
     void FindPoint(ElementList& hits, int32_t address, int screen) override;
+    // The script actions of the symbol's action.
+    void VisitScriptRefs(const std::function<void(int32_t& script)>& visit) override;
 
     // --- geometry: the drawn rectangle follows the rectangle ---
     void Offset(int dx, int dy) override;

@@ -79,6 +79,8 @@ int Tav_ObrElem::OnControlCommand(int controlId)
     return 0;
 }
 
+void Tav_ObrElem::VisitScriptRefs(const std::function<void(int32_t& script)>& visit) { (void)visit; }
+
 void Tav_ObrElem::FindPoint(ElementList& hits, int32_t address, int screen)
 {
     (void)hits;

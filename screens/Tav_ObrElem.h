@@ -3,6 +3,7 @@
 #include "platform/DcTypes.h"
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class Archive;
@@ -88,6 +89,9 @@ public:
     virtual int OnControlCommand(int controlId);
     // Appends a screen hit (TagFind) to the list when the element uses the point. Base: nothing.
     virtual void FindPoint(ElementList& hits, int32_t address, int screen);
+    // Offers each script reference of the element (a script action's script position, -1 none)
+    // to the visitor, which may change it. Base: none.
+    virtual void VisitScriptRefs(const std::function<void(int32_t& script)>& visit);
     // The editor's pop-up menu of the element, at (x, y) in the view. The caller marks the project
     // and the screen modified and refreshes the views afterwards. Base: nothing.
     virtual void ContextMenu(int x, int y);

@@ -13,6 +13,7 @@
 #include "screens/Tav_ObrElem.h"
 #include "screens/ui/XOtwObraz.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +25,8 @@ const QString kWriteError = QStringLiteral("Błąd zapisu planszy");
 const QString kReadError = QStringLiteral("błąd odczytu obrazu !!!");
 const QString kScreenFilter = QStringLiteral("plansza (*.o2b)");
 const QString kScreenSuffix = QStringLiteral("o2b");
+const QString kNotDeleted = QStringLiteral("Program nie zostanie wykasowany");
+const QString kNotSaved = QStringLiteral("Odwołania do skryptów nie mogą być przenumerowane. Projekt nie został zapisany");
 
 // The reference search: the hits (TagFind, kind 1) of the elements for the point, as screen n.
 void FindIn(ElementList& elements, ElementList& hits, Adres address, int screen)
@@ -68,6 +71,9 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
     // asked about again, nor saved into this project.
     current_.Saved();
     index_.Read(projectPath);
+    // Another project: its files are their own numbering.
+    renumbering_.Clear();
+    prepared_.clear();
 }
 
 void TpObrazy::Reset()
@@ -76,6 +82,8 @@ void TpObrazy::Reset()
     index_.Clear();
     current_.Start(0, false);
     pages_.DropPages();
+    renumbering_.Clear();
+    prepared_.clear();
 }
 
 void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
@@ -166,7 +174,7 @@ int TpObrazy::Write()
     if (!index_.MakeScreensFolder())
         return 0;
     const int number = isNew ? index_.Count() : current_.GetFileNumber();
-    if (!current_.WriteFile(index_.ScreenPath(number))) {
+    if (!WriteCurrentFile(index_.ScreenPath(number))) {
         Prompt::Show(kWriteError);
         return 0;
     }
@@ -264,7 +272,7 @@ int TpObrazy::ExportScreen()
                                        kScreenFilter});
     if (path.isEmpty())
         return 0;
-    if (!current_.WriteFile(path)) {
+    if (!WriteCurrentFile(path)) {
         Prompt::Show(kWriteError);
         return 0;
     }
@@ -305,6 +313,7 @@ int TpObrazy::ReadScreen(Archive& ar, int printMode, TagTmpObr* page)
     if (printMode != 0 && !page)
         return 0;
     const int result = printMode == 0 ? current_.Read(ar) : pages_.ReadPage(ar, *page);
+    RenumberRead(printMode == 0 ? current_.Elements() : page->Elements());
     if (result == int(ScreenFile::Result::Damaged))
         ShowReadError();
     return result == int(ScreenFile::Result::Ok) ? 1 : 0;
@@ -475,4 +484,149 @@ QString TpObrazy::OpenFileName(const FileRequest& request)
     if (dialogs_.openFile)
         return dialogs_.openFile(request);
     return RunFileDialog(request, false);
+}
+
+// ---- script references ----
+
+bool TpObrazy::WriteCurrentFile(const QString& path)
+{
+    if (!renumbering_.IsPending())
+        return current_.WriteFile(path);
+    ElementList copies = ScreenUndo::Snapshot(current_.Elements());
+    ScriptRefs::Map(copies, [this](int32_t script) { return renumbering_.ToFiles(script); });
+    return ScreenFile::WriteFile(path, current_.GetTitle(), current_.GetBackground(), &copies);
+}
+
+void TpObrazy::RenumberRead(ElementList& elements) const
+{
+    if (renumbering_.IsPending())
+        ScriptRefs::Map(elements, [this](int32_t script) { return renumbering_.ToCurrent(script); });
+}
+
+bool TpObrazy::ReadWhole(int n, TagTmpObr& page) const
+{
+    QFile file(index_.ScreenPath(n));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Archive ar(&file, Archive::Load);
+    int32_t nextId = kFirstPrintId;
+    if (page.ReadScreenFile(ar, nextId) != int(ScreenFile::Result::Ok))
+        return false;
+    RenumberRead(page.Elements());
+    return true;
+}
+
+void TpObrazy::ShowUnreadable(int n, const QString& consequence) const
+{
+    Prompt::Show(QStringLiteral("Nie mogę odczytać planszy: ") + index_.ScreenPath(n) + QLatin1Char('\n') + consequence,
+                 Prompt::Ok | Prompt::IconWarning);
+}
+
+int TpObrazy::CountScriptRefs(int script)
+{
+    int count = ScriptRefs::Count(current_.Elements(), script);
+    for (int n = 0; n < index_.Count(); ++n) {
+        if (n == current_.GetFileNumber())
+            continue;
+        TagTmpObr page;
+        if (!ReadWhole(n, page)) {
+            ShowUnreadable(n, kNotDeleted);
+            return -1;
+        }
+        count += ScriptRefs::Count(page.Elements(), script);
+    }
+    return count;
+}
+
+void TpObrazy::ScriptDeleted(int script)
+{
+    if (script < 0)
+        return;
+    const auto shift = [script](int32_t ref) { return ScriptRefs::AfterDelete(ref, script); };
+    ScriptRefs::Map(current_.Elements(), shift);
+    current_.GetUndo().ForEachSnapshot([&](ElementList& snapshot) { ScriptRefs::Map(snapshot, shift); });
+    if (view_.elementClipboard)
+        if (ElementList* clipboard = view_.elementClipboard())
+            ScriptRefs::Map(*clipboard, shift);
+    renumbering_.Deleted(script);
+}
+
+bool TpObrazy::RenumberFile(const QByteArray& original, QByteArray& renumbered, bool& changed) const
+{
+    QBuffer in;
+    in.setData(original);
+    in.open(QIODevice::ReadOnly);
+    Archive reader(&in, Archive::Load);
+    ScreenFile::Head head;
+    ElementList elements;
+    int32_t nextId = kFirstPrintId;
+    ScreenFile::Sink sink;
+    sink.take = [&elements](std::unique_ptr<Tav_ObrElem> element) { elements.AddTail(std::move(element)); };
+    sink.nextId = [&nextId] { return nextId++; };
+    if (ScreenFile::ReadHead(reader, head) != ScreenFile::Result::Ok
+        || ScreenFile::ReadElements(reader, head.version, sink) != ScreenFile::Result::Ok)
+        return false;
+    changed = ScriptRefs::Map(elements, [this](int32_t script) { return renumbering_.ToCurrent(script); }) > 0;
+    if (!changed)
+        return true;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Archive writer(&out, Archive::Store);
+    if (!ScreenFile::Write(writer, head.title, head.background, &elements))
+        return false;
+    renumbered = out.data();
+    return true;
+}
+
+bool TpObrazy::PrepareScriptRenumbering()
+{
+    prepared_.clear();
+    if (!renumbering_.IsPending())
+        return true;
+    for (int n = 0; n < index_.Count(); ++n) {
+        RenumberedFile entry;
+        entry.path = index_.ScreenPath(n);
+        QFile file(entry.path);
+        bool changed = false;
+        const bool read = file.open(QIODevice::ReadOnly);
+        if (read)
+            entry.original = file.readAll();
+        if (!read || !RenumberFile(entry.original, entry.renumbered, changed)) {
+            ShowUnreadable(n, kNotSaved);
+            prepared_.clear();
+            return false;
+        }
+        // A file without a script action that moves is left exactly as it is.
+        if (changed)
+            prepared_.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool TpObrazy::WriteScriptRenumbering()
+{
+    for (RenumberedFile& entry : prepared_) {
+        if (!Paths::WriteAtomically(entry.path, entry.renumbered)) {
+            RestoreScriptRenumbering();
+            Prompt::Show(kWriteError + QStringLiteral(": ") + entry.path + QStringLiteral("\nSkrypty nie zostały zapisane"),
+                         Prompt::Ok | Prompt::IconWarning);
+            return false;
+        }
+        entry.written = true;
+    }
+    return true;
+}
+
+void TpObrazy::RestoreScriptRenumbering()
+{
+    for (RenumberedFile& entry : prepared_)
+        if (entry.written && Paths::WriteAtomically(entry.path, entry.original))
+            entry.written = false;
+}
+
+void TpObrazy::EndScriptRenumbering(bool done)
+{
+    prepared_.clear();
+    if (done)
+        renumbering_.Clear();
 }

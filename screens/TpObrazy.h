@@ -4,6 +4,8 @@
 #include "screens/CurrentScreen.h"
 #include "screens/PrintPages.h"
 #include "screens/ScreenIndex.h"
+#include "screens/ScriptRefs.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -51,6 +53,8 @@ public:
         std::function<void(double scale, int marginX, int marginY)> printScale;
         // The active view prints (or previews) the print pages, with the section as their source.
         std::function<void(bool preview)> printPages;
+        // The view's element clipboard, whose copies follow deleted scripts too; null: none.
+        std::function<ElementList*()> elementClipboard;
     };
     void SetViewHooks(ViewHooks hooks) { view_ = std::move(hooks); }
     // One hook at a time (the document sets some, the main window others).
@@ -208,6 +212,32 @@ public:
     // Shows a hit: its screen made current (asking about unsaved edits), its element selected.
     void GoToHit(const TagFind& hit);
 
+    // ---- script references ----
+    // Script actions name a script by its position. When a script is deleted, the current screen
+    // (with its undo history and the view's clipboard) follows at once; the screen files follow
+    // with the project's save, in step with the scripts' own file. Until then a screen read from
+    // its file is renumbered as it is read, and a screen written on its own (saved, exported)
+    // keeps the numbering of the files.
+    // How many script actions of the screens name the script: the current screen as it stands,
+    // every other one from its file. -1, after "Nie mogę odczytać planszy: …" and "Program nie
+    // zostanie wykasowany", when a file cannot be read completely.
+    int CountScriptRefs(int script);
+    // The script at that position was deleted: references to it become -1, later ones move down.
+    void ScriptDeleted(int script);
+    bool HasScriptRenumbering() const { return renumbering_.IsPending(); }
+    // The project's save, before anything is written: each screen file whose script actions
+    // change is read and renumbered in memory. False, after "Nie mogę odczytać planszy: …", when
+    // one cannot be read completely; nothing is kept prepared then.
+    bool PrepareScriptRenumbering();
+    // The prepared files written, each through a temporary file. False, after "Błąd zapisu
+    // planszy: …", when one could not be: those already written are put back as they were.
+    bool WriteScriptRenumbering();
+    // The written files put back as they were read (the scripts' file could not be written).
+    void RestoreScriptRenumbering();
+    // The save is over. Done: the files follow the current numbering from now on; otherwise they
+    // keep theirs and the next save tries again.
+    void EndScriptRenumbering(bool done);
+
 private:
     ScreenIndex index_;
     CurrentScreen current_;
@@ -215,12 +245,31 @@ private:
     ViewHooks view_;
     Dialogs dialogs_;
     std::unique_ptr<PrintSource> printSource_;
+    ScriptRenumbering renumbering_;
+    struct RenumberedFile {
+        QString path;
+        QByteArray original;
+        QByteArray renumbered;
+        bool written = false;
+    };
+    std::vector<RenumberedFile> prepared_;
 
     // Screen N read into the current screen, without asking; 1 read. missing: the file was not
     // there (nothing changed).
     int LoadCurrent(int n, bool* missing = nullptr);
     int AddPrintPage(int n);
     int Write();
+    // The current screen to a file: in the files' numbering of script references.
+    bool WriteCurrentFile(const QString& path);
+    // Read elements in the current numbering of script references.
+    void RenumberRead(ElementList& elements) const;
+    // Screen n read completely from its file into the page, renumbered; false otherwise.
+    bool ReadWhole(int n, TagTmpObr& page) const;
+    // "Nie mogę odczytać planszy: <path>" and what follows from it.
+    void ShowUnreadable(int n, const QString& consequence) const;
+    // A screen file's bytes with their script references in the current numbering; changed tells
+    // whether any moved (renumbered is left alone when none did). False for a damaged file.
+    bool RenumberFile(const QByteArray& original, QByteArray& renumbered, bool& changed) const;
     void ShowReadError() const;
 
     bool AskName(const QString& caption, QString& text);

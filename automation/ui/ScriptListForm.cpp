@@ -38,6 +38,14 @@ int ScriptListForm::Copy(int row)
     return Add(*script);
 }
 
+QString ScriptListForm::DeleteQuestion(int row)
+{
+    const int refs = section_.CountScriptRefs(row);
+    if (refs < 0)
+        return QString();
+    return QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: %1). Kasować").arg(refs);
+}
+
 bool ScriptListForm::Delete(int row)
 {
     if (!section_.DeleteScript(row))

@@ -21,7 +21,11 @@ public:
     // "Kopiuj": a copy of the row's script (name and every statement) appended; its row, -1
     // without that row.
     int Copy(int row);
-    // "Usuń" after the question: the row's script deleted; false without that row.
+    // "Usuń": the question, telling how many places name the row's script (RefCount); an empty
+    // text when they cannot all be read (the reason was shown) and nothing is to be deleted.
+    QString DeleteQuestion(int row);
+    // "Usuń" after the question: the row's script deleted, the references to it emptied and those
+    // to later scripts moved down (TpProg::DeleteScript); false without that row.
     bool Delete(int row);
     // A double click: the row's script takes the edited copy; false without that row.
     bool Change(int row, const TagProg& edited);

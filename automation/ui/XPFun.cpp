@@ -108,7 +108,7 @@ XPFun::XPFun(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &XPFun::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &XPFun::reject);
 
@@ -118,6 +118,14 @@ XPFun::XPFun(QWidget* parent) : QDialog(parent)
     layout->addLayout(lists, 1);
     layout->addWidget(buttons);
     resize(640, 360);
+    // Tab goes as the eye reads: the condition left to right, the function, each list with its
+    // buttons, OK and Anuluj.
+    const QList<QWidget*> order{point_,  op1_,      value1_,   combine_,     op2_,      value2_,      function_,
+                                inputs_, addInput_, deleteInput_, outputs_, addOutput_, deleteOutput_};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setTabOrder(deleteOutput_, ok);
+    setTabOrder(ok, cancel);
 
     connect(op1_, &QPushButton::clicked, this, [this] {
         form_.Get().operator1 = StatementForm::NextOperator(form_.Get().operator1);
@@ -168,6 +176,7 @@ bool XPFun::Initialise()
     value2_->setText(form_.ValueText(c.value2, Values()));
     ShowCondition();
     ShowFunction();
+    point_->setFocus();
     return true;
 }
 

@@ -102,6 +102,8 @@ bool XProgEd::Initialise()
     period_->setText(QString::number(period));
     period_->setEnabled(cyclic != 0);
     name_->setText(script_->Name());
+    name_->selectAll();
+    name_->setFocus();
     Fill(selectRow_ >= 0 ? QList<int>{selectRow_} : QList<int>{});
     return true;
 }

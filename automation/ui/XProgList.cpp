@@ -63,13 +63,20 @@ bool XProgList::Initialise()
         return true;
     initialised_ = true;
     form_ = std::make_unique<ScriptListForm>(*section_);
+    openedRevision_ = section_->Revision();
     if (selectMode_) {
         setWindowTitle(QStringLiteral("Wybierz program"));
         delete_->setText(QStringLiteral("Anuluj"));
     }
     // The script is preselected by its index: names need not be unique.
     Fill(chosen_);
+    list_->setFocus();
     return true;
+}
+
+bool XProgList::Changed() const
+{
+    return form_ && (form_->Changed() || section_->Revision() != openedRevision_);
 }
 
 int XProgList::exec()
@@ -115,8 +122,11 @@ void XProgList::New()
     XProgEd dialog(this);
     dialog.SetScript(&script);
     dialog.SetHost(&section_->Host());
-    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted) {
+        // A script picker of its statements may have added scripts.
+        Fill(SelectedRow());
         return;
+    }
     Fill(form_->Add(script));
 }
 
@@ -140,8 +150,10 @@ void XProgList::DeleteSelected()
     const int row = SelectedRow();
     if (row < 0)
         return;
-    if (Prompt::Show(QStringLiteral("Wskazany program będzie wykasowany. Kasować"), Prompt::YesNo | Prompt::IconQuestion,
-                     QString(), this) != Prompt::AnswerYes)
+    const QString question = form_->DeleteQuestion(row);
+    if (question.isEmpty())
+        return;
+    if (Prompt::Show(question, Prompt::YesNo | Prompt::IconQuestion, QString(), this) != Prompt::AnswerYes)
         return;
     if (form_->Delete(row))
         Fill(std::min(row, form_->RowCount() - 1));
@@ -165,10 +177,10 @@ void XProgList::Open(QListWidgetItem* item)
     dialog.SetScript(&copy);
     dialog.SetClipboard(&section_->Clipboard());
     dialog.SetHost(&section_->Host());
-    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
-        return;
-    form_->Change(row, copy);
-    item->setText(copy.Name());
+    if (UiServices::Get().RunModal(dialog) == QDialog::Accepted)
+        form_->Change(row, copy);
+    // A script picker of its statements may have added scripts.
+    Fill(row);
 }
 
 void XProgList::accept()

@@ -24,8 +24,8 @@ public:
     void SetSelected(int row) { chosen_ = row; }
     // After OK: the selected row, -1 none.
     int GetSelected() const { return chosen_; }
-    // Whether the buttons changed the section's scripts.
-    bool Changed() const { return form_ && form_->Changed(); }
+    // Whether the buttons, or a picker opened from a script dialog, changed the section's scripts.
+    bool Changed() const;
 
     // The script picker over the section, preselected on that index: true and the chosen index
     // (-1: none selected) on OK.
@@ -49,6 +49,7 @@ private:
     bool selectMode_ = false;
     int chosen_ = -1;
     bool initialised_ = false;
+    int openedRevision_ = 0;
     std::unique_ptr<ScriptListForm> form_;
 
     QListWidget* list_;

@@ -1,5 +1,6 @@
 #include "comm/ui/XSterArch.h"
 #include "platform/PlainButton.h"
+#include "platform/Prompt.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
@@ -24,6 +25,8 @@ QString NameInActiveDocument(int32_t point)
     BazaDocument* document = XBaza::GetActiveDocument();
     return document ? document->Values().GetAddrName(point) : QString();
 }
+
+ProjectValues* ActiveProject() { return XBaza::GetActiveDocument(); }
 
 }
 
@@ -84,9 +87,14 @@ XSterArch::XSterArch(QWidget* parent) : QDialog(parent)
     listButtons->addWidget(add_);
     listButtons->addWidget(remove_);
     listButtons->addStretch(1);
+    problem_ = new QLabel(this);
+    problem_->setWordWrap(true);
+    problem_->setMaximumWidth(260);
+    problem_->hide();
     auto* archived = new QVBoxLayout;
     archived->addWidget(listLabel);
     archived->addWidget(list_, 1);
+    archived->addWidget(problem_);
     archived->addLayout(listButtons);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -140,6 +148,14 @@ void XSterArch::SetDefinition(TagSterArch* definition)
         item->setData(kKeyRole, line.key);
     }
     FlagsChanged();
+    ShowProblem();
+}
+
+void XSterArch::ShowProblem()
+{
+    const QString problem = form_ ? form_->Definition().ListProblem(ActiveProject()) : QString();
+    problem_->setText(QStringLiteral("Lista nie będzie pobierana: ") + problem);
+    problem_->setVisible(!problem.isEmpty());
 }
 
 int XSterArch::exec()
@@ -170,6 +186,8 @@ void XSterArch::Pick(SterArchForm::Slot slot)
         return;
     form_->Pick(slot, XBaza::PickPoint(form_->Point(slot), this));
     ShowPoint(slot);
+    // The index register decides the channel the archived points must be on.
+    ShowProblem();
 }
 
 void XSterArch::AddPoint()
@@ -179,11 +197,17 @@ void XSterArch::AddPoint()
     const Adres point = XBaza::PickPoint(-1, this);
     if (point < 0)
         return;
+    const QString refused = form_->Definition().AddProblem(ActiveProject(), point);
+    if (!refused.isEmpty()) {
+        Prompt::Show(refused, Prompt::Ok | Prompt::IconWarning, QString(), this);
+        return;
+    }
     const int row = form_->Add(point);
     const SterArchForm::Line& line = form_->Lines()[size_t(row)];
     auto* item = new QListWidgetItem(line.name);
     item->setData(kKeyRole, line.key);
     list_->insertItem(row, item);
+    ShowProblem();
 }
 
 void XSterArch::RemovePoint()
@@ -194,6 +218,7 @@ void XSterArch::RemovePoint()
     QListWidgetItem* item = selected.first();
     if (form_->Remove(item->data(kKeyRole).toInt()))
         delete item;
+    ShowProblem();
 }
 
 void XSterArch::accept()

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,8 @@ public:
     QPushButton* AddButton() const { return add_; }
     QPushButton* RemoveButton() const { return remove_; }
     QPushButton* OkButton() const { return ok_; }
+    // Why the archived points cannot be downloaded; hidden while they can.
+    QLabel* ProblemLabel() const { return problem_; }
 
 private:
     std::unique_ptr<SterArchForm> form_;
@@ -50,10 +53,12 @@ private:
     QPushButton* add_;
     QPushButton* remove_;
     QPushButton* ok_;
+    QLabel* problem_;
 
     void Pick(SterArchForm::Slot slot);
     void AddPoint();
     void RemovePoint();
     void FlagsChanged();
     void ShowPoint(SterArchForm::Slot slot);
+    void ShowProblem();
 };

@@ -7,6 +7,8 @@
 #include "app/TpLogIn.h"
 #include "app/XDefaultChoosers.h"
 #include "app/ui/XLogIn.h"
+#include "history/TpArchiw.h"
+#include "history/ui/XRtArch.h"
 #include "ColourPicks.h"
 #include "screens/ui/XPen.h"
 #include "common/RunTimeWindowAnswers.h"
@@ -208,3 +210,23 @@ TEST_F(DialogCommandsTest, ScriptsCommandOpensTheScriptList)
 }
 
 }   // namespace
+
+// "Arc&hiwum" opens the archive viewer on the project's archive section, on the project clock's day.
+TEST_F(DialogCommandsTest, ArchiveCommandOpensTheViewerOnTheProjectsArchives)
+{
+    TestUi ui;
+    int opened = 0;
+    ui.OnDialog<XRtArch>([&](XRtArch& viewer) {
+        ++opened;
+        EXPECT_EQ(viewer.GetArchives(), &doc.GetArchives());
+        viewer.OnInitDialog();
+        int year = 0, month = 0, day = 0;
+        doc.GetYMD(year, month, day);
+        EXPECT_EQ(viewer.Form().year, year);
+        EXPECT_EQ(viewer.Form().day, day);
+        return int(QDialog::Rejected);
+    });
+    doc.GetClock().Refresh();
+    EXPECT_TRUE(frame->OnCommand(ID_RT_ARCHIVE));
+    EXPECT_EQ(opened, 1);
+}

@@ -249,8 +249,9 @@ TEST_F(FrameCommandsTest, RunTimeCommandsFollowTheirRules)
         { 32771, { T, T, T } }, { 57607, { T, T, T } }, { 57609, { T, T, T } }, { 57606, { T, T, T } },
         { 32894, { T, T, T } }, { 32884, { F, T, F } }, { 32885, { F, F, T } }, { 32888, { F, F, F } },
         { 57665, { T, T, T } },
-        // reports, archives, connections and their configuration come with their sections
-        { 32773, { F, F, F } }, { 32851, { F, F, F } }, { 32856, { T, T, T } }, { 32886, { F, F, F } },
+        // reports, connections and their configuration come with their sections; the alarm window
+        // and the archive viewer are there
+        { 32773, { F, F, F } }, { 32851, { T, T, T } }, { 32856, { T, T, T } }, { 32886, { F, F, F } },
         { 32887, { F, F, F } }, { 32892, { F, F, F } }, { 32854, { F, F, F } },
         // the user menu item
         { 33500, { T, T, T } },

@@ -7,9 +7,11 @@
 #include "platform/Cp1250.h"
 #include "platform/SettingsStore.h"
 #include "common/RunTimeWindowAnswers.h"
+#include "comm/ui/XRsStart.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
@@ -25,7 +27,6 @@ struct RunTimeRig {
     QStringList log;
     std::function<void()> inClosing;
     std::function<void()> inNoCommunication;
-    // The start-up download window is still a stand-in: it records "XRsStart" among the stand-in calls.
     RunTimeWindowAnswers windows {
         [this](int waitMs) {
             log << QStringLiteral("closing %1").arg(waitMs);
@@ -39,8 +40,21 @@ struct RunTimeRig {
         },
     };
 
+    // The start-up download window records "XRsStart" when it is shown and ends at once, unless
+    // the test keeps it open; it is then here until it has closed.
+    bool keepStartupWindow = false;
+    QPointer<XRsStart> startupWindow;
+
     RunTimeRig()
     {
+        windows.OnShow<XRsStart>([this](XRsStart& window) {
+            log << QStringLiteral("XRsStart");
+            if (keepStartupWindow) {
+                startupWindow = &window;
+                return;
+            }
+            window.done(QDialog::Accepted);
+        });
         doc.AllocBaza();
         doc.GetLogIn().SetJournalOn(1);
         doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));

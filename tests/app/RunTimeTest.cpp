@@ -200,6 +200,33 @@ TEST(RunTimeStart, StartUpDownloadForTheFirstArchiveOfADirectlyPolledChannel)
     }
 }
 
+TEST(RunTimeStart, PollingThreadsStartOnlyAfterTheStartUpWindowClosed)
+{
+    RunTimeRig rig;
+    rig.keepStartupWindow = true;
+    const int index = rig.Point(rig.Block(rig.Channel(1)), 100, "indeks");
+    auto* archive = new TagSterArch;
+    archive->SetPoints(-1, -1, index, -1, -1, -1);
+    rig.doc.GetNet().GetControllerArchives()->AddTail(archive);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    ASSERT_FALSE(rig.startupWindow.isNull());
+    EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+    // The cycle goes on while the window downloads.
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+    rig.startupWindow->done(QDialog::Accepted);
+    EXPECT_EQ(rig.doc.CountPollThreads(), 1);
+
+    // A stop while the window is open closes it, and no thread starts after it.
+    rig.doc.StopRunTime();
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    ASSERT_FALSE(rig.startupWindow.isNull());
+    rig.doc.StopRunTime();
+    EXPECT_TRUE(rig.startupWindow.isNull());
+    EXPECT_EQ(rig.doc.CountPollThreads(), 0);
+    EXPECT_EQ(rig.doc.IsRunTime(), 0);
+}
+
 TEST(RunTimeStart, WithoutTablesTheProjectStaysInTheEditor)
 {
     RunTimeRig rig;

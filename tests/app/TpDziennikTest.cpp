@@ -1,4 +1,4 @@
-#include "app/TpDebugLog.h"
+#include "platform/TpDebugLog.h"
 #include "app/TpDziennik.h"
 #include "common/ReadAll.h"
 #include "common/ScriptedPrompt.h"

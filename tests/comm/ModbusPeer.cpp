@@ -3,16 +3,19 @@
 
 ModbusPeer::ModbusPeer(int unit) : ModbusPeer("modbus_rtu_slave.py", unit) {}
 
-ModbusPeer::ModbusPeer(const char* scriptName, int unit)
+ModbusPeer::ModbusPeer(const char* scriptName, int unit) : ModbusPeer(scriptName, unit, {}) {}
+
+ModbusPeer::ModbusPeer(const char* scriptName, int unit, const QList<QByteArray>& more)
 {
     if (!dir_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
         return;
     }
     // Debian's interpreter: it is the one that sees the packaged pymodbus.
-    if (!process_.Start({"/usr/bin/python3", QByteArray(VITREL2_TEST_DIR "/comm/peers/") + scriptName,
-                         dir_.path().toLocal8Bit(), QByteArray::number(unit)},
-                        error_))
+    QList<QByteArray> argv { "/usr/bin/python3", QByteArray(VITREL2_TEST_DIR "/comm/peers/") + scriptName,
+                             dir_.path().toLocal8Bit(), QByteArray::number(unit) };
+    argv += more;
+    if (!process_.Start(argv, error_))
         return;
     const QString line = process_.ReadLine(10000);
     ready_ = line == QLatin1String("ready");

@@ -11,6 +11,8 @@ public:
     explicit ModbusPeer(int unit = 1);
     // Another peer script of tests/comm/peers that follows the same start and command rules.
     ModbusPeer(const char* script, int unit);
+    // The same with further arguments after the unit.
+    ModbusPeer(const char* script, int unit, const QList<QByteArray>& more);
     ~ModbusPeer() = default;
     ModbusPeer(const ModbusPeer&) = delete;
     ModbusPeer& operator=(const ModbusPeer&) = delete;

@@ -871,7 +871,7 @@ TEST_F(ModemArchive, ScriptRequestWaitsDiscardsAndStarts)
     modem.Take();
 
     rig.net.Modem().StartArchiveDownload(&rig.doc, 1234);
-    EXPECT_EQ(Archive().GetStartWord(), 1234);
+    EXPECT_EQ(Archive().GetRecordsWanted(), 1234);
     EXPECT_EQ(rig.State(), ModemConnection::MODEM_DOWNLOAD_START);
     EXPECT_EQ(rig.Status(), "Pobieranie archiwum 0 %");
     ASSERT_TRUE(modem.Say(rig.control, "stale"));

@@ -5,6 +5,7 @@
 #include "core/ProjectValues.h"
 #include "core/Tav_Idx.h"
 #include "comm/TagSterArch.h"
+#include "ArchiveDownloadFrames.h"
 #include "ByteFixture.h"
 #include "platform/Archive.h"
 #include "common/TablesProject.h"
@@ -273,19 +274,19 @@ TEST(TagSterArch, DownloadEndsAtOnceWhenIncompleteOrDisabledAndFailsAfterElevenF
         EXPECT_EQ(done, -7);   // nothing else changes
     }
 
-    // A complete definition whose steps fail: the twelfth call reports the failure, then the
-    // count starts again.
+    // A complete definition whose steps fail (its channel's port does not open): the twelfth call
+    // reports the failure, then the count starts again.
+    DownloadProject project;
     TagSterArch def;
-    def.SetPoints(1, 2, 3, 4, 5, 6);
-    def.GetPointList()->AddTail(new Tav_Idx(10, 0));
+    SetUpDefinition(def, {DownloadProject::kValue0});
     int32_t state = 0, done = 0, total = 0;
     for (int i = 0; i < 11; ++i)
-        ASSERT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 0) << i;
-    EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 200);
-    EXPECT_EQ(def.DownloadStep(nullptr, state, done, total, 0), 0);
+        ASSERT_EQ(def.DownloadStep(&project, state, done, total, 0), 0) << i;
+    EXPECT_EQ(def.DownloadStep(&project, state, done, total, 0), 200);
+    EXPECT_EQ(def.DownloadStep(&project, state, done, total, 0), 0);
     // States outside the table end the download.
     for (int32_t other : {2, 3, 4, 15, -1}) {
         int32_t s = other;
-        EXPECT_EQ(def.DownloadStep(nullptr, s, done, total, 2), 100) << other;
+        EXPECT_EQ(def.DownloadStep(&project, s, done, total, 2), 100) << other;
     }
 }

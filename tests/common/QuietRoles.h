@@ -11,10 +11,11 @@ class QuietRoles : public RunTimeServices,
                    public AlarmControl,
                    public ArchiveQueries,
                    public ReportControl,
-                   public LinkControl {
+                   public LinkControl,
+                   public ScriptReferences {
 public:
     virtual ~QuietRoles() = default;
-    SectionRoles All() { return {*this, *this, *this, *this, *this, *this}; }
+    SectionRoles All() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     int64_t ProjectTime() override { return 0; }
     void WriteJournal(const QString&) override {}
@@ -51,4 +52,7 @@ public:
     QString LinkName(int) const override { return QStringLiteral("Nieznane połączenie"); }
     bool HasArchiveDownload() const override { return false; }
     void Disconnect() override {}
+
+    int CountScriptRefs(int) override { return 0; }
+    void ScriptDeleted(int) override {}
 };

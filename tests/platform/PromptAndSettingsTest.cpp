@@ -114,3 +114,19 @@ TEST(Prompt, RealBoxCarriesTheProgramNameAndTheIcon)
         EXPECT_EQ(icon, c.shown) << c.icon;
     }
 }
+
+TEST(Prompt, RealBoxBreaksALineOnceForEitherPairOfCarriageReturnAndLineFeed)
+{
+    UiServices* previous = UiServices::Install(nullptr);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->done(0);
+        }
+    });
+    Prompt::Show(QStringLiteral("Błąd transmisji!\n\rSprawdź połączenia !\r\nUruchom ponownie program !"),
+                 Prompt::Ok | Prompt::IconError);
+    UiServices::Install(previous);
+    EXPECT_EQ(shown, QStringLiteral("Błąd transmisji!\nSprawdź połączenia !\nUruchom ponownie program !"));
+}

@@ -122,7 +122,7 @@ TEST(XProgList, EditorButtons)
     EXPECT_EQ(p.scripts.GetScriptCount(), 6);
     reply = Prompt::AnswerYes;
     dialog.DeleteButton()->click();
-    EXPECT_EQ(questions, (QStringList(2, QStringLiteral("Wskazany program będzie wykasowany. Kasować"))));
+    EXPECT_EQ(questions, (QStringList(2, QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: 0). Kasować"))));
     EXPECT_EQ(Rows(dialog.List()), (QStringList{"pompa", "Pompa", "Zawór", "Mieszadło", "Pompa"}));
     EXPECT_EQ(p.scripts.GetScript(4)->GetScriptId(), 4);
 

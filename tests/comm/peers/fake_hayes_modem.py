@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """A Hayes modem of our own on one end of a linked pseudo-terminal pair, for the modem tests.
 
-Usage: fake_hayes_modem.py FOLDER [UNIT]
+Usage: fake_hayes_modem.py FOLDER [UNIT [DEVICE]]
 Makes FOLDER/modem (the end the program under test opens) with socat and plays the modem on the
 other end: the AT dialogue with scripted results, and after CONNECT a data call that relays every
-byte to a real Modbus RTU slave (pymodbus, unit UNIT, default 1, on a second pty pair) and its
-replies back. "+++" in a call returns to command mode. Prints "ready" when all is up.
+byte to a real Modbus RTU slave (pymodbus, unit UNIT, default 1, on a second pty pair; or the
+device DEVICE, another peer's end, when given) and its replies back. "+++" in a call returns to
+command mode. Prints "ready" when all is up.
 
 Commands on standard input, one per line, each answered with one line:
   dial RESULT...        -> "ok"     result of the next dials (default CONNECT 9600; "none": silence)
@@ -16,7 +17,7 @@ Commands on standard input, one per line, each answered with one line:
   log                   -> "log <json list>"   what the modem received in command mode, in order
                                                (each AT line without its CR, and "+++")
   mode                  -> "mode command" or "mode data"
-  get TABLE ADDR        -> "value N"           (TABLE: hr, ir, co, di)
+  get TABLE ADDR        -> "value N"           (TABLE: hr, ir, co, di; own slave only)
   set TABLE ADDR N      -> "ok"
   quit
 End of input (the test process ended, however) stops everything.
@@ -194,6 +195,22 @@ def command_loop(loop, modem, store, stop):
     loop.call_soon_threadsafe(stop.set)
 
 
+async def relay_only(folder, device):
+    """The data calls go to another peer's device: no slave of our own."""
+    line_socat = start_socat(os.path.join(folder, "line"), os.path.join(folder, "modem"))
+    stop = asyncio.Event()
+    try:
+        modem = Modem(open_raw(os.path.join(folder, "line")), open_raw(device))
+        threading.Thread(target=modem.relay, daemon=True).start()
+        print("ready", flush=True)
+        threading.Thread(target=command_loop, args=(asyncio.get_running_loop(), modem, None, stop),
+                         daemon=True).start()
+        await stop.wait()
+    finally:
+        line_socat.kill()
+        line_socat.wait()
+
+
 async def serve(folder, unit):
     line_socat = start_socat(os.path.join(folder, "line"), os.path.join(folder, "modem"))
     rtu_socat = start_socat(os.path.join(folder, "rtu-relay"), os.path.join(folder, "rtu-slave"))
@@ -226,7 +243,10 @@ async def serve(folder, unit):
 def main():
     folder = sys.argv[1]
     unit = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-    asyncio.run(serve(folder, unit))
+    if len(sys.argv) > 3:
+        asyncio.run(relay_only(folder, sys.argv[3]))
+    else:
+        asyncio.run(serve(folder, unit))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 #include "common/PointPicks.h"
+#include "common/ScriptedPrompt.h"
 #include "core/ui/BazaTestDocument.h"
 #include "core/Tav_Idx.h"
 #include "core/ui/XBaza.h"
@@ -7,6 +8,7 @@
 #include "comm/ui/XSterArch.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,10 +29,16 @@ struct SterArchProject : BazaTestDocument {
         return names;
     }
 
+    // Points 0 to 9 on registers 0 to 9 of one controller; point 10 on another one, point 11
+    // internal, point 12 on register 101 of the first.
     SterArchProject()
     {
-        for (const QString& name : Names())
-            Point(name, -1);
+        const int controller = Block(QStringLiteral("rejestry"), Channel(QStringLiteral("sterownik")), 0, 120);
+        for (int i = 0; i < Names().size(); ++i)
+            Point(Names()[i], controller, i);
+        Point(QStringLiteral("obcy"), Block(QStringLiteral("inne"), Channel(QStringLiteral("drugi")), 0, 4), 1);
+        Point(QStringLiteral("wewnętrzny"), -1);
+        Point(QStringLiteral("daleki"), controller, 101);
         XBaza::SetActiveDocument([this] { return static_cast<BazaDocument*>(this); });
     }
     ~SterArchProject() { XBaza::SetActiveDocument(nullptr); }
@@ -378,4 +386,71 @@ TEST(XSterArch, EditGivesOneOnOkOnly)
     // Without a definition the dialog does not open.
     XSterArch empty;
     EXPECT_EQ(empty.exec(), QDialog::Rejected);
+}
+
+TEST(XSterArch, ArchivedPointsStayWithinTheirBounds)
+{
+    SterArchProject project;
+    SterArchPicks picks;
+    ScriptedPrompt prompts;
+    TagSterArch definition;
+    definition.SetPoints(5, 6, 7, 8, 9, 2);
+    XSterArch dialog;
+    dialog.SetDefinition(&definition);
+    // A new definition's empty list cannot be downloaded yet.
+    EXPECT_FALSE(dialog.ProblemLabel()->isHidden());
+    EXPECT_EQ(dialog.ProblemLabel()->text(), "Lista nie będzie pobierana: Lista danych archiwowanych jest pusta");
+
+    struct Case {
+        Adres point;
+        const char* refusal;   // empty: added
+    };
+    const Case cases[] = {
+        {0, ""},
+        {10, "Punkt obcy nie należy do kanału indeksu danych"},
+        {11, "Punkt wewnętrzny nie jest punktem sterownika"},
+        {12, "Rejestry danych archiwowanych mogą być odległe najwyżej o 100"},
+        {3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        prompts.Clear();
+        picks.answers = {c.point};
+        dialog.AddButton()->click();
+        if (*c.refusal) {
+            ASSERT_EQ(prompts.Texts().size(), 1);
+            EXPECT_EQ(prompts.Texts()[0], QString::fromUtf8(c.refusal));
+        } else {
+            EXPECT_TRUE(prompts.Texts().isEmpty());
+        }
+    }
+    EXPECT_EQ(SterArchPoints(definition), (std::vector<int32_t>{0, 3}));
+    EXPECT_TRUE(dialog.ProblemLabel()->isHidden());
+
+    // An index register picked on another controller leaves the list unusable, and says so.
+    picks.answers = {10};
+    dialog.PickButton(SterArchForm::kIndex)->click();
+    EXPECT_FALSE(dialog.ProblemLabel()->isHidden());
+    EXPECT_EQ(dialog.ProblemLabel()->text(),
+              "Lista nie będzie pobierana: Punkt Zbiornik nie należy do kanału indeksu danych");
+}
+
+TEST(XSterArch, ADefinitionReadOutsideTheBoundsIsKeptAndShownUnusable)
+{
+    SterArchProject project;
+    TagSterArch definition;
+    definition.SetPoints(5, 6, 7, 8, 9, 2);
+    SterArchSetArchived(definition, {0, 12});   // registers 0 and 101
+    XSterArch dialog;
+    dialog.SetDefinition(&definition);
+    EXPECT_EQ(SterArchListLines(dialog.PointList()), (QStringList{"daleki", "Zbiornik"}));
+    EXPECT_EQ(dialog.ProblemLabel()->text(),
+              "Lista nie będzie pobierana: Rejestry danych archiwowanych są odległe o więcej niż 100");
+    EXPECT_FALSE(dialog.ProblemLabel()->isHidden());
+    dialog.OkButton()->click();
+    EXPECT_EQ(SterArchPoints(definition), (std::vector<int32_t>{0, 12}));
+    // Removing the far point makes it usable.
+    dialog.PointList()->setCurrentRow(0);
+    dialog.RemoveButton()->click();
+    EXPECT_TRUE(dialog.ProblemLabel()->isHidden());
 }

@@ -1,4 +1,4 @@
-#include "app/TpDebugLog.h"
+#include "platform/TpDebugLog.h"
 #include "platform/AppendFile.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
