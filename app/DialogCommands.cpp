@@ -6,6 +6,7 @@
 #include "app/TpLogIn.h"
 #include "app/ui/XLogIn.h"
 #include "app/ui/XOpcje.h"
+#include "automation/TpBD.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
 #include "automation/TpProg.h"
@@ -16,9 +17,12 @@
 #include "core/ui/XLista.h"
 #include "comm/TagSterArch.h"
 #include "history/TpAlarmy.h"
+#include "history/TpRaporty.h"
 #include "history/ui/XAlrList.h"
 #include "history/ui/XAlrWindow.h"
 #include "history/ui/XRtArch.h"
+#include "history/ui/XRapLstEd.h"
+#include "history/ui/XRapRT.h"
 
 namespace DialogCommands {
 
@@ -52,6 +56,10 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
         if (d->GetTextLists().EditLists(f))
             d->SetModifiedFlag();
     } });
+    frame.SetHandler(ID_DATABASES, CMainFrame::RouteFrame, { [d, f] {
+        if (d->GetDatabases().EditDatabases(f))
+            d->SetModifiedFlag();
+    } });
     frame.SetHandler(ID_MENU_EXT, CMainFrame::RouteFrame, { [d, f] {
         if (d->GetMenuItems().EditItems(f))
             d->SetModifiedFlag();
@@ -79,6 +87,17 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
     frame.SetHandler(ID_RT_ALARMS, CMainFrame::RouteFrame, { [d, f] { XAlrWindow::Run(&d->GetAlarms(), f); } });
     frame.SetHandler(ID_RT_ARCHIVE, CMainFrame::RouteFrame,
                      { [d, f] { XRtArch::Run(&d->GetArchives(), &d->GetNet(), d->GetTime(), f); } });
+    // The reports list: the editor's command, and in run time the one under "Kon&figuracje", which
+    // needs the defaults' configuration level.
+    frame.SetHandler(ID_REPORTS_EDIT, CMainFrame::RouteFrame, { [d, f] {
+        TpRaporty& reports = d->GetReports();
+        const QByteArray before = reports.Snapshot();
+        XRapLstEd::Run(&reports, f);
+        if (reports.Snapshot() != before)
+            d->SetModifiedFlag();
+    }, [d] { return !d->IsRunTime() || d->GetLogIn().HasAccess(d->GetDefaults().configLevel); } });
+    frame.SetHandler(ID_RT_REPORTS, CMainFrame::RouteFrame, { [d, f] { XRapRT::Run(&d->GetReports(), f); },
+                                                          [d] { return d->GetReports().HasReports(); } });
     frame.SetHandler(ID_FONT, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFont(); } });
     frame.SetHandler(ID_LINE_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseLineColor(); } });
     frame.SetHandler(ID_FILL_COLOR, CMainFrame::RouteFrame, { [d] { d->GetDefaults().ChooseFillColor(); } });

@@ -6,7 +6,9 @@
 #include "automation/TagMenu.h"
 #include "automation/TpMenu.h"
 #include "app/TpTekstPkt.h"
+#include "comm/CMsg.h"
 #include "comm/ModemConnection.h"
+#include "comm/NetLink.h"
 #include "comm/TpNet.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
@@ -15,6 +17,7 @@
 #include "screens/ScriptRefs.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TpObrazy.h"
+#include <QApplication>
 
 int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
 void DocumentRoles::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
@@ -42,6 +45,16 @@ void DocumentRoles::ShowProgress(const QString& text)
         beforeProgress_ = frame->PaneText(CMainFrame::PaneMessage);
     inProgress_ = true;
     frame->SetStatusText(text);
+}
+
+void DocumentRoles::ShowBusy(bool on)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void DocumentRoles::OpenScreen(int n)
@@ -154,4 +167,14 @@ void DocumentRoles::ScriptDeleted(int index)
     // The project file is written only with a save, as "programy.arc" is: these change at once.
     VisitProjectScriptRefs(doc_, [index](int32_t& script) { script = ScriptRefs::AfterDelete(script, index); });
     doc_.GetScreens().ScriptDeleted(index);
+}
+
+std::optional<QByteArray> DocumentRoles::RequestReport(const QString& name, const QString& server, int year, int month,
+                                                       int day)
+{
+    const std::unique_ptr<CMsg> reply = doc_.GetNet().Link().RequestReport(&doc_, name, server, year, month, day);
+    // The reply's kind word goes; the text follows it.
+    if (!reply || reply->GetData().size() <= 4)
+        return std::nullopt;
+    return reply->GetData().mid(4);
 }

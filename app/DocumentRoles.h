@@ -28,6 +28,7 @@ public:
     QString CurrentUser() const override;
     ProjectValues& Project() override;
     void ShowProgress(const QString& text) override;
+    void ShowBusy(bool on) override;
     QString ProjectPath() const override;
     int TextPointCount() const override;
     void Logout() override;
@@ -60,6 +61,8 @@ public:
     QString LinkName(int id) const override;
     bool HasArchiveDownload() const override;
     void Disconnect() override;
+    std::optional<QByteArray> RequestReport(const QString& name, const QString& server, int year, int month,
+                                            int day) override;
 
     int CountScriptRefs(int index) override;
     void ScriptDeleted(int index) override;

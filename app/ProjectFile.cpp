@@ -202,6 +202,9 @@ void ProjectFile::ShowSectionNotices()
     const QString reports = sections_.reports.TakeLoadNotice();
     if (!reports.isEmpty())
         Prompt::Show(reports, Prompt::Ok | Prompt::IconWarning);
+    const QString databases = sections_.databases.TakeLoadNotice();
+    if (!databases.isEmpty())
+        Prompt::Show(databases, Prompt::Ok | Prompt::IconWarning);
 }
 
 void ProjectFile::ShowUnusableValues() const

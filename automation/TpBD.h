@@ -1,46 +1,121 @@
 #pragma once
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
-#include "core/RawSectionFile.h"
-#include "core/SectionRoles.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-// Stand-in for the databases section until the project databases land: it has the operations the
-// document calls by name; its file "bd.arc" in "BAZA" is kept as read and written back unchanged.
-// It holds no databases, so every item name is "??Baza??". Its calls are recorded for tests
-// (StandInCalls).
+class Archive;
+class QWidget;
+class RunTimeServices;
+class TagBD;
+class TagBDPole;
+class TagBDTbl;
+
+// The databases section: the project's databases with their tables and fields in one id space
+// (addresses 30000 + id), their definitions in "bd.arc" of the project's "BAZA" folder, backups of
+// the database files, and the operations the script functions call by address.
 class TpBD {
 public:
-    // The databases section runs on the run-time services.
+    static constexpr int kFirstTableId = 50;
+    static constexpr int kFirstFieldId = 150;
+    // Databases take the ids below the first table id.
+    static constexpr int kMaxDatabases = kFirstTableId;
+
     explicit TpBD(RunTimeServices& services);
     virtual ~TpBD();
     TpBD(const TpBD&) = delete;
     TpBD& operator=(const TpBD&) = delete;
 
-    void Reset();
-    // folder := the project's folder + "BAZA"; reads "bd.arc" when it can be opened.
-    void Load(const QString& projectPath);
+    // folder := the project's folder + "BAZA".
     void SetPath(const QString& projectPath);
+    // The folder set, the databases emptied and "bd.arc" read when it is there.
+    void Load(const QString& projectPath);
+    // Makes the folder and writes "bd.arc" (through a temporary file); 1 written, 0 not.
     int Save();
-
-    // The name of the database, table or field with that id (address - 30000), or "??Baza??".
-    QString GetItemName(int id) const;
-    // The databases, created empty on first use.
-    ElementList* GetDatabases();
-    // The databases with their tables and fields for the points tree (stand-in: there are none).
-    std::vector<DatabaseNode> Tree() const { return {}; }
-    // Brings every database file into line with its definition (stand-in: there are none).
+    // No databases; next table id 50, next field id 150. The folder and the language stay.
+    void Reset();
+    // Every database file brought into line with its definition.
     void RefreshAll();
+    // What reading the file left to say (a database skipped); empty afterwards.
+    QString TakeLoadNotice();
+
+    ElementList* GetDatabases();
+    // The databases with their tables and fields for the points tree.
+    std::vector<DatabaseNode> Tree() const;
+    // The name of the first database, table or field of that id; "??Baza??" when none.
+    QString GetItemName(int id) const;
+    TagBDPole* FindField(int id) const;
+    TagBDTbl* FindTable(int id) const;
+    TagBD* FindDatabase(int id) const;
+    // A copy of the database appended with the section's language: 1; 0 when the list holds its
+    // name already.
+    int AddDatabase(const TagBD& database);
+    // The list of databases ("Zdefiniowane Bazy Danych"), then every file brought into line.
+    bool EditDatabases(QWidget* parent = nullptr);
+
+    // Version, the two counters, the databases, the language. A database whose name is taken is
+    // skipped; a damaged file keeps what was read before the damage. 1 read whole, 0 not.
+    int Read(Archive& ar);
+    int Write(Archive& ar) const;
+
+    int32_t GetNextTableId() const { return nextTableId_; }
+    void SetNextTableId(int32_t id) { nextTableId_ = id; }
+    int32_t GetNextFieldId() const { return nextFieldId_; }
+    void SetNextFieldId(int32_t id) { nextFieldId_ = id; }
     // Language code of the database files: 0 "polski", 1 "czeski", 2 "angielski".
     int32_t GetLanguage() const { return language_; }
     void SetLanguage(int32_t code) { language_ = code; }
-    QString GetDir() const { return file_.Folder(); }
+    QString GetDir() const { return folder_; }
+
+    // ---- What scripts call, by address; 0 or nothing for an address below 30000 or of no item
+    // of the kind ----
+    int OpenDatabase(int32_t address, const QString& fileName = QString());
+    void CloseDatabase(int32_t address);
+    int IsTextField(int32_t address) const;
+    void SetFieldValue(int32_t address, int32_t value);
+    void SetFieldText(int32_t address, const QString& text);
+    void GetFieldValue(int32_t address, int32_t& value) const;
+    void GetFieldText(int32_t address, QString& text) const;
+    int AddRecord(int32_t address, const QString& table);
+    int SelectRecord(int32_t address, const QString& table, const QString& tail = QString(),
+                     const QString& caption = QString());
+    // A failure of the store shows "Błąd obsługi bazy" and gives 0.
+    int OpenTable(int32_t address, const QString& table, int recordId = 0, const QString& tail = QString());
+    int CloneTable(int32_t address, const QString& table);
+    int UpdateRecord(int32_t address);
+    int NextRecord(int32_t address);
+    int DeleteRecord(int32_t address);
+    int MoveToRecord(int32_t address, int n);
+    void CloseTable(int32_t address);
+    void BackupDatabase(int32_t address);
+    void RestoreDatabase(int32_t address);
+    int CloneDatabase(int32_t address, const QString& fileName);
+    int DeleteTable(int32_t address, const QString& table);
+    int GetRecordId(int32_t databaseAddress, int32_t tableAddress) const;
+    int IsDatabase(int32_t address) const;
+    int IsTable(int32_t address) const;
+    int IsField(int32_t address) const;
+
+    // The check of a database edited in the list: a free plain name and, for a new one, a free id.
+    QString CheckDatabase(const TagBD& database, const TagBD* replaced) const;
 
 private:
+    struct Hit {
+        TagBD* database = nullptr;
+        TagBDTbl* table = nullptr;
+        TagBDPole* field = nullptr;
+    };
     RunTimeServices& services_;
+    QString folder_;
     ElementList* databases_ = nullptr;
+    int32_t nextTableId_ = kFirstTableId;
+    int32_t nextFieldId_ = kFirstFieldId;
     int32_t language_ = 0;
-    RawSectionFile file_;
+    QString loadNotice_;
+
+    Hit Find(int id) const;
+    // The table of a table address and its database; none when a database has the id.
+    TagBDTbl* TableOf(int32_t address, TagBD** database) const;
+    bool CopyFile(const QString& from, const QString& to) const;
 };

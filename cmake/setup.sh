@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libsqlite3-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev
+  libsqlite3-dev sqlite3 libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev libmodbus-dev
   socat python3-pymodbus python3-serial python3-serial-asyncio
   fonts-liberation2 fontconfig xvfb xauth)
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class ProjectValues;
 
@@ -33,6 +35,9 @@ public:
     // A long step on the window thread tells how far it is in the status bar, painted at once;
     // an empty text gives the bar back what it showed before.
     virtual void ShowProgress(const QString& text) { (void)text; }
+    // A long step on the window thread shows the wait cursor (on) until it ends (off); the two
+    // come in pairs.
+    virtual void ShowBusy(bool on) { (void)on; }
 
 protected:
     ~RunTimeServices() = default;
@@ -125,6 +130,11 @@ public:
     virtual bool HasArchiveDownload() const = 0;
     // Hangs up the modem connection, if any.
     virtual void Disconnect() = 0;
+    // Asks the computer of that address over the link for its report of that name and date and
+    // waits for it (a few seconds at most): the report's text (its lines each ended by a line
+    // feed, then a zero byte), or none when there is no connection to it or no answer.
+    virtual std::optional<QByteArray> RequestReport(const QString& name, const QString& server, int year, int month,
+                                                    int day) = 0;
 
 protected:
     ~LinkControl() = default;

@@ -1,6 +1,7 @@
 #include "history/Tav_Raport.h"
 #include "core/AddressSpace.h"
 #include "core/Adres.h"
+#include "core/LongStep.h"
 #include "core/MTime.h"
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
@@ -286,7 +287,7 @@ QString Tav_Raport::ReportPath(const QString& folder, int year, int month, int d
            HourPart(hour) + QStringLiteral(".rap");
 }
 
-QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives)
+QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step)
 {
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     QByteArray bytes;
@@ -308,12 +309,14 @@ QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& arc
         for (Tav_Element* item : *lines_) {
             static_cast<Tav_RapLn*>(item)->FormatValue(ar, *this, services, archives);
             ar.WriteLine(QString());
+            if (step)
+                step->Step();
         }
     return bytes;
 }
 
 QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
-                             QString* folderError)
+                             QString* folderError, LongStep* step)
 {
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     QString path = folder;
@@ -332,7 +335,7 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
     const QString file = ReportPath(folder, c.year, c.month, c.day, hour);
-    const QByteArray text = ReportText(services, archives);
+    const QByteArray text = ReportText(services, archives, step);
     if (!Paths::WriteAtomically(Paths::Resolve(file), text))
         return QStringLiteral("Nie mogę zapisać raportu: ") + file;
     return {};

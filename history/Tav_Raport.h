@@ -10,6 +10,7 @@
 class Archive;
 class ArchiveQueries;
 class ElementList;
+class LongStep;
 class ProjectValues;
 class RunTimeServices;
 class Tav_RapLn;
@@ -60,13 +61,14 @@ public:
     QString HourPart(int hour) const;
     // The ".rap" path of that date and hour part.
     QString ReportPath(const QString& folder, int year, int month, int day, int hour) const;
-    // The report's text (title, date line, lines) at the project clock's time.
-    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives);
+    // The report's text (title, date line, lines) at the project clock's time; a long one steps
+    // `step` after every line.
+    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step = nullptr);
     // Writes the report file into its dated folder through a temporary file; `now` is the system
     // clock's time, which names an hourly report's file. Empty on success, else what went wrong:
     // `folderError` is set when a folder could not be made (its path).
     QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
-                     QString* folderError = nullptr);
+                     QString* folderError = nullptr, LongStep* step = nullptr);
     // The state file; missing or short: no last generation, no last hour seen, no period start.
     void LoadState(const QString& folder);
     // Written through a temporary file; false when it could not be.

@@ -1,10 +1,12 @@
 #include "history/TpRaporty.h"
+#include "core/LongStep.h"
 #include "core/StandInCalls.h"
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +14,7 @@
 
 TpRaporty::TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links)
     : services_(services), archives_(archives), links_(links),
-      clock_([] { return QDateTime::currentSecsSinceEpoch(); })
+      clock_([] { return QDateTime::currentSecsSinceEpoch(); }), busyDelayMs_(LongStep::kDefaultDelayMs)
 {
 }
 
@@ -131,6 +133,25 @@ int TpRaporty::AddReport(Tav_Raport& report)
     }
 }
 
+int TpRaporty::DeleteReport(int id)
+{
+    Tav_Raport* report = FindById(id);
+    if (!report)
+        return 0;
+    reports_->Delete(report);
+    return 1;
+}
+
+QByteArray TpRaporty::Snapshot() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    SaveReports(ar);
+    return bytes;
+}
+
 int TpRaporty::HasRunTimeReports() const
 {
     if (reports_)
@@ -193,13 +214,15 @@ void TpRaporty::Tick()
         return;
     lastTick_ = now;
     ticking_ = true;
+    LongStep step(services_, busyDelayMs_);
     for (Tav_Element* item : *reports_) {
         auto* report = static_cast<Tav_Raport*>(item);
         const int32_t hourBefore = report->GetLastHour();
         if (!report->CheckSchedule(now, services_))
             continue;
+        step.Step();
         QString folderError;
-        const QString failure = report->Generate(folder_, now, services_, archives_, &folderError);
+        const QString failure = report->Generate(folder_, now, services_, archives_, &folderError, &step);
         if (report->GetPeriod() == Tav_Raport::Controlled) {
             if (!failure.isEmpty())
                 services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
@@ -253,4 +276,11 @@ std::optional<QByteArray> TpRaporty::AnswerRequest(const QString& name, int year
                 return LoadReportText(*report, year, month, day, 0);
         }
     return std::nullopt;
+}
+
+std::optional<QByteArray> TpRaporty::FetchReportText(const Tav_Raport& report, int year, int month, int day, int hour)
+{
+    if (report.GetMode() == Tav_Raport::Network)
+        return links_.RequestReport(report.GetName(), report.GetTitle().trimmed(), year, month, day);
+    return LoadReportText(report, year, month, day, hour);
 }

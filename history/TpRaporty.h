@@ -45,6 +45,10 @@ public:
 
     // Appends a copy; the copy and the given report get the next id. 1, or 0 out of memory.
     int AddReport(Tav_Raport& report);
+    // Deletes the report of that id (its files stay on disk); 0 when none has it.
+    int DeleteReport(int id);
+    // The reports as "raporty.arc" holds them: equal bytes, equal definitions.
+    QByteArray Snapshot() const;
     ElementList* GetReports() const { return reports_.get(); }
     bool HasReports() const { return reports_ && reports_->Count() > 0; }
     // 1 when a report is automatic or a network one.
@@ -68,6 +72,7 @@ public:
     void SetHeldLine(std::unique_ptr<Tav_RapLn> line);
     Tav_RapLn* GetHeldLine() const { return heldLine_.get(); }
     ProjectValues& Project();
+    RunTimeServices& Services() { return services_; }
     const QString& GetFolder() const { return folder_; }
     QString GetDir() const { return folder_; }
 
@@ -82,6 +87,12 @@ public:
     // Another station's request: the text of this station's own report of that name (automatic or
     // manual, never one it fetches itself), hour 0; none when there is none.
     std::optional<QByteArray> AnswerRequest(const QString& name, int year, int month, int day) const;
+    // The text the run-time viewer shows: the stored file of this station's own report, or a
+    // network report asked of the computer its title names (which always gives its hour 0).
+    std::optional<QByteArray> FetchReportText(const Tav_Raport& report, int year, int month, int day, int hour);
+
+    // How long a tick may generate before the wait cursor shows (tests shorten it).
+    void SetBusyDelay(int ms) { busyDelayMs_ = ms; }
 
     // The boxes the ticks asked for, for the frame to show after the tick; taken. A fault is told
     // once until a report is written again (the journal has a line for every try).
@@ -105,6 +116,7 @@ private:
     QStringList told_;
     QString loadNotice_;
     bool ticking_ = false;
+    int busyDelayMs_;
 
     void EnsureList();
     void Tell(const QString& text);

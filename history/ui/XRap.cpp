@@ -132,8 +132,8 @@ XRap::XRap(Tav_Raport& report, TpRaporty& section, int selectLine, QWidget* pare
     const std::pair<QPushButton*, int (XRapForm::*)(int)> moves[] = {
         { up_, &XRapForm::MoveUp }, { down_, &XRapForm::MoveDown },
         { first_, &XRapForm::MoveFirst }, { last_, &XRapForm::MoveLast } };
-    for (const auto& [button, move] : moves)
-        connect(button, &QPushButton::clicked, this, [this, move] {
+    for (const auto& entry : moves)
+        connect(entry.first, &QPushButton::clicked, this, [this, move = entry.second] {
             if (SelectedId() >= 0)
                 FillLines((form_.*move)(SelectedId()));
         });

@@ -18,6 +18,10 @@
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
 #include "automation/ui/XProgList.h"
+#include "history/Tav_Raport.h"
+#include "history/TpRaporty.h"
+#include "history/ui/XRapLstEd.h"
+#include "history/ui/XRapRT.h"
 #include <QListWidget>
 #include <QPushButton>
 #include "platform/Cp1250.h"
@@ -207,6 +211,63 @@ TEST_F(DialogCommandsTest, ScriptsCommandOpensTheScriptList)
     EXPECT_TRUE(frame->OnCommand(ID_SCRIPTS));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetScripts().GetScriptCount(), 2);
+}
+
+// "&Raporty" of the editor opens the reports list on the project's reports and marks the project
+// modified only when the list changed them; the one under "Kon&figuracje" in run time needs the
+// defaults' configuration level. The run-time "&Raporty" opens the report window once the project
+// has a report.
+TEST_F(DialogCommandsTest, ReportCommandsOpenTheReportsListAndTheReportWindow)
+{
+    TestUi ui;
+    bool copy = false;
+    int lists = 0;
+    ui.OnDialog<XRapLstEd>(std::function<int(XRapLstEd&)>([&](XRapLstEd& d) {
+        ++lists;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Lista Raportów"));
+        if (copy) {
+            d.List()->setCurrentRow(0);
+            d.CopyButton()->click();
+        }
+        return int(QDialog::Rejected);
+    }));
+    int windows = 0;
+    ui.OnDialog<XRapRT>(std::function<int(XRapRT&)>([&](XRapRT& d) {
+        ++windows;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Raporty"));
+        return int(QDialog::Rejected);
+    }));
+
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_RT_REPORTS));
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Dobowy"));
+    ASSERT_EQ(doc.GetReports().AddReport(report), 1);
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_RT_REPORTS));
+    EXPECT_TRUE(frame->OnCommand(ID_RT_REPORTS));
+    EXPECT_EQ(windows, 1);
+
+    doc.SetModifiedFlag(false);
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_REPORTS_EDIT));
+    EXPECT_TRUE(frame->OnCommand(ID_REPORTS_EDIT));
+    EXPECT_EQ(lists, 1);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.GetReports().IsEditLocked());
+    copy = true;
+    EXPECT_TRUE(frame->OnCommand(ID_REPORTS_EDIT));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_NE(doc.GetReports().FindByName(QStringLiteral("kopia Dobowy")), nullptr);
+
+    // In run time only an operator of the configuration level may change the reports.
+    TpLogIn& users = doc.GetLogIn();
+    AddOperator("jan", "tajne", 3);
+    users.Logout(1);
+    ASSERT_TRUE(users.SetAccessControl(1));
+    doc.GetDefaults().configLevel = 4;
+    doc.SetRunTimeFlag(1);
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_REPORTS_EDIT));
+    ASSERT_TRUE(users.Login("tajne", "jan"));
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_REPORTS_EDIT));
+    doc.SetRunTimeFlag(0);
 }
 
 }   // namespace

@@ -181,9 +181,9 @@ TEST_F(FrameCommandsTest, EditorCommandsFollowTheirRules)
         { 33460, { F, F, T } }, { 33461, { F, F, T } }, { 32865, { F, T, T } }, { 32866, { F, T, T } },
         { 32867, { F, F, T } }, { 32868, { F, T, T } }, { 33488, { F, T, F } }, { 33489, { F, F, T } },
         { 33471, { F, T, T } }, { 33472, { F, F, T } }, { 33486, { T, T, T } },
-        // "&Narzędzia": network, connections and databases come with their sections
+        // "&Narzędzia"
         { 32853, { T, T, T } }, { 32871, { T, T, T } }, { 32879, { T, T, T } }, { 32890, { T, T, T } },
-        { 32901, { T, T, T } }, { 33415, { F, F, F } }, { 33421, { T, T, T } }, { 33466, { T, T, T } },
+        { 32901, { T, T, T } }, { 33415, { T, T, T } }, { 33421, { T, T, T } }, { 33466, { T, T, T } },
         // "&Obiekty"
         { 32811, { T, T, T } }, { 32821, { T, T, T } }, { 32822, { T, T, T } }, { 32823, { T, T, T } },
         { 32832, { T, T, T } }, { 32824, { T, T, T } }, { 32825, { T, T, T } }, { 33479, { T, T, T } },
@@ -196,9 +196,8 @@ TEST_F(FrameCommandsTest, EditorCommandsFollowTheirRules)
         // "Pl&ansze"
         { 32843, { T, T, T } }, { 32844, { T, T, T } }, { 32847, { T, T, T } }, { 32846, { T, T, T } },
         { 32896, { T, T, T } }, { 32898, { T, T, T } }, { 33475, { T, T, T } }, { 33476, { T, T, T } },
-        // reports come with their section; the archive records, the alarms and the controller
-        // archives are lists
-        { 32854, { F, F, F } }, { 32852, { T, T, T } }, { 33477, { T, T, T } }, { 32855, { T, T, T } },
+        // the reports list, the archive records, the alarms and the controller archives
+        { 32854, { T, T, T } }, { 32852, { T, T, T } }, { 33477, { T, T, T } }, { 32855, { T, T, T } },
         // "&Widok", "&Pomoc"
         { 59392, { T, T, T } }, { 59393, { T, T, T } }, { 33409, { T, T, T } }, { 57667, { T, T, T } },
         { 57664, { T, T, T } },
@@ -249,10 +248,11 @@ TEST_F(FrameCommandsTest, RunTimeCommandsFollowTheirRules)
         { 32771, { T, T, T } }, { 57607, { T, T, T } }, { 57609, { T, T, T } }, { 57606, { T, T, T } },
         { 32894, { T, T, T } }, { 32884, { F, T, F } }, { 32885, { F, F, T } }, { 32888, { F, F, F } },
         { 57665, { T, T, T } },
-        // reports, connections and their configuration come with their sections; the alarm window
-        // and the archive viewer are there
+        // the report window needs a report, connections come with their sections; the alarm window
+        // and the archive viewer are there; the reports list needs the defaults' configuration
+        // level (100: any operator logged in)
         { 32773, { F, F, F } }, { 32851, { T, T, T } }, { 32856, { T, T, T } }, { 32886, { F, F, F } },
-        { 32887, { F, F, F } }, { 32892, { F, F, F } }, { 32854, { F, F, F } },
+        { 32887, { F, F, F } }, { 32892, { F, F, F } }, { 32854, { T, F, T } },
         // the user menu item
         { 33500, { T, T, T } },
         // accelerators: the clipboard goes to the focused control; the selection commands have

@@ -11,6 +11,13 @@
 #include "screens/Tav_ObrElem.h"
 #include "history/TpAlarmy.h"
 #include "history/ui/XAlrWindow.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include "history/TpRaporty.h"
+#include "history/ui/XRapRT.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QDir>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -159,4 +166,41 @@ TEST_F(PrintCommandsTest, TheAlarmWindowPrintsItsHistoryThroughTheView)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), 3);
     EXPECT_EQ(view->GetPrintSource(CVitrel2View::PrintAlarmWindow), nullptr);
+}
+
+// The report window prints the lines it shows through the view, 46 a page: a report of 47 lines on
+// two pages, a window that shows nothing on one empty page.
+TEST_F(PrintCommandsTest, TheReportWindowPrintsItsTextThroughTheView)
+{
+    TpRaporty& reports = doc.GetReports();
+    reports.SetPath(dir.filePath(QStringLiteral("p.v2p")));
+    const QString day = dir.filePath(QStringLiteral("RAPORTY/ROK_2026/MSC_3/DZN_9"));
+    QDir().mkpath(day);
+    QFile text(day + QStringLiteral("/Dobowy.rap"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 47; ++i)
+        text.write(QByteArray("Linia ") + QByteArray::number(i) + "\n");
+    text.close();
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Dobowy"));
+    ASSERT_EQ(reports.AddReport(report), 1);
+    ui.OnModal([](QDialog&) { return int(QDialog::Accepted); });
+    const auto pdfPages = [&] {
+        QFile pdf(dir.filePath(QStringLiteral("plansza.pdf")));
+        return pdf.open(QIODevice::ReadOnly) ? int(pdf.readAll().count("/Type /Page\n")) : -1;
+    };
+
+    XRapRT window(reports, frame.get());
+    window.PrintButton()->click();
+    EXPECT_EQ(pdfPages(), 1);
+    window.Report()->setCurrentIndex(0);
+    window.Day()->setValue(9);
+    window.Month()->setValue(3);
+    window.Year()->setValue(2026);
+    window.FetchButton()->click();
+    ASSERT_EQ(window.Text()->count(), 47);
+    window.PrintButton()->click();
+    EXPECT_EQ(window.Printout().PageCount(), 2);
+    EXPECT_EQ(pdfPages(), 2);
+    EXPECT_EQ(view->GetPrintSource(CVitrel2View::PrintReportWindow), nullptr);
 }

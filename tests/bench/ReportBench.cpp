@@ -63,6 +63,9 @@ public:
     bool HasAccess(int) const override { return true; }
     QString CurrentUser() const override { return {}; }
     ProjectValues& Project() override { return *this; }
+    QString ProjectPath() const override { return {}; }
+    int TextPointCount() const override { return 0; }
+    void Logout() override {}
     PointsDatabase& Database() override { return db_; }
     AddressSpace& Values() override { return space_; }
     QString ArchiveDir() const override { return folder_; }

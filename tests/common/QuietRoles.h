@@ -55,4 +55,8 @@ public:
 
     int CountScriptRefs(int) override { return 0; }
     void ScriptDeleted(int) override {}
+    std::optional<QByteArray> RequestReport(const QString&, const QString&, int, int, int) override
+    {
+        return std::nullopt;
+    }
 };

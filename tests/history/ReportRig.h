@@ -3,9 +3,13 @@
 #include "TzScope.h"
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
+#include "history/TpRaporty.h"
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -18,6 +22,21 @@ struct ReportRoles : arch_section::Roles {
     std::set<int32_t> archived;
     std::map<std::tuple<int32_t, int, int, int>, std::vector<int32_t>> days;
     int reads = 0;
+    // Another station's reports by name, the requests made of it, and the wait cursor's turns.
+    std::map<QString, QByteArray> remote;
+    QStringList asked;
+    QList<bool> busy;
+
+    std::optional<QByteArray> RequestReport(const QString& name, const QString& server, int year, int month,
+                                            int day) override
+    {
+        asked << QStringLiteral("%1@%2 %3-%4-%5").arg(name, server).arg(year).arg(month).arg(day);
+        const auto it = remote.find(name);
+        if (it == remote.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void ShowBusy(bool on) override { busy << on; }
 
     bool HasArchive(int32_t point) const override { return archived.count(point) != 0; }
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override
@@ -87,5 +106,49 @@ struct RecordBytes {
         return *this;
     }
 };
+
+// A section in a project of its own with a system clock the test sets; the project clock runs
+// with it.
+struct ReportSection {
+    TzScope tz { "Europe/Warsaw" };
+    QTemporaryDir dir;
+    ReportRoles roles;
+    int64_t now = 0;
+    std::unique_ptr<TpRaporty> reports;
+
+    ReportSection() { Restart(); }
+    // A new section over the same project folder, as after a program restart.
+    void Restart()
+    {
+        reports = std::make_unique<TpRaporty>(roles, roles, roles);
+        reports->SetClock([this] { return now; });
+        reports->Load(Project());
+    }
+    QString Project() const { return dir.filePath(QStringLiteral("Projekt.v2p")); }
+    QString Folder() const { return dir.filePath(QStringLiteral("RAPORTY")); }
+    QString Day(int y, int m, int d) const { return Folder() + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(y).arg(m).arg(d); }
+    void At(int64_t t)
+    {
+        now = t;
+        roles.SetTime(t);
+        reports->Tick();
+    }
+    Tav_Raport& Add(Tav_Raport report)
+    {
+        reports->AddReport(report);
+        return *reports->FindById(report.GetKey());
+    }
+};
+
+inline Tav_Raport Automatic(const char* name, int period, int startHour = 6, int dayCount = 1)
+{
+    Tav_Raport r;
+    r.SetName(QString::fromUtf8(name));
+    r.SetMode(Tav_Raport::Automatic);
+    r.SetPeriod(period);
+    r.SetStartHour(startHour);
+    r.SetDayCount(dayCount);
+    return r;
+}
 
 }   // namespace report_rig

@@ -28,50 +28,6 @@ void RapPutFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A section in a project of its own with a system clock the test sets; the project clock runs
-// with it.
-struct ReportSection {
-    TzScope tz { "Europe/Warsaw" };
-    QTemporaryDir dir;
-    ReportRoles roles;
-    int64_t now = 0;
-    std::unique_ptr<TpRaporty> reports;
-
-    ReportSection() { Restart(); }
-    // A new section over the same project folder, as after a program restart.
-    void Restart()
-    {
-        reports = std::make_unique<TpRaporty>(roles, roles, roles);
-        reports->SetClock([this] { return now; });
-        reports->Load(Project());
-    }
-    QString Project() const { return dir.filePath(QStringLiteral("Projekt.v2p")); }
-    QString Folder() const { return dir.filePath(QStringLiteral("RAPORTY")); }
-    QString Day(int y, int m, int d) const { return Folder() + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(y).arg(m).arg(d); }
-    void At(int64_t t)
-    {
-        now = t;
-        roles.SetTime(t);
-        reports->Tick();
-    }
-    Tav_Raport& Add(Tav_Raport report)
-    {
-        reports->AddReport(report);
-        return *reports->FindById(report.GetKey());
-    }
-};
-
-Tav_Raport Automatic(const char* name, int period, int startHour = 6, int dayCount = 1)
-{
-    Tav_Raport r;
-    r.SetName(QString::fromUtf8(name));
-    r.SetMode(Tav_Raport::Automatic);
-    r.SetPeriod(period);
-    r.SetStartHour(startHour);
-    r.SetDayCount(dayCount);
-    return r;
-}
-
 }   // namespace
 
 TEST(TpRaportyFile, ReadsAndWritesRaportyArcWithTheStateFiles)
@@ -422,4 +378,26 @@ TEST(TpRaportyText, TheTextBlockOfAStoredReport)
     other.Add(net);
     RapPutFile(other.Day(2026, 3, 9) + QStringLiteral("Dzien.rap"), "x\n");
     EXPECT_EQ(other.reports->AnswerRequest(QStringLiteral("Dzien"), 2026, 3, 9), std::nullopt);
+}
+
+// Generation that runs past the delay shows the wait cursor until the tick ends; a quick one and a
+// tick that generates nothing show nothing.
+TEST(TpRaportyTick, ALongGenerationShowsTheWaitCursor)
+{
+    ReportSection s;
+    Tav_Raport r = Automatic("Godz", Tav_Raport::Hourly);
+    Tav_RapLn line;
+    line.SetLabel(QStringLiteral("Odczyt"));
+    line.SetKind(Tav_RapLn::Operator);
+    r.AddLine(line, -1);
+    s.Add(r);
+    s.At(ReportTime(2026, 3, 9, 7, 0, 0));
+    ASSERT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Godz7.rap")));
+    EXPECT_TRUE(s.roles.busy.isEmpty());
+    s.reports->SetBusyDelay(0);
+    s.At(ReportTime(2026, 3, 9, 7, 0, 1));
+    EXPECT_TRUE(s.roles.busy.isEmpty());
+    s.At(ReportTime(2026, 3, 9, 8, 0, 0));
+    ASSERT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Godz8.rap")));
+    EXPECT_EQ(s.roles.busy, (QList<bool> { true, false }));
 }

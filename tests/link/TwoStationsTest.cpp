@@ -1,4 +1,5 @@
 #include "common/RunTimeWindowAnswers.h"
+#include "common/TestUi.h"
 #include "LinkRig.h"
 #include "comm/LinkTestDoubles.h"
 #include "comm/NetLink.h"
@@ -8,6 +9,11 @@
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
 #include "history/TpRaporty.h"
+#include "history/ui/XRapRT.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +297,78 @@ TEST_F(TwoStations, ReportOfTheServersOwnSection)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetData(), LinkMsg::Words({ LinkMsg::ReportReply }) + *own);
     EXPECT_FALSE(ask(QStringLiteral("../Zmiana")));
+}
+
+// The report window on the client shows the server's report, asked for over the link, with the
+// same lines as the same window on the server shows from its own file.
+TEST_F(TwoStations, ReportWindowOnTheClientShowsTheServersReport)
+{
+    SetServerValues({ 1234, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1234, 2, 3 }); }), 0);
+
+    TpRaporty& own = server.doc.GetReports();
+    own.SetPath(server.dir.filePath(QStringLiteral("p.v2p")));
+    const int64_t now = stations.clock.ms.load() / 1000;
+    const MTime::Calendar day = MTime::LocalCalendar(now * 1000);
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Kotłownia"));
+    report.SetTitle(QStringLiteral("Raport dobowy"));
+    report.SetMode(Tav_Raport::Automatic);
+    report.SetStartHour(day.hour);
+    report.SetDayCount(7);
+    for (int k = 0; k < 3; ++k) {
+        Tav_RapLn line;
+        line.SetLabel(QStringLiteral("Wartość %1").arg(k));
+        line.SetPoint(k);
+        report.AddLine(line, -1);
+    }
+    ASSERT_EQ(own.AddReport(report), 1);
+    own.SetClock([now] { return now; });
+    own.Tick();
+
+    TpRaporty& theirs = client.doc.GetReports();
+    theirs.SetPath(client.dir.filePath(QStringLiteral("p.v2p")));
+    Tav_Raport remote;
+    remote.SetName(QStringLiteral("Kotłownia"));
+    remote.SetTitle(kLoopback);
+    remote.SetMode(Tav_Raport::Network);
+    ASSERT_EQ(theirs.AddReport(remote), 1);
+
+    TestUi ui([](const Prompt::Request& r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return int(Prompt::AnswerOk);
+    });
+    const auto shown = [&](TpRaporty& section) {
+        XRapRT window(section);
+        window.Report()->setCurrentIndex(0);
+        window.Day()->setValue(day.day);
+        window.Month()->setValue(day.month);
+        window.Year()->setValue(day.year);
+        // The client's window thread waits in the request; the server goes on ticking meanwhile,
+        // here in a thread of its own.
+        std::atomic<bool> asking { true };
+        std::thread serverThread;
+        if (&section == &theirs)
+            serverThread = std::thread([&] {
+                while (asking.load()) {
+                    server.doc.Cycle();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        window.FetchButton()->click();
+        asking = false;
+        if (serverThread.joinable())
+            serverThread.join();
+        QStringList lines;
+        for (int row = 0; row < window.Text()->count(); ++row)
+            lines << window.Text()->item(row)->text();
+        return lines;
+    };
+    const QStringList onServer = shown(own);
+    ASSERT_EQ(onServer.size(), 8);
+    EXPECT_EQ(onServer[0], QStringLiteral("          Raport dobowy"));
+    EXPECT_EQ(onServer[5], QStringLiteral("Wartość 0 = 1234"));
+    EXPECT_EQ(shown(theirs), onServer);
 }
 
 // A server that never answers a report request: the request gives up by itself after 6 s of a

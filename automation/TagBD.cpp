@@ -1,0 +1,354 @@
+#include "automation/TagBD.h"
+#include "automation/TagBDPole.h"
+#include "automation/TagBDTbl.h"
+#include "automation/TpBD.h"
+#include "automation/ui/XSelBD.h"
+#include "core/FormatPkt.h"
+#include "core/ui/XLista.h"
+#include "core/ui/XNazwaProf.h"
+#include "platform/Archive.h"
+#include "platform/Dao.h"
+#include "platform/Paths.h"
+#include "platform/Prompt.h"
+#include "platform/UiServices.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+void ShowDataFailure()
+{
+    Prompt::Show(QStringLiteral("Błąd danych"), Prompt::Ok | Prompt::IconWarning);
+}
+}
+
+TagBD::TagBD() = default;
+
+TagBD::TagBD(TpBD* section) : section_(section) {}
+
+TagBD::TagBD(const TagBD& other) : Tav_Element(other) { CopyFrom(other); }
+
+TagBD::~TagBD()
+{
+    delete tables_;
+    tables_ = nullptr;
+    Close();
+}
+
+void TagBD::CopyFrom(const Tav_Element& other)
+{
+    const auto* src = dynamic_cast<const TagBD*>(&other);
+    if (!src || src == this)
+        return;
+    id_ = src->id_;
+    name_ = src->name_;
+    language_ = src->language_;
+    section_ = src->section_;
+    if (tables_)
+        tables_->Clear();
+    if (!src->tables_)
+        return;
+    for (Tav_Element* item : *src->tables_)
+        GetTables()->AddTail(new TagBDTbl(*static_cast<TagBDTbl*>(item)));
+}
+
+void TagBD::SetSection(TpBD* section)
+{
+    section_ = section;
+    if (tables_)
+        for (Tav_Element* item : *tables_)
+            static_cast<TagBDTbl*>(item)->SetSection(section);
+}
+
+ElementList* TagBD::GetTables()
+{
+    if (!tables_)
+        tables_ = new ElementList;
+    return tables_;
+}
+
+TagBDTbl* TagBD::FindTable(int id) const
+{
+    if (tables_)
+        for (Tav_Element* item : *tables_)
+            if (item->GetId() == id)
+                return static_cast<TagBDTbl*>(item);
+    return nullptr;
+}
+
+QString TagBD::FilePath(const QString& folder, const QString& name) const
+{
+    const QString file = name.isEmpty() ? name_ : name;
+    if (folder.isEmpty() || !Dao::IsPlainFileName(file))
+        return QString();
+    return Paths::Resolve(Paths::Join(folder, file + QLatin1String(kExtension)));
+}
+
+bool TagBD::IsOpen() const { return connection_ && connection_->IsOpen(); }
+
+int TagBD::Open(const QString& folder, const QString& name)
+{
+    const QString path = FilePath(folder, name);
+    if (IsOpen())
+        return !path.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(connection_->Path()).absoluteFilePath()
+            ? 1
+            : 0;
+    if (path.isEmpty())
+        return 0;
+    if (!connection_)
+        connection_ = std::make_unique<DaoDatabase>();
+    return connection_->Open(path) ? 1 : 0;
+}
+
+void TagBD::Close()
+{
+    if (!connection_)
+        return;
+    if (tables_)
+        for (Tav_Element* item : *tables_)
+            static_cast<TagBDTbl*>(item)->CloseTable();
+    connection_->Close();
+    connection_.reset();
+}
+
+int TagBD::SyncStructure(const QString& folder, const QString& name)
+{
+    if (!tables_)
+        return 0;
+    const QString path = FilePath(folder, name);
+    Close();
+    if (path.isEmpty())
+        return 0;
+    connection_ = std::make_unique<DaoDatabase>();
+    if (!connection_->Open(path)) {
+        Paths::MakeFolder(QFileInfo(path).path());
+        if (!connection_->Create(path)) {
+            connection_.reset();
+            return 0;
+        }
+    }
+    try {
+        const std::vector<QString> present = connection_->TableNames();
+        for (const QString& table : present)
+            for (Tav_Element* item : *tables_) {
+                auto* t = static_cast<TagBDTbl*>(item);
+                if (t->GetName() == table)
+                    t->SyncDefinition(connection_.get());
+            }
+    } catch (const DaoError&) {
+    }
+    // Only the tables the file lacks are made; the others refuse.
+    for (Tav_Element* item : *tables_)
+        static_cast<TagBDTbl*>(item)->CreateTable(connection_.get());
+    Close();
+    return 1;
+}
+
+int TagBD::DeleteTable(const QString& name)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        connection_->DeleteTable(name);
+        return 1;
+    } catch (const DaoError&) {
+        return 0;
+    }
+}
+
+int TagBD::GetTableRecordId(int tableId) const
+{
+    const TagBDTbl* table = FindTable(tableId);
+    return table ? table->GetCurrentRecord() : 0;
+}
+
+void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail)
+{
+    rows = RecordRows{};
+    TagBDTbl* t = FindTable(tableId);
+    if (!t || !t->HasFields())
+        return;
+    std::vector<TagBDPole*> shown;
+    for (Tav_Element* item : *t->GetFields()) {
+        auto* field = static_cast<TagBDPole*>(item);
+        if (field->IsShown())
+            shown.push_back(field);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](TagBDPole* a, TagBDPole* b) { return a->GetPosition() < b->GetPosition(); });
+    QString sortName;
+    for (TagBDPole* field : shown) {
+        rows.titles << field->GetCaption();
+        if (field->GetId() == sortFieldId && sortFieldId > 0)
+            sortName = field->GetName();
+    }
+    // Rows come from the field of position 0; without one there are none.
+    if (shown.empty() || shown.front()->GetPosition() != 0)
+        return;
+    try {
+        if (!IsOpen())
+            throw DaoError(QStringLiteral("Baza nie jest otwarta"));
+        DaoDatabase::Query query(*connection_, table, tail, 0, sortName);
+        std::vector<int> columns;
+        for (TagBDPole* field : shown)
+            columns.push_back(query.ColumnIndex(field->GetName()));
+        TagBDPole scratch;
+        // Dates repeat their day from row to row: one day's text serves the whole local day.
+        int64_t dayStart = 1, dayEnd = 0;
+        QString dayText;
+        while (query.Next()) {
+            std::vector<QString> cells;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const DaoValue value = query.Value(columns[i]);
+                QString text;
+                if (!value.IsNull()) {
+                    if (shown[i]->GetType() == POLE_DATA) {
+                        scratch.SetType(POLE_DATA);
+                        if (scratch.SetValueText(VariantToText(value))) {
+                            const int64_t v = scratch.GetValue();
+                            if (v < dayStart || v >= dayEnd) {
+                                const QDate day = QDateTime::fromSecsSinceEpoch(v).date();
+                                dayStart = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+                                dayEnd = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+                                dayText = FormatValue(int32_t(v), FORMAT_DATA);
+                            }
+                            text = dayText;
+                        }
+                    } else {
+                        text = VariantToText(value);
+                    }
+                }
+                cells.push_back(text);
+            }
+            rows.ids.push_back(int32_t(query.Id()));
+            for (QString& cell : cells)
+                rows.cells.push_back(std::move(cell));
+        }
+    } catch (const DaoError&) {
+        ShowDataFailure();
+    }
+}
+
+int TagBD::LoadRecord(int tableId, const QString& table, int recordId)
+{
+    TagBDTbl* t = FindTable(tableId);
+    if (!t)
+        return 0;
+    try {
+        if (!IsOpen())
+            throw DaoError(QStringLiteral("Baza nie jest otwarta"));
+        std::vector<QString> names;
+        std::vector<DaoValue> values;
+        if (!connection_->LoadRecord(table, recordId, names, values))
+            return 0;
+        t->LoadFields(names, values);
+        t->SetCurrentRecord(recordId);
+        return recordId;
+    } catch (const DaoError&) {
+        ShowDataFailure();
+        return 0;
+    }
+}
+
+int TagBD::SelectRecord(int tableId, const QString& table, const QString& tail, const QString& caption)
+{
+    if (!IsOpen()) {
+        ShowDataFailure();
+        return 0;
+    }
+    XSelBD picker(QApplication::activeWindow());
+    picker.SetDatabase(this);
+    picker.SetTable(tableId, table);
+    picker.SetQueryTail(tail);
+    picker.SetCaption(caption);
+    if (UiServices::Get().RunModal(picker) != QDialog::Accepted || picker.GetChosenId() < 0)
+        return 0;
+    return LoadRecord(tableId, table, picker.GetChosenId());
+}
+
+int TagBD::AddRecord(int tableId, const QString& table)
+{
+    TagBDTbl* t = FindTable(tableId);
+    if (!t)
+        return 0;
+    try {
+        if (!IsOpen())
+            throw DaoError(QStringLiteral("Baza nie jest otwarta"));
+        std::vector<QString> names;
+        std::vector<DaoValue> values;
+        t->FieldValues(names, values);
+        const int64_t id = connection_->AddRecord(table, names, values);
+        t->SetCurrentRecord(int32_t(id));
+        return int32_t(id);
+    } catch (const DaoError& e) {
+        Prompt::Show(QStringLiteral("Niekompletne dane tabelki: %1\npole: %2\nkomunikat: %3")
+                         .arg(table, e.Column(), e.Description()),
+                     Prompt::Ok | Prompt::IconWarning);
+        return 0;
+    }
+}
+
+void TagBD::Write(Archive& ar) const
+{
+    ar.WriteLine(name_);
+    ar.WriteInt32(id_);
+    ar.WriteInt32(tables_ ? tables_->Count() : 0);
+    if (tables_)
+        for (Tav_Element* item : *tables_)
+            static_cast<TagBDTbl*>(item)->Write(ar);
+    ar.WriteInt32(1);
+    ar.WriteInt32(language_);
+}
+
+void TagBD::Read(Archive& ar)
+{
+    name_ = ar.ReadLine();
+    id_ = ar.ReadInt32();
+    const int32_t count = ar.ReadInt32();
+    if (count < 0)
+        throw FileError(FileError::BadFormat, QString(), QStringLiteral("liczba tabelek bazy"));
+    ElementList* tables = GetTables();
+    tables->Clear();
+    for (int32_t i = 0; i < count; ++i) {
+        auto table = std::make_unique<TagBDTbl>(section_);
+        table->Read(ar);
+        tables->AddTail(table.release());
+    }
+    const int32_t version = ar.ReadInt32();
+    language_ = version >= 1 ? ar.ReadInt32() : 0;
+}
+
+int TagBD::Edit()
+{
+    QWidget* parent = QApplication::activeModalWidget();
+    if (name_.isEmpty() || !tables_ || tables_->IsEmpty()) {
+        XNazwaProf prompt(parent);
+        prompt.SetCaption(QStringLiteral("Nazwa Bazy Danych"));
+        prompt.SetText(name_);
+        if (prompt.exec() != QDialog::Accepted)
+            return 0;
+        name_ = prompt.GetText();
+    }
+    TagBDTbl factory(section_);
+    XLista dialog(parent);
+    dialog.SetCaption(QStringLiteral("Tabelki Bazy Danych: ") + name_);
+    dialog.SetList(GetTables());
+    dialog.SetFactory(&factory);
+    dialog.SetFirstId(TpBD::kFirstTableId);
+    dialog.SetNextId(section_ ? section_->GetNextTableId() : TpBD::kFirstTableId);
+    dialog.SetOffset(10);
+    // Table ids stop below the first field id, so that no id names two items.
+    dialog.SetCheck([&dialog](const Tav_Element&, const Tav_Element* replaced) {
+        if (!replaced && dialog.GetNextId() >= TpBD::kFirstFieldId)
+            return QStringLiteral("Nie można dodać tabelki: wyczerpano numery tabelek (%1 - %2).")
+                .arg(TpBD::kFirstTableId)
+                .arg(TpBD::kFirstFieldId - 1);
+        return QString();
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    if (section_)
+        section_->SetNextTableId(dialog.GetNextId());
+    return 1;
+}

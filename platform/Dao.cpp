@@ -1,0 +1,774 @@
+#include "platform/Dao.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kKeysTable = QStringLiteral("XYZIDX8925POLAXYZ");
+const QString kRebuildTable = QStringLiteral("XYZIDX8925NOWAXYZ");
+const char* const kCollation = "PL";
+const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
+
+QString Quote(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int PolishKey(QChar c)
+{
+    static const QString order = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
+    const QChar lower = c.toLower();
+    const int at = order.indexOf(lower);
+    if (at >= 0)
+        return 0x10000 + at;
+    if (lower.isLetter())
+        return 0x20000 + lower.unicode();
+    return lower.unicode();
+}
+
+int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
+    const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
+    return Dao::PolishCompare(left, right);
+}
+
+// What a query may do: read, and nothing else.
+int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return arg2 && qstricmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+QString DeclType(const DaoColumn& column)
+{
+    switch (column.type) {
+    case Dao::Text: return QStringLiteral("TEXT(%1) COLLATE %2").arg(column.size).arg(QLatin1String(kCollation));
+    case Dao::Long: return QStringLiteral("INTEGER(4)");
+    case Dao::Double: return QStringLiteral("DOUBLE(8)");
+    case Dao::Date: return QStringLiteral("DATETIME(8)");
+    default: throw DaoError(QStringLiteral("Nieprawidłowy typ pola: %1").arg(column.type), column.name);
+    }
+}
+
+// The type and size that a declared column type stands for.
+void ParseDecl(const QString& decl, int& type, int& size)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([A-Za-z]+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?"));
+    const QRegularExpressionMatch m = pattern.match(decl);
+    const QString word = m.captured(1).toUpper();
+    type = 0;
+    size = 0;
+    if (word == QLatin1String("TEXT")) {
+        type = Dao::Text;
+        size = m.captured(2).toInt();
+    } else if (word == QLatin1String("INTEGER")) {
+        type = Dao::Long;
+        size = 4;
+    } else if (word == QLatin1String("DOUBLE")) {
+        type = Dao::Double;
+        size = 8;
+    } else if (word == QLatin1String("DATETIME")) {
+        type = Dao::Date;
+        size = 8;
+    }
+}
+
+QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
+
+QString IdColumnSql() { return Quote(Dao::kIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT"); }
+
+// The expression that gives the value of the old column in the new column's type.
+QString Converted(const DaoColumn& from, const DaoColumn& to)
+{
+    const QString src = Quote(from.name);
+    switch (to.type) {
+    case Dao::Text:
+        if (from.type == Dao::Text && from.size <= to.size)
+            return src;
+        return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(src).arg(to.size);
+    case Dao::Long:
+        if (from.type == Dao::Long)
+            return src;
+        if (from.type == Dao::Date)
+            return QStringLiteral("CAST(strftime('%s', %1, 'utc') AS INTEGER)").arg(src);
+        return QStringLiteral("CAST(%1 AS INTEGER)").arg(src);
+    case Dao::Double:
+        if (from.type == Dao::Double)
+            return src;
+        if (from.type == Dao::Date)
+            return QStringLiteral("CAST(strftime('%s', %1, 'utc') AS REAL)").arg(src);
+        return QStringLiteral("CAST(%1 AS REAL)").arg(src);
+    case Dao::Date:
+        if (from.type == Dao::Date)
+            return src;
+        if (from.type == Dao::Long || from.type == Dao::Double)
+            return QStringLiteral("datetime(%1, 'unixepoch', 'localtime')").arg(src);
+        return QStringLiteral("datetime(%1)").arg(src);
+    default:
+        return src;
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : db_(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
+            Throw();
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* operator*() const { return stmt_; }
+    // true with a row, false when done.
+    bool Step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            Throw();
+        return false;
+    }
+    void BindText(int i, const QString& text) { sqlite3_bind_text16(stmt_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT); }
+    void BindInt(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    QString Text(int i) const
+    {
+        const void* data = sqlite3_column_text16(stmt_, i);
+        return data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt_, i) / 2) : QString();
+    }
+    [[noreturn]] void Throw() const { throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_))); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A write transaction that is rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db) { Run("BEGIN IMMEDIATE"); }
+    ~Transaction()
+    {
+        if (!done_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit()
+    {
+        Run("COMMIT");
+        done_ = true;
+    }
+
+private:
+    sqlite3* db_;
+    bool done_ = false;
+    void Run(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+};
+
+int FindColumn(const std::vector<DaoColumn>& columns, const QString& name)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+}   // namespace
+
+// ---- Helpers ----
+
+int Dao::PolishCompare(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ka = PolishKey(a[i]);
+        const int kb = PolishKey(b[i]);
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool Dao::IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// ---- Database ----
+
+DaoDatabase::DaoDatabase() = default;
+
+DaoDatabase::~DaoDatabase() { Close(); }
+
+bool DaoDatabase::Open(const QString& path)
+{
+    return QFileInfo(path).isFile() && Start(path, SQLITE_OPEN_READWRITE);
+}
+
+bool DaoDatabase::Create(const QString& path)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    if (!Start(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+        return false;
+    try {
+        EnsureKeys();
+    } catch (const DaoError&) {
+        Close();
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+bool DaoDatabase::Start(const QString& path, int flags)
+{
+    Close();
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CollatePolish, nullptr);
+    // One file: a backup copies the database whole. Checking the schema also tells a file that is
+    // not a database.
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; SELECT count(*) FROM sqlite_master",
+                     nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    path_ = path;
+    return true;
+}
+
+void DaoDatabase::Close()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+}
+
+void DaoDatabase::Fail(const QString& what) const
+{
+    throw DaoError(what);
+}
+
+void DaoDatabase::Exec(const QString& sql) const
+{
+    if (!db_)
+        Fail(QStringLiteral("Baza nie jest otwarta"));
+    Statement s(db_, sql);
+    while (s.Step()) {
+    }
+}
+
+std::vector<QString> DaoDatabase::TableNames() const
+{
+    std::vector<QString> names;
+    if (!db_)
+        return names;
+    Statement s(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                    "ESCAPE '\\' AND name <> ?1 AND name <> ?2 ORDER BY rowid"));
+    s.BindText(1, kKeysTable);
+    s.BindText(2, kRebuildTable);
+    while (s.Step())
+        names.push_back(s.Text(0));
+    return names;
+}
+
+bool DaoDatabase::HasTable(const QString& table) const
+{
+    if (!db_ || table.isEmpty())
+        return false;
+    if (table.compare(kKeysTable, Qt::CaseInsensitive) == 0 || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    Statement s(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    s.BindText(1, table);
+    return s.Step();
+}
+
+std::vector<DaoColumn> DaoDatabase::Columns(const QString& table) const
+{
+    std::vector<DaoColumn> columns = PlainColumns(table);
+    if (columns.empty())
+        return columns;
+    Statement exists(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    exists.BindText(1, kKeysTable);
+    if (exists.Step()) {
+        Statement s(db_, QStringLiteral("SELECT kolumna, pole FROM %1 WHERE tabela = ?1").arg(Quote(kKeysTable)));
+        s.BindText(1, table);
+        while (s.Step()) {
+            const int at = FindColumn(columns, s.Text(0));
+            if (at >= 0)
+                columns[size_t(at)].key = int32_t(sqlite3_column_int64(*s, 1));
+        }
+    }
+    return columns;
+}
+
+std::vector<DaoColumn> DaoDatabase::PlainColumns(const QString& table) const
+{
+    std::vector<DaoColumn> columns;
+    if (!HasTable(table))
+        return columns;
+    Statement s(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    s.BindText(1, table);
+    while (s.Step()) {
+        DaoColumn c;
+        c.name = s.Text(0);
+        ParseDecl(s.Text(1), c.type, c.size);
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+int64_t DaoDatabase::RecordCount(const QString& table) const
+{
+    if (!HasTable(table))
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Statement s(db_, QStringLiteral("SELECT count(*) FROM %1").arg(Quote(table)));
+    return s.Step() ? sqlite3_column_int64(*s, 0) : 0;
+}
+
+void DaoDatabase::EnsureKeys()
+{
+    Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tabela TEXT, kolumna TEXT, pole INTEGER)").arg(Quote(kKeysTable)));
+}
+
+void DaoDatabase::WriteKeys(const QString& table, const std::vector<DaoColumn>& columns)
+{
+    EnsureKeys();
+    {
+        Statement s(db_, QStringLiteral("DELETE FROM %1 WHERE tabela = ?1").arg(Quote(kKeysTable)));
+        s.BindText(1, table);
+        s.Step();
+    }
+    for (const DaoColumn& c : columns) {
+        if (c.key == 0)
+            continue;
+        Statement s(db_, QStringLiteral("INSERT INTO %1 (tabela, kolumna, pole) VALUES (?1, ?2, ?3)").arg(Quote(kKeysTable)));
+        s.BindText(1, table);
+        s.BindText(2, c.name);
+        s.BindInt(3, c.key);
+        s.Step();
+    }
+}
+
+void DaoDatabase::CreateTable(const QString& table, const std::vector<DaoColumn>& columns)
+{
+    if (!db_)
+        Fail(QStringLiteral("Baza nie jest otwarta"));
+    if (table.isEmpty() || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        || table.compare(kKeysTable, Qt::CaseInsensitive) == 0 || table.compare(kRebuildTable, Qt::CaseInsensitive) == 0)
+        Fail(QStringLiteral("Nieprawidłowa nazwa tabelki: %1").arg(table));
+    if (HasTable(table))
+        Fail(QStringLiteral("Tabelka %1 już istnieje").arg(table));
+    QStringList parts;
+    for (const DaoColumn& c : columns)
+        parts << ColumnSql(c);
+    parts << IdColumnSql();
+    Transaction t(db_);
+    Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), parts.join(QStringLiteral(", "))));
+    WriteKeys(table, columns);
+    t.Commit();
+}
+
+void DaoDatabase::SyncTable(const QString& table, const std::vector<DaoColumn>& wanted)
+{
+    std::vector<DaoColumn> present = Columns(table);
+    if (present.empty())
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    const int idAt = FindColumn(present, Dao::kIdColumn);
+
+    // Which present column feeds each wanted one: by key first, then by name among the rest.
+    std::vector<int> source(wanted.size(), -1);
+    std::vector<bool> taken(present.size(), false);
+    if (idAt >= 0)
+        taken[size_t(idAt)] = true;
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        if (wanted[w].key == 0)
+            continue;
+        for (size_t p = 0; p < present.size(); ++p)
+            if (!taken[p] && present[p].key == wanted[w].key) {
+                source[w] = int(p);
+                taken[p] = true;
+                break;
+            }
+    }
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        if (source[w] >= 0)
+            continue;
+        for (size_t p = 0; p < present.size(); ++p)
+            if (!taken[p] && present[p].name.compare(wanted[w].name, Qt::CaseInsensitive) == 0) {
+                source[w] = int(p);
+                taken[p] = true;
+                break;
+            }
+    }
+
+    // In line already: the same columns in the same order, the id column last, the same keys.
+    bool same = idAt == int(wanted.size()) && present.size() == wanted.size() + 1;
+    for (size_t w = 0; same && w < wanted.size(); ++w) {
+        const DaoColumn& p = present[w];
+        same = source[w] == int(w) && p.name == wanted[w].name && p.type == wanted[w].type && p.size == wanted[w].size
+            && p.key == wanted[w].key;
+    }
+    if (same)
+        return;
+
+    QStringList parts;
+    QStringList targets{Quote(Dao::kIdColumn)};
+    QStringList values{idAt >= 0 ? Quote(present[size_t(idAt)].name) : QStringLiteral("rowid")};
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        parts << ColumnSql(wanted[w]);
+        if (source[w] >= 0) {
+            targets << Quote(wanted[w].name);
+            values << Converted(present[size_t(source[w])], wanted[w]);
+        }
+    }
+    parts << IdColumnSql();
+
+    Transaction t(db_);
+    int64_t sequence = 0;
+    {
+        Statement s(db_, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        s.BindText(1, table);
+        if (s.Step())
+            sequence = sqlite3_column_int64(*s, 0);
+    }
+    Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quote(kRebuildTable)));
+    Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(kRebuildTable), parts.join(QStringLiteral(", "))));
+    Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+             .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), Quote(table)));
+    Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quote(kRebuildTable), Quote(table)));
+    {
+        // Ids of records deleted at the end are not given again.
+        Statement s(db_, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"));
+        s.BindInt(1, sequence);
+        s.BindText(2, table);
+        s.Step();
+    }
+    WriteKeys(table, wanted);
+    t.Commit();
+}
+
+void DaoDatabase::DeleteTable(const QString& table)
+{
+    if (!HasTable(table))
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Transaction t(db_);
+    Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
+    WriteKeys(table, {});
+    t.Commit();
+}
+
+DaoValue DaoDatabase::Read(sqlite3_stmt* stmt, int column, int type) const
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return DaoValue{};
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_column_int64(stmt, column);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return DaoValue::Int(v);
+        return DaoValue::Real(double(v));
+    }
+    case SQLITE_FLOAT:
+        return DaoValue::Real(sqlite3_column_double(stmt, column));
+    case SQLITE_BLOB: {
+        DaoValue v;
+        v.vt = DaoValue::ArrayBit | DaoValue::UI1;
+        return v;
+    }
+    default: {
+        const void* data = sqlite3_column_text16(stmt, column);
+        const QString text = data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt, column) / 2)
+                                  : QString();
+        if (type == Dao::Date) {
+            const QDateTime when = QDateTime::fromString(text, QLatin1String(kDateFormat));
+            if (when.isValid())
+                return DaoValue::When(when);
+        }
+        return DaoValue::String(text);
+    }
+    }
+}
+
+void DaoDatabase::Bind(sqlite3_stmt* stmt, int index, const DaoValue& value, const DaoColumn* column) const
+{
+    switch (value.vt) {
+    case DaoValue::I2:
+    case DaoValue::I4:
+    case DaoValue::Bool:
+    case DaoValue::UI1:
+        sqlite3_bind_int64(stmt, index, value.integer);
+        return;
+    case DaoValue::R4:
+    case DaoValue::R8:
+        sqlite3_bind_double(stmt, index, value.real);
+        return;
+    case DaoValue::DateTime: {
+        if (!value.date.isValid()) {
+            sqlite3_bind_null(stmt, index);
+            return;
+        }
+        const QString text = value.date.toString(QLatin1String(kDateFormat));
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        return;
+    }
+    case DaoValue::Text:
+        if (column && column->type == Dao::Text && value.text.size() > column->size)
+            throw DaoError(QStringLiteral("Pole jest za małe, aby pomieścić dane (%1 znaków, mieści %2)")
+                               .arg(value.text.size())
+                               .arg(column->size),
+                           column->name);
+        sqlite3_bind_text16(stmt, index, value.text.utf16(), int(value.text.size() * 2), SQLITE_TRANSIENT);
+        return;
+    default:
+        sqlite3_bind_null(stmt, index);
+    }
+}
+
+bool DaoDatabase::LoadRecord(const QString& table, int64_t id, std::vector<QString>& names,
+                             std::vector<DaoValue>& values) const
+{
+    if (!HasTable(table))
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Statement s(db_, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
+    s.BindInt(1, id);
+    if (!s.Step())
+        return false;
+    const int n = sqlite3_column_count(*s);
+    names.clear();
+    values.clear();
+    for (int i = 0; i < n; ++i) {
+        names.push_back(QString::fromUtf8(sqlite3_column_name(*s, i)));
+        int type = 0, size = 0;
+        ParseDecl(QString::fromUtf8(sqlite3_column_decltype(*s, i)), type, size);
+        values.push_back(Read(*s, i, type));
+    }
+    return true;
+}
+
+int64_t DaoDatabase::AddRecord(const QString& table, const std::vector<QString>& names,
+                               const std::vector<DaoValue>& values)
+{
+    const std::vector<DaoColumn> columns = PlainColumns(table);
+    if (columns.empty())
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    QStringList targets, marks;
+    std::vector<const DaoColumn*> of;
+    for (const QString& name : names) {
+        const int at = FindColumn(columns, name);
+        if (at < 0)
+            throw DaoError(QStringLiteral("Nie ma takiej kolumny w tabelce"), name);
+        of.push_back(&columns[size_t(at)]);
+        targets << Quote(name);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = names.empty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(Quote(table), targets.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Statement s(db_, sql);
+    for (size_t i = 0; i < names.size(); ++i)
+        Bind(*s, int(i) + 1, values[i], of[i]);
+    s.Step();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void DaoDatabase::UpdateRecord(const QString& table, int64_t id, const std::vector<QString>& names,
+                               const std::vector<DaoValue>& values)
+{
+    const std::vector<DaoColumn> columns = PlainColumns(table);
+    if (columns.empty())
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    if (names.empty())
+        return;
+    QStringList sets;
+    std::vector<const DaoColumn*> of;
+    for (const QString& name : names) {
+        const int at = FindColumn(columns, name);
+        if (at < 0)
+            throw DaoError(QStringLiteral("Nie ma takiej kolumny w tabelce"), name);
+        of.push_back(&columns[size_t(at)]);
+        sets << Quote(name) + QStringLiteral(" = ?");
+    }
+    Statement s(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                         .arg(Quote(table), sets.join(QStringLiteral(", ")), Quote(Dao::kIdColumn)));
+    for (size_t i = 0; i < names.size(); ++i)
+        Bind(*s, int(i) + 1, values[i], of[i]);
+    sqlite3_bind_int64(*s, int(names.size()) + 1, id);
+    s.Step();
+    if (sqlite3_changes(db_) == 0)
+        Fail(QStringLiteral("Rekord został usunięty"));
+}
+
+void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
+{
+    if (!HasTable(table))
+        Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Statement s(db_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
+    s.BindInt(1, id);
+    s.Step();
+    if (sqlite3_changes(db_) == 0)
+        Fail(QStringLiteral("Rekord został usunięty"));
+}
+
+// ---- Query ----
+
+DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
+                          const QString& sortColumn)
+    : db_(db)
+{
+    if (!db.db_)
+        throw DaoError(QStringLiteral("Baza nie jest otwarta"));
+    if (!db.HasTable(table))
+        throw DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    QString sql = QStringLiteral("SELECT * FROM ") + Quote(table);
+    if (!tail.isEmpty())
+        sql += QLatin1Char(' ') + tail;
+    if (id != 0)
+        sql += QStringLiteral(" WHERE %1 = %2").arg(Quote(Dao::kIdColumn)).arg(id);
+    if (!sortColumn.isEmpty())
+        sql += QStringLiteral(" ORDER BY %1 ASC").arg(Quote(sortColumn));
+    const QByteArray text = sql.toUtf8();
+    const char* rest = nullptr;
+    sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
+    const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db.db_));
+        sqlite3_set_authorizer(db.db_, nullptr, nullptr);
+        throw DaoError(message);
+    }
+    for (; rest && *rest; ++rest)
+        if (*rest != ';' && !QChar::isSpace(uchar(*rest))) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            sqlite3_set_authorizer(db.db_, nullptr, nullptr);
+            throw DaoError(QStringLiteral("Zapytanie może mieć tylko jedno polecenie"));
+        }
+    if (!stmt_ || !sqlite3_stmt_readonly(stmt_)) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        sqlite3_set_authorizer(db.db_, nullptr, nullptr);
+        throw DaoError(QStringLiteral("Zapytanie może tylko czytać"));
+    }
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i) {
+        names_.push_back(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
+        int type = 0, size = 0;
+        ParseDecl(QString::fromUtf8(sqlite3_column_decltype(stmt_, i)), type, size);
+        types_.push_back(type);
+        if (idColumn_ < 0 && names_.back() == Dao::kIdColumn)
+            idColumn_ = i;
+    }
+}
+
+DaoDatabase::Query::~Query()
+{
+    sqlite3_finalize(stmt_);
+    sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
+}
+
+bool DaoDatabase::Query::Next()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+    return false;
+}
+
+int DaoDatabase::Query::ColumnIndex(const QString& name) const
+{
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+DaoValue DaoDatabase::Query::Value(int column) const
+{
+    if (column < 0 || column >= int(names_.size()))
+        throw DaoError(QStringLiteral("Nie ma takiej kolumny w tabelce"));
+    return db_.Read(stmt_, column, types_[size_t(column)]);
+}
+
+int64_t DaoDatabase::Query::Id() const
+{
+    if (idColumn_ < 0)
+        throw DaoError(QStringLiteral("Brak kolumny %1").arg(Dao::kIdColumn));
+    return sqlite3_column_int64(stmt_, idColumn_);
+}
+
+// ---- Record set ----
+
+DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id)
+    : db_(db), table_(table)
+{
+    DaoDatabase::Query query(db, table, tail, id);
+    while (query.Next())
+        ids_.push_back(query.Id());
+}
+
+void DaoRecordset::Move(int64_t n)
+{
+    const int64_t to = int64_t(pos_) + n;
+    pos_ = to < 0 ? ids_.size() : size_t(std::min<int64_t>(to, int64_t(ids_.size())));
+}
+
+int64_t DaoRecordset::CurrentId() const
+{
+    if (IsEOF())
+        throw DaoError(QStringLiteral("Brak bieżącego rekordu"));
+    return ids_[pos_];
+}
+
+void DaoRecordset::Current(std::vector<QString>& names, std::vector<DaoValue>& values) const
+{
+    if (!db_.LoadRecord(table_, CurrentId(), names, values))
+        throw DaoError(QStringLiteral("Rekord został usunięty"));
+}
+
+void DaoRecordset::Update(const std::vector<QString>& names, const std::vector<DaoValue>& values)
+{
+    db_.UpdateRecord(table_, CurrentId(), names, values);
+}
+
+void DaoRecordset::Delete()
+{
+    db_.DeleteRecord(table_, CurrentId());
+    ids_.erase(ids_.begin() + std::ptrdiff_t(pos_));
+}

@@ -1,0 +1,178 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The project databases' store: one SQLite file per database, reached through databases, table
+// definitions and keyset record sets. Identifiers are always quoted, values always bound, and the
+// caller's query tails run read-only. Failures throw DaoError with a description in Polish.
+namespace Dao {
+
+// Column type codes as the project's field definitions name them.
+enum Type : int { Long = 4, Double = 7, Date = 8, Text = 10 };
+
+// The record id column of every table: auto-numbered, the last column, never dropped.
+inline const QString kIdColumn = QStringLiteral("XYZIDX8925INDEKSXYZ");
+
+// Polish order of letters, without regard to case; every text column compares with it.
+int PolishCompare(const QString& a, const QString& b);
+
+// A name that may name a file inside one folder: not empty, no separator, not "." or "..".
+bool IsPlainFileName(const QString& name);
+
+}   // namespace Dao
+
+class DaoError : public std::exception {
+public:
+    explicit DaoError(QString description, QString column = QString())
+        : description_(std::move(description)), column_(std::move(column)), bytes_(description_.toUtf8()) {}
+    const QString& Description() const { return description_; }
+    // The column being written when the failure came; empty when it came with the whole record.
+    const QString& Column() const { return column_; }
+    const char* what() const noexcept override { return bytes_.constData(); }
+
+private:
+    QString description_;
+    QString column_;
+    QByteArray bytes_;
+};
+
+// A value as a record gives it, tagged with the variant type codes: 1 null, 3 a 32-bit integer,
+// 5 a double, 7 a date and time (local), 8 a text; a blob is 0x2011 (an array of bytes).
+struct DaoValue {
+    enum : uint16_t { Empty = 0, Null = 1, I2 = 2, I4 = 3, R4 = 4, R8 = 5, Currency = 6, DateTime = 7, Text = 8,
+                      Bool = 11, UI1 = 17, ArrayBit = 0x2000, ByRefBit = 0x4000 };
+    uint16_t vt = Null;
+    int64_t integer = 0;   // I2, I4, Bool, UI1; Currency in ten-thousandths
+    double real = 0;       // R4, R8
+    QString text;
+    QDateTime date;
+
+    static DaoValue Int(int64_t v) { DaoValue x; x.vt = I4; x.integer = v; return x; }
+    static DaoValue Real(double v) { DaoValue x; x.vt = R8; x.real = v; return x; }
+    static DaoValue String(const QString& v) { DaoValue x; x.vt = Text; x.text = v; return x; }
+    static DaoValue When(const QDateTime& v) { DaoValue x; x.vt = DateTime; x.date = v; return x; }
+    bool IsNull() const { return vt == Null || vt == Empty; }
+};
+
+// A column of a table definition. The key ties a column to the field that it holds, so that a
+// renamed field keeps its data; 0 for none.
+struct DaoColumn {
+    QString name;
+    int type = Dao::Text;
+    int size = 0;
+    int32_t key = 0;
+};
+
+// One open database file.
+class DaoDatabase {
+public:
+    DaoDatabase();
+    ~DaoDatabase();
+    DaoDatabase(const DaoDatabase&) = delete;
+    DaoDatabase& operator=(const DaoDatabase&) = delete;
+
+    // An existing database file; false (nothing open) when it is missing or not a database.
+    bool Open(const QString& path);
+    // A new file; false when anything stands at the path already or it cannot be made.
+    bool Create(const QString& path);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const QString& Path() const { return path_; }
+
+    // The user tables of the file in their order of creation (the store's own are left out).
+    std::vector<QString> TableNames() const;
+    bool HasTable(const QString& table) const;
+    // The columns as the file holds them (the id column among them); keys as last written.
+    std::vector<DaoColumn> Columns(const QString& table) const;
+    int64_t RecordCount(const QString& table) const;
+
+    // The table with these columns, then the id column; DaoError when it exists or is refused.
+    void CreateTable(const QString& table, const std::vector<DaoColumn>& columns);
+    // The table rebuilt to these columns keeping its records and ids: a column is found by its key,
+    // else by its name; a value whose type changed is converted (texts cut to the new size); only
+    // a column that no definition names loses its data. Nothing changes when the file matches.
+    void SyncTable(const QString& table, const std::vector<DaoColumn>& columns);
+    void DeleteTable(const QString& table);
+
+    // The record of that id: its columns and values; false when there is none.
+    bool LoadRecord(const QString& table, int64_t id, std::vector<QString>& names, std::vector<DaoValue>& values) const;
+    // A new record of these column values; gives its id.
+    int64_t AddRecord(const QString& table, const std::vector<QString>& names, const std::vector<DaoValue>& values);
+    void UpdateRecord(const QString& table, int64_t id, const std::vector<QString>& names,
+                      const std::vector<DaoValue>& values);
+    void DeleteRecord(const QString& table, int64_t id);
+
+    // "SELECT * FROM table", the tail, then " WHERE id = n" when n is not 0 and " ORDER BY sort ASC"
+    // when a sort column is given. The tail is the caller's text and must be one reading statement's
+    // end: anything that writes, attaches, sets or runs a second statement is refused.
+    class Query {
+    public:
+        Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0,
+              const QString& sortColumn = QString());
+        ~Query();
+        Query(const Query&) = delete;
+        Query& operator=(const Query&) = delete;
+        // The next row; false at the end.
+        bool Next();
+        int ColumnIndex(const QString& name) const;   // -1 when the statement has none
+        DaoValue Value(int column) const;
+        int64_t Id() const;   // the id column of the row
+
+    private:
+        const DaoDatabase& db_;
+        sqlite3_stmt* stmt_ = nullptr;
+        std::vector<QString> names_;
+        std::vector<int> types_;
+        int idColumn_ = -1;
+    };
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+
+    bool Start(const QString& path, int flags);
+    // The columns with their types and sizes, without the keys.
+    std::vector<DaoColumn> PlainColumns(const QString& table) const;
+    void Exec(const QString& sql) const;
+    [[noreturn]] void Fail(const QString& what) const;
+    void EnsureKeys();
+    void WriteKeys(const QString& table, const std::vector<DaoColumn>& columns);
+    void Bind(sqlite3_stmt* stmt, int index, const DaoValue& value, const DaoColumn* column) const;
+    DaoValue Read(sqlite3_stmt* stmt, int column, int type) const;
+    friend class Query;
+};
+
+// A keyset over a query: the ids of its records when it was opened, a current position, and the
+// record at the position read afresh from the table.
+class DaoRecordset {
+public:
+    // DaoError when the table is not in the file or the statement is refused or fails.
+    DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0);
+
+    bool IsEOF() const { return pos_ >= ids_.size(); }
+    int64_t RecordCount() const { return int64_t(ids_.size()); }
+    void MoveFirst() { pos_ = 0; }
+    void MoveNext() { if (pos_ < ids_.size()) ++pos_; }
+    void Move(int64_t n);
+    // The current record; DaoError with no current record or when it was deleted meanwhile.
+    void Current(std::vector<QString>& names, std::vector<DaoValue>& values) const;
+    int64_t CurrentId() const;
+    void Update(const std::vector<QString>& names, const std::vector<DaoValue>& values);
+    void Delete();
+    const QString& Table() const { return table_; }
+
+private:
+    DaoDatabase& db_;
+    QString table_;
+    std::vector<int64_t> ids_;
+    size_t pos_ = 0;
+};

@@ -1,0 +1,332 @@
+#include "DatabaseTestProject.h"
+#include "ReadAll.h"
+#include "ScriptedPrompt.h"
+#include "platform/Archive.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Written(const TpBD& section)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    EXPECT_EQ(section.Write(ar), 1);
+    return out;
+}
+
+int ReadInto(TpBD& section, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Archive ar(&buffer, Archive::Load);
+    return section.Read(ar);
+}
+
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+
+QByteArray Le(int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+// A database record with one table of one field, written by hand in the layout of the given
+// versions.
+QByteArray DatabaseRecord(const char* name, int32_t id, int32_t fieldVersion, int32_t dbVersion, int32_t language)
+{
+    QByteArray b = QByteArray(name) + '\n' + Le(id) + Le(1);
+    b += QByteArray("Tab\n") + Le(60) + Le(1);
+    b += Le(fieldVersion) + Le(160) + Le(POLE_FLOAT) + Le(8) + Le(1) + Le(0) + QByteArray("kwota\n") + Le(1);
+    if (fieldVersion != 0)
+        b += Le(2);
+    if (fieldVersion >= 2)
+        b += QByteArray("Kwota zł\n").replace("ł", "\xb3");
+    b += Le(0);          // table's closing word
+    b += Le(dbVersion);
+    if (dbVersion >= 1)
+        b += Le(language);
+    return b;
+}
+
+}   // namespace
+
+TEST(DatabasesFile, EmptySectionIsFourWords)
+{
+    QuietRoles roles;
+    TpBD section(roles);
+    EXPECT_EQ(Written(section), Hex("01000000 32000000 96000000 00000000"));
+    // Without databases the file carries no language, and reading it keeps the section's.
+    section.SetLanguage(2);
+    EXPECT_EQ(ReadInto(section, Hex("01000000 32000000 96000000 00000000")), 1);
+    EXPECT_EQ(section.GetLanguage(), 2);
+}
+
+TEST(DatabasesFile, EveryRecordRoundTrips)
+{
+    DatabaseProject p;
+    p.section.SetLanguage(1);
+    p.AddGoods();
+    p.Pole(153)->SetCaption(QStringLiteral("Cena zł"));
+    p.Pole(150)->SetIndexed(1);
+    const QByteArray bytes = Written(p.section);
+    EXPECT_TRUE(bytes.endsWith(Le(1)));   // the section's language after the databases
+
+    QuietRoles roles;
+    TpBD again(roles);
+    // A database read takes the section's language of that moment.
+    again.SetLanguage(1);
+    ASSERT_EQ(ReadInto(again, bytes), 1);
+    EXPECT_EQ(Written(again), bytes);
+    EXPECT_EQ(again.GetNextTableId(), 51);
+    EXPECT_EQ(again.GetNextFieldId(), 155);
+    EXPECT_EQ(again.GetLanguage(), 1);
+    const TagBDPole* price = again.FindField(153);
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetCaption(), QStringLiteral("Cena zł"));
+    EXPECT_EQ(price->GetFormat(), 2);
+    EXPECT_EQ(price->GetPosition(), 2);
+    EXPECT_EQ(again.FindField(150)->IsIndexed(), 1);
+    EXPECT_EQ(again.GetItemName(50), QStringLiteral("Towary"));
+}
+
+TEST(DatabasesFile, OlderRecordLayoutsRead)
+{
+    struct Case {
+        int32_t fieldVersion, dbVersion, format;
+        const char* caption;
+        int32_t language;
+    } cases[] = {{0, 0, 0, "kwota", 0}, {1, 1, 2, "kwota", 2}, {2, 1, 2, "Kwota zł", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fieldVersion);
+        QByteArray file = Le(0) + Le(61) + Le(161) + Le(1) + DatabaseRecord("Stara", 0, c.fieldVersion, c.dbVersion, c.language);
+        QuietRoles roles;
+        TpBD section(roles);
+        section.SetLanguage(c.language);
+        ASSERT_EQ(ReadInto(section, file), 1);
+        const TagBDPole* field = section.FindField(160);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetFormat(), c.format);
+        EXPECT_EQ(field->GetCaption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(section.FindDatabase(0)->GetLanguage(), c.language);
+        EXPECT_EQ(section.GetNextFieldId(), 161);
+    }
+}
+
+TEST(DatabasesFile, RepeatedNameIsSkippedAndTheRestRead)
+{
+    const QByteArray file = Le(1) + Le(70) + Le(170) + Le(3) + DatabaseRecord("Magazyn", 0, 2, 1, 0)
+        + DatabaseRecord("MAGAZYN", 1, 2, 1, 0) + DatabaseRecord("Kadry", 2, 2, 1, 0) + Le(2);
+    QuietRoles roles;
+    TpBD section(roles);
+    EXPECT_EQ(ReadInto(section, file), 0);
+    ASSERT_EQ(section.GetDatabases()->Count(), 2);
+    EXPECT_EQ(section.GetItemName(2), QStringLiteral("Kadry"));
+    EXPECT_EQ(section.GetItemName(1), QStringLiteral("??Baza??"));
+    EXPECT_EQ(section.GetLanguage(), 2);
+    const QString notice = section.TakeLoadNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("MAGAZYN"))) << notice.toStdString();
+    EXPECT_TRUE(section.TakeLoadNotice().isEmpty());
+}
+
+TEST(DatabasesFile, DamagedFileKeepsWhatWasRead)
+{
+    const QByteArray whole = Le(1) + Le(70) + Le(170) + Le(2) + DatabaseRecord("A", 0, 2, 1, 0) + DatabaseRecord("B", 1, 2, 1, 0);
+    QuietRoles roles;
+    TpBD section(roles);
+    EXPECT_EQ(ReadInto(section, whole.left(whole.size() - 10)), 0);
+    EXPECT_EQ(section.GetDatabases()->Count(), 1);
+    EXPECT_EQ(ReadInto(section, Le(1) + Le(50) + Le(150) + Le(-1)), 0);
+}
+
+TEST(DatabasesSection, LoadSaveAndSaveAs)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    ASSERT_EQ(p.section.Save(), 1);
+    const QByteArray saved = ReadAll(p.dir.filePath(QStringLiteral("BAZA/bd.arc")));
+    EXPECT_EQ(saved, Written(p.section));
+
+    // A folder in another letter case is the same folder.
+    ASSERT_TRUE(QDir(p.dir.path()).rename(QStringLiteral("BAZA"), QStringLiteral("baza")));
+    QuietRoles roles;
+    TpBD loaded(roles);
+    loaded.Load(p.project);
+    EXPECT_EQ(loaded.GetItemName(154), QStringLiteral("kiedy"));
+    EXPECT_EQ(loaded.GetDir(), p.dir.filePath(QStringLiteral("baza")));
+
+    // Save as: the definitions go to the new folder, the old file stays.
+    const QString other = p.dir.filePath(QStringLiteral("nowy/Inny.v2p"));
+    loaded.SetPath(QString(other).replace(u'/', u'\\'));
+    ASSERT_EQ(loaded.Save(), 1);
+    EXPECT_EQ(ReadAll(p.dir.filePath(QStringLiteral("nowy/BAZA/bd.arc"))), saved);
+    EXPECT_EQ(ReadAll(p.dir.filePath(QStringLiteral("baza/bd.arc"))), saved);
+
+    loaded.Reset();
+    EXPECT_EQ(loaded.GetDatabases()->Count(), 0);
+    EXPECT_EQ(Written(loaded), Hex("01000000 32000000 96000000 00000000"));
+    // A project with no file reads as an empty section.
+    loaded.Load(p.dir.filePath(QStringLiteral("trzeci/P.v2p")));
+    EXPECT_EQ(loaded.GetDatabases()->Count(), 0);
+    EXPECT_EQ(loaded.GetItemName(0), QStringLiteral("??Baza??"));
+
+    // A folder that cannot be made is said, and no file is written.
+    QFile blocker(p.dir.filePath(QStringLiteral("czwarty/BAZA")));
+    ASSERT_TRUE(QDir().mkpath(p.dir.filePath(QStringLiteral("czwarty"))));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScriptedPrompt prompt;
+    loaded.SetPath(p.dir.filePath(QStringLiteral("czwarty/P.v2p")));
+    EXPECT_EQ(loaded.Save(), 0);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: ")));
+}
+
+TEST(DatabasesSection, LookupsFollowTheSearchOrder)
+{
+    DatabaseProject p;
+    EXPECT_EQ(p.section.GetItemName(0), QStringLiteral("??Baza??"));
+    p.AddGoods();
+    EXPECT_EQ(p.section.GetItemName(0), QStringLiteral("Magazyn"));
+    EXPECT_EQ(p.section.GetItemName(50), QStringLiteral("Towary"));
+    EXPECT_EQ(p.section.GetItemName(153), QStringLiteral("cena"));
+    EXPECT_EQ(p.section.GetItemName(99), QStringLiteral("??Baza??"));
+    EXPECT_EQ(p.section.IsDatabase(30000), 1);
+    EXPECT_EQ(p.section.IsDatabase(30050), 0);
+    EXPECT_EQ(p.section.IsTable(30050), 1);
+    EXPECT_EQ(p.section.IsTable(30000), 0);
+    EXPECT_EQ(p.section.IsField(30151), 1);
+    EXPECT_EQ(p.section.IsField(151), 0);
+    EXPECT_EQ(p.section.IsTextField(30150), 1);
+    EXPECT_EQ(p.section.IsTextField(30151), 0);
+
+    // An id a table shares with a field (only a file from elsewhere can hold one): the table wins.
+    p.Pole(151)->SetId(50);
+    EXPECT_EQ(p.section.FindField(50), nullptr);
+    EXPECT_EQ(p.section.FindTable(50), p.Table());
+    EXPECT_EQ(p.section.AddRecord(30000, QStringLiteral("Towary")), 0);
+    EXPECT_EQ(p.section.AddRecord(29999, QStringLiteral("Towary")), 0);
+
+    std::vector<DatabaseNode> tree = p.section.Tree();
+    ASSERT_EQ(tree.size(), 1u);
+    ASSERT_EQ(tree[0].children.size(), 1u);
+    EXPECT_EQ(tree[0].children[0].children[3].text, QStringLiteral("cena (float)"));
+}
+
+TEST(DatabasesSection, FieldValuesByAddress)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.SetFieldValue(30153, 1299);
+    int32_t v = 5;
+    p.section.GetFieldValue(30153, v);
+    EXPECT_EQ(v, 12);   // a float's whole part
+    p.section.SetFieldValue(30154, 1700000000);
+    p.section.GetFieldValue(30154, v);
+    EXPECT_EQ(v, 1700000000);
+    QString text = QStringLiteral("stary");
+    p.section.GetFieldText(30153, text);
+    EXPECT_EQ(text, QStringLiteral("12.99"));
+    p.section.GetFieldText(30999, text);
+    EXPECT_EQ(text, QStringLiteral("12.99"));
+    p.section.GetFieldValue(30050, v);
+    EXPECT_EQ(v, 1700000000);
+}
+
+TEST(DatabasesSection, EditorRefusesTakenNamesPathsAndTooManyDatabases)
+{
+    DatabaseProject p;
+    TagBD* goods = p.AddGoods();
+    TagBD other;
+    other.SetName(QStringLiteral("magazyn"));
+    EXPECT_FALSE(p.section.CheckDatabase(other, nullptr).isEmpty());
+    EXPECT_TRUE(p.section.CheckDatabase(other, goods).isEmpty());   // renaming itself
+    for (const char* name : {"", "..", "../poza", "a/b", "a\\b"}) {
+        other.SetName(QString::fromUtf8(name));
+        EXPECT_FALSE(p.section.CheckDatabase(other, nullptr).isEmpty()) << name;
+    }
+    other.SetName(QStringLiteral("Kadry"));
+    EXPECT_TRUE(p.section.CheckDatabase(other, nullptr).isEmpty());
+    for (int id = 1; id < 50; ++id) {
+        TagBD more;
+        more.SetId(id);
+        more.SetName(QStringLiteral("Baza%1").arg(id));
+        ASSERT_EQ(p.section.AddDatabase(more), 1);
+    }
+    EXPECT_FALSE(p.section.CheckDatabase(other, nullptr).isEmpty());
+    EXPECT_TRUE(p.section.CheckDatabase(*goods, goods).isEmpty());
+}
+
+TEST(DatabaseBackup, CopyIsExactAndRestoreNeedsOne)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    p.section.SetFieldText(30150, QString(40, u'x'));
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_GT(p.section.AddRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 0);
+    const QByteArray data = ReadAll(p.File());
+    ASSERT_GT(data.size(), 2 * 32768);
+
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(prompt.Requests()[0].style & 0xF0, unsigned(Prompt::IconInformation));
+    EXPECT_FALSE(p.Goods()->IsOpen());
+    EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), data);
+    EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files).size(), 2);
+
+    // The data file changes, then comes back from the copy.
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 1500);
+    ASSERT_EQ(p.section.DeleteRecord(DatabaseProject::kTable), 1);
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(ReadAll(p.File()), data);
+    EXPECT_FALSE(p.Goods()->IsOpen());
+}
+
+TEST(DatabaseBackup, FailuresLeaveBothFiles)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    const QByteArray data = ReadAll(p.File());
+    ScriptedPrompt prompt;
+
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Nie ma kopii bazy. Baza nie może być odtworzona !!!")});
+    EXPECT_EQ(prompt.Requests()[0].style & 0xF0, unsigned(Prompt::IconError));
+    EXPECT_EQ(ReadAll(p.File()), data);
+
+    // Where the copy should go stands a folder: the copy fails, the data file stays.
+    ASSERT_TRUE(QDir().mkpath(p.File(QStringLiteral("Magazyn"), ".bck")));
+    prompt.Clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!")});
+    EXPECT_EQ(ReadAll(p.File()), data);
+    EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files), QStringList{QStringLiteral("Magazyn.db")});
+
+    // Copied in pieces of 32768 bytes: a file one byte longer than two comes over whole.
+    QByteArray odd(2 * 32768 + 1, '\0');
+    for (int i = 0; i < odd.size(); ++i)
+        odd[i] = char(i * 7 + i / 251);
+    ASSERT_TRUE(QDir().rmdir(p.File(QStringLiteral("Magazyn"), ".bck")));
+    {
+        QFile f(p.File());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(odd);
+    }
+    prompt.Clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), odd);
+
+    // No data file: no copy and no message.
+    prompt.Clear();
+    ASSERT_TRUE(QFile::remove(p.File()));
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+}

@@ -1,0 +1,356 @@
+#include "../DatabaseTestProject.h"
+#include "../ModalSteps.h"
+#include "ScriptedPrompt.h"
+#include "automation/ui/BDPoleForm.h"
+#include "automation/ui/RecordPicker.h"
+#include "automation/ui/XBDPole.h"
+#include "automation/ui/XSelBD.h"
+#include "core/ui/XLista.h"
+#include "core/ui/XNazwaProf.h"
+#include "platform/Dao.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::function<void(XNazwaProf*)> Name(const QString& caption, const QString& text)
+{
+    return [=](XNazwaProf* prompt) {
+        EXPECT_EQ(prompt->windowTitle(), caption);
+        prompt->TextEdit()->setText(text);
+        prompt->OkButton()->click();
+    };
+}
+
+std::function<void(XLista*)> Confirm(const QString& caption)
+{
+    return [=](XLista* d) {
+        EXPECT_EQ(d->windowTitle(), caption);
+        d->OkButton()->click();
+    };
+}
+
+// Three goods with the picker's columns Nazwa, Ilość, Cena, Data.
+struct PickerProject : DatabaseProject {
+    ScriptedPrompt prompt;
+    PickerProject()
+    {
+        RecordPicker::ResetSort();
+        AddGoods();
+        section.RefreshAll();
+        EXPECT_EQ(section.OpenDatabase(kDb), 1);
+        const struct {
+            const char* name;
+            int qty;
+            int price;
+        } goods[] = {{"Śruba M8", 100, 1250}, {"Nakrętka M8", 20, 35}, {"Łącznik", 3, 99900}};
+        for (const auto& g : goods) {
+            section.SetFieldText(Addr(150), QString::fromUtf8(g.name));
+            section.SetFieldValue(Addr(151), g.qty);
+            section.SetFieldValue(Addr(152), 1709596800);   // 5 March 2024
+            section.SetFieldValue(Addr(153), g.price);
+            EXPECT_GT(section.AddRecord(kTable, QStringLiteral("Towary")), 0);
+        }
+    }
+    std::unique_ptr<XSelBD> Picker(const QString& tail = QString())
+    {
+        auto picker = std::make_unique<XSelBD>();
+        picker->SetDatabase(Goods());
+        picker->SetTable(50, QStringLiteral("Towary"));
+        picker->SetQueryTail(tail);
+        picker->show();
+        QApplication::processEvents();
+        return picker;
+    }
+    static QStringList Column(const XSelBD& picker, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < picker.Picker().RowCount(); ++row)
+            texts << picker.Picker().Text(row, column);
+        return texts;
+    }
+};
+
+}   // namespace
+
+TEST(DatabaseFieldDialog, TypeDecidesSizeAndFormat)
+{
+    struct Case {
+        int32_t type;
+        int32_t size;
+        bool editable;
+        bool format;
+    } cases[] = {{0, 17, true, false}, {1, 4, false, false}, {2, 4, false, false}, {3, 8, false, true}, {4, 8, false, false}};
+    for (const Case& c : cases) {
+        BDPoleForm form;
+        form.Set(QStringLiteral("pole"), 0, 17, 0, 0, 0, 0);
+        form.ChooseType(c.type);
+        EXPECT_EQ(form.size, c.size) << c.type;
+        EXPECT_EQ(form.SizeEditable(), c.editable) << c.type;
+        EXPECT_EQ(form.FormatVisible(), c.format) << c.type;
+    }
+    BDPoleForm form;
+    form.Set(QStringLiteral("nowe"), 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(form.size, 1);
+    form.ChooseType(1);
+    form.ChooseType(0);
+    EXPECT_EQ(form.size, 4);
+    EXPECT_TRUE(form.SizeEditable());
+}
+
+TEST(DatabaseFieldDialog, ButtonsGreyTheSizeAndOkChecksTheEntries)
+{
+    ScriptedPrompt prompt;
+    XBDPole dialog;
+    dialog.SetField(QStringLiteral("ilosc"), 0, 0, 1, 2, 0, 0);
+    dialog.SetCaption(QStringLiteral("Ilość"));
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Właściwości Pola Tabelki "));
+    EXPECT_EQ(dialog.SizeEdit()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(dialog.SizeEdit()->isEnabled());
+    EXPECT_FALSE(dialog.FormatList()->isVisible());
+
+    dialog.TypeButtons()->button(1)->click();
+    EXPECT_EQ(dialog.SizeEdit()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(dialog.SizeEdit()->isEnabled());
+    dialog.TypeButtons()->button(3)->click();
+    EXPECT_EQ(dialog.SizeEdit()->text(), QStringLiteral("8"));
+    EXPECT_TRUE(dialog.FormatList()->isVisible());
+    dialog.FormatList()->setCurrentIndex(2);
+    dialog.TypeButtons()->button(0)->click();
+    EXPECT_TRUE(dialog.SizeEdit()->isEnabled());
+    EXPECT_EQ(dialog.SizeEdit()->text(), QStringLiteral("8"));
+
+    // Refused entries keep the dialog open.
+    dialog.SizeEdit()->setText(QStringLiteral("300"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.SizeEdit()->setText(QStringLiteral("120"));
+    dialog.NameEdit()->setText(QString(33, u'n'));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(prompt.Texts().size(), 2);
+
+    dialog.NameEdit()->setText(QStringLiteral("opis"));
+    dialog.CaptionEdit()->setText(QStringLiteral("Opis towaru"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QString name;
+    int32_t type = -1, size = 0, shown = 0, position = 0, indexed = 1, format = 0;
+    dialog.GetField(name, type, size, shown, position, indexed, format);
+    EXPECT_EQ(name, QStringLiteral("opis"));
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(size, 120);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(indexed, 0);
+    EXPECT_EQ(format, 2);
+    EXPECT_EQ(dialog.GetCaption(), QStringLiteral("Opis towaru"));
+}
+
+TEST(DatabaseLists, EditorBuildsADatabaseAndItsFile)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    ModalSteps steps;
+    steps.On<XLista>([](XLista* d) {
+             EXPECT_EQ(d->windowTitle(), QStringLiteral("Zdefiniowane Bazy Danych"));
+             EXPECT_FALSE(d->CancelButton()->isVisible());
+             d->AddButton()->click();
+             ASSERT_EQ(d->ListBox()->count(), 1);
+             EXPECT_EQ(d->ListBox()->item(0)->text(), QStringLiteral("Magazyn"));
+             d->AddButton()->click();   // the same name again is refused
+             EXPECT_EQ(d->ListBox()->count(), 1);
+             d->OkButton()->click();
+         })
+        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Bazy Danych"), QStringLiteral("Magazyn")))
+        .On<XLista>([](XLista* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Tabelki Bazy Danych: Magazyn"));
+            d->AddButton()->click();
+            EXPECT_EQ(d->ListBox()->item(0)->text(), QStringLiteral("Towary"));
+            d->OkButton()->click();
+        })
+        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Towary")))
+        .On<XLista>([](XLista* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Pola tabelki: Towary"));
+            d->AddButton()->click();
+            d->AddButton()->click();
+            EXPECT_EQ(d->ListBox()->item(0)->text(), QStringLiteral("nazwa (tekst)"));
+            EXPECT_EQ(d->ListBox()->item(1)->text(), QStringLiteral("ilosc (liczba)"));
+            d->OkButton()->click();
+        })
+        .On<XBDPole>([](XBDPole* d) {
+            d->NameEdit()->setText(QStringLiteral("nazwa"));
+            d->SizeEdit()->setText(QStringLiteral("60"));
+            d->ShownCheck()->setChecked(true);
+            d->CaptionEdit()->setText(QStringLiteral("Nazwa"));
+            d->accept();
+        })
+        .On<XBDPole>([](XBDPole* d) {
+            d->NameEdit()->setText(QStringLiteral("ilosc"));
+            d->TypeButtons()->button(1)->click();
+            d->accept();
+        })
+        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Bazy Danych"), QStringLiteral("MAGAZYN")))
+        .On<XLista>(Confirm(QStringLiteral("Tabelki Bazy Danych: MAGAZYN")));
+    EXPECT_TRUE(p.section.EditDatabases());
+    EXPECT_EQ(steps.Left(), 0u);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Baza danych o nazwie MAGAZYN już istnieje.")});
+    EXPECT_EQ(p.section.GetItemName(0), QStringLiteral("Magazyn"));
+    EXPECT_EQ(p.section.GetItemName(50), QStringLiteral("Towary"));
+    EXPECT_EQ(p.section.GetItemName(151), QStringLiteral("ilosc"));
+    EXPECT_EQ(p.section.GetNextTableId(), 51);
+    EXPECT_EQ(p.section.GetNextFieldId(), 152);
+    EXPECT_EQ(p.section.FindField(150)->GetSize(), 60);
+    EXPECT_EQ(p.section.FindField(151)->GetSize(), 4);
+    // Closing the list made the file.
+    ASSERT_TRUE(QFile::exists(p.File()));
+    DaoDatabase db;
+    ASSERT_TRUE(db.Open(p.File()));
+    EXPECT_EQ(db.Columns(QStringLiteral("Towary")).size(), 3u);
+}
+
+TEST(DatabaseLists, TableListCountersAndTheLastTableId)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    ScriptedPrompt prompt;
+    const auto addTable = [](bool ok) {
+        return [ok](XLista* d) {
+            d->AddButton()->click();
+            if (ok)
+                d->OkButton()->click();
+            else
+                d->CancelButton()->click();
+        };
+    };
+    // A copy as the databases list edits it; Cancel leaves the section's counter.
+    {
+        TagBD copy(*p.Goods());
+        ModalSteps steps;
+        steps.On<XLista>(addTable(false))
+            .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Nowa")))
+            .On<XLista>(Confirm(QStringLiteral("Pola tabelki: Nowa")));
+        EXPECT_EQ(copy.Edit(), 0);
+        EXPECT_EQ(p.section.GetNextTableId(), 51);
+    }
+    {
+        TagBD copy(*p.Goods());
+        ModalSteps steps;
+        steps.On<XLista>(addTable(true))
+            .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Nowa")))
+            .On<XLista>(Confirm(QStringLiteral("Pola tabelki: Nowa")));
+        EXPECT_EQ(copy.Edit(), 1);
+        EXPECT_EQ(p.section.GetNextTableId(), 52);
+        EXPECT_EQ(copy.GetTables()->Count(), 2);
+    }
+    // The table ids end below the first field id: one more table is refused.
+    p.section.SetNextTableId(150);
+    TagBD copy(*p.Goods());
+    ModalSteps steps;
+    steps.On<XLista>(addTable(true))
+        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Sto pierwsza")))
+        .On<XLista>(Confirm(QStringLiteral("Pola tabelki: Sto pierwsza")));
+    EXPECT_EQ(copy.Edit(), 1);
+    EXPECT_EQ(copy.GetTables()->Count(), 1);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Nie można dodać tabelki")));
+}
+
+TEST(RecordPicker, ColumnsRowsAndSearch)
+{
+    PickerProject p;
+    auto picker = p.Picker();
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Wybierz"));
+    EXPECT_EQ(picker->Picker().Rows().titles,
+              (QStringList{QStringLiteral("Nazwa"), QStringLiteral("Ilość"), QStringLiteral("Cena"), QStringLiteral("Data")}));
+    EXPECT_EQ(PickerProject::Column(*picker, 2), (QStringList{QStringLiteral("12.5"), QStringLiteral("0.35"), QStringLiteral("999")}));
+    EXPECT_EQ(PickerProject::Column(*picker, 3).front(), QStringLiteral("05-03-2024"));
+    EXPECT_EQ(picker->List()->model()->rowCount(), 3);
+    EXPECT_TRUE(picker->SearchEdit()->hasFocus());
+
+    // OK with nothing selected is refused and the picker stays.
+    picker->OkButton()->click();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(p.prompt.Texts(), QStringList{QStringLiteral("Nie zaznaczono żadnego elementu")});
+
+    picker->SearchEdit()->setText(QString());
+    picker->SearchEdit()->insert(QStringLiteral("NAK"));
+    EXPECT_EQ(picker->SelectedRow(), 1);
+    picker->SearchEdit()->insert(QStringLiteral("x"));   // no match: the selection stays
+    EXPECT_EQ(picker->SelectedRow(), 1);
+
+    // Two clicks on one header: descending, then ascending, in Polish order.
+    picker->List()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(PickerProject::Column(*picker, 0),
+              (QStringList{QStringLiteral("Śruba M8"), QStringLiteral("Nakrętka M8"), QStringLiteral("Łącznik")}));
+    EXPECT_EQ(picker->Picker().IdAt(picker->SelectedRow()), 2);
+    picker->List()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(PickerProject::Column(*picker, 0),
+              (QStringList{QStringLiteral("Łącznik"), QStringLiteral("Nakrętka M8"), QStringLiteral("Śruba M8")}));
+    // The direction belongs to every picker of the run: a third click, in a new picker, descends.
+    auto other = p.Picker(QStringLiteral("WHERE ilosc > 10"));
+    EXPECT_EQ(other->Picker().RowCount(), 2);
+    other->List()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(PickerProject::Column(*other, 1), (QStringList{QStringLiteral("20"), QStringLiteral("100")}));
+
+    picker->OkButton()->click();
+    EXPECT_EQ(picker->result(), QDialog::Accepted);
+    EXPECT_EQ(picker->GetChosenId(), 2);
+    other->reject();
+    EXPECT_EQ(other->GetChosenId(), -1);
+}
+
+TEST(RecordPicker, DoubleClickClosesAfterThreeTicks)
+{
+    PickerProject p;
+    auto picker = p.Picker();
+    picker->SelectRow(2);
+    picker->List()->doubleClicked(picker->List()->model()->index(2, 0));
+    EXPECT_TRUE(picker->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    while (picker->isVisible() && clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_EQ(picker->result(), QDialog::Accepted);
+    EXPECT_EQ(picker->GetChosenId(), 3);
+}
+
+TEST(RecordPicker, SelectRecordLoadsTheChosenRecord)
+{
+    PickerProject p;
+    bool choose = true;
+    p.prompt.OnDialog<XSelBD>([&choose](XSelBD& picker) {
+        picker.show();
+        if (!choose) {
+            picker.reject();
+            return picker.result();
+        }
+        EXPECT_EQ(picker.windowTitle(), QStringLiteral("Wybierz towar"));
+        picker.SelectRow(0);
+        picker.accept();
+        return picker.result();
+    });
+    EXPECT_EQ(p.section.SelectRecord(DatabaseProject::kTable, QStringLiteral("Towary"), QStringLiteral("ORDER BY ilosc"),
+                                     QStringLiteral("Wybierz towar")),
+              3);
+    QString name;
+    p.section.GetFieldText(DatabaseProject::Addr(150), name);
+    EXPECT_EQ(name, QStringLiteral("Łącznik"));
+    choose = false;
+    EXPECT_EQ(p.section.SelectRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 0);
+}

@@ -1,0 +1,302 @@
+#include "SqliteCli.h"
+#include "platform/Dao.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+
+struct Store {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("baza.db"));
+    DaoDatabase db;
+};
+
+std::vector<DaoColumn> Goods()
+{
+    return {{QStringLiteral("nazwa"), Dao::Text, 20, 150},
+            {QStringLiteral("ilosc"), Dao::Long, 4, 151},
+            {QStringLiteral("cena"), Dao::Double, 8, 152},
+            {QStringLiteral("kiedy"), Dao::Date, 8, 153}};
+}
+
+QString Cli(const Store& s, const QString& sql) { return SqliteCli(s.path, sql); }
+
+std::vector<int64_t> Ids(DaoDatabase& db, const QString& table, const QString& tail)
+{
+    std::vector<int64_t> ids;
+    DaoDatabase::Query q(db, table, tail);
+    while (q.Next())
+        ids.push_back(q.Id());
+    return ids;
+}
+
+}   // namespace
+
+TEST(Dao, CreatedTableShowsItsTypesSizesAndIdColumnToTheCommandLineTool)
+{
+    if (!HasSqliteCli())
+        GTEST_SKIP() << "sqlite3 (Debian sqlite3) is not installed";
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("Towary"), Goods());
+    s.db.Close();
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT name || '|' || type || '|' || pk FROM pragma_table_info('Towary')")),
+              QStringLiteral("nazwa|TEXT(20)|0\nilosc|INTEGER(4)|0\ncena|DOUBLE(8)|0\nkiedy|DATETIME(8)|0\n"
+                             "XYZIDX8925INDEKSXYZ|INTEGER|1"));
+    EXPECT_EQ(Cli(s, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_TRUE(Cli(s, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Towary'")).contains(QStringLiteral("AUTOINCREMENT")));
+}
+
+TEST(Dao, OpenNeverCreatesAndCreateNeverOverwrites)
+{
+    Store s;
+    EXPECT_FALSE(s.db.Open(s.path));
+    EXPECT_FALSE(QFile::exists(s.path));
+    // Something that is not a database is neither opened nor replaced.
+    QFile other(s.path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("to nie jest baza danych, tylko zwykły plik tekstowy o długości ponad sto bajtów, "
+                "żeby nagłówek nie wyglądał na pusty plik bazy danych");
+    other.close();
+    EXPECT_FALSE(s.db.Open(s.path));
+    EXPECT_FALSE(s.db.Create(s.path));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(other.readAll().startsWith("to nie jest baza"));
+}
+
+TEST(Dao, RecordsAreAddedLoadedUpdatedAndDeletedByTheirIds)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("Towary"), Goods());
+    const std::vector<QString> names{QStringLiteral("nazwa"), QStringLiteral("ilosc"), QStringLiteral("cena"), QStringLiteral("kiedy")};
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15));
+    const int64_t a = s.db.AddRecord(QStringLiteral("Towary"), names,
+                                     {DaoValue::String(QStringLiteral("Śruba")), DaoValue::Int(7), DaoValue::Real(1234.567),
+                                      DaoValue::When(when)});
+    const int64_t b = s.db.AddRecord(QStringLiteral("Towary"), {QStringLiteral("nazwa")}, {DaoValue::String(QStringLiteral("Nit"))});
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+
+    std::vector<QString> got;
+    std::vector<DaoValue> values;
+    ASSERT_TRUE(s.db.LoadRecord(QStringLiteral("Towary"), a, got, values));
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[0].text, QStringLiteral("Śruba"));
+    EXPECT_EQ(values[1].integer, 7);
+    EXPECT_EQ(values[2].real, 1234.567);
+    EXPECT_EQ(values[3].vt, DaoValue::DateTime);
+    EXPECT_EQ(values[3].date, when);
+    EXPECT_EQ(got[4], Dao::kIdColumn);
+    EXPECT_EQ(values[4].integer, a);
+    ASSERT_TRUE(s.db.LoadRecord(QStringLiteral("Towary"), b, got, values));
+    EXPECT_TRUE(values[1].IsNull());
+
+    s.db.UpdateRecord(QStringLiteral("Towary"), b, {QStringLiteral("ilosc")}, {DaoValue::Int(-3)});
+    ASSERT_TRUE(s.db.LoadRecord(QStringLiteral("Towary"), b, got, values));
+    EXPECT_EQ(values[1].integer, -3);
+    s.db.DeleteRecord(QStringLiteral("Towary"), a);
+    EXPECT_FALSE(s.db.LoadRecord(QStringLiteral("Towary"), a, got, values));
+    EXPECT_THROW(s.db.DeleteRecord(QStringLiteral("Towary"), a), DaoError);
+    EXPECT_THROW(s.db.UpdateRecord(QStringLiteral("Towary"), a, {QStringLiteral("ilosc")}, {DaoValue::Int(1)}), DaoError);
+    // A deleted id is not given again.
+    EXPECT_EQ(s.db.AddRecord(QStringLiteral("Towary"), {}, {}), 3);
+
+    // A text longer than its column and a column the table lacks are refused, naming the column.
+    try {
+        s.db.AddRecord(QStringLiteral("Towary"), {QStringLiteral("nazwa")}, {DaoValue::String(QString(21, u'x'))});
+        ADD_FAILURE() << "a text too long was taken";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.Column(), QStringLiteral("nazwa"));
+    }
+    try {
+        s.db.AddRecord(QStringLiteral("Towary"), {QStringLiteral("brak")}, {DaoValue::Int(1)});
+        ADD_FAILURE() << "a missing column was taken";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.Column(), QStringLiteral("brak"));
+    }
+    EXPECT_EQ(s.db.RecordCount(QStringLiteral("Towary")), 2);
+}
+
+TEST(Dao, TableNamesAreQuotedAndMustExist)
+{
+    if (!HasSqliteCli())
+        GTEST_SKIP() << "sqlite3 (Debian sqlite3) is not installed";
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    // A name full of quotes and brackets is one table of exactly that name.
+    const QString odd = QStringLiteral("Tab\"ela] ; DROP TABLE x; --");
+    s.db.CreateTable(odd, {{QStringLiteral("a\"b"), Dao::Long, 4, 0}});
+    s.db.CreateTable(QStringLiteral("x"), {});
+    EXPECT_EQ(s.db.AddRecord(odd, {QStringLiteral("a\"b")}, {DaoValue::Int(5)}), 1);
+    EXPECT_EQ(Ids(s.db, odd, QString()), std::vector<int64_t>{1});
+    const std::vector<QString> tables = s.db.TableNames();
+    EXPECT_EQ(tables, (std::vector<QString>{odd, QStringLiteral("x")}));
+    s.db.Close();
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'x'")), QStringLiteral("1"));
+
+    ASSERT_TRUE(s.db.Open(s.path));
+    for (const QString& name : {QStringLiteral("nie ma"), QStringLiteral("x\" UNION SELECT sql FROM sqlite_master --"),
+                                QStringLiteral("sqlite_master"), QStringLiteral("XYZIDX8925POLAXYZ"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THROW(DaoDatabase::Query(s.db, name, QString()), DaoError);
+        EXPECT_THROW(s.db.DeleteTable(name), DaoError);
+    }
+}
+
+TEST(Dao, QueryTailsMayOnlyRead)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("Towary"), Goods());
+    for (int i = 1; i <= 5; ++i)
+        s.db.AddRecord(QStringLiteral("Towary"), {QStringLiteral("ilosc")}, {DaoValue::Int(i)});
+
+    // Conditions, orderings and reading sub-queries are what a tail is for.
+    EXPECT_EQ(Ids(s.db, QStringLiteral("Towary"), QStringLiteral("WHERE ilosc > 3")), (std::vector<int64_t>{4, 5}));
+    EXPECT_EQ(Ids(s.db, QStringLiteral("Towary"), QStringLiteral("ORDER BY ilosc DESC LIMIT 2;  ")), (std::vector<int64_t>{5, 4}));
+    EXPECT_EQ(Ids(s.db, QStringLiteral("Towary"), QStringLiteral("WHERE ilosc IN (SELECT ilosc FROM Towary WHERE ilosc < 2)")),
+              std::vector<int64_t>{1});
+
+    const QString refused[] = {
+        QStringLiteral("; DELETE FROM Towary"),
+        QStringLiteral("WHERE 1; DROP TABLE Towary"),
+        QStringLiteral("WHERE 1; ATTACH DATABASE '/tmp/obca.db' AS obca"),
+        QStringLiteral("WHERE 1; PRAGMA writable_schema = 1"),
+        QStringLiteral("WHERE load_extension('/tmp/x.so') IS NULL"),
+        QStringLiteral("WHERE ilosc = (SELECT 1) ; UPDATE Towary SET ilosc = 0"),
+        QStringLiteral("WHERE 1 -- komentarz\n; INSERT INTO Towary DEFAULT VALUES"),
+        QStringLiteral("WHERE nie_ma_kolumny = 1"),
+    };
+    for (const QString& tail : refused) {
+        SCOPED_TRACE(tail.toStdString());
+        EXPECT_THROW(DaoDatabase::Query(s.db, QStringLiteral("Towary"), tail), DaoError);
+    }
+    EXPECT_EQ(s.db.RecordCount(QStringLiteral("Towary")), 5);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/obca.db")));
+    // The authorizer is gone after a refused tail: writes of the program itself go on.
+    EXPECT_EQ(s.db.AddRecord(QStringLiteral("Towary"), {}, {}), 6);
+}
+
+TEST(Dao, RebuildKeepsDataThroughRenamesAndTypeChanges)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("Towary"), Goods());
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15));
+    s.db.AddRecord(QStringLiteral("Towary"),
+                   {QStringLiteral("nazwa"), QStringLiteral("ilosc"), QStringLiteral("cena"), QStringLiteral("kiedy")},
+                   {DaoValue::String(QStringLiteral("Kołnierz stalowy")), DaoValue::Int(12), DaoValue::Real(12.5),
+                    DaoValue::When(when)});
+    s.db.AddRecord(QStringLiteral("Towary"), {}, {});
+    s.db.DeleteRecord(QStringLiteral("Towary"), 2);
+
+    // "nazwa" shortened to 8 and renamed, "ilosc" becomes a double, "cena" a text, "kiedy" an
+    // integer of seconds; a new column appears; nothing is dropped.
+    std::vector<DaoColumn> changed{{QStringLiteral("opis"), Dao::Text, 8, 150},
+                                   {QStringLiteral("ilosc"), Dao::Double, 8, 151},
+                                   {QStringLiteral("cena"), Dao::Text, 10, 152},
+                                   {QStringLiteral("kiedy"), Dao::Long, 4, 153},
+                                   {QStringLiteral("nowe"), Dao::Long, 4, 154}};
+    s.db.SyncTable(QStringLiteral("Towary"), changed);
+    std::vector<QString> names;
+    std::vector<DaoValue> values;
+    ASSERT_TRUE(s.db.LoadRecord(QStringLiteral("Towary"), 1, names, values));
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("opis"), QStringLiteral("ilosc"), QStringLiteral("cena"),
+                                           QStringLiteral("kiedy"), QStringLiteral("nowe"), Dao::kIdColumn}));
+    EXPECT_EQ(values[0].text, QStringLiteral("Kołnierz"));
+    EXPECT_EQ(values[1].vt, DaoValue::R8);
+    EXPECT_EQ(values[1].real, 12.0);
+    EXPECT_EQ(values[2].text, QStringLiteral("12.5"));
+    EXPECT_EQ(values[3].integer, when.toSecsSinceEpoch());
+    EXPECT_TRUE(values[4].IsNull());
+    // The ids stay and a deleted one is still not given again.
+    EXPECT_EQ(s.db.AddRecord(QStringLiteral("Towary"), {}, {}), 3);
+
+    // Back to a date: the seconds are the same moment; a column no definition has goes.
+    s.db.SyncTable(QStringLiteral("Towary"), {{QStringLiteral("kiedy"), Dao::Date, 8, 153}});
+    ASSERT_TRUE(s.db.LoadRecord(QStringLiteral("Towary"), 1, names, values));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].date, when);
+
+    // A file in line is left as it is (the rebuild would give the table a new root page).
+    const std::vector<DaoColumn> before = s.db.Columns(QStringLiteral("Towary"));
+    s.db.SyncTable(QStringLiteral("Towary"), {{QStringLiteral("kiedy"), Dao::Date, 8, 153}});
+    EXPECT_EQ(s.db.Columns(QStringLiteral("Towary")).size(), before.size());
+}
+
+TEST(Dao, RecordSetKeepsItsKeysetAndCountsWhatMatches)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("n"), Dao::Long, 4, 0}});
+    for (int i = 0; i < 10; ++i)
+        s.db.AddRecord(QStringLiteral("T"), {QStringLiteral("n")}, {DaoValue::Int(i)});
+    DaoRecordset set(s.db, QStringLiteral("T"), QStringLiteral("WHERE n >= 7"));
+    EXPECT_EQ(set.RecordCount(), 3);
+    EXPECT_EQ(set.CurrentId(), 8);
+    set.Move(2);
+    EXPECT_EQ(set.CurrentId(), 10);
+    set.MoveNext();
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_THROW(set.CurrentId(), DaoError);
+    set.MoveFirst();
+    s.db.DeleteRecord(QStringLiteral("T"), 8);
+    std::vector<QString> names;
+    std::vector<DaoValue> values;
+    EXPECT_THROW(set.Current(names, values), DaoError);
+}
+
+TEST(Dao, TextsCompareInPolishOrderWithoutRegardToCase)
+{
+    const QStringList words{QStringLiteral("żaba"), QStringLiteral("Zebra"), QStringLiteral("łódź"), QStringLiteral("Lublin"),
+                            QStringLiteral("ćma"), QStringLiteral("cel"), QStringLiteral("Ąb"), QStringLiteral("az"),
+                            QStringLiteral("źródło"), QStringLiteral("10")};
+    QStringList sorted = words;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return Dao::PolishCompare(a, b) < 0; });
+    EXPECT_EQ(sorted, (QStringList{QStringLiteral("10"), QStringLiteral("az"), QStringLiteral("Ąb"), QStringLiteral("cel"),
+                                   QStringLiteral("ćma"), QStringLiteral("Lublin"), QStringLiteral("łódź"),
+                                   QStringLiteral("Zebra"), QStringLiteral("źródło"), QStringLiteral("żaba")}));
+    EXPECT_EQ(Dao::PolishCompare(QStringLiteral("ŁÓDŹ"), QStringLiteral("łódź")), 0);
+
+    // The file's text columns use it: ORDER BY and = in a tail.
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 20, 0}});
+    for (const QString& w : words)
+        s.db.AddRecord(QStringLiteral("T"), {QStringLiteral("s")}, {DaoValue::String(w)});
+    DaoDatabase::Query q(s.db, QStringLiteral("T"), QStringLiteral("ORDER BY s"));
+    QStringList read;
+    while (q.Next())
+        read << q.Value(q.ColumnIndex(QStringLiteral("s"))).text;
+    EXPECT_EQ(read, sorted);
+    EXPECT_EQ(Ids(s.db, QStringLiteral("T"), QStringLiteral("WHERE s = 'ŁÓDŹ'")), std::vector<int64_t>{3});
+    // The picker's sort column is a quoted name, sorted the same way.
+    DaoDatabase::Query byColumn(s.db, QStringLiteral("T"), QString(), 0, QStringLiteral("s"));
+    QStringList again;
+    while (byColumn.Next())
+        again << byColumn.Value(0).text;
+    EXPECT_EQ(again, sorted);
+    // A sort name with quotes in it stays one name: nothing after it runs.
+    {
+        DaoDatabase::Query odd(s.db, QStringLiteral("T"), QString(), 0, QStringLiteral("s\" DESC; DROP TABLE T; --"));
+        int rows = 0;
+        while (odd.Next())
+            ++rows;
+        EXPECT_EQ(rows, words.size());
+    }
+    EXPECT_TRUE(s.db.HasTable(QStringLiteral("T")));
+}
+
+TEST(Dao, PlainFileNames)
+{
+    struct Case {
+        const char* name;
+        bool plain;
+    } cases[] = {{"Magazyn", true}, {"baza 2.kopia", true}, {"", false}, {".", false}, {"..", false},
+                 {"../poza", false}, {"a/b", false}, {"a\\b", false}, {"/etc/passwd", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Dao::IsPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
+}
