@@ -164,4 +164,13 @@ QWidget* DocumentElementHost::MainWindow() const
 
 TpArchiw* DocumentElementHost::TrendArchives() { return &doc_.GetArchives(); }
 
-QDateTime DocumentElementHost::TrendNow() { return QDateTime::currentDateTime(); }
+// In run time the project clock, which the archive section writes by: a trend's live window and
+// the archive it browses then agree on the minute. In the editor the system's.
+QDateTime DocumentElementHost::TrendNow()
+{
+    if (doc_.IsRunTime())
+        return QDateTime::fromSecsSinceEpoch(doc_.GetTime());
+    return QDateTime::currentDateTime();
+}
+
+void DocumentElementHost::UpdateAllViews() { doc_.RefreshAll(); }

@@ -43,6 +43,7 @@ public:
 
     TpArchiw* TrendArchives() override;
     QDateTime TrendNow() override;
+    void UpdateAllViews() override;
 
 private:
     CVitrel2Doc& doc_;

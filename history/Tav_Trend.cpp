@@ -210,6 +210,10 @@ void Tav_Trend::Draw(Dc* dc, int hint)
             pen.DrawScale(*dc);
         }
     }
+    if (cursorX_ != 0 && previewActive_) {
+        DrawCursor(*dc, cursorX_, false);
+        cursorXDrawn_ = cursorX_;
+    }
 }
 
 void Tav_Trend::DrawFrame(Dc& dc, bool fillBackground)
@@ -332,6 +336,7 @@ void Tav_Trend::DrawFrame(Dc& dc, bool fillBackground)
 
     if (legendOn_)
         DrawLegend(dc);
+    PlaceButtons(dc);
 }
 
 void Tav_Trend::DrawGrid(Dc& dc, int timeDivisions)

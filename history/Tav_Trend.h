@@ -4,10 +4,13 @@
 #include "platform/LogFont.h"
 #include "screens/Tav_ObrElem.h"
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
+
+class BtmButton;
 
 // The trend element (screen element type 8): up to eight archived points plotted against time in
 // a rectangle of a screen, with a title, a time axis, a grid, a legend and each pen's range. Its
@@ -137,6 +140,69 @@ public:
     // The range of the own series line, where a pen's fixed range starts when its binding changes.
     int32_t GetSeriesTop() const { return seriesTop_; }
     int32_t GetSeriesBottom() const { return seriesBottom_; }
+
+    // ---- archive preview: the six buttons, the browsed window, the cursor; the editor's menu and
+    // the run-time double click (Tav_TrendPreview.cpp) ----
+    // The navigation buttons, in the order of their ids.
+    enum Button : int { BTN_OLDER, BTN_NEWER, BTN_OFF, BTN_ZOOM_OUT, BTN_ZOOM_IN, BTN_TIME, kButtons };
+
+    // A click of one of the six buttons: 1 when the id is one of them (the window moved, resized
+    // or left), else 0.
+    int OnControlCommand(int controlId) override;
+    // While browsing with the archive cursor on: a click on the plot places the cursor line.
+    void OnMouseUp(int keyFlags, int x, int y) override;
+    // Over one of the six button squares (with the preview on): its hint and enabled state.
+    bool IsHot(int x, int y) const override;
+    int GetHint(QString& text) const override;
+    // The editor's pop-up menu (TrendMenu).
+    void ContextMenu(int x, int y) override;
+    // Run time: the property sheet; after OK the screen is saved; the pens start again.
+    void OnDblClick(int x, int y) override;
+
+    // The buttons as children of the active view: made (or redrawn) with the preview on, on the
+    // display, when all six ids are there; deleted with the preview off.
+    void CreateButtons(Dc& dc);
+    // The enabled state of each button by the state of the preview (only with the preview on).
+    void EnableButtons();
+    void DeleteButtons();
+    // The cursor line at x over the plot, in the cursor colour or (erasing) the background.
+    void DrawCursor(Dc& dc, int x, bool erase);
+    // The seconds (and milliseconds) of the time dropped; an invalid time stays invalid.
+    static void TruncateToMinute(QDateTime& time);
+
+    // The square a button takes below the plot (right and bottom outside).
+    CRect ButtonSquare(int button) const;
+    int32_t GetButtonId(int button) const;
+    // The button's widget while it exists (null otherwise).
+    BtmButton* GetButton(int button) const;
+    // Its enabled state as EnableButtons last set it (older: always).
+    int IsButtonEnabled(int button) const;
+    int32_t GetCursorX() const { return cursorX_; }
+    int32_t GetCursorIndex() const { return cursorIndex_; }
+
+private:
+    // The widgets go with the element (deleted later: a click of one of them may be what ends it).
+    struct ButtonSet {
+        ButtonSet() = default;
+        ButtonSet(const ButtonSet&) {}   // a copy has none
+        ButtonSet& operator=(const ButtonSet&) = delete;
+        ~ButtonSet();
+        std::array<QPointer<BtmButton>, kButtons> at;
+    };
+    std::array<int32_t, kButtons> buttonIds_{-1, -1, -1, -1, -1, -1};
+    ButtonSet buttons_;
+    std::array<int32_t, kButtons> buttonEnabled_{1, 0, 0, 0, 0, 0};
+    mutable int32_t hintEnabled_ = 0;
+    mutable QString hintText_;
+    // Lives as long as the element: a dialog run from it may see it deleted.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+
+    // The frame's last step: ids, buttons and their state in run time; none in the editor.
+    void PlaceButtons(Dc& dc);
+    // Every pen cleared and every view refreshed completely.
+    void Restart();
+    int32_t SpanMinutes() const;
+    void ChooseWindowEnd();
 
 private:
     COLORREF lineColor_ = 0xFFFF00;

@@ -10,6 +10,9 @@ public:
     // Null when there is no archive section.
     virtual TpArchiw* TrendArchives() = 0;
     virtual QDateTime TrendNow() = 0;
+    // Every view of the project refreshed completely (hint 5): a trend that moved its window or
+    // changed its period draws anew. A host without views does nothing.
+    virtual void UpdateAllViews() {}
 
 protected:
     ~TrendServices() = default;

@@ -268,6 +268,10 @@ public:
     void MoveFocus(bool forward);
     // The arrow keys (virtual-key codes 37 to 40) as commands: to the focused control.
     void KeyToFocusedControl(int virtualKey);
+    // The run-time mouse-move work at (x, y) of the view: the status-bar hint of the element under
+    // the mouse and the hand cursor. Child buttons hand their moves here in view coordinates, so the
+    // hint shows over them too. Nothing in the editor.
+    void OnMouseMoveWork(int keyFlags, int x, int y, int reserved);
     // A child control's notifications (run time only, the click in both modes): it gained (1) or
     // lost (0) the focus, its text changed, its button was clicked (every element in drawing order
     // until one answers; 1 when one did).

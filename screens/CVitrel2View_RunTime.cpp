@@ -69,6 +69,15 @@ void CVitrel2View::RunTimeDoubleClick(QMouseEvent* event)
 void CVitrel2View::RunTimeMove(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    OnMouseMoveWork(KeyFlagsOf(*event), p.x(), p.y(), 0);
+}
+
+void CVitrel2View::OnMouseMoveWork(int keyFlags, int x, int y, int reserved)
+{
+    (void)keyFlags, (void)reserved;
+    if (!runTime_)
+        return;
+    const QPoint p(x, y);
     bool hot = false;
     bool clickable = false;
     QString hint;

@@ -184,9 +184,9 @@ TEST_F(FrameCommandsTest, EditorCommandsFollowTheirRules)
         // "&Narzędzia"
         { 32853, { T, T, T } }, { 32871, { T, T, T } }, { 32879, { T, T, T } }, { 32890, { T, T, T } },
         { 32901, { T, T, T } }, { 33415, { T, T, T } }, { 33421, { T, T, T } }, { 33466, { T, T, T } },
-        // "&Obiekty": the trend comes with the archives
+        // "&Obiekty"
         { 32811, { T, T, T } }, { 32821, { T, T, T } }, { 32822, { T, T, T } }, { 32823, { T, T, T } },
-        { 32832, { T, T, T } }, { 32824, { F, F, F } }, { 32825, { T, T, T } }, { 33479, { T, T, T } },
+        { 32832, { T, T, T } }, { 32824, { T, T, T } }, { 32825, { T, T, T } }, { 33479, { T, T, T } },
         { 33444, { T, T, T } },
         // "&Format"
         { 32816, { T, T, T } }, { 32817, { T, T, T } }, { 32834, { T, T, T } }, { 32818, { T, T, T } },

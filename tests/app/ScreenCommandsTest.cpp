@@ -12,6 +12,7 @@
 #include "common/UiDrive.h"
 #include "core/TagFind.h"
 #include "core/ui/XNazwaProf.h"
+#include "history/Tav_Trend.h"
 #include "platform/LogFont.h"
 #include "screens/CVitrel2View.h"
 #include "screens/InsertTool.h"
@@ -267,6 +268,12 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
 
     EXPECT_TRUE(frame->OnCommand(ID_INS_DISP));
     ASSERT_NE(Inserted<Tav_Disp>(), nullptr);
+
+    // "Tren&d": a trend of its defaults, without button ids until run time draws it.
+    EXPECT_TRUE(frame->OnCommand(ID_INS_TREND));
+    ASSERT_NE(Inserted<Tav_Trend>(), nullptr);
+    EXPECT_EQ(Inserted<Tav_Trend>()->GetTitle(), QStringLiteral("Trend"));
+    EXPECT_EQ(Inserted<Tav_Trend>()->GetButtonId(Tav_Trend::BTN_OLDER), -1);
 
     UiDrive::WhenModalUp([] {
         auto* text = qobject_cast<XNazwaProf*>(QApplication::activeModalWidget());

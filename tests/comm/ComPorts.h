@@ -19,3 +19,4 @@ inline constexpr int kComArchiveNowhere = 19;      // a channel whose port does 
 inline constexpr int kComScriptLive = 20;   // tests/app, the script functions
 inline constexpr int kComScriptDial = 21;   // tests/app, a script dialling a device (no port opens)
 inline constexpr int kComModemFrame = 22;   // tests/app, the modem commands of the main window
+inline constexpr int kComTrendLive = 23;   // tests/app, a live trend

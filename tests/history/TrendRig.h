@@ -61,6 +61,9 @@ struct TrendHost : TestElementHost, TrendServices {
     QDateTime now;
     TpArchiw* TrendArchives() override { return archives; }
     QDateTime TrendNow() override { return now; }
+    // How often a trend asked for every view to be refreshed.
+    int viewUpdates = 0;
+    void UpdateAllViews() override { ++viewUpdates; }
 };
 
 struct TrendWorld {
