@@ -39,13 +39,13 @@ int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
     return Dao::PolishCompare(left, right);
 }
 
-// What a query may do: read, and nothing else.
+// What a query may do: read, and nothing else. A recursive query is refused too: a tail can come
+// from a text point an operator typed, and one without an end would hold the window thread.
 int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
 {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
-    case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
         return arg2 && qstricmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;

@@ -169,6 +169,7 @@ TEST(Dao, QueryTailsMayOnlyRead)
         QStringLiteral("WHERE ilosc = (SELECT 1) ; UPDATE Towary SET ilosc = 0"),
         QStringLiteral("WHERE 1 -- komentarz\n; INSERT INTO Towary DEFAULT VALUES"),
         QStringLiteral("WHERE nie_ma_kolumny = 1"),
+        QStringLiteral("WHERE ilosc IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)"),
     };
     for (const QString& tail : refused) {
         SCOPED_TRACE(tail.toStdString());
