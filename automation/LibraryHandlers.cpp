@@ -10,6 +10,7 @@
 #include "core/ProjectValues.h"
 #include "platform/Cp1250.h"
 #include "platform/Prompt.h"
+#include "platform/WaitCursor.h"
 #include <QGuiApplication>
 #include <limits>
 #include <vector>
@@ -32,26 +33,6 @@ void StoreText(const ScriptCall& call, int output, const QString& text)
 {
     call.Out(output)->SetPointText(call.project, text);
 }
-
-// The wait cursor while a screen is read or the pages printed.
-class WaitCursor {
-public:
-    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (shown_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown_;
-};
 
 }   // namespace
 

@@ -9,6 +9,7 @@
 #include "core/Adres.h"
 #include "platform/Dao.h"
 #include "platform/UiServices.h"
+#include "platform/WaitCursor.h"
 #include <QApplication>
 #include <QFileInfo>
 
@@ -16,22 +17,6 @@ namespace ScriptDatabaseFunctions {
 namespace {
 
 constexpr int kGoOn = ScriptCall::kGoOn;
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qApp)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qApp)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool HasLists(const ScriptCall& call) { return call.InCount() > 0 && call.OutCount() > 0; }
 

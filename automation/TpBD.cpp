@@ -9,6 +9,7 @@
 #include "platform/Dao.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/WaitCursor.h"
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,23 +21,6 @@ namespace {
 const QString kFolderName = QStringLiteral("BAZA");
 const QString kFileName = QStringLiteral("bd.arc");
 constexpr qint64 kChunk = 32768;
-
-// The wait cursor while a database operation runs.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qApp)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qApp)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 int IdOf(int32_t address) { return address >= ADR_BAZA ? address - ADR_BAZA : -1; }
 

@@ -343,7 +343,13 @@ void TagTrend::DrawScale(Dc& dc)
     bottomText_ = text(low);
     topText_ = text(high);
 
-    LogFont font = owner_->GetFont();
+    DrawRangeTexts(dc, owner_->GetFont(), color_, plotRectCopy_, index_, topText_, bottomText_);
+}
+
+void TagTrend::DrawRangeTexts(Dc& dc, const LogFont& baseFont, COLORREF colour, const CRect& plot, int row,
+                              const QString& top, const QString& bottom)
+{
+    LogFont font = baseFont;
     if (dc.IsPrinting()) {
         const double scale = ElementHost::Current().GetPrintScale();
         font.SetHeight(TruncatedInt(font.Height() * scale));
@@ -351,13 +357,13 @@ void TagTrend::DrawScale(Dc& dc)
     }
     const LogFont previousFont = dc.SelectFont(font);
     const int previousMode = dc.SetBkMode(Dc::TRANSPARENT);
-    const COLORREF previousColour = dc.SetTextColor(color_);
-    const int cy = dc.GetTextExtent(QStringLiteral("0")).cy;
-    const int x = SaturatedInt(int64_t(plotRectCopy_.right) + 3);
+    const COLORREF previousColour = dc.SetTextColor(colour);
+    const int64_t cy = dc.GetTextExtent(QStringLiteral("0")).cy;
+    const int x = SaturatedInt(int64_t(plot.right) + 3);
     const unsigned previousAlign = dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_TOP);
-    dc.TextOut(x, SaturatedInt(int64_t(plotRectCopy_.top) + int64_t(index_) * cy), topText_);
+    dc.TextOut(x, SaturatedInt(int64_t(plot.top) + int64_t(row) * cy), top);
     dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_BOTTOM);
-    dc.TextOut(x, SaturatedInt(int64_t(plotRectCopy_.bottom) - int64_t(index_) * cy), bottomText_);
+    dc.TextOut(x, SaturatedInt(int64_t(plot.bottom) - int64_t(row) * cy), bottom);
     dc.SetTextAlign(previousAlign);
     dc.SetTextColor(previousColour);
     dc.SetBkMode(previousMode);

@@ -9,6 +9,7 @@
 
 class Archive;
 class Dc;
+class LogFont;
 class TpArchiw;
 class TrendOwner;
 
@@ -49,6 +50,10 @@ public:
     // range texts right of the plot.
     void DrawLine(Dc& dc, bool visible);
     void DrawScale(Dc& dc);
+    // A range's top and bottom texts right of the plot, on that row from its edges, in the
+    // font (scaled on paper) and colour given; also the trend's own series scale.
+    static void DrawRangeTexts(Dc& dc, const LogFont& font, COLORREF colour, const CRect& plot, int row,
+                               const QString& top, const QString& bottom);
 
     // The pen record; 1 when read or written, 0 when the stream failed (the pen keeps its fields).
     int Load(Archive& ar);

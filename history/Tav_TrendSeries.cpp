@@ -44,25 +44,7 @@ void Tav_Trend::SetDateTexts(const QString& start, const QString& end)
 
 void Tav_Trend::DrawSeriesScale(Dc& dc, int row)
 {
-    LogFont font = font_;
-    if (dc.IsPrinting()) {
-        const double scale = ElementHost::Current().GetPrintScale();
-        font.SetHeight(TruncatedInt(font.Height() * scale));
-        font.SetWidth(TruncatedInt(font.Width() * scale));
-    }
-    const LogFont previousFont = dc.SelectFont(font);
-    const int previousMode = dc.SetBkMode(Dc::TRANSPARENT);
-    const COLORREF previousColour = dc.SetTextColor(lineColor_);
-    const int64_t cy = dc.GetTextExtent(QStringLiteral("0")).cy;
-    const int x = SaturatedInt(int64_t(plotRect_.right) + 3);
-    const unsigned previousAlign = dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_TOP);
-    dc.TextOut(x, SaturatedInt(plotRect_.top + int64_t(row) * cy), seriesTopText_);
-    dc.SetTextAlign(Dc::TA_LEFT | Dc::TA_BOTTOM);
-    dc.TextOut(x, SaturatedInt(plotRect_.bottom - int64_t(row) * cy), seriesBottomText_);
-    dc.SetTextAlign(previousAlign);
-    dc.SetTextColor(previousColour);
-    dc.SetBkMode(previousMode);
-    dc.SelectFont(previousFont);
+    TagTrend::DrawRangeTexts(dc, font_, lineColor_, plotRect_, row, seriesTopText_, seriesBottomText_);
 }
 
 void Tav_Trend::DrawSeriesLine(Dc& dc, bool visible)
