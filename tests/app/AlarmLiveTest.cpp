@@ -1,5 +1,6 @@
 #include "QuietRoles.h"
 #include "RunTimeRig.h"
+#include "UiDrive.h"
 #include "comm/ComPorts.h"
 #include "comm/ModbusPeer.h"
 #include "core/FormatPkt.h"
@@ -17,19 +18,6 @@
 #include <thread>
 
 namespace {
-bool AlarmWaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 QStringList HistoryLines(const QString& path)
 {
     QFile f(path);
@@ -86,7 +74,7 @@ protected:
         alarms.AddAlarm(alarm);
 
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
-        ASSERT_TRUE(AlarmWaitFor([&] {
+        ASSERT_TRUE(UiDrive::WaitFor([&] {
             rig.doc.Cycle();
             return rig.doc.GetValue(level) == 500;
         }));
@@ -100,7 +88,7 @@ protected:
     void Slave(int value)
     {
         ASSERT_TRUE(peer->Set("hr", 100, value));
-        ASSERT_TRUE(AlarmWaitFor([&] {
+        ASSERT_TRUE(UiDrive::WaitFor([&] {
             rig.doc.Cycle();
             return rig.doc.GetValue(level) == value;
         }));

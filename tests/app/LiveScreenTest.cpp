@@ -1,5 +1,6 @@
 #include "app/PrintCommands.h"
 #include "RunTimeRig.h"
+#include "UiDrive.h"
 #include "app/DocumentElementHost.h"
 #include "app/TpDefault.h"
 #include "comm/ComPorts.h"
@@ -21,20 +22,6 @@
 #include <thread>
 
 namespace {
-
-// Polls until the condition holds; the limit only ends a test whose slave never answers.
-bool LiveWaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 QRegion LiveRegion(const CRect& r) { return QRegion(r.NormalizedRect().ToQRect()); }
 
@@ -110,7 +97,7 @@ protected:
         view->OnModeChanged(1);
         // The first values on the screen, then one more cycle so that every element has drawn
         // what it shows.
-        ASSERT_TRUE(LiveWaitFor([&] {
+        ASSERT_TRUE(UiDrive::WaitFor([&] {
             Cycle();
             return display->GetText() == QStringLiteral("4.37") && still->GetText() == QStringLiteral("20.1");
         })) << display->GetText().toStdString();
@@ -180,7 +167,7 @@ TEST_F(LiveScreen, APolledValueReachesTheScreenWithinTwoCyclesAndRepaintsOnlyIts
 
     ASSERT_TRUE(peer->Set("hr", 100, 815));
     // The polling thread has the new value: from here the cycle's copy takes it.
-    ASSERT_TRUE(LiveWaitFor([&] { return Buffered(0) == 815; }));
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return Buffered(0) == 815; }));
     EXPECT_LE(CyclesUntilShown(QStringLiteral("8.15")), 2);
     EXPECT_EQ(display->GetText(), QStringLiteral("8.15"));
     EXPECT_EQ(text->GetText(), QStringLiteral("8.15"));
@@ -210,7 +197,7 @@ TEST_F(LiveScreen, LostCommunicationShowsQuestionMarksInTheFormatOfThePoint)
 {
     peer.reset();   // the slave and its terminal pair end
     const BlokRec& b = *rig.doc.GetBlock(block);
-    ASSERT_TRUE(LiveWaitFor([&] {
+    ASSERT_TRUE(UiDrive::WaitFor([&] {
         Cycle();
         return b.errorCount.load() >= 10 && display->GetText() == QStringLiteral("?.??");
     })) << display->GetText().toStdString();

@@ -20,35 +20,6 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
-// Runs the cycle until the condition holds; the limit only ends a test whose slave never answers.
-bool OperatorWaitFor(const std::function<bool()>& condition, const std::function<void()>& tick)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        tick();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void OperatorClick(QWidget* target, const QPoint& at)
-{
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-}   // namespace
-
 // The operator at a live screen: a project polling holding registers 100 and 101 of a pymodbus
 // slave over a pseudo-terminal pair shows an action area that sets register 100 and an edit field
 // on register 101, in a real view shown offscreen. What the operator does there reaches the slave.
@@ -100,7 +71,7 @@ protected:
         view->show();
         view->activateWindow();
         UiDrive::Pump();
-        ASSERT_TRUE(OperatorWaitFor([&] { return rig.doc.GetValue(setpoint) == 3 && rig.doc.GetValue(entry) == 4; },
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(setpoint) == 3 && rig.doc.GetValue(entry) == 4; },
                                     [&] { Cycle(); }));
         Cycle();
     }
@@ -118,14 +89,14 @@ protected:
     }
     bool SlaveHolds(int reg, int value)
     {
-        return OperatorWaitFor([&] { return peer->Get("hr", reg) == value; }, [&] { Cycle(); });
+        return UiDrive::WaitFor([&] { return peer->Get("hr", reg) == value; }, [&] { Cycle(); });
     }
 };
 
 TEST_F(OperatorLive, AnActionAreaAndAnEditFieldWriteToTheSlave)
 {
     // "ustaw = 42": the value, one line in the journal, and the slave's register.
-    OperatorClick(view.get(), QPoint(50, 25));
+    UiDrive::Click(view.get(), QPoint(50, 25));
     EXPECT_EQ(rig.doc.GetValue(setpoint), 42);
     EXPECT_TRUE(SlaveHolds(100, 42)) << peer->Get("hr", 100);
     const QStringList journal = rig.Journal();
@@ -136,7 +107,7 @@ TEST_F(OperatorLive, AnActionAreaAndAnEditFieldWriteToTheSlave)
     ASSERT_NE(field->Control(), nullptr);
     QWidget* editor = field->Control()->Editor();
     ASSERT_NE(editor, nullptr);
-    OperatorClick(editor, QPoint(5, 5));
+    UiDrive::Click(editor, QPoint(5, 5));
     editor->setFocus();
     UiDrive::Pump();
     ASSERT_TRUE(field->HasFocus());
@@ -181,7 +152,7 @@ TEST_F(OperatorLive, AScriptRunFromAnActionAreaReachesTheSlave)
     Cycle();
     UiDrive::Pump();
 
-    OperatorClick(view.get(), QPoint(200, 25));
+    UiDrive::Click(view.get(), QPoint(200, 25));
     EXPECT_EQ(rig.doc.GetValue(setpoint), 8);
     EXPECT_TRUE(SlaveHolds(100, 8)) << peer->Get("hr", 100);
 }

@@ -23,16 +23,6 @@
 
 namespace {
 
-void DatabaseLiveClick(QWidget* target, const QPoint& at)
-{
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 TagFunArg* DbArg(int kind, int32_t value, const QString& text = QString())
 {
     auto* a = new TagFunArg;
@@ -200,12 +190,12 @@ protected:
 TEST_F(ScriptDatabaseLive, ActionsRecordAndPickRecords)
 {
     ASSERT_EQ(rig.doc.SetValue(level, 420), 1);
-    DatabaseLiveClick(view.get(), QPoint(50, 25));
+    UiDrive::Click(view.get(), QPoint(50, 25));
     EXPECT_EQ(rig.doc.GetValue(added), 1);
     EXPECT_EQ(rig.doc.GetValue(count), 1);
     EXPECT_EQ(rig.doc.GetValue(read), 420);
     ASSERT_EQ(rig.doc.SetValue(level, 515), 1);
-    DatabaseLiveClick(view.get(), QPoint(50, 25));
+    UiDrive::Click(view.get(), QPoint(50, 25));
     EXPECT_EQ(rig.doc.GetValue(added), 2);
     EXPECT_EQ(rig.doc.GetValue(count), 2);
     EXPECT_FALSE(rig.doc.GetDatabases().FindDatabase(0)->IsOpen());
@@ -232,7 +222,7 @@ TEST_F(ScriptDatabaseLive, ActionsRecordAndPickRecords)
         picker.accept();
         return picker.result();
     });
-    DatabaseLiveClick(view.get(), QPoint(50, 65));
+    UiDrive::Click(view.get(), QPoint(50, 65));
     EXPECT_TRUE(asked);
     EXPECT_EQ(rig.doc.GetValue(picked), 1);
     EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + slot), QStringLiteral("zbiornik Ł1"));

@@ -34,31 +34,6 @@
 
 namespace {
 
-bool ScriptLiveWaitFor(const std::function<bool()>& condition, const std::function<void()>& tick,
-                       std::chrono::milliseconds limit = std::chrono::seconds(30))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        tick();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void ScriptLiveClick(QWidget* target, const QPoint& at)
-{
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 TagFunArg* LiveArg(int kind, int32_t value, const QString& text = QString())
 {
     auto* a = new TagFunArg;
@@ -181,7 +156,7 @@ protected:
         frame->resize(400, 300);
         frame->show();
         UiDrive::Pump();
-        ASSERT_TRUE(ScriptLiveWaitFor([&] { return rig.doc.GetValue(level) == 437; }, [&] { Cycle(); }));
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(level) == 437; }, [&] { Cycle(); }));
     }
     void TearDown() override
     {
@@ -244,7 +219,7 @@ protected:
 // a second click's script resumes it.
 TEST_F(ScriptLibraryLive, AnActionRunsEveryCategoryAndSuspendsPolling)
 {
-    ScriptLiveClick(view, QPoint(50, 25));
+    UiDrive::Click(view, QPoint(50, 25));
     const Adres w = first;
     EXPECT_EQ(rig.doc.GetValue(w), QDateTime(QDate(2009, 3, 2), QTime(0, 0)).toSecsSinceEpoch());
     for (int i = 0; i < 6; ++i)
@@ -265,11 +240,11 @@ TEST_F(ScriptLibraryLive, AnActionRunsEveryCategoryAndSuspendsPolling)
     }
     const int32_t good = rig.doc.GetOkCnt(ADR_BLOK + block);
     ASSERT_TRUE(peer->Set("hr", 100, 815));
-    EXPECT_FALSE(ScriptLiveWaitFor([&] { return Buffered() == 815; }, [&] { Cycle(); }, std::chrono::milliseconds(1500)));
+    EXPECT_FALSE(UiDrive::WaitFor([&] { return Buffered() == 815; }, [&] { Cycle(); }, std::chrono::milliseconds(1500)));
     EXPECT_EQ(rig.doc.GetOkCnt(ADR_BLOK + block), good);
 
-    ScriptLiveClick(view, QPoint(50, 65));
+    UiDrive::Click(view, QPoint(50, 65));
     EXPECT_EQ(rig.doc.GetValue(w + 11), 1);
-    EXPECT_TRUE(ScriptLiveWaitFor([&] { return Buffered() == 815; }, [&] { Cycle(); }));
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return Buffered() == 815; }, [&] { Cycle(); }));
     EXPECT_GT(rig.doc.GetOkCnt(ADR_BLOK + block), good);
 }

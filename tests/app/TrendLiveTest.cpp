@@ -1,5 +1,6 @@
 #include "RunTimeRig.h"
 #include "TzScope.h"
+#include "UiDrive.h"
 #include "app/DocumentElementHost.h"
 #include "app/PrintCommands.h"
 #include "comm/ComPorts.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr int kTrendPens = 8;
 constexpr std::array<COLORREF, kTrendPens> kPenColours = {0x0000FF, 0x00FF00, 0xFF00FF, 0x00FFFF,
                                                           0xFFFFFF, 0x0080FF, 0x80FF80, 0xFF8080};
-
-bool TrendWaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 }   // namespace
 
@@ -110,7 +98,7 @@ protected:
 
     bool WaitForRegisters(const std::function<int(int)>& value)
     {
-        return TrendWaitFor([&] {
+        return UiDrive::WaitFor([&] {
             BlokRec& b = *rig.doc.GetBlock(block);
             bool all = false;
             if (b.lock.Lock(1000)) {

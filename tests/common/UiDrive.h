@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 // Mouse and key input for the offscreen tests that drive real dialogs.
 namespace UiDrive {
@@ -23,6 +25,35 @@ inline void DoubleClickAt(QAbstractItemView* view, const QRect& itemRect)
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// A left click (press and release) at a point of a widget.
+inline void Click(QWidget* target, const QPoint& at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Runs the events (and the step, when given: a tick of the run time) until the condition holds;
+// the limit only ends a test whose peer never answers.
+inline bool WaitFor(const std::function<bool()>& condition, const std::function<void()>& step = {},
+                    std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (step)
+            step();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
