@@ -148,7 +148,9 @@ bool Archive::ReadLine(QString& text)
             throw TooLong(device_, maxLine_);
         line.append(c);
     }
-    if (line.endsWith('\r'))
+    // The writer leaves out every CR that would end a text: so does the reader, or a text read
+    // with two of them would save as another one (and two names that differ so become one).
+    while (line.endsWith('\r'))
         line.chop(1);
     if (line.size() > maxLine_)
         throw TooLong(device_, maxLine_);

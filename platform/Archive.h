@@ -51,8 +51,9 @@ public:
     void SetMaxLineBytes(qsizetype limit) { maxLine_ = limit > 0 && limit < kMaxLineBytes ? limit : kMaxLineBytes; }
     qsizetype MaxLineBytes() const { return maxLine_; }
 
-    // One text line without its LF (a CR before the LF is dropped). Returns false at end of file
-    // when nothing was read; a line that the data ends before its LF throws FileError(EndOfFile).
+    // One text line without its LF (the CRs before the LF are dropped, as the writer drops them).
+    // Returns false at end of file when nothing was read; a line that the data ends before its LF
+    // throws FileError(EndOfFile).
     // A line longer than the limit (kMaxLineBytes unless set lower) throws FileError(BadFormat) as
     // soon as it is passed.
     bool ReadLine(QString& text);

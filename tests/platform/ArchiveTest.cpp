@@ -91,7 +91,8 @@ TEST(Archive, TextLinesInCodePage1250WithCrDroppedBeforeLf)
         {"a\nlast\r", {"a"}, true},
         {"cut", {}, true},
         {"\n\n", {"", ""}, false},
-        {"x\ry\r\n", {"x\ry"}, false},   // only a CR right before the LF is dropped
+        {"x\ry\r\n", {"x\ry"}, false},   // only the CRs right before the LF are dropped
+        {"z\r\r\r\n\r\r\n", {"z", ""}, false},
         {"", {}, false},
     };
     for (auto& c : cases) {
