@@ -339,12 +339,12 @@ int TagBD::Edit()
     dialog.SetNextId(section_ ? section_->GetNextTableId() : TpBD::kFirstTableId);
     dialog.SetOffset(10);
     // Table ids stop below the first field id, so that no id names two items.
-    dialog.SetCheck([&dialog](const Tav_Element&, const Tav_Element* replaced) {
+    dialog.SetCheck([this, &dialog](const Tav_Element& item, const Tav_Element* replaced) {
         if (!replaced && dialog.GetNextId() >= TpBD::kFirstFieldId)
             return QStringLiteral("Nie można dodać tabelki: wyczerpano numery tabelek (%1 - %2).")
                 .arg(TpBD::kFirstTableId)
                 .arg(TpBD::kFirstFieldId - 1);
-        return QString();
+        return TpBD::CheckItemName(GetTables(), static_cast<const TagBDTbl&>(item), replaced, QStringLiteral("Tabelka"));
     });
     if (dialog.exec() != QDialog::Accepted)
         return 0;

@@ -263,6 +263,10 @@ int TagBDTbl::Edit()
     dialog.SetFirstId(TpBD::kFirstFieldId);
     dialog.SetNextId(section_ ? section_->GetNextFieldId() : TpBD::kFirstFieldId);
     dialog.SetOffset(20);
+    // A column needs a name of its own.
+    dialog.SetCheck([this](const Tav_Element& item, const Tav_Element* replaced) {
+        return TpBD::CheckItemName(GetFields(), static_cast<const TagBDPole&>(item), replaced, QStringLiteral("Pole"));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     if (section_)

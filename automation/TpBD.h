@@ -99,6 +99,21 @@ public:
 
     // The check of a database edited in the list: a free plain name and, for a new one, a free id.
     QString CheckDatabase(const TagBD& database, const TagBD* replaced) const;
+    // A table's or field's name as its list takes it: not empty, and not the name of another
+    // item of the list (the file's names do not tell case apart); the refusal's text, or empty.
+    // noun: "Tabelka" or "Pole".
+    template <class Item>
+    static QString CheckItemName(ElementList* list, const Item& item, const Tav_Element* replaced, const QString& noun)
+    {
+        if (item.GetName().trimmed().isEmpty())
+            return QStringLiteral("Nazwa nie może być pusta.");
+        if (list)
+            for (Tav_Element* e : *list)
+                if (e != replaced && e != &item
+                    && static_cast<const Item*>(e)->GetName().compare(item.GetName(), Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("%1 o nazwie %2 już istnieje.").arg(noun, item.GetName());
+        return QString();
+    }
 
 private:
     struct Hit {

@@ -257,6 +257,36 @@ TEST(DatabasesSection, EditorRefusesTakenNamesPathsAndTooManyDatabases)
     EXPECT_TRUE(p.section.CheckDatabase(*goods, goods).isEmpty());
 }
 
+// A column or table without a name, or with the name of another in its list, would make the file
+// unusable: the lists refuse them.
+TEST(DatabasesSection, EditorRefusesEmptyAndRepeatedTableAndFieldNames)
+{
+    DatabaseProject p;
+    TagBD* goods = p.AddGoods();
+    ElementList* fields = p.Table()->GetFields();
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {{"", true}, {"   ", true}, {"nazwa", true}, {"NAZWA", true}, {"opis", false}};
+    for (const auto& c : cases) {
+        TagBDPole field;
+        field.SetName(QString::fromUtf8(c.name));
+        EXPECT_EQ(!TpBD::CheckItemName(fields, field, nullptr, QStringLiteral("Pole")).isEmpty(), c.refused) << c.name;
+        TagBDTbl table;
+        table.SetName(QString::fromUtf8(c.name).replace(QStringLiteral("nazwa"), QStringLiteral("towary"),
+                                                        Qt::CaseInsensitive));
+        EXPECT_EQ(!TpBD::CheckItemName(goods->GetTables(), table, nullptr, QStringLiteral("Tabelka")).isEmpty(),
+                  c.refused)
+            << c.name;
+    }
+    // A field changed keeps its own name; renamed to another field's name it is refused.
+    TagBDPole scratch;
+    scratch.SetName(QStringLiteral("nazwa"));
+    EXPECT_TRUE(TpBD::CheckItemName(fields, scratch, p.Pole(150), QStringLiteral("Pole")).isEmpty());
+    EXPECT_EQ(TpBD::CheckItemName(fields, scratch, p.Pole(151), QStringLiteral("Pole")),
+              QStringLiteral("Pole o nazwie nazwa już istnieje."));
+}
+
 TEST(DatabaseBackup, CopyIsExactAndRestoreNeedsOne)
 {
     DatabaseProject p;
