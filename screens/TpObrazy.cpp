@@ -526,7 +526,8 @@ int TpObrazy::CountScriptRefs(int script)
 {
     int count = ScriptRefs::Count(current_.Elements(), script);
     for (int n = 0; n < index_.Count(); ++n) {
-        if (n == current_.GetFileNumber())
+        // A screen never saved has no file, and so nothing that names a script.
+        if (n == current_.GetFileNumber() || !QFileInfo::exists(index_.ScreenPath(n)))
             continue;
         TagTmpObr page;
         if (!ReadWhole(n, page)) {
@@ -586,6 +587,8 @@ bool TpObrazy::PrepareScriptRenumbering()
     for (int n = 0; n < index_.Count(); ++n) {
         RenumberedFile entry;
         entry.path = index_.ScreenPath(n);
+        if (!QFileInfo::exists(entry.path))
+            continue;
         QFile file(entry.path);
         bool changed = false;
         const bool read = file.open(QIODevice::ReadOnly);

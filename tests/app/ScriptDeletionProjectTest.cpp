@@ -311,3 +311,28 @@ TEST(ScriptDeletionProject, AnUnreadableScreenKeepsTheScriptAndTheFiles)
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("Projekt nie został zapisany")));
     EXPECT_TRUE(doc.GetScreens().HasScriptRenumbering());
 }
+
+// A screen of the list that has no file yet names no script: it neither stops the deletion nor the
+// save, and the other screen's file follows.
+TEST(ScriptDeletionProject, AScreenWithoutAFileIsPassedOver)
+{
+    ProjectOnDisk project;
+    CVitrel2Doc doc;
+    StartDoc(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project.path), 1);
+    ASSERT_EQ(doc.GetScreens().GetScreenCount(), 2);
+    ASSERT_TRUE(QFile::remove(project.ScreenPath(1)));
+    TestUi ui;
+    QStringList messages;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        messages << r.text;
+        return int(Prompt::AnswerOk);
+    });
+    EXPECT_EQ(DeleteThroughTheList(doc, 1),
+              QStringLiteral("Wskazany program będzie wykasowany (odwołań do niego: 4). Kasować"));
+    ASSERT_EQ(doc.GetScripts().GetScriptCount(), 3);
+    EXPECT_EQ(doc.SaveProject(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(project.RefsInScreen(0), (Refs{-1, 2, 2, -1}));
+    EXPECT_FALSE(QFile::exists(project.ScreenPath(1)));
+}
