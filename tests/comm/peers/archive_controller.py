@@ -24,24 +24,16 @@ Commands on standard input, one per line, each answered with one line:
 End of input (the test process ended, however) stops the controller and socat.
 """
 import asyncio
-import ctypes
 import json
-import logging
-import os
-import signal
-import subprocess
 import sys
 import threading
-import time
 
-from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
-from pymodbus.exceptions import NoSuchSlaveException
+from pymodbus.datastore import ModbusSequentialDataBlock, ModbusSlaveContext
 from pymodbus.server.async_io import ModbusSerialServer
 from pymodbus.transaction import ModbusRtuFramer
 
-logging.disable(logging.CRITICAL)
-
-TABLES = {"co": 1, "di": 2, "hr": 3, "ir": 4}
+# The pseudo-terminal pair, the mutable context and the tables are the plain slave's.
+from modbus_rtu_slave import TABLES, SwitchableContext, start_socat
 INDEX, DATE, TIME, MINUTE, VALUES = 10, 11, 12, 13, 20
 ACCESS_REQUEST, ACCESS_STATE = 0, 1
 
@@ -87,39 +79,6 @@ class Controller(ModbusSlaveContext):
                 super().setValues(3, INDEX, [len(self.records)])
             if fc_as_hex == 5 and address == ACCESS_REQUEST and values[0] and self.grant:
                 super().setValues(1, ACCESS_STATE, [1])
-
-
-class SwitchableContext(ModbusServerContext):
-    """A server context that can play dead."""
-
-    muted = False
-
-    def __getitem__(self, unit):
-        if self.muted:
-            raise NoSuchSlaveException(f"unit {unit} muted")
-        return super().__getitem__(unit)
-
-
-def die_with_parent():
-    """In the socat child: end when this script ends, however it ends."""
-    ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
-
-
-def start_socat(folder):
-    master = os.path.join(folder, "master")
-    slave = os.path.join(folder, "slave")
-    proc = subprocess.Popen(
-        ["socat", f"pty,raw,echo=0,link={slave}", f"pty,raw,echo=0,link={master}"],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        preexec_fn=die_with_parent)
-    for _ in range(500):
-        if os.path.exists(master) and os.path.exists(slave):
-            return proc, slave
-        if proc.poll() is not None:
-            break
-        time.sleep(0.01)
-    proc.kill()
-    sys.exit("socat did not make the links")
 
 
 def answer(words, context, controller):
