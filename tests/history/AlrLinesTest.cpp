@@ -1,11 +1,11 @@
 #include "AlarmRig.h"
+#include "PdfPages.h"
 #include "history/AlrLines.h"
 #include "history/AlrListEditor.h"
 #include "history/AlrPrintout.h"
 #include "platform/Dc.h"
 #include <QDir>
 #include <QImage>
-#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,26 +140,7 @@ TEST(AlrPrintout, PrintsToPdf)
         header = QStringLiteral("Historia alarmów");
         out = lines;
     });
-    const QString path = dir.filePath(QStringLiteral("alarmy.pdf"));
-    {
-        QPdfWriter pdf(path);
-        pdf.setResolution(300);
-        PrintInfo info;
-        printout.BeginPrinting(pdf, info);
-        Dc dc(&pdf, true);
-        for (int p = 1;; ++p) {
-            info.curPage = p;
-            printout.PreparePrintPage(pdf, info);
-            if (!info.continuePrinting)
-                break;
-            if (p > 1)
-                pdf.newPage();
-            printout.PrintPage(dc);
-        }
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count("/Type /Page\n"), 3);
+    EXPECT_EQ(PrintToPdfPages(printout, dir.filePath(QStringLiteral("alarmy.pdf"))), 3);
 }
 
 TEST(AlrListEditor, FilterNewChangeDeleteCopyCutPaste)

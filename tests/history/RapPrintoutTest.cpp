@@ -1,8 +1,7 @@
+#include "PdfPages.h"
 #include "history/RapPrintout.h"
 #include "platform/Dc.h"
-#include <QFile>
 #include <QImage>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,26 +19,7 @@ QStringList NumberedLines(int count)
 int PrintedPdfPages(const QStringList& lines, const QString& path)
 {
     RapPrintout printout([&] { return lines; });
-    {
-        QPdfWriter pdf(path);
-        pdf.setResolution(300);
-        PrintInfo info;
-        printout.BeginPrinting(pdf, info);
-        Dc dc(&pdf, true);
-        for (int p = 1;; ++p) {
-            info.curPage = p;
-            printout.PreparePrintPage(pdf, info);
-            if (!info.continuePrinting)
-                break;
-            if (p > 1)
-                pdf.newPage();
-            printout.PrintPage(dc);
-        }
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return int(f.readAll().count("/Type /Page\n"));
+    return PrintToPdfPages(printout, path);
 }
 
 }   // namespace
