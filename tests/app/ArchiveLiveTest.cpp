@@ -103,16 +103,8 @@ TEST(ArchiveLive, FolderFaultIsToldToTheFrameOncePerRun)
     ASSERT_EQ(archives.AddRecord(record), 1);
     ScriptedPrompt prompts;
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
-    QStringList told;
     // Three minutes of ticks, a minute value written (and failing) at each new minute.
-    for (int second = 0; second < 190; ++second) {
-        for (int tick = 0; tick < 10; ++tick) {
-            rig.doc.Cycle();
-            for (const TickMessage& message : rig.doc.TakeTickMessages())
-                told << message.text;
-        }
-        ms += 1000;
-    }
+    const QStringList told = rig.RunSeconds(190, ms);
     EXPECT_TRUE(prompts.Texts().isEmpty());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << told[0].toStdString();

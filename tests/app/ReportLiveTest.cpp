@@ -127,15 +127,7 @@ TEST(ReportLive, FolderFaultIsToldToTheFrameAfterTheTick)
     }
     ScriptedPrompt prompts;
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
-    QStringList told;
-    for (int second = 0; second < 190; ++second) {
-        for (int tick = 0; tick < 10; ++tick) {
-            rig.doc.Cycle();
-            for (const TickMessage& message : rig.doc.TakeTickMessages())
-                told << message.text;
-        }
-        ms += 1000;
-    }
+    const QStringList told = rig.RunSeconds(190, ms);
     rig.doc.StopRunTime();
     EXPECT_TRUE(prompts.Texts().isEmpty());
     ASSERT_EQ(told.size(), 1);

@@ -118,6 +118,22 @@ struct RunTimeRig {
         }
     }
 
+    // Runs that many seconds of 100 ms ticks, the test's clock (in ms) moved a second after each
+    // ten; the texts of the messages the ticks left for the frame.
+    QStringList RunSeconds(int seconds, int64_t& clockMs)
+    {
+        QStringList told;
+        for (int second = 0; second < seconds; ++second) {
+            for (int tick = 0; tick < 10; ++tick) {
+                doc.Cycle();
+                for (const TickMessage& message : doc.TakeTickMessages())
+                    told << message.text;
+            }
+            clockMs += 1000;
+        }
+        return told;
+    }
+
     // Waits (events turning) until the block's first value is the one given, as a polling thread
     // put it there; false after 30 s.
     bool WaitForBuffer(int block, int32_t value)
