@@ -679,11 +679,8 @@ void CMainFrame::OnTimer(unsigned id)
             showMaximized();
         return;
     }
-    // The cycle opens no window; should anything in it ever run an event loop, its ticks must
-    // not start another cycle.
-    if (inCycle_)
-        return;
-    inCycle_ = true;
+    // A tick comes while a script of an earlier one waits in its message box: the cycle runs
+    // inside it and leaves out by itself what is still under way below.
     QString fatal;
     bool failed = false;
     try {
@@ -704,7 +701,6 @@ void CMainFrame::OnTimer(unsigned id)
     } catch (...) {
         failed = true;
     }
-    inCycle_ = false;
     if (failed) {
         StopCycleTimer();
         Prompt::Show(kFatal);

@@ -150,7 +150,6 @@ private:
     unsigned timerId_ = 0;
     int qtTimerId_ = 0;
     int32_t pauseTicks_ = 0;
-    bool inCycle_ = false;
     bool destroyed_ = false;
     bool closingWithoutAsking_ = false;
     int menuMode_ = -1;

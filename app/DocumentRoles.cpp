@@ -69,6 +69,7 @@ void DocumentRoles::OpenScreen(int n)
 int DocumentRoles::ScreenCount() const { return doc_.GetScreens().GetScreenCount(); }
 QString DocumentRoles::ScreenName(int n) const { return doc_.GetScreens().GetScreenName(n); }
 void DocumentRoles::RefreshAll() { doc_.RefreshAll(); }
+void DocumentRoles::SetRefreshCountdown(int ticks) { doc_.SetRefreshCountdown(ticks); }
 
 int DocumentRoles::GetFocusedControl() const
 {

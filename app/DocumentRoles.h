@@ -37,6 +37,7 @@ public:
     int ScreenCount() const override;
     QString ScreenName(int n) const override;
     void RefreshAll() override;
+    void SetRefreshCountdown(int ticks) override;
     int GetFocusedControl() const override;
     void FocusControl(int n) override;
     bool HasActiveView() const override;

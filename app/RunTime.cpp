@@ -54,6 +54,32 @@ QDialog* OpenNoCommunicationWindow(MTime& clock, int delaySeconds, std::function
     return Open(window, std::move(done));
 }
 
+// Counts the scopes running, however they are left.
+class Depth {
+public:
+    explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+    ~Depth() { --depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+
+private:
+    int& depth_;
+};
+
+// Runs the step unless it is under way already (a tick inside a window that it opened).
+template <typename Step>
+void Once(bool& busy, Step&& step)
+{
+    if (busy)
+        return;
+    busy = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{busy};
+    step();
+}
+
 // Set while a scope runs; cleared however the scope is left.
 class Flag {
 public:
@@ -302,6 +328,13 @@ void RunTime::CopyValues()
         Report(report.message);
         if (report.lostChannel < 0)
             return;
+        // A tick inside a window that an earlier tick's step opened neither stops run time nor
+        // restarts it under that step: the copy goes past the lost link, and the first tick after
+        // the window finds it again.
+        if (cycleDepth_ > 1) {
+            report = links_.polling.CopyValues(report.resumeAt);
+            continue;
+        }
         if (lossRestart_)
             lossRestart_(report.lostChannel);
         else
@@ -315,12 +348,17 @@ void RunTime::CopyValues()
 
 void RunTime::Cycle()
 {
-    if (inCycle_)
-        return;
-    Flag inCycle(inCycle_);
-    // The steps of a restart after a lost link are all that the ticks do meanwhile.
+    // A tick may come while an earlier one waits in a window that one of its steps opened (a
+    // script's message box, its record picker): it runs all the same, for everything else must go
+    // on, but leaves out each step that is still under way below it. The scripts' tick is the
+    // exception: every other script runs, and the waiting one refuses by its running flag.
+    const bool nested = cycleDepth_ > 0;
+    Depth depth(cycleDepth_);
+    // The steps of a restart after a lost link are all that the ticks do meanwhile; they stop
+    // the sections, so never under a waiting step.
     if (loss_ != Loss::None) {
-        AdvanceLoss();
+        if (!nested)
+            AdvanceLoss();
         return;
     }
     if (!on_)
@@ -328,30 +366,40 @@ void RunTime::Cycle()
     const RunTime::Sections& s = links_.sections;
 
     links_.clock.Refresh();
-    s.net.Cycle(&links_.project);
+    Once(busy_.net, [&] { s.net.Cycle(&links_.project); });
     if (++tick_ >= 10)
         tick_ = 0;
-    CopyValues();
+    // The ticks inside a step's window move the counter on: this tick's own is kept.
+    const int tick = tick_;
+    Once(busy_.copy, [&] { CopyValues(); });
     if (!on_ || loss_ != Loss::None)
         return;
     s.scripts.Tick();
+    if (!on_ || loss_ != Loss::None)
+        return;
 
     if (drawingToScreen_) {
-        int hint = 2;
-        if (refreshCountdown_ > 0 && --refreshCountdown_ == 0)
-            hint = 5;
-        if (links_.refreshViews)
-            links_.refreshViews(hint);
+        Once(busy_.views, [&] {
+            int hint = 2;
+            if (refreshCountdown_ > 0 && --refreshCountdown_ == 0)
+                hint = 5;
+            if (links_.refreshViews)
+                links_.refreshViews(hint);
+        });
     }
 
-    if (tick_ == 0) {
-        s.archives.Tick(links_.clock.GetTime());
-        // A folder that cannot be made is told after the tick, not inside it.
-        for (const QString& text : s.archives.TakeMessages())
-            Report(text);
-        s.reports.Tick();
-        for (const QString& text : s.reports.TakeMessages())
-            Report(text);
-        s.alarms.Tick();
+    if (tick == 0) {
+        Once(busy_.archives, [&] {
+            s.archives.Tick(links_.clock.GetTime());
+            // A folder that cannot be made is told after the tick, not inside it.
+            for (const QString& text : s.archives.TakeMessages())
+                Report(text);
+        });
+        Once(busy_.reports, [&] {
+            s.reports.Tick();
+            for (const QString& text : s.reports.TakeMessages())
+                Report(text);
+        });
+        Once(busy_.alarms, [&] { s.alarms.Tick(); });
     }
 }

@@ -22,7 +22,9 @@ class TpRaporty;
 // A tick never opens a modal window, a message box or an event loop of its own, and never sleeps:
 // what it has to tell goes to the messages that the frame shows after it, and the restart after a
 // lost link is a state machine whose steps the ticks take (stop begun with the closing window
-// shown; stop finished and the countdown shown; run time started again).
+// shown; stop finished and the countdown shown; run time started again). What the sections run in
+// it may (a script's message box): the ticks go on inside that window, each step that is under way
+// below them left out, the scripts' tick excepted (the waiting script refuses to run again).
 class RunTime {
 public:
     // The sections run time calls by name.
@@ -57,8 +59,9 @@ public:
     // joined. The journal line and the retained values only when run time was on. A restart after
     // a lost link that is under way ends here. Not from a tick.
     void Stop();
-    // One 100 ms tick; nothing outside run time, and nothing while a tick is still running. While a
-    // restart after a lost link is under way, its next step is all a tick does.
+    // One 100 ms tick; nothing outside run time. A tick inside a window that a step of an earlier
+    // tick opened runs the steps that are not under way (and never a restart's). While a restart
+    // after a lost link is under way, its next step is all a tick does.
     void Cycle();
     // The block-to-point copy of a tick, with what it found: its message for the frame, and a lost
     // link restarts run time (after which the copy goes on when run time is on again at once).
@@ -77,7 +80,7 @@ public:
     // added again). The messages waiting, taken.
     void Report(const QString& text, unsigned style = Prompt::Ok | Prompt::IconWarning);
     QList<TickMessage> TakeMessages();
-    bool IsInCycle() const { return inCycle_; }
+    bool IsInCycle() const { return cycleDepth_ > 0; }
 
     int IsOn() const { return on_; }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
@@ -96,8 +99,16 @@ private:
     int32_t tick_ = 0;
     int32_t refreshCountdown_ = 0;
     int32_t drawingToScreen_ = 1;
-    // Guards against re-entry: a stop's wait (from a command) lets ticks run.
-    bool inCycle_ = false;
+    // Ticks running, one inside a window of another's step; and the steps under way.
+    int cycleDepth_ = 0;
+    struct Busy {
+        bool net = false;
+        bool copy = false;
+        bool views = false;
+        bool archives = false;
+        bool reports = false;
+        bool alarms = false;
+    } busy_;
     bool stopping_ = false;
     QList<TickMessage> messages_;
 

@@ -240,6 +240,8 @@ int Screen(ScriptCall& call)
     ScreenControl& screens = call.host.Roles().screens;
     screens.OpenScreen(n);
     screens.RefreshAll();
+    // The fifth periodic refresh from now is a complete one again.
+    screens.SetRefreshCountdown(5);
     return kGoOn;
 }
 

@@ -1,4 +1,5 @@
 #include "automation/TagProg.h"
+#include "automation/ScriptBudget.h"
 #include "automation/ScriptCall.h"
 #include "automation/ScriptHost.h"
 #include "core/TagFind.h"
@@ -143,7 +144,7 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
     State state = kNormal;
     int depth = 0;
     int seen = 0;
-    long steps = 0;
+    ScriptBudget::Run budget(cyclicCall);
     int position = 0;   // of the current statement, for the journal
     Tav_Element* item = statements_->Head();
     const auto failed = [&](const TagProgFun& statement, const QString& why) {
@@ -156,9 +157,10 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         return 0;
     };
     while (item) {
-        if (++steps > kMaxSteps) {
-            host.Roles().services.WriteJournal(
-                QStringLiteral("Skrypt \"%1\" przerwany po %2 krokach").arg(name_).arg(kMaxSteps));
+        if (!budget.Budget().Step()) {
+            const QString reason = budget.Budget().TakeReason(name_);
+            if (!reason.isEmpty())
+                host.Roles().services.WriteJournal(reason);
             return 0;
         }
         auto& statement = *static_cast<TagProgFun*>(item);

@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/ScriptBudget.h"
 #include "automation/TagProgFun.h"
 #include "core/Adres.h"
 #include "core/ElementList.h"
@@ -13,9 +14,10 @@ class ScriptHost;
 // every tick (every period seconds when a period is set).
 class TagProg : public Tav_Element {
 public:
-    // Statement steps one run may take before it is stopped: an endless loop must not freeze the
-    // window thread.
-    static constexpr long kMaxSteps = 1000000;
+    // Statement steps one run and the runs it starts may take before they are stopped: an
+    // endless loop must not freeze the window thread (nor may a run work longer than
+    // ScriptBudget::kMaxWork).
+    static constexpr long kMaxSteps = ScriptBudget::kMaxSteps;
 
     TagProg() = default;
     // A copy starts idle: not running, no last time, period counter 0.
@@ -53,7 +55,8 @@ public:
     void FindPointRefs(ElementList* hits, Adres address, int scriptIndex) const;
 
     // Runs the script once (Part of the cycle when cyclicCall: gated by the cyclic flag and the
-    // period). 0 when a statement stopped it, failed, or the step limit ended it; else 1.
+    // period). 0 when a statement stopped it, failed, or its budget of steps and working time
+    // ended it; else 1.
     int Run(ScriptHost& host, bool cyclicCall);
 
 private:

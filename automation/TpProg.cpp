@@ -276,7 +276,8 @@ void TpProg::Tick()
 {
     StandInCalls::Record("scripts.Tick");
     if (scripts_) {
-        // A script may run another, never change the list: walking it by link is safe.
+        // A script may run another, never change the list: walking it by link is safe. A tick that
+        // comes while a script waits in a window walks it too; that script refuses to run twice.
         for (Tav_Element* item = scripts_->Head(); item; item = item->GetNext())
             static_cast<TagProg*>(item)->Run(*this, true);
     }
@@ -292,9 +293,10 @@ void TpProg::Tick()
         return;
     lastTickTime_ = now;
     if (time.minute() != lastMinute_) {
+        // Noted first: a tick that comes while the save tells a failure in a box saves no more.
+        lastMinute_ = time.minute();
         if (time.minute() % 10 == 2)
             SaveValues();
-        lastMinute_ = time.minute();
     }
 }
 

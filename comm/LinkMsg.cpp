@@ -53,6 +53,9 @@ LinkMsg::Verdict LinkMsg::Check(const QByteArray& data)
             return Broken;
         const int64_t a = Word(data, 2);
         const int64_t n = Word(data, 3);
+        // No values asked for: the reply is the kind and the block alone, whatever the address.
+        if (n == 0)
+            return Handle;
         return n >= 1 && n <= kMaxValues && a >= 0 && a + n <= kAddressEnd ? Handle : Broken;
     }
     case ValuesReply:

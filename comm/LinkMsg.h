@@ -21,8 +21,8 @@ enum Kind : int32_t {
     ReportReply = 11,         // [11] report text ended by 0, or nothing
 };
 
-// A values request asks for 1 to 2048 addresses, all below kAddressEnd: the addresses a network
-// block names are 16-bit register numbers.
+// A values request asks for 0 to 2048 addresses, all below kAddressEnd: the addresses a network
+// block names are 16-bit register numbers. One for none is answered with the kind and block alone.
 constexpr int kMaxValues = 2048;
 constexpr int64_t kAddressEnd = 65536;
 constexpr int kDay1 = 1440;   // values of a 1-minute archive day
@@ -44,8 +44,8 @@ QString ReportName(const QByteArray& data);
 // How the dispatcher takes a data message it received:
 // - Handle: its kind is one the program answers or takes, and its counts fit its length;
 // - Ignore: kinds 8 and 9, kinds the program does not know, and a message without bytes;
-// - Broken: a known kind whose counts do not fit (a values request for 0 or more than 2048
-//   addresses or past the address space, an archive day of other than 96 or 1440 values or of the
+// - Broken: a known kind whose counts do not fit (a values request for fewer than 0 or more than
+//   2048 addresses or past the address space, an archive day of other than 96 or 1440 values or of the
 //   wrong length, a report name without its zero byte, a fixed-size message of another size): the
 //   peer cannot be followed, and its connection is closed.
 enum Verdict { Handle, Ignore, Broken };

@@ -321,6 +321,8 @@ void NetLink::PollRemote(ProjectValues* project)
         int64_t& lastSend = lastRemoteSends_[server];
         if (link_->IsConnected(server, linkPort_, 0)) {
             if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
+                block.errorCount = 0;
+                channel.status = 0;
                 lastSend = now;
             } else if (now - lastSend >= kUnacceptedSeconds) {
                 NetJournal(QStringLiteral("Zamykanie nieaktywnego połączenia do IP = %1").arg(server));

@@ -53,6 +53,8 @@ public:
     virtual QString ScreenName(int n) const = 0;
     // Every view updated with the complete-refresh hint.
     virtual void RefreshAll() = 0;
+    // The run-time cycle's periodic refresh that many ticks from now is a complete one.
+    virtual void SetRefreshCountdown(int ticks) = 0;
     // The Tab-order number of the element whose control has the focus in run time, -1 none.
     virtual int GetFocusedControl() const = 0;
     // The focus to the control of Tab-order number n, else to the main window.

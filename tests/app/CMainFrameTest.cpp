@@ -692,17 +692,22 @@ TEST_F(CMainFrameTest, AnyOtherFailureInTheCycleClosesTheProgram)
     doc.SetModifiedFlag(false);
 }
 
-TEST_F(CMainFrameTest, CycleRunsUnderAModalWindowButNeverInsideItself)
+// The ticks go on in the event loop of any window: one that a step of the cycle opened (a script's
+// message box: the cycle then runs inside it and leaves out itself what is under way), and one
+// opened from a command.
+TEST_F(CMainFrameTest, CycleGoesOnUnderAnyModalWindow)
 {
     int cycles = 0;
+    int nested = 0;
     int depth = 0;
     int deepest = 0;
     bool nest = true;
     frame->SetCycleForTests([&](CVitrel2Doc&) {
         ++cycles;
         deepest = std::max(deepest, ++depth);
+        if (depth > 1)
+            ++nested;
         if (nest) {
-            // A window opened inside the cycle: its loop delivers ticks that must not re-enter.
             nest = false;
             QEventLoop loop;
             QTimer::singleShot(350, &loop, &QEventLoop::quit);
@@ -713,18 +718,19 @@ TEST_F(CMainFrameTest, CycleRunsUnderAModalWindowButNeverInsideItself)
     frame->StartCycleTimer();
     {
         QEventLoop first;
-        QTimer::singleShot(150, &first, &QEventLoop::quit);
+        QTimer::singleShot(500, &first, &QEventLoop::quit);
         first.exec();
     }
-    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(deepest, 2);
+    EXPECT_GE(nested, 2);
     const int before = cycles;
 
-    // A modal dialog opened from a command: the cycle keeps going.
+    // A modal dialog opened from a command.
     QDialog dialog(frame.get());
     QTimer::singleShot(450, &dialog, &QDialog::accept);
     dialog.exec();
     EXPECT_GE(cycles - before, 2);
-    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(deepest, 2);
 }
 
 // A message that the ticks produce: shown once, after its tick, from the window's event loop, and

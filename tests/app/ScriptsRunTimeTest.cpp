@@ -3,6 +3,7 @@
 #include "app/TpTekstPkt.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
+#include "screens/Tav_Anim.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,4 +82,46 @@ TEST(ScriptsRunTime, RetainedValuesSurviveStopStartAndRestart)
     ASSERT_EQ(restarted.doc.StartRunTime(), 1);
     EXPECT_EQ(restarted.doc.GetValue(p), 42);
     EXPECT_EQ(restarted.doc.GetTextPoints().GetValue(ADR_TEKST + slot), twoLines);
+}
+
+// "Plansza" run by a cyclic script: the screen is refreshed completely at once and again on the
+// fifth periodic refresh after it; the ticks between refresh with hint 2.
+TEST(ScriptsRunTime, ScreenChangeMakesTheFifthRefreshAComplete)
+{
+    RunTimeRig rig;
+    const int once = rig.Point(-1, 0, "raz");
+    TagProg script;
+    script.SetName(QStringLiteral("plansza"));
+    script.SetParams(1, 0);
+    auto* screen = new TagProgFun;
+    screen->SetCode(7);
+    screen->Inputs()->Clear();
+    screen->AddInput(Arg(ARG_STALA, 0));
+    // Only while "raz" is 1, which the next statement clears.
+    screen->SetCondition(once, POR_ROWNY, 0, 0, 1, 0);
+    auto* clear = new TagProgFun;
+    clear->SetCode(63);
+    clear->Inputs()->Clear();
+    clear->Outputs()->Clear();
+    clear->AddInput(Arg(ARG_STALA, 0));
+    clear->AddOutput(Arg(ARG_PUNKT, once));
+    script.AddStatement(screen);
+    script.AddStatement(clear);
+    rig.doc.GetScripts().AddScript(script);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.Cycle();
+    ASSERT_EQ(rig.doc.SetValue(once, 1), 1);
+    // The periodic refresh is the last thing a tick shows.
+    QList<int> periodic;
+    for (int i = 0; i < 7; ++i) {
+        rig.log.clear();
+        rig.doc.Cycle();
+        QString last;
+        for (const QString& line : rig.log)
+            if (line.startsWith(QStringLiteral("views ")))
+                last = line;
+        periodic << last.mid(6).toInt();
+    }
+    EXPECT_EQ(periodic, (QList<int>{2, 2, 2, 2, 5, 2, 2}));
+    EXPECT_EQ(rig.doc.GetValue(once), 0);
 }

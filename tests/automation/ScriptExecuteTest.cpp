@@ -232,10 +232,13 @@ TEST(ScriptExecute, ScreenMessagesAndAccess)
     f.path = QStringLiteral("/dane/Oczyszczalnia.v2p");
     std::unique_ptr<TagProgFun> screen(Statement(7, {Const(3)}, {}));
     screen->Execute(f.Host());
+    EXPECT_EQ(f.refreshCountdown, 5);
+    f.refreshCountdown = 0;
     std::unique_ptr<TagProgFun> none(Statement(7, {Const(-1)}, {}));
     none->Execute(f.Host());
     EXPECT_EQ(f.screensOpened, QList<int>{3});
     EXPECT_EQ(f.refreshes, 1);
+    EXPECT_EQ(f.refreshCountdown, 0);
 
     ScriptedPrompt prompt;
     std::unique_ptr<TagProgFun> message(Statement(22, {Literal(QStringLiteral("Pompa stoi"))}, {}));

@@ -1,6 +1,10 @@
 #include "DatabaseTestProject.h"
 #include "ScriptTestProject.h"
 #include "ScriptedPrompt.h"
+#include "automation/ScriptBudget.h"
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +141,8 @@ TEST(TagProgRun, PeriodGate)
 // An endless loop stops after the step limit with a journal line, and the script may run again.
 TEST(TagProgRun, StepLimitEndsAnEndlessLoop)
 {
+    // Steps alone: a sanitizer's build may take longer than the working time for a million.
+    ScriptBudget::LimitsScope limits({TagProg::kMaxSteps, std::chrono::hours(1)});
     ScriptProject p;
     TagProg& script = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(0), End()});
     p.Set(0, 0);
@@ -218,4 +224,76 @@ TEST(TagProgRun, ModalBoxRefusesReentryWhileOthersRun)
     EXPECT_EQ(p.Get(0), 1);
     EXPECT_EQ(p.Get(1), 3);
     EXPECT_FALSE(waiting.IsRunning());
+}
+
+// A run and the runs it starts through "Uruchom skrypt" share one budget: a loop that runs a
+// looping script ends with the budget, told once, by the run that found it spent; the next run has
+// a budget of its own.
+TEST(TagProgRun, RunsStartedByAStatementShareItsBudget)
+{
+    ScriptBudget::LimitsScope limits({1000, std::chrono::hours(1)});
+    ScriptProject p;
+    TagProg& outer = Add(p, QStringLiteral("zewnętrzna"),
+                         {Statement(34, {}, {}), Increment(0), Statement(25, {Const(1)}, {}), End()});
+    TagProg& inner = Add(p, QStringLiteral("wewnętrzna"), {Statement(34, {}, {}), Increment(1), End()});
+    p.Set(0, 0);
+    p.Set(1, 0);
+    EXPECT_EQ(outer.Run(p.Host(), false), 0);
+    EXPECT_FALSE(outer.IsRunning());
+    EXPECT_FALSE(inner.IsRunning());
+    EXPECT_EQ(p.Get(0), 1);
+    // The first "#while" of each script is a step; a round of the inner loop is four.
+    EXPECT_LE(p.Get(1), 1000 / 4);
+    EXPECT_GE(p.Get(1), 1000 / 4 - 2);
+    const QStringList told = {QStringLiteral("Skrypt \"wewnętrzna\" przerwany po 1000 krokach")};
+    EXPECT_EQ(p.journal, told);
+    outer.Run(p.Host(), false);
+    EXPECT_EQ(p.journal, told + told);
+    EXPECT_EQ(p.Get(0), 2);
+}
+
+// A loop of cheap steps that works past the working time ends there, told once.
+TEST(TagProgRun, WorkingTimeEndsARun)
+{
+    ScriptBudget::LimitsScope limits({1L << 40, std::chrono::milliseconds(30)});
+    ScriptProject p;
+    TagProg& script = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(0), End()});
+    p.Set(0, 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(script.Run(p.Host(), false), 0);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_GT(p.Get(0), 0);
+    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 30 ms pracy")});
+}
+
+// The time a script waits in its box is not its work, nor are the runs of the ticks that come in
+// the box's loop: those have budgets of their own, and one that works too long ends alone.
+TEST(TagProgRun, WaitingInABoxIsNotWork)
+{
+    ScriptBudget::LimitsScope limits({1L << 40, std::chrono::milliseconds(100)});
+    ScriptProject p;
+    TagProg& waiting = Add(p, QStringLiteral("okno"),
+                           {Statement(22, {Literal(QStringLiteral("Uwaga"))}, {}), Increment(0)}, 1, 0);
+    TagProg& endless = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(1), End()}, 1, 0);
+    p.Set(0, 0);
+    p.Set(1, 0);
+    ScriptedPrompt prompt;
+    bool inBox = false;
+    prompt.OnPrompt([&](const Prompt::Request&) {
+        inBox = true;
+        // The operator reads for a while; a tick comes meanwhile.
+        QEventLoop wait;
+        QTimer::singleShot(150, &wait, &QEventLoop::quit);
+        wait.exec();
+        p.scripts.Tick();
+        QTimer::singleShot(150, &wait, &QEventLoop::quit);
+        wait.exec();
+        return int(Prompt::AnswerOk);
+    });
+    waiting.Run(p.Host(), true);
+    ASSERT_TRUE(inBox);
+    EXPECT_EQ(p.Get(0), 1);
+    EXPECT_FALSE(endless.IsRunning());
+    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 100 ms pracy")});
 }

@@ -26,6 +26,7 @@ struct ScriptProject : QuietRoles, ProjectValues, private AddressSpaceHooks {
     QStringList journal;
     QList<int> screensOpened;
     int refreshes = 0;
+    int refreshCountdown = 0;
     int logouts = 0;
     QString texts[MAX_TEKST];
     bool textUsed[MAX_TEKST] = {};
@@ -68,6 +69,7 @@ struct ScriptProject : QuietRoles, ProjectValues, private AddressSpaceHooks {
     void Logout() override { ++logouts; }
     void OpenScreen(int n) override { screensOpened.append(n); }
     void RefreshAll() override { ++refreshes; }
+    void SetRefreshCountdown(int ticks) override { refreshCountdown = ticks; }
     PointsDatabase& Database() override { return db; }
     AddressSpace& Values() override { return space; }
 

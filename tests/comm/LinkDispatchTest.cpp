@@ -92,6 +92,10 @@ TEST_F(LinkDispatch, ValuesRequestIsAnsweredWithTheCurrentValues)
     const auto all = Sent(server);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].size(), 2u + 2048);
+
+    // A request for no values is answered with the kind and the block alone.
+    ASSERT_EQ(Handle(LinkMsg::Words({ LinkMsg::ValuesRequest, 5, 100, 0 })), 1);
+    EXPECT_EQ(Sent(server), (std::vector<std::vector<int32_t>> { { 2, 5 } }));
 }
 
 // A values reply is taken only for a network block of this computer that polls that peer, with
@@ -169,7 +173,7 @@ TEST_F(LinkDispatch, BrokenMessagesAskForTheConnectionToClose)
 {
     int32_t* values = doc.GetValues();
     values[internal] = 3;
-    EXPECT_EQ(Handle(LinkMsg::Words({ LinkMsg::ValuesRequest, 0, 0, 0 })), 0);
+    EXPECT_EQ(Handle(LinkMsg::Words({ LinkMsg::ValuesRequest, 0, 0, -1 })), 0);
     EXPECT_EQ(Handle(LinkMsg::Words({ LinkMsg::SetPoint, internal })), 0);
     EXPECT_EQ(values[internal], 3);
     EXPECT_TRUE(Sent(server).empty());

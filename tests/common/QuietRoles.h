@@ -32,6 +32,7 @@ public:
     int ScreenCount() const override { return 0; }
     QString ScreenName(int) const override { return {}; }
     void RefreshAll() override {}
+    void SetRefreshCountdown(int) override {}
     int GetFocusedControl() const override { return -1; }
     void FocusControl(int) override {}
     bool HasActiveView() const override { return false; }

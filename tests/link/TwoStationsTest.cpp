@@ -111,6 +111,28 @@ TEST_F(TwoStations, ValuesWritesAndTheServerComingBack)
     EXPECT_EQ(client.doc.GetBlock(block)->errorCount.load(), 0);
 }
 
+// A values request that leaves for the server clears the block's error count and its channel's
+// status at once, before any reply: here the server is connected but answers nothing.
+TEST_F(TwoStations, ASentRequestClearsTheBlocksFailure)
+{
+    SetServerValues({ 1, 2, 3 });
+    ASSERT_GE(stations.TickUntil([&] { return ClientShows({ 1, 2, 3 }); }), 0);
+    // The server's ticks stop: it takes no more requests off its connection, so no reply comes.
+    stations.all = { &client };
+    for (int i = 0; i < 5; ++i)
+        stations.Tick();
+    BlokRec& b = *client.doc.GetBlock(block);
+    KanalRec& channel = *client.doc.GetChannel(b.channel);
+    b.errorCount = BlokRec::kFailedErrorCount;
+    channel.status = 1;
+    const int handled = client.doc.GetSysVar(18);
+    // A pass comes every 15 ticks.
+    ASSERT_GE(stations.TickUntil([&] { return b.errorCount.load() == 0; }, 40), 0);
+    EXPECT_EQ(channel.status.load(), 0);
+    EXPECT_EQ(client.doc.GetSysVar(18), handled);   // no reply was taken
+    stations.all = { &server, &client };
+}
+
 // Ten connections that never greet, held from the client's own computer by a thread of their own:
 // one the server lets go is made anew within 100 ms, and each is renewed before the server's 15 s
 // for a hello run out, so that none ever times out.

@@ -1,0 +1,263 @@
+// The run time as the program runs it: the main frame's 100 ms timer under the real event loop,
+// with the scripts' windows opened through the program's own UI services (real boxes, exec()).
+#include "RunTimeRig.h"
+#include "app/CMainFrame.h"
+#include "app/MenuIds.h"
+#include "app/TpTekstPkt.h"
+#include "automation/ScriptBudget.h"
+#include "automation/TagProg.h"
+#include "automation/TpProg.h"
+#include "screens/Tav_Anim.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+namespace {
+
+TagFunArg* Arg(int kind, int32_t value)
+{
+    auto* a = new TagFunArg;
+    a->Set(0, value, kind, QString());
+    return a;
+}
+TagFunArg* Text(const QString& text)
+{
+    auto* a = new TagFunArg;
+    a->Set(0, 0, ARG_TEKST, text);
+    return a;
+}
+TagProgFun* Statement(int code, std::initializer_list<TagFunArg*> inputs, std::initializer_list<TagFunArg*> outputs)
+{
+    auto* s = new TagProgFun;
+    s->SetCode(code);
+    s->Inputs()->Clear();
+    s->Outputs()->Clear();
+    for (TagFunArg* a : inputs)
+        s->AddInput(a);
+    for (TagFunArg* a : outputs)
+        s->AddOutput(a);
+    return s;
+}
+// p := p + 1
+TagProgFun* Increment(Adres p) { return Statement(1, {Arg(ARG_PUNKT, p), Arg(ARG_STALA, 1)}, {Arg(ARG_PUNKT, p)}); }
+TagProgFun* While() { return Statement(34, {}, {}); }
+TagProgFun* End() { return Statement(35, {}, {}); }
+
+TagProg Script(const QString& name, bool cyclic, std::initializer_list<TagProgFun*> statements)
+{
+    TagProg script;
+    script.SetName(name);
+    script.SetParams(cyclic ? 1 : 0, 0);
+    for (TagProgFun* s : statements)
+        script.AddStatement(s);
+    return script;
+}
+
+// A run-time document with the main frame that start-up makes, its timer not yet started.
+struct FrameTick : ::testing::Test {
+    RunTimeRig rig;
+    std::unique_ptr<CMainFrame> frame;
+    QStringList calls;   // the sections' calls, while a box is open
+    bool boxOpen = false;
+
+    void SetUp() override
+    {
+        frame = std::make_unique<CMainFrame>(&rig.doc);
+        frame->PreCreateWindow();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->InstallMenu(frame->LoadMenu(Cmd::IDR_MAINFRAME), 0);
+        StandInCalls::SetRecorder([this](const QString& call) {
+            if (boxOpen)
+                calls << call;
+        });
+    }
+    void TearDown() override
+    {
+        frame->StopCycleTimer();
+        StandInCalls::SetRecorder(nullptr);
+        rig.doc.StopRunTime();
+        frame.reset();
+    }
+    // Turns the event loop for that long, the frame's timer running.
+    static void Run(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+// A cyclic script waits in its "Wiadomość" box for two seconds: meanwhile the frame's ticks go on
+// and run everything else (the other scripts, the copy of block values into points, the
+// once-a-second work), while the waiting script is not run again; answered, it goes on.
+TEST_F(FrameTick, AScriptsMessageBoxHoldsNothingElse)
+{
+    // A block whose channel has no name: no polling thread, the test fills the buffer.
+    const int channel = rig.Channel(1, QString());
+    const int block = rig.Block(channel);
+    const int copied = rig.Point(block, 100, "z_bloku");
+    const int counter = rig.Point(-1, 0, "licznik");
+    const int show = rig.Point(-1, 0, "pokaz");
+    auto* box = Statement(22, {Text(QStringLiteral("Pompa stoi"))}, {});
+    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+    rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
+                                          {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+    rig.doc.GetScripts().AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.SetValue(counter, 0);
+    rig.doc.SetValue(show, 1);
+
+    // The operator answers the box two seconds after it opened; what the ticks did meanwhile is
+    // read just before.
+    QList<const QWidget*> boxes;
+    int counterAtOpen = -1, counterAtAnswer = -1;
+    int32_t copiedAtAnswer = BRAK_WARTOSCI;
+    QElapsedTimer open;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        if (!boxes.contains(shown)) {
+            boxes << shown;
+            boxOpen = true;
+            open.start();
+            counterAtOpen = rig.doc.GetValue(counter);
+            rig.SetBuffer(block, 0, 1234);
+            return;
+        }
+        if (open.elapsed() < 2000)
+            return;
+        counterAtAnswer = rig.doc.GetValue(counter);
+        copiedAtAnswer = rig.doc.GetValue(copied);
+        boxOpen = false;
+        shown->button(QMessageBox::Ok)->click();
+    });
+    watch.start(20);
+    frame->StartCycleTimer();
+    Run(4000);
+
+    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_GE(counterAtOpen, 0);
+    // Two seconds of 100 ms ticks; a loaded machine may drop some of them.
+    EXPECT_GE(counterAtAnswer - counterAtOpen, 10);
+    EXPECT_EQ(copiedAtAnswer, 1234);
+    EXPECT_TRUE(calls.contains(QStringLiteral("alarms.Tick"))) << calls.join(u',').toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("reports.Tick")));
+    // The waiting script went on after its box, once.
+    EXPECT_EQ(rig.doc.GetValue(show), 0);
+    EXPECT_GT(rig.doc.GetValue(counter), counterAtAnswer);
+}
+
+// Scripts that would hold the window thread for minutes or hours: a loop that runs a looping
+// script through "Uruchom skrypt", and a loop that compares two texts of 1 MiB. Each run ends at
+// its budget with one journal line, and the frame's ticks go on between the runs.
+TEST_F(FrameTick, HostileScriptsEndAtTheirBudget)
+{
+    const int counter = rig.Point(-1, 0, "licznik");
+    const int same = rig.Point(-1, 0, "rowne");
+    const int inner = rig.Point(-1, 0, "wewnatrz");
+    TpTekstPkt& texts = rig.doc.GetTextPoints();
+    const Adres a = ADR_TEKST + texts.Add();
+    const Adres b = ADR_TEKST + texts.Add();
+    const struct {
+        const char* what;
+        QString stopped;   // the script whose run is told
+        std::function<void(TpProg&)> add;
+    } cases[] = {
+        {"nested runs", QStringLiteral("wewnetrzna"),
+         [&](TpProg& s) {
+             s.AddScript(Script(QStringLiteral("zewnetrzna"), true,
+                                {While(), Statement(25, {Arg(ARG_STALA, 2)}, {}), End()}));
+             s.AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
+             s.AddScript(Script(QStringLiteral("wewnetrzna"), false, {While(), Increment(inner), End()}));
+         }},
+        {"1 MiB texts", QStringLiteral("teksty"),
+         [&](TpProg& s) {
+             s.AddScript(Script(QStringLiteral("teksty"), true,
+                                {While(), Statement(58, {Arg(ARG_PUNKT, a), Arg(ARG_PUNKT, b)}, {Arg(ARG_PUNKT, same)}),
+                                 End()}));
+             s.AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype journalBefore = rig.Journal().size();
+        rig.doc.GetScripts().Reset();
+        c.add(rig.doc.GetScripts());
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        const QString mib(1 << 20, QLatin1Char('x'));
+        rig.doc.SetValueText(a, mib);
+        rig.doc.SetValueText(b, mib);
+        rig.doc.SetValue(counter, 0);
+
+        // The longest the window thread went without turning its event loop.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        probe.start(10);
+        frame->StartCycleTimer();
+        Run(5000);
+        frame->StopCycleTimer();
+        probe.stop();
+
+        const qint64 bound = std::chrono::duration_cast<std::chrono::milliseconds>(ScriptBudget::kMaxWork).count();
+        // The budget, and what one tick's other work and a sanitizer's slow clock add to it.
+        EXPECT_LE(longest, 3 * bound);
+        EXPECT_GE(rig.doc.GetValue(counter), 2);
+        const QStringList journal = rig.Journal().mid(journalBefore);
+        const QString told = QStringLiteral("Skrypt \"%1\" przerwany po ").arg(c.stopped);
+        EXPECT_GE(journal.filter(told).size(), 1) << journal.join(u'\n').toStdString();
+        // One line for each run, never one for the runs that started the stopped one.
+        EXPECT_EQ(journal.filter(QStringLiteral("przerwany po")).size(), journal.filter(told).size());
+        rig.doc.StopRunTime();
+    }
+}
+
+// A step of the tick that opens a window (here the views' refresh, whose update runs the ticks
+// that come in the window's loop): the ticks inside leave that step out, so that it never runs
+// inside itself, and run the rest, the once-a-second work included, on their own tick count.
+TEST(RunTimeNesting, TheStepUnderWayIsLeftOutOfTheTicksInsideItsWindow)
+{
+    RunTimeRig rig;
+    const int counter = rig.Point(-1, 0, "licznik");
+    rig.doc.GetScripts().AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.SetValue(counter, 0);
+    bool opened = false;
+    QStringList inside;
+    rig.doc.SetViewHooks({nullptr, [&](int hint) {
+                              rig.log << QStringLiteral("views %1").arg(hint);
+                              if (opened)
+                                  return;
+                              opened = true;
+                              const qsizetype from = rig.log.size();
+                              for (int i = 0; i < 10; ++i)
+                                  rig.doc.Cycle();
+                              inside = rig.log.mid(from);
+                          }});
+    rig.doc.Cycle();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(inside.filter(QStringLiteral("views")), QStringList());
+    EXPECT_EQ(inside.count(QStringLiteral("scripts.Tick")), 10);
+    EXPECT_EQ(inside.count(QStringLiteral("alarms.Tick")), 1);
+    EXPECT_EQ(rig.doc.GetValue(counter), 11);
+    // Once the window is over, the step is taken again by every tick.
+    rig.log.clear();
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.log.filter(QStringLiteral("views")).size(), 1);
+}
+
+}   // namespace
