@@ -664,7 +664,19 @@ void CMainFrame::StopCycleTimer()
 void CMainFrame::timerEvent(QTimerEvent* event)
 {
     if (qtTimerId_ && event->timerId() == qtTimerId_) {
-        OnTimer(ID_TIMER_CYCLE);
+        // The cycle runs from a posted call, not inside the timer's event: a timer's event is never
+        // delivered inside itself, and the ticks must go on in a window that the cycle opens (a
+        // script's message box). One call waits at a time.
+        if (!cyclePosted_) {
+            cyclePosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    cyclePosted_ = false;
+                    OnTimer(ID_TIMER_CYCLE);
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     QMainWindow::timerEvent(event);

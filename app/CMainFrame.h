@@ -150,6 +150,8 @@ private:
     unsigned timerId_ = 0;
     int qtTimerId_ = 0;
     int32_t pauseTicks_ = 0;
+    // A cycle posted by the timer and not yet run.
+    bool cyclePosted_ = false;
     bool destroyed_ = false;
     bool closingWithoutAsking_ = false;
     int menuMode_ = -1;

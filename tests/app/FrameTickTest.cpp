@@ -7,6 +7,7 @@
 #include "automation/ScriptBudget.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
+#include "platform/UiServices.h"
 #include "screens/Tav_Anim.h"
 
 #include <QApplication>
@@ -59,6 +60,12 @@ TagProg Script(const QString& name, bool cyclic, std::initializer_list<TagProgFu
         script.AddStatement(s);
     return script;
 }
+
+// The program's own UI services in force for the scope: real boxes and dialogs run by exec().
+struct ProgramUi {
+    UiServices* previous = UiServices::Install(nullptr);
+    ~ProgramUi() { UiServices::Install(previous); }
+};
 
 // A run-time document with the main frame that start-up makes, its timer not yet started.
 struct FrameTick : ::testing::Test {
@@ -141,8 +148,12 @@ TEST_F(FrameTick, AScriptsMessageBoxHoldsNothingElse)
         shown->button(QMessageBox::Ok)->click();
     });
     watch.start(20);
-    frame->StartCycleTimer();
-    Run(4000);
+    {
+        ProgramUi ui;
+        frame->StartCycleTimer();
+        Run(4000);
+        frame->StopCycleTimer();
+    }
 
     ASSERT_EQ(boxes.size(), 1);
     ASSERT_GE(counterAtOpen, 0);
@@ -258,6 +269,45 @@ TEST(RunTimeNesting, TheStepUnderWayIsLeftOutOfTheTicksInsideItsWindow)
     rig.log.clear();
     rig.doc.Cycle();
     EXPECT_EQ(rig.log.filter(QStringLiteral("views")).size(), 1);
+}
+
+// A lost link found by a tick inside such a window neither stops nor restarts run time under the
+// waiting step: the copy goes past it, and the first tick after the window begins the restart.
+TEST(RunTimeNesting, ALostLinkIsLeftToTheTickAfterTheWindow)
+{
+    RunTimeRig rig;
+    const int channel = rig.Channel(1);
+    const int lost = rig.Block(channel, BLOK_REJESTR, 100, 2);
+    const int other = rig.Block(rig.Channel(2, QStringLiteral("drugi")), BLOK_REJESTR, 200, 2, QStringLiteral("inny"));
+    rig.Point(lost, 100, "a");
+    const int c = rig.Point(other, 200, "c");
+    rig.doc.GetNet().SetArchiveFromControllers(1);
+    rig.doc.GetNet().SetLossParams(1, 90);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    bool opened = false;
+    int32_t copiedInside = BRAK_WARTOSCI;
+    bool restartingInside = true;
+    rig.doc.SetViewHooks({nullptr, [&](int) {
+                              if (opened)
+                                  return;
+                              opened = true;
+                              rig.doc.GetBlock(lost)->errorCount = 10;
+                              rig.SetBuffer(other, 0, 77);
+                              for (int i = 0; i < 3; ++i)
+                                  rig.doc.Cycle();
+                              copiedInside = rig.doc.GetValue(c);
+                              restartingInside = rig.doc.IsRestartingRunTime();
+                          }});
+    rig.log.clear();
+    rig.doc.Cycle();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(copiedInside, 77);
+    EXPECT_FALSE(restartingInside);
+    EXPECT_TRUE(rig.Only({"closing"}).isEmpty());
+    EXPECT_EQ(rig.doc.IsRunTime(), 1);
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.Only({"closing"}).size(), 1);
+    EXPECT_TRUE(rig.Journal().contains(QStringLiteral("Brak komunikacji. Kanał: %1").arg(channel)));
 }
 
 }   // namespace
