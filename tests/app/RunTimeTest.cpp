@@ -431,7 +431,9 @@ TEST(RunTimeCycle, NothingRunsInTheEditor)
     EXPECT_EQ(rig.doc.GetTick(), 0);
 }
 
-TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
+// A tick that comes in a window a step of the tick opened (here the views' refresh) runs the
+// steps that are not under way, never that step inside itself, and opens no box either.
+TEST(RunTimeCycle, ATickFromANestedEventLoopLeavesOutTheStepUnderWay)
 {
     RunTimeRig rig;
     const int block = rig.Block(rig.Channel(1));
@@ -461,12 +463,13 @@ TEST(RunTimeCycle, ATickFromANestedEventLoopDoesNotRunAnotherCycle)
 
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, QStringLiteral("Zły adres punktu: zly, w bloku: blok"));
-    EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 1);
-    EXPECT_EQ(rig.Only({ "views" }).size(), 1);
-    EXPECT_EQ(rig.doc.GetTick(), 1);
-    // The guard is down again after the tick.
-    rig.doc.Cycle();
     EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 2);
+    EXPECT_EQ(rig.Only({ "views" }).size(), 1);
+    EXPECT_EQ(rig.doc.GetTick(), 2);
+    // The views' step is taken again by the next tick (and once more by the tick inside it).
+    rig.doc.Cycle();
+    EXPECT_EQ(rig.Only({ "network.Cycle" }).size(), 4);
+    EXPECT_EQ(rig.Only({ "views" }).size(), 2);
 }
 
 // What a tick runs and refuses (a peer's or a script's value, a journal line whose folder cannot be
