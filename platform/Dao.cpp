@@ -1,10 +1,18 @@
 #include "platform/Dao.h"
+#include "platform/DaoStopBox.h"
+#include "platform/UiServices.h"
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -12,6 +20,31 @@ const QString kKeysTable = QStringLiteral("XYZIDX8925POLAXYZ");
 const QString kRebuildTable = QStringLiteral("XYZIDX8925NOWAXYZ");
 const char* const kCollation = "PL";
 const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
+std::chrono::milliseconds g_timeLimit{10000};
+
+// The error of a failed call, in words the operator reads; the kinds the callers treat apart.
+DaoError SqliteError(sqlite3* db, int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return DaoError(QStringLiteral("Plik bazy jest tylko do odczytu"), QString(), DaoError::ReadOnly);
+    case SQLITE_FULL:
+        return DaoError(QStringLiteral("Brak miejsca na dysku"), QString(), DaoError::Full);
+    case SQLITE_IOERR:
+        if (db && sqlite3_system_errno(db) == ENOSPC)
+            return DaoError(QStringLiteral("Brak miejsca na dysku"), QString(), DaoError::Full);
+        if (db && (sqlite3_system_errno(db) == EROFS || sqlite3_system_errno(db) == EACCES))
+            return DaoError(QStringLiteral("Plik bazy jest tylko do odczytu"), QString(), DaoError::ReadOnly);
+        break;
+    case SQLITE_TOOBIG:
+        return DaoError(QStringLiteral("Wynik zapytania jest za duży"), QString(), DaoError::TooBig);
+    case SQLITE_NOMEM:
+        return DaoError(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
+    default:
+        break;
+    }
+    return DaoError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
 
 QString Quote(const QString& name)
 {
@@ -20,7 +53,7 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-int PolishKey(QChar c)
+int SlowPolishKey(QChar c)
 {
     static const QString order = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
     const QChar lower = c.toLower();
@@ -30,6 +63,18 @@ int PolishKey(QChar c)
     if (lower.isLetter())
         return 0x20000 + lower.unicode();
     return lower.unicode();
+}
+
+// Sorts compare often: the letters up to Latin Extended-A come from a table.
+int PolishKey(QChar c)
+{
+    static const std::array<int, 0x180> table = [] {
+        std::array<int, 0x180> t{};
+        for (int u = 0; u < int(t.size()); ++u)
+            t[size_t(u)] = SlowPolishKey(QChar(char16_t(u)));
+        return t;
+    }();
+    return c.unicode() < table.size() ? table[c.unicode()] : SlowPolishKey(c);
 }
 
 int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
@@ -54,10 +99,12 @@ int ReadOnly(void*, int action, const char*, const char* arg2, const char*, cons
     }
 }
 
+// Plain declared types, which every SQLite tool reads: the Polish order is the program's own, given
+// in its queries.
 QString DeclType(const DaoColumn& column)
 {
     switch (column.type) {
-    case Dao::Text: return QStringLiteral("TEXT(%1) COLLATE %2").arg(column.size).arg(QLatin1String(kCollation));
+    case Dao::Text: return QStringLiteral("TEXT(%1)").arg(column.size);
     case Dao::Long: return QStringLiteral("INTEGER(4)");
     case Dao::Double: return QStringLiteral("DOUBLE(8)");
     case Dao::Date: return QStringLiteral("DATETIME(8)");
@@ -129,8 +176,9 @@ public:
     Statement(sqlite3* db, const QString& sql) : db_(db)
     {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
-            Throw();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            Throw(rc);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -143,7 +191,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            Throw();
+            Throw(rc);
         return false;
     }
     void BindText(int i, const QString& text) { sqlite3_bind_text16(stmt_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT); }
@@ -153,7 +201,7 @@ public:
         const void* data = sqlite3_column_text16(stmt_, i);
         return data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt_, i) / 2) : QString();
     }
-    [[noreturn]] void Throw() const { throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_))); }
+    [[noreturn]] void Throw(int rc) const { throw SqliteError(db_, rc); }
 
 private:
     sqlite3* db_;
@@ -180,8 +228,9 @@ private:
     bool done_ = false;
     void Run(const char* sql)
     {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw SqliteError(db_, rc);
     }
 };
 
@@ -209,6 +258,10 @@ int Dao::PolishCompare(const QString& a, const QString& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::chrono::milliseconds Dao::TimeLimit() { return g_timeLimit; }
+
+std::chrono::milliseconds Dao::SetTimeLimit(std::chrono::milliseconds limit) { return std::exchange(g_timeLimit, limit); }
+
 bool Dao::IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
@@ -223,7 +276,14 @@ DaoDatabase::~DaoDatabase() { Close(); }
 
 bool DaoDatabase::Open(const QString& path)
 {
-    return QFileInfo(path).isFile() && Start(path, SQLITE_OPEN_READWRITE);
+    if (!QFileInfo(path).isFile() || !Start(path, SQLITE_OPEN_READWRITE))
+        return false;
+    try {
+        PlainCollations();
+    } catch (const DaoError&) {
+        // A file that cannot be written now is read as it is: the program knows its collation.
+    }
+    return true;
 }
 
 bool DaoDatabase::Create(const QString& path)
@@ -245,6 +305,11 @@ bool DaoDatabase::Create(const QString& path)
 bool DaoDatabase::Start(const QString& path, int flags)
 {
     Close();
+    if (busy_)
+        return false;
+    // One bound for all connections of the program: a query that would need more fails.
+    static std::once_flag heap;
+    std::call_once(heap, [] { sqlite3_hard_heap_limit64(Dao::kHeapLimit); });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
@@ -256,9 +321,13 @@ bool DaoDatabase::Start(const QString& path, int flags)
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CollatePolish, nullptr);
-    // One file: a backup copies the database whole. Checking the schema also tells a file that is
-    // not a database.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; SELECT count(*) FROM sqlite_master",
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Dao::kMaxLength);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
+    // One file: a backup copies the database whole. A record written is on the disk before the
+    // call returns. (Large sorts go on in temporary files, a part at a time: one sort of all in
+    // memory would hold the thread without a call of the progress handler.) Checking the schema
+    // also tells a file that is not a database.
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK) {
         sqlite3_close(db);
@@ -271,10 +340,42 @@ bool DaoDatabase::Start(const QString& path, int flags)
 
 void DaoDatabase::Close()
 {
+    if (busy_ && db_) {
+        // The query under way stops; the connection goes when it has ended.
+        closeLater_ = true;
+        sqlite3_interrupt(db_);
+        return;
+    }
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
+    closeLater_ = false;
     path_.clear();
+}
+
+void DaoDatabase::CheckIdle() const
+{
+    if (busy_)
+        throw DaoError(QStringLiteral("Baza jest zajęta innym zapytaniem"), QString(), DaoError::Busy);
+}
+
+void DaoDatabase::PlainCollations()
+{
+    std::vector<QString> tables;
+    {
+        Statement s(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '% COLLATE PL%'"));
+        while (s.Step())
+            tables.push_back(s.Text(0));
+    }
+    for (const QString& table : tables) {
+        if (!HasTable(table))
+            continue;
+        std::vector<DaoColumn> columns = Columns(table);
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [](const DaoColumn& c) { return c.name == Dao::kIdColumn; }),
+                      columns.end());
+        Rebuild(table, columns, true);
+    }
 }
 
 void DaoDatabase::Fail(const QString& what) const
@@ -286,6 +387,7 @@ void DaoDatabase::Exec(const QString& sql) const
 {
     if (!db_)
         Fail(QStringLiteral("Baza nie jest otwarta"));
+    CheckIdle();
     Statement s(db_, sql);
     while (s.Step()) {
     }
@@ -296,6 +398,7 @@ std::vector<QString> DaoDatabase::TableNames() const
     std::vector<QString> names;
     if (!db_)
         return names;
+    CheckIdle();
     Statement s(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                                     "ESCAPE '\\' AND name <> ?1 AND name <> ?2 ORDER BY rowid"));
     s.BindText(1, kKeysTable);
@@ -311,6 +414,7 @@ bool DaoDatabase::HasTable(const QString& table) const
         return false;
     if (table.compare(kKeysTable, Qt::CaseInsensitive) == 0 || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         return false;
+    CheckIdle();
     Statement s(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     s.BindText(1, table);
     return s.Step();
@@ -404,6 +508,11 @@ void DaoDatabase::CreateTable(const QString& table, const std::vector<DaoColumn>
 
 void DaoDatabase::SyncTable(const QString& table, const std::vector<DaoColumn>& wanted)
 {
+    Rebuild(table, wanted, false);
+}
+
+void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wanted, bool always)
+{
     std::vector<DaoColumn> present = Columns(table);
     if (present.empty())
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
@@ -442,7 +551,7 @@ void DaoDatabase::SyncTable(const QString& table, const std::vector<DaoColumn>& 
         same = source[w] == int(w) && p.name == wanted[w].name && p.type == wanted[w].type && p.size == wanted[w].size
             && p.key == wanted[w].key;
     }
-    if (same)
+    if (same && !always)
         return;
 
     QStringList parts;
@@ -647,15 +756,108 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 
 // ---- Query ----
 
+// The bounds of one query from its start to its end: SQLite calls in every few thousand steps of
+// its program. Past a short while the window is kept turning (without the operator's input, which
+// waits), past the box delay the stop box is up and modal, past the time limit the query stops.
+class DaoDatabase::Query::Watch {
+public:
+    explicit Watch(sqlite3* db) : db_(db), start_(Clock::now()), lastTurn_(start_)
+    {
+        sqlite3_progress_handler(db_, kSteps, &Watch::Progress, this);
+    }
+    ~Watch()
+    {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (box_) {
+            box_->End();
+            delete box_.data();
+        }
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    // Why the query was interrupted.
+    DaoError Reason() const
+    {
+        if (timedOut_)
+            return DaoError(QStringLiteral("Zapytanie trwało dłużej niż %1 s i zostało przerwane")
+                                .arg(double(limit_.count()) / 1000.0),
+                            QString(), DaoError::TimedOut);
+        return DaoError(QStringLiteral("Zapytanie przerwane"), QString(), DaoError::Stopped);
+    }
+    // Also between the rows the caller reads.
+    void Check()
+    {
+        if (Poll())
+            throw Reason();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kSteps = 1000;
+    static constexpr std::chrono::milliseconds kTurnAfter{50};
+    static constexpr std::chrono::milliseconds kTurnEvery{20};
+
+    sqlite3* db_;
+    Clock::time_point start_;
+    Clock::time_point lastTurn_;
+    std::chrono::milliseconds limit_ = Dao::TimeLimit();
+    QPointer<DaoStopBox> box_;
+    bool timedOut_ = false;
+    bool stopped_ = false;
+    bool turning_ = false;
+
+    static int Progress(void* self) { return static_cast<Watch*>(self)->Poll() ? 1 : 0; }
+
+    bool Poll()
+    {
+        if (stopped_ || timedOut_)
+            return true;
+        const Clock::time_point now = Clock::now();
+        if (now - start_ >= limit_) {
+            timedOut_ = true;
+            return true;
+        }
+        if (turning_ || now - start_ < kTurnAfter || now - lastTurn_ < kTurnEvery)
+            return false;
+        lastTurn_ = now;
+        Turn(now);
+        return stopped_;
+    }
+
+    void Turn(Clock::time_point now)
+    {
+        if (!QCoreApplication::instance())
+            return;
+        turning_ = true;
+        const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        if (windows && !box_ && now - start_ >= std::chrono::milliseconds(Dao::kStopBoxAfterMs)) {
+            box_ = new DaoStopBox(QApplication::activeWindow());
+            UiServices::Get().Show(*box_);
+        }
+        // Paints and timers go on; the operator's input goes to the box only, or waits for the end.
+        QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (box_ && box_->Stopped())
+            stopped_ = true;
+        turning_ = false;
+    }
+};
+
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
                           const QString& sortColumn)
-    : db_(db)
+    : db_(const_cast<DaoDatabase&>(db))
 {
-    if (!db.db_)
+    if (!db.db_ || db.closeLater_)
         throw DaoError(QStringLiteral("Baza nie jest otwarta"));
     if (!db.HasTable(table))
         throw DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
-    QString sql = QStringLiteral("SELECT * FROM ") + Quote(table);
+    // The table as its text columns compare in Polish order, under its own name for the tail.
+    const std::vector<DaoColumn> columns = db.PlainColumns(table);
+    QStringList list;
+    for (const DaoColumn& c : columns)
+        list << (c.type == Dao::Text ? QStringLiteral("%1 COLLATE %2 AS %1").arg(Quote(c.name), QLatin1String(kCollation))
+                                     : Quote(c.name));
+    QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM main.%2) AS %2").arg(list.join(QStringLiteral(", ")), Quote(table));
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
     if (id != 0)
@@ -667,9 +869,9 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
     sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
     const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db.db_));
+        const DaoError error = SqliteError(db.db_, rc);
         sqlite3_set_authorizer(db.db_, nullptr, nullptr);
-        throw DaoError(message);
+        throw error;
     }
     for (; rest && *rest; ++rest)
         if (*rest != ';' && !QChar::isSpace(uchar(*rest))) {
@@ -687,27 +889,47 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
     const int n = sqlite3_column_count(stmt_);
     for (int i = 0; i < n; ++i) {
         names_.push_back(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
+        // The declared type of the table's column of that name (the query's own columns have none).
         int type = 0, size = 0;
         ParseDecl(QString::fromUtf8(sqlite3_column_decltype(stmt_, i)), type, size);
+        if (type == 0) {
+            const int at = FindColumn(columns, names_.back());
+            if (at >= 0)
+                type = columns[size_t(at)].type;
+        }
         types_.push_back(type);
         if (idColumn_ < 0 && names_.back() == Dao::kIdColumn)
             idColumn_ = i;
     }
+    watch_ = std::make_unique<Watch>(db.db_);
+    ++db_.busy_;
 }
 
 DaoDatabase::Query::~Query()
 {
+    if (watch_)
+        --db_.busy_;
+    watch_.reset();
     sqlite3_finalize(stmt_);
-    sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
+    if (db_.db_)
+        sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
+    if (db_.closeLater_ && !db_.busy_)
+        db_.Close();
 }
 
 bool DaoDatabase::Query::Next()
 {
+    watch_->Check();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
+    if (rc == SQLITE_INTERRUPT) {
+        if (db_.closeLater_)
+            throw DaoError(QStringLiteral("Baza została zamknięta"), QString(), DaoError::Stopped);
+        throw watch_->Reason();
+    }
     if (rc != SQLITE_DONE)
-        throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+        throw SqliteError(db_.db_, rc);
     return false;
 }
 
@@ -739,8 +961,12 @@ DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString&
     : db_(db), table_(table)
 {
     DaoDatabase::Query query(db, table, tail, id);
-    while (query.Next())
+    while (query.Next()) {
+        if (int64_t(ids_.size()) >= Dao::kMaxRecords)
+            throw DaoError(QStringLiteral("Zapytanie zwraca więcej niż %1 rekordów").arg(Dao::kMaxRecords), QString(),
+                           DaoError::TooBig);
         ids_.push_back(query.Id());
+    }
 }
 
 void DaoRecordset::Move(int64_t n)
