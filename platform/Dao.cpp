@@ -84,8 +84,51 @@ int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
     return Dao::PolishCompare(left, right);
 }
 
+// The next code point of UTF-8 text (a broken sequence gives its first byte).
+char32_t NextCodePoint(const unsigned char*& at, const unsigned char* end)
+{
+    const unsigned char c = *at++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more == 0 || end - at < more)
+        return c;
+    char32_t cp = c & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (at[i] & 0x3F);
+    }
+    at += more;
+    return cp;
+}
+
+int CodePointKey(char32_t cp) { return cp < 0x10000 ? PolishKey(QChar(char16_t(cp))) : 0x30000 + int(cp); }
+
+// The same order over the file's own UTF-8, without a conversion at every comparison: sorts
+// compare often.
+int CollatePolishUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    const unsigned char* const ea = pa + lengthA;
+    const unsigned char* const eb = pb + lengthB;
+    while (pa < ea && pb < eb) {
+        const int ka = CodePointKey(NextCodePoint(pa, ea));
+        const int kb = CodePointKey(NextCodePoint(pb, eb));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return pa < ea ? 1 : (pb < eb ? -1 : 0);
+}
+
 // What a query may do: read, and nothing else. A recursive query is refused too: a tail can come
 // from a text point an operator typed, and one without an end would hold the window thread.
+// printf (and format) builds its text one character at a time up to any width asked, in one call
+// that no progress handler interrupts: refused too.
+bool RefusedFunction(const char* name)
+{
+    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "printf") == 0 || qstricmp(name, "format") == 0);
+}
+
 int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
 {
     switch (action) {
@@ -93,7 +136,7 @@ int ReadOnly(void*, int action, const char*, const char* arg2, const char*, cons
     case SQLITE_READ:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        return arg2 && qstricmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        return RefusedFunction(arg2) ? SQLITE_DENY : SQLITE_OK;
     default:
         return SQLITE_DENY;
     }
@@ -305,7 +348,7 @@ bool DaoDatabase::Create(const QString& path)
 bool DaoDatabase::Start(const QString& path, int flags)
 {
     Close();
-    if (busy_)
+    if (turning_)
         return false;
     // One bound for all connections of the program: a query that would need more fails.
     static std::once_flag heap;
@@ -320,14 +363,19 @@ bool DaoDatabase::Start(const QString& path, int flags)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CollatePolishUtf8, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CollatePolish, nullptr);
+    // A value, a pattern and a statement have bounds that keep one call of a function short.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Dao::kMaxLength);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
     // One file: a backup copies the database whole. A record written is on the disk before the
     // call returns. (Large sorts go on in temporary files, a part at a time: one sort of all in
     // memory would hold the thread without a call of the progress handler.) Checking the schema
     // also tells a file that is not a database.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; SELECT count(*) FROM sqlite_master",
+    if (sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-1024; "
+                     "SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK) {
         sqlite3_close(db);
@@ -340,14 +388,16 @@ bool DaoDatabase::Start(const QString& path, int flags)
 
 void DaoDatabase::Close()
 {
-    if (busy_ && db_) {
+    if (turning_ && db_) {
         // The query under way stops; the connection goes when it has ended.
         closeLater_ = true;
         sqlite3_interrupt(db_);
         return;
     }
-    if (db_)
+    if (db_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
         sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
     closeLater_ = false;
     path_.clear();
@@ -355,7 +405,7 @@ void DaoDatabase::Close()
 
 void DaoDatabase::CheckIdle() const
 {
-    if (busy_)
+    if (turning_)
         throw DaoError(QStringLiteral("Baza jest zajęta innym zapytaniem"), QString(), DaoError::Busy);
 }
 
@@ -756,18 +806,24 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 
 // ---- Query ----
 
-// The bounds of one query from its start to its end: SQLite calls in every few thousand steps of
-// its program. Past a short while the window is kept turning (without the operator's input, which
-// waits), past the box delay the stop box is up and modal, past the time limit the query stops.
+// The bounds of one query from its start to its end: SQLite calls the connection's progress
+// handler every few thousand steps of its programs, which asks each query under way. Past a short
+// while the newest one keeps the window turning (without the operator's input, which waits), past
+// the box delay with the stop box up and modal; past its time limit a query stops.
 class DaoDatabase::Query::Watch {
 public:
-    explicit Watch(sqlite3* db) : db_(db), start_(Clock::now()), lastTurn_(start_)
+    explicit Watch(DaoDatabase& db) : db_(db), start_(Clock::now()), lastTurn_(start_)
     {
-        sqlite3_progress_handler(db_, kSteps, &Watch::Progress, this);
+        if (db_.watches_.empty())
+            sqlite3_progress_handler(db_.db_, kSteps, &Watch::Progress, &db_);
+        db_.watches_.push_back(this);
     }
     ~Watch()
     {
-        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        auto& all = db_.watches_;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        if (all.empty() && db_.db_)
+            sqlite3_progress_handler(db_.db_, 0, nullptr, nullptr);
         if (box_) {
             box_->End();
             delete box_.data();
@@ -788,8 +844,18 @@ public:
     // Also between the rows the caller reads.
     void Check()
     {
-        if (Poll())
+        if (Poll(true))
             throw Reason();
+    }
+
+    static int Progress(void* database)
+    {
+        auto& db = *static_cast<DaoDatabase*>(database);
+        const std::vector<Watch*> all = db.watches_;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->Poll(i + 1 == all.size()))
+                return 1;
+        return 0;
     }
 
 private:
@@ -798,18 +864,15 @@ private:
     static constexpr std::chrono::milliseconds kTurnAfter{50};
     static constexpr std::chrono::milliseconds kTurnEvery{20};
 
-    sqlite3* db_;
+    DaoDatabase& db_;
     Clock::time_point start_;
     Clock::time_point lastTurn_;
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
     QPointer<DaoStopBox> box_;
     bool timedOut_ = false;
     bool stopped_ = false;
-    bool turning_ = false;
 
-    static int Progress(void* self) { return static_cast<Watch*>(self)->Poll() ? 1 : 0; }
-
-    bool Poll()
+    bool Poll(bool mayTurn)
     {
         if (stopped_ || timedOut_)
             return true;
@@ -818,7 +881,7 @@ private:
             timedOut_ = true;
             return true;
         }
-        if (turning_ || now - start_ < kTurnAfter || now - lastTurn_ < kTurnEvery)
+        if (!mayTurn || db_.turning_ || now - start_ < kTurnAfter || now - lastTurn_ < kTurnEvery)
             return false;
         lastTurn_ = now;
         Turn(now);
@@ -829,7 +892,8 @@ private:
     {
         if (!QCoreApplication::instance())
             return;
-        turning_ = true;
+        // Meanwhile the connection serves nobody else: a close waits for the query's end.
+        ++db_.turning_;
         const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         if (windows && !box_ && now - start_ >= std::chrono::milliseconds(Dao::kStopBoxAfterMs)) {
             box_ = new DaoStopBox(QApplication::activeWindow());
@@ -839,7 +903,7 @@ private:
         QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         if (box_ && box_->Stopped())
             stopped_ = true;
-        turning_ = false;
+        --db_.turning_;
     }
 };
 
@@ -868,8 +932,12 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
     const char* rest = nullptr;
     sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
     const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
+    // The check is made in the preparing: the program's own statements meanwhile are not the tail's.
+    sqlite3_set_authorizer(db.db_, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const DaoError error = SqliteError(db.db_, rc);
+        const DaoError error = rc == SQLITE_AUTH
+            ? DaoError(QStringLiteral("Zapytanie może tylko czytać, bez funkcji printf, format i load_extension"))
+            : SqliteError(db.db_, rc);
         sqlite3_set_authorizer(db.db_, nullptr, nullptr);
         throw error;
     }
@@ -901,19 +969,14 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         if (idColumn_ < 0 && names_.back() == Dao::kIdColumn)
             idColumn_ = i;
     }
-    watch_ = std::make_unique<Watch>(db.db_);
-    ++db_.busy_;
+    watch_ = std::make_unique<Watch>(db_);
 }
 
 DaoDatabase::Query::~Query()
 {
-    if (watch_)
-        --db_.busy_;
     watch_.reset();
     sqlite3_finalize(stmt_);
-    if (db_.db_)
-        sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
-    if (db_.closeLater_ && !db_.busy_)
+    if (db_.closeLater_ && !db_.turning_)
         db_.Close();
 }
 

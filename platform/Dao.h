@@ -32,7 +32,7 @@ bool IsPlainFileName(const QString& name);
 // A value is at most kMaxLength bytes, SQLite's heap at most kHeapLimit, a record set at most
 // kMaxRecords records.
 constexpr int kStopBoxAfterMs = 500;
-constexpr int kMaxLength = 8 * 1024 * 1024;
+constexpr int kMaxLength = 1024 * 1024;
 constexpr int64_t kHeapLimit = 256LL * 1024 * 1024;
 constexpr int64_t kMaxRecords = 1000000;
 std::chrono::milliseconds TimeLimit();
@@ -109,9 +109,9 @@ public:
     // In the middle of a query the connection is stopped and closed when the query ends.
     void Close();
     bool IsOpen() const { return db_ != nullptr && !closeLater_; }
-    // A query of this connection is running (the window turns meanwhile): every other use of the
-    // connection is refused with DaoError::Busy.
-    bool IsBusy() const { return busy_ > 0; }
+    // A query of this connection turns the window in the middle of a step: every other use of the
+    // connection is refused with DaoError::Busy meanwhile.
+    bool IsBusy() const { return turning_ > 0; }
     const QString& Path() const { return path_; }
 
     // The user tables of the file in their order of creation (the store's own are left out).
@@ -171,8 +171,9 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
-    mutable int busy_ = 0;
+    int turning_ = 0;   // a query of this connection turns the window
     bool closeLater_ = false;
+    std::vector<Query::Watch*> watches_;   // the queries under way
 
     bool Start(const QString& path, int flags);
     // DaoError Busy while a query runs.

@@ -211,7 +211,7 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
          "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true},
         {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", true},
         {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
-         "Błąd obsługi bazy: Wynik zapytania jest za duży", false},
+         "Błąd obsługi bazy: Zapytanie może tylko czytać, bez funkcji printf, format i load_extension", false},
         {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
          "Błąd danych", true},
         {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0", "Błąd danych", false},
