@@ -129,6 +129,9 @@ bool RefusedFunction(const char* name)
     return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "printf") == 0 || qstricmp(name, "format") == 0);
 }
 
+// Whether the last preparing of a tail met something refused.
+thread_local bool t_refused = false;
+
 int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
 {
     switch (action) {
@@ -136,10 +139,14 @@ int ReadOnly(void*, int action, const char*, const char* arg2, const char*, cons
     case SQLITE_READ:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        return RefusedFunction(arg2) ? SQLITE_DENY : SQLITE_OK;
+        if (!RefusedFunction(arg2))
+            return SQLITE_OK;
+        break;
     default:
-        return SQLITE_DENY;
+        break;
     }
+    t_refused = true;
+    return SQLITE_DENY;
 }
 
 // Plain declared types, which every SQLite tool reads: the Polish order is the program's own, given
@@ -930,12 +937,13 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         sql += QStringLiteral(" ORDER BY %1 ASC").arg(Quote(sortColumn));
     const QByteArray text = sql.toUtf8();
     const char* rest = nullptr;
+    t_refused = false;
     sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
     const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
     // The check is made in the preparing: the program's own statements meanwhile are not the tail's.
     sqlite3_set_authorizer(db.db_, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const DaoError error = rc == SQLITE_AUTH
+        const DaoError error = t_refused
             ? DaoError(QStringLiteral("Zapytanie może tylko czytać, bez funkcji printf, format i load_extension"))
             : SqliteError(db.db_, rc);
         sqlite3_set_authorizer(db.db_, nullptr, nullptr);

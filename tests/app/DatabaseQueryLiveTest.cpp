@@ -5,6 +5,7 @@
 #include "UiDrive.h"
 #include "app/CMainFrame.h"
 #include "app/DocumentElementHost.h"
+#include "app/PrintCommands.h"
 #include "app/TpTekstPkt.h"
 #include "automation/TagBD.h"
 #include "automation/TagBDPole.h"
@@ -17,6 +18,7 @@
 #include "screens/CVitrel2View.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
+#include "screens/TpObrazy.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -144,8 +146,11 @@ protected:
         counter.AddStatement(QueryStatement(1, {QueryArg(ARG_PUNKT, ticks), QueryArg(ARG_STALA, 1)}, {QueryArg(ARG_PUNKT, ticks)}));
         scripts.AddScript(counter);
 
+        TpObrazy& screens = rig.doc.GetScreens();
+        screens.LoadScreenList(path);
         rig.doc.AddElement(Area(CRect(10, 10, 110, 40), 0));
         rig.doc.AddElement(Area(CRect(10, 50, 110, 80), 1));
+        ASSERT_EQ(screens.SaveScreen(), 1);
         ui.OnPrompt([this](const Prompt::Request& r) {
             boxes << r.text;
             return int(Prompt::AnswerOk);
@@ -163,13 +168,18 @@ protected:
         ASSERT_EQ(frame->OnCreate(), 0);
         view = frame->GetView();
         ASSERT_NE(view, nullptr);
+        PrintCommands::LinkView(*view, rig.doc);
         rig.doc.SetViewHooks({nullptr, [this](int hint) { view->OnUpdate(hint); }});
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
         view->OnModeChanged(1);
         frame->resize(400, 300);
         frame->show();
+        for (int i = 0; i < 5; ++i) {
+            UiDrive::Pump();
+            rig.doc.Cycle();
+            view->UpdateCanvas();
+        }
         frame->StartCycleTimer();
-        UiDrive::Pump();
     }
     void TearDown() override
     {
@@ -306,3 +316,4 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
 }
+
