@@ -94,7 +94,8 @@ int TagBD::Open(const QString& folder, const QString& name)
         return !path.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(connection_->Path()).absoluteFilePath()
             ? 1
             : 0;
-    if (path.isEmpty())
+    // Closed in the middle of its own query: it goes when the query has ended.
+    if (path.isEmpty() || (connection_ && connection_->IsBusy()))
         return 0;
     if (!connection_)
         connection_ = std::make_unique<DaoDatabase>();
@@ -109,7 +110,10 @@ void TagBD::Close()
         for (Tav_Element* item : *tables_)
             static_cast<TagBDTbl*>(item)->CloseTable();
     connection_->Close();
-    connection_.reset();
+    // A query of this connection that turns the window meanwhile still holds it; it closes when
+    // that query ends.
+    if (!connection_->IsBusy())
+        connection_.reset();
 }
 
 int TagBD::SyncStructure(const QString& folder, const QString& name)
@@ -118,7 +122,7 @@ int TagBD::SyncStructure(const QString& folder, const QString& name)
         return 0;
     const QString path = FilePath(folder, name);
     Close();
-    if (path.isEmpty())
+    if (path.isEmpty() || connection_)
         return 0;
     connection_ = std::make_unique<DaoDatabase>();
     if (!connection_->Open(path)) {
@@ -198,6 +202,10 @@ void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, in
         int64_t dayStart = 1, dayEnd = 0;
         QString dayText;
         while (query.Next()) {
+            if (rows.RowCount() >= kMaxRows) {
+                rows.more = true;
+                break;
+            }
             std::vector<QString> cells;
             for (size_t i = 0; i < shown.size(); ++i) {
                 const DaoValue value = query.Value(columns[i]);
@@ -279,12 +287,17 @@ int TagBD::AddRecord(int tableId, const QString& table)
         std::vector<DaoValue> values;
         t->FieldValues(names, values);
         const int64_t id = connection_->AddRecord(table, names, values);
+        if (section_)
+            section_->WriteWorked(connection_->Path());
         t->SetCurrentRecord(int32_t(id));
         return int32_t(id);
     } catch (const DaoError& e) {
-        Prompt::Show(QStringLiteral("Niekompletne dane tabelki: %1\npole: %2\nkomunikat: %3")
-                         .arg(table, e.Column(), e.Description()),
-                     Prompt::Ok | Prompt::IconWarning);
+        const QString text = QStringLiteral("Niekompletne dane tabelki: %1\npole: %2\nkomunikat: %3")
+                                 .arg(table, e.Column(), e.Description());
+        if (section_)
+            section_->TellFailure(connection_ ? connection_->Path() : QString(), e, text);
+        else
+            Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
         return 0;
     }
 }

@@ -18,6 +18,7 @@ struct RecordRows {
     QStringList titles;
     std::vector<int32_t> ids;
     std::vector<QString> cells;   // row after row, titles.size() cells each
+    bool more = false;            // more records matched than the picker shows
     int ColumnCount() const { return int(titles.size()); }
     int RowCount() const { return int(ids.size()); }
     const QString& Cell(int row, int column) const { return cells[size_t(row) * size_t(titles.size()) + size_t(column)]; }
@@ -28,6 +29,8 @@ struct RecordRows {
 class TagBD : public Tav_Element {
 public:
     static constexpr const char* kExtension = ".db";
+    // The most records the picker shows.
+    static constexpr int kMaxRows = 100000;
 
     TagBD();
     explicit TagBD(TpBD* section);
@@ -61,8 +64,9 @@ public:
     // 1 deleted, 0 not open or refused (no message).
     int DeleteTable(const QString& name);
     int GetTableRecordId(int tableId) const;
-    // The picker's rows of the table under that name; "Błąd danych" on a failure, the rows read so
-    // far kept. A sort field id of 0 or below sorts nothing.
+    // The picker's rows of the table under that name, at most kMaxRows (more: set when more
+    // matched); "Błąd danych" on a failure, the rows read so far kept. A sort field id of 0 or
+    // below sorts nothing.
     void FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail);
     // The record of that id into the table's fields: the id, 0 when there is none or on a failure
     // ("Błąd danych").

@@ -10,11 +10,19 @@
 #include <QApplication>
 #include <memory>
 
-namespace {
-void ShowDaoFailure(const DaoError& e)
+void TagBDTbl::ShowDaoFailure(const DaoError& e) const
 {
-    Prompt::Show(QStringLiteral("Błąd obsługi bazy\n") + e.Description(), Prompt::Ok | Prompt::IconWarning);
+    const QString text = QStringLiteral("Błąd obsługi bazy\n") + e.Description();
+    if (section_ && recordSet_)
+        section_->TellFailure(recordSet_->Database().Path(), e, text);
+    else
+        Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
 }
+
+void TagBDTbl::WriteWorked() const
+{
+    if (section_ && recordSet_)
+        section_->WriteWorked(recordSet_->Database().Path());
 }
 
 TagBDTbl::TagBDTbl() = default;
@@ -152,6 +160,7 @@ int TagBDTbl::DeleteRecord()
         return 0;
     try {
         recordSet_->Delete();
+        WriteWorked();
         recordSet_->MoveFirst();
         if (!recordSet_->IsEOF())
             LoadCurrent();
@@ -187,6 +196,7 @@ int TagBDTbl::UpdateRecord()
         std::vector<DaoValue> values;
         FieldValues(names, values);
         recordSet_->Update(names, values);
+        WriteWorked();
         return 1;
     } catch (const DaoError& e) {
         ShowDaoFailure(e);

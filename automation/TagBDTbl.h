@@ -8,6 +8,7 @@
 
 class Archive;
 class DaoDatabase;
+class DaoError;
 class DaoRecordset;
 class TagBDPole;
 class TpBD;
@@ -82,6 +83,12 @@ private:
     int32_t currentRecord_ = 0;
     std::unique_ptr<DaoRecordset> recordSet_;
     TpBD* section_ = nullptr;
+
+    // "Błąd obsługi bazy" and the description, told through the section (a file that refuses
+    // writes once while the fault lasts).
+    void ShowDaoFailure(const DaoError& e) const;
+    // A write of the record set went through.
+    void WriteWorked() const;
 
     void LoadCurrent();
 };

@@ -3,6 +3,7 @@
 #include "automation/TagBDPole.h"
 #include "automation/TagBDTbl.h"
 #include "core/Adres.h"
+#include "core/SectionRoles.h"
 #include "core/StandInCalls.h"
 #include "core/ui/XLista.h"
 #include "platform/Archive.h"
@@ -375,7 +376,8 @@ int TpBD::OpenTable(int32_t address, const QString& table, int recordId, const Q
         return t->OpenTable(database->Connection(), table, recordId, tail);
     } catch (const DaoError& e) {
         // A query that fails or is refused ends here, not in the script's cycle.
-        Prompt::Show(QStringLiteral("Błąd obsługi bazy\n") + e.Description(), Prompt::Ok | Prompt::IconWarning);
+        TellFailure(database->Connection() ? database->Connection()->Path() : QString(), e,
+                    QStringLiteral("Błąd obsługi bazy\n") + e.Description());
         return 0;
     }
 }
@@ -433,6 +435,19 @@ void TpBD::CloseTable(int32_t address)
         t->CloseTable();
     }
 }
+
+void TpBD::TellFailure(const QString& file, const DaoError& error, const QString& text)
+{
+    if (error.IsStoreFault() && !file.isEmpty()) {
+        if (faulty_.contains(file))
+            return;
+        faulty_.insert(file);
+        services_.WriteJournal(QStringLiteral("Baza danych %1: %2").arg(QFileInfo(file).fileName(), error.Description()));
+    }
+    Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
+}
+
+void TpBD::WriteWorked(const QString& file) { faulty_.remove(file); }
 
 bool TpBD::CopyFile(const QString& from, const QString& to) const
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 class Archive;
+class DaoError;
 class QWidget;
 class RunTimeServices;
 class TagBD;
@@ -97,6 +99,13 @@ public:
     int IsTable(int32_t address) const;
     int IsField(int32_t address) const;
 
+    // A failure of a database file told to the operator in a box of that text. A file that refuses
+    // writes (read-only, full) is told once while the fault lasts, with a line in the journal; any
+    // other failure every time.
+    void TellFailure(const QString& file, const DaoError& error, const QString& text);
+    // A write to the file went through: a fault told before is over.
+    void WriteWorked(const QString& file);
+
     // The check of a database edited in the list: a free plain name and, for a new one, a free id.
     QString CheckDatabase(const TagBD& database, const TagBD* replaced) const;
     // A table's or field's name as its list takes it: not empty, and not the name of another
@@ -128,6 +137,7 @@ private:
     int32_t nextFieldId_ = kFirstFieldId;
     int32_t language_ = 0;
     QString loadNotice_;
+    QSet<QString> faulty_;   // files whose write fault has been told
 
     Hit Find(int id) const;
     // The table of a table address and its database; none when a database has the id.

@@ -1,10 +1,18 @@
 #include "platform/Dao.h"
+#include "platform/DaoStopBox.h"
+#include "platform/UiServices.h"
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -12,6 +20,31 @@ const QString kKeysTable = QStringLiteral("XYZIDX8925POLAXYZ");
 const QString kRebuildTable = QStringLiteral("XYZIDX8925NOWAXYZ");
 const char* const kCollation = "PL";
 const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
+std::chrono::milliseconds g_timeLimit{10000};
+
+// The error of a failed call, in words the operator reads; the kinds the callers treat apart.
+DaoError SqliteError(sqlite3* db, int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return DaoError(QStringLiteral("Plik bazy jest tylko do odczytu"), QString(), DaoError::ReadOnly);
+    case SQLITE_FULL:
+        return DaoError(QStringLiteral("Brak miejsca na dysku"), QString(), DaoError::Full);
+    case SQLITE_IOERR:
+        if (db && sqlite3_system_errno(db) == ENOSPC)
+            return DaoError(QStringLiteral("Brak miejsca na dysku"), QString(), DaoError::Full);
+        if (db && (sqlite3_system_errno(db) == EROFS || sqlite3_system_errno(db) == EACCES))
+            return DaoError(QStringLiteral("Plik bazy jest tylko do odczytu"), QString(), DaoError::ReadOnly);
+        break;
+    case SQLITE_TOOBIG:
+        return DaoError(QStringLiteral("Wynik zapytania jest za duży"), QString(), DaoError::TooBig);
+    case SQLITE_NOMEM:
+        return DaoError(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
+    default:
+        break;
+    }
+    return DaoError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
 
 QString Quote(const QString& name)
 {
@@ -20,7 +53,7 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-int PolishKey(QChar c)
+int SlowPolishKey(QChar c)
 {
     static const QString order = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
     const QChar lower = c.toLower();
@@ -32,6 +65,18 @@ int PolishKey(QChar c)
     return lower.unicode();
 }
 
+// Sorts compare often: the letters up to Latin Extended-A come from a table.
+int PolishKey(QChar c)
+{
+    static const std::array<int, 0x180> table = [] {
+        std::array<int, 0x180> t{};
+        for (int u = 0; u < int(t.size()); ++u)
+            t[size_t(u)] = SlowPolishKey(QChar(char16_t(u)));
+        return t;
+    }();
+    return c.unicode() < table.size() ? table[c.unicode()] : SlowPolishKey(c);
+}
+
 int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
@@ -39,8 +84,54 @@ int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
     return Dao::PolishCompare(left, right);
 }
 
+// The next code point of UTF-8 text (a broken sequence gives its first byte).
+char32_t NextCodePoint(const unsigned char*& at, const unsigned char* end)
+{
+    const unsigned char c = *at++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more == 0 || end - at < more)
+        return c;
+    char32_t cp = c & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (at[i] & 0x3F);
+    }
+    at += more;
+    return cp;
+}
+
+int CodePointKey(char32_t cp) { return cp < 0x10000 ? PolishKey(QChar(char16_t(cp))) : 0x30000 + int(cp); }
+
+// The same order over the file's own UTF-8, without a conversion at every comparison: sorts
+// compare often.
+int CollatePolishUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    const unsigned char* const ea = pa + lengthA;
+    const unsigned char* const eb = pb + lengthB;
+    while (pa < ea && pb < eb) {
+        const int ka = CodePointKey(NextCodePoint(pa, ea));
+        const int kb = CodePointKey(NextCodePoint(pb, eb));
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return pa < ea ? 1 : (pb < eb ? -1 : 0);
+}
+
 // What a query may do: read, and nothing else. A recursive query is refused too: a tail can come
 // from a text point an operator typed, and one without an end would hold the window thread.
+// printf (and format) builds its text one character at a time up to any width asked, in one call
+// that no progress handler interrupts: refused too.
+bool RefusedFunction(const char* name)
+{
+    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "printf") == 0 || qstricmp(name, "format") == 0);
+}
+
+// Whether the last preparing of a tail met something refused.
+thread_local bool t_refused = false;
+
 int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
 {
     switch (action) {
@@ -48,16 +139,22 @@ int ReadOnly(void*, int action, const char*, const char* arg2, const char*, cons
     case SQLITE_READ:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        return arg2 && qstricmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        if (!RefusedFunction(arg2))
+            return SQLITE_OK;
+        break;
     default:
-        return SQLITE_DENY;
+        break;
     }
+    t_refused = true;
+    return SQLITE_DENY;
 }
 
+// Plain declared types, which every SQLite tool reads: the Polish order is the program's own, given
+// in its queries.
 QString DeclType(const DaoColumn& column)
 {
     switch (column.type) {
-    case Dao::Text: return QStringLiteral("TEXT(%1) COLLATE %2").arg(column.size).arg(QLatin1String(kCollation));
+    case Dao::Text: return QStringLiteral("TEXT(%1)").arg(column.size);
     case Dao::Long: return QStringLiteral("INTEGER(4)");
     case Dao::Double: return QStringLiteral("DOUBLE(8)");
     case Dao::Date: return QStringLiteral("DATETIME(8)");
@@ -129,8 +226,9 @@ public:
     Statement(sqlite3* db, const QString& sql) : db_(db)
     {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) != SQLITE_OK)
-            Throw();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            Throw(rc);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -143,7 +241,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            Throw();
+            Throw(rc);
         return false;
     }
     void BindText(int i, const QString& text) { sqlite3_bind_text16(stmt_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT); }
@@ -153,7 +251,7 @@ public:
         const void* data = sqlite3_column_text16(stmt_, i);
         return data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt_, i) / 2) : QString();
     }
-    [[noreturn]] void Throw() const { throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_))); }
+    [[noreturn]] void Throw(int rc) const { throw SqliteError(db_, rc); }
 
 private:
     sqlite3* db_;
@@ -180,8 +278,9 @@ private:
     bool done_ = false;
     void Run(const char* sql)
     {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw SqliteError(db_, rc);
     }
 };
 
@@ -209,6 +308,10 @@ int Dao::PolishCompare(const QString& a, const QString& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+std::chrono::milliseconds Dao::TimeLimit() { return g_timeLimit; }
+
+std::chrono::milliseconds Dao::SetTimeLimit(std::chrono::milliseconds limit) { return std::exchange(g_timeLimit, limit); }
+
 bool Dao::IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
@@ -223,7 +326,14 @@ DaoDatabase::~DaoDatabase() { Close(); }
 
 bool DaoDatabase::Open(const QString& path)
 {
-    return QFileInfo(path).isFile() && Start(path, SQLITE_OPEN_READWRITE);
+    if (!QFileInfo(path).isFile() || !Start(path, SQLITE_OPEN_READWRITE))
+        return false;
+    try {
+        PlainCollations();
+    } catch (const DaoError&) {
+        // A file that cannot be written now is read as it is: the program knows its collation.
+    }
+    return true;
 }
 
 bool DaoDatabase::Create(const QString& path)
@@ -245,6 +355,11 @@ bool DaoDatabase::Create(const QString& path)
 bool DaoDatabase::Start(const QString& path, int flags)
 {
     Close();
+    if (turning_)
+        return false;
+    // One bound for all connections of the program: a query that would need more fails.
+    static std::once_flag heap;
+    std::call_once(heap, [] { sqlite3_hard_heap_limit64(Dao::kHeapLimit); });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
     if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
@@ -255,10 +370,19 @@ bool DaoDatabase::Start(const QString& path, int flags)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CollatePolishUtf8, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CollatePolish, nullptr);
-    // One file: a backup copies the database whole. Checking the schema also tells a file that is
-    // not a database.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL; SELECT count(*) FROM sqlite_master",
+    // A value, a pattern and a statement have bounds that keep one call of a function short.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Dao::kMaxLength);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
+    // One file: a backup copies the database whole. A record written is on the disk before the
+    // call returns. (Large sorts go on in temporary files, a part at a time: one sort of all in
+    // memory would hold the thread without a call of the progress handler.) Checking the schema
+    // also tells a file that is not a database.
+    if (sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-1024; "
+                     "SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK) {
         sqlite3_close(db);
@@ -271,10 +395,44 @@ bool DaoDatabase::Start(const QString& path, int flags)
 
 void DaoDatabase::Close()
 {
-    if (db_)
+    if (turning_ && db_) {
+        // The query under way stops; the connection goes when it has ended.
+        closeLater_ = true;
+        sqlite3_interrupt(db_);
+        return;
+    }
+    if (db_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
         sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
+    closeLater_ = false;
     path_.clear();
+}
+
+void DaoDatabase::CheckIdle() const
+{
+    if (turning_)
+        throw DaoError(QStringLiteral("Baza jest zajęta innym zapytaniem"), QString(), DaoError::Busy);
+}
+
+void DaoDatabase::PlainCollations()
+{
+    std::vector<QString> tables;
+    {
+        Statement s(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '% COLLATE PL%'"));
+        while (s.Step())
+            tables.push_back(s.Text(0));
+    }
+    for (const QString& table : tables) {
+        if (!HasTable(table))
+            continue;
+        std::vector<DaoColumn> columns = Columns(table);
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [](const DaoColumn& c) { return c.name == Dao::kIdColumn; }),
+                      columns.end());
+        Rebuild(table, columns, true);
+    }
 }
 
 void DaoDatabase::Fail(const QString& what) const
@@ -286,6 +444,7 @@ void DaoDatabase::Exec(const QString& sql) const
 {
     if (!db_)
         Fail(QStringLiteral("Baza nie jest otwarta"));
+    CheckIdle();
     Statement s(db_, sql);
     while (s.Step()) {
     }
@@ -296,6 +455,7 @@ std::vector<QString> DaoDatabase::TableNames() const
     std::vector<QString> names;
     if (!db_)
         return names;
+    CheckIdle();
     Statement s(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
                                     "ESCAPE '\\' AND name <> ?1 AND name <> ?2 ORDER BY rowid"));
     s.BindText(1, kKeysTable);
@@ -311,6 +471,7 @@ bool DaoDatabase::HasTable(const QString& table) const
         return false;
     if (table.compare(kKeysTable, Qt::CaseInsensitive) == 0 || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         return false;
+    CheckIdle();
     Statement s(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
     s.BindText(1, table);
     return s.Step();
@@ -404,6 +565,11 @@ void DaoDatabase::CreateTable(const QString& table, const std::vector<DaoColumn>
 
 void DaoDatabase::SyncTable(const QString& table, const std::vector<DaoColumn>& wanted)
 {
+    Rebuild(table, wanted, false);
+}
+
+void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wanted, bool always)
+{
     std::vector<DaoColumn> present = Columns(table);
     if (present.empty())
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
@@ -442,7 +608,7 @@ void DaoDatabase::SyncTable(const QString& table, const std::vector<DaoColumn>& 
         same = source[w] == int(w) && p.name == wanted[w].name && p.type == wanted[w].type && p.size == wanted[w].size
             && p.key == wanted[w].key;
     }
-    if (same)
+    if (same && !always)
         return;
 
     QStringList parts;
@@ -647,15 +813,122 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 
 // ---- Query ----
 
+// The bounds of one query from its start to its end: SQLite calls the connection's progress
+// handler every few thousand steps of its programs, which asks each query under way. Past a short
+// while the newest one keeps the window turning (without the operator's input, which waits), past
+// the box delay with the stop box up and modal; past its time limit a query stops.
+class DaoDatabase::Query::Watch {
+public:
+    explicit Watch(DaoDatabase& db) : db_(db), start_(Clock::now()), lastTurn_(start_)
+    {
+        if (db_.watches_.empty())
+            sqlite3_progress_handler(db_.db_, kSteps, &Watch::Progress, &db_);
+        db_.watches_.push_back(this);
+    }
+    ~Watch()
+    {
+        auto& all = db_.watches_;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        if (all.empty() && db_.db_)
+            sqlite3_progress_handler(db_.db_, 0, nullptr, nullptr);
+        if (box_) {
+            box_->End();
+            delete box_.data();
+        }
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    // Why the query was interrupted.
+    DaoError Reason() const
+    {
+        if (timedOut_)
+            return DaoError(QStringLiteral("Zapytanie trwało dłużej niż %1 s i zostało przerwane")
+                                .arg(double(limit_.count()) / 1000.0),
+                            QString(), DaoError::TimedOut);
+        return DaoError(QStringLiteral("Zapytanie przerwane"), QString(), DaoError::Stopped);
+    }
+    // Also between the rows the caller reads.
+    void Check()
+    {
+        if (Poll(true))
+            throw Reason();
+    }
+
+    static int Progress(void* database)
+    {
+        auto& db = *static_cast<DaoDatabase*>(database);
+        const std::vector<Watch*> all = db.watches_;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i]->Poll(i + 1 == all.size()))
+                return 1;
+        return 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kSteps = 1000;
+    static constexpr std::chrono::milliseconds kTurnAfter{50};
+    static constexpr std::chrono::milliseconds kTurnEvery{20};
+
+    DaoDatabase& db_;
+    Clock::time_point start_;
+    Clock::time_point lastTurn_;
+    std::chrono::milliseconds limit_ = Dao::TimeLimit();
+    QPointer<DaoStopBox> box_;
+    bool timedOut_ = false;
+    bool stopped_ = false;
+
+    bool Poll(bool mayTurn)
+    {
+        if (stopped_ || timedOut_)
+            return true;
+        const Clock::time_point now = Clock::now();
+        if (now - start_ >= limit_) {
+            timedOut_ = true;
+            return true;
+        }
+        if (!mayTurn || db_.turning_ || now - start_ < kTurnAfter || now - lastTurn_ < kTurnEvery)
+            return false;
+        lastTurn_ = now;
+        Turn(now);
+        return stopped_;
+    }
+
+    void Turn(Clock::time_point now)
+    {
+        if (!QCoreApplication::instance())
+            return;
+        // Meanwhile the connection serves nobody else: a close waits for the query's end.
+        ++db_.turning_;
+        const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        if (windows && !box_ && now - start_ >= std::chrono::milliseconds(Dao::kStopBoxAfterMs)) {
+            box_ = new DaoStopBox(QApplication::activeWindow());
+            UiServices::Get().Show(*box_);
+        }
+        // Paints and timers go on; the operator's input goes to the box only, or waits for the end.
+        QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (box_ && box_->Stopped())
+            stopped_ = true;
+        --db_.turning_;
+    }
+};
+
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
                           const QString& sortColumn)
-    : db_(db)
+    : db_(const_cast<DaoDatabase&>(db))
 {
-    if (!db.db_)
+    if (!db.db_ || db.closeLater_)
         throw DaoError(QStringLiteral("Baza nie jest otwarta"));
     if (!db.HasTable(table))
         throw DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
-    QString sql = QStringLiteral("SELECT * FROM ") + Quote(table);
+    // The table as its text columns compare in Polish order, under its own name for the tail.
+    const std::vector<DaoColumn> columns = db.PlainColumns(table);
+    QStringList list;
+    for (const DaoColumn& c : columns)
+        list << (c.type == Dao::Text ? QStringLiteral("%1 COLLATE %2 AS %1").arg(Quote(c.name), QLatin1String(kCollation))
+                                     : Quote(c.name));
+    QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM main.%2) AS %2").arg(list.join(QStringLiteral(", ")), Quote(table));
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
     if (id != 0)
@@ -664,12 +937,17 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         sql += QStringLiteral(" ORDER BY %1 ASC").arg(Quote(sortColumn));
     const QByteArray text = sql.toUtf8();
     const char* rest = nullptr;
+    t_refused = false;
     sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
     const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
+    // The check is made in the preparing: the program's own statements meanwhile are not the tail's.
+    sqlite3_set_authorizer(db.db_, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db.db_));
+        const DaoError error = t_refused
+            ? DaoError(QStringLiteral("Zapytanie może tylko czytać, bez funkcji printf, format i load_extension"))
+            : SqliteError(db.db_, rc);
         sqlite3_set_authorizer(db.db_, nullptr, nullptr);
-        throw DaoError(message);
+        throw error;
     }
     for (; rest && *rest; ++rest)
         if (*rest != ';' && !QChar::isSpace(uchar(*rest))) {
@@ -687,27 +965,42 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
     const int n = sqlite3_column_count(stmt_);
     for (int i = 0; i < n; ++i) {
         names_.push_back(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
+        // The declared type of the table's column of that name (the query's own columns have none).
         int type = 0, size = 0;
         ParseDecl(QString::fromUtf8(sqlite3_column_decltype(stmt_, i)), type, size);
+        if (type == 0) {
+            const int at = FindColumn(columns, names_.back());
+            if (at >= 0)
+                type = columns[size_t(at)].type;
+        }
         types_.push_back(type);
         if (idColumn_ < 0 && names_.back() == Dao::kIdColumn)
             idColumn_ = i;
     }
+    watch_ = std::make_unique<Watch>(db_);
 }
 
 DaoDatabase::Query::~Query()
 {
+    watch_.reset();
     sqlite3_finalize(stmt_);
-    sqlite3_set_authorizer(db_.db_, nullptr, nullptr);
+    if (db_.closeLater_ && !db_.turning_)
+        db_.Close();
 }
 
 bool DaoDatabase::Query::Next()
 {
+    watch_->Check();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
+    if (rc == SQLITE_INTERRUPT) {
+        if (db_.closeLater_)
+            throw DaoError(QStringLiteral("Baza została zamknięta"), QString(), DaoError::Stopped);
+        throw watch_->Reason();
+    }
     if (rc != SQLITE_DONE)
-        throw DaoError(QString::fromUtf8(sqlite3_errmsg(db_.db_)));
+        throw SqliteError(db_.db_, rc);
     return false;
 }
 
@@ -739,8 +1032,12 @@ DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString&
     : db_(db), table_(table)
 {
     DaoDatabase::Query query(db, table, tail, id);
-    while (query.Next())
+    while (query.Next()) {
+        if (int64_t(ids_.size()) >= Dao::kMaxRecords)
+            throw DaoError(QStringLiteral("Zapytanie zwraca więcej niż %1 rekordów").arg(Dao::kMaxRecords), QString(),
+                           DaoError::TooBig);
         ids_.push_back(query.Id());
+    }
 }
 
 void DaoRecordset::Move(int64_t n)

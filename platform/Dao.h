@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -26,13 +27,33 @@ int PolishCompare(const QString& a, const QString& b);
 // A name that may name a file inside one folder: not empty, no separator, not "." or "..".
 bool IsPlainFileName(const QString& name);
 
+// The bounds of a caller's query (a tail may come from a text an operator typed): past the delay
+// the window is kept answering and a box offers to stop it; past the time limit it is stopped.
+// A value is at most kMaxLength bytes, SQLite's heap at most kHeapLimit, a record set at most
+// kMaxRecords records.
+constexpr int kStopBoxAfterMs = 500;
+constexpr int kMaxLength = 1024 * 1024;
+constexpr int64_t kHeapLimit = 256LL * 1024 * 1024;
+constexpr int64_t kMaxRecords = 1000000;
+std::chrono::milliseconds TimeLimit();
+// Another time limit (tests); gives the one before.
+std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
+
 }   // namespace Dao
 
 class DaoError : public std::exception {
 public:
-    explicit DaoError(QString description, QString column = QString())
-        : description_(std::move(description)), column_(std::move(column)), bytes_(description_.toUtf8()) {}
+    // What failed, where the caller treats it apart: a file that cannot be written (read-only or
+    // full), a query stopped (by the operator or its time limit) or too big for its bounds, and a
+    // database in the middle of another query.
+    enum Kind { Other, ReadOnly, Full, Stopped, TimedOut, TooBig, Busy };
+
+    explicit DaoError(QString description, QString column = QString(), Kind kind = Other)
+        : description_(std::move(description)), column_(std::move(column)), bytes_(description_.toUtf8()), kind_(kind) {}
     const QString& Description() const { return description_; }
+    Kind GetKind() const { return kind_; }
+    // The file refuses writes for as long as the fault lasts.
+    bool IsStoreFault() const { return kind_ == ReadOnly || kind_ == Full; }
     // The column being written when the failure came; empty when it came with the whole record.
     const QString& Column() const { return column_; }
     const char* what() const noexcept override { return bytes_.constData(); }
@@ -41,6 +62,7 @@ private:
     QString description_;
     QString column_;
     QByteArray bytes_;
+    Kind kind_;
 };
 
 // A value as a record gives it, tagged with the variant type codes: 1 null, 3 a 32-bit integer,
@@ -78,12 +100,18 @@ public:
     DaoDatabase(const DaoDatabase&) = delete;
     DaoDatabase& operator=(const DaoDatabase&) = delete;
 
-    // An existing database file; false (nothing open) when it is missing or not a database.
+    // An existing database file; false (nothing open) when it is missing or not a database. A
+    // file whose columns name a collation of their own (older files) is rebuilt to plain columns,
+    // keeping its records and ids, where the file can be written.
     bool Open(const QString& path);
     // A new file; false when anything stands at the path already or it cannot be made.
     bool Create(const QString& path);
+    // In the middle of a query the connection is stopped and closed when the query ends.
     void Close();
-    bool IsOpen() const { return db_ != nullptr; }
+    bool IsOpen() const { return db_ != nullptr && !closeLater_; }
+    // A query of this connection turns the window in the middle of a step: every other use of the
+    // connection is refused with DaoError::Busy meanwhile.
+    bool IsBusy() const { return turning_ > 0; }
     const QString& Path() const { return path_; }
 
     // The user tables of the file in their order of creation (the store's own are left out).
@@ -111,7 +139,9 @@ public:
 
     // "SELECT * FROM table", the tail, then " WHERE id = n" when n is not 0 and " ORDER BY sort ASC"
     // when a sort column is given. The tail is the caller's text and must be one reading statement's
-    // end: anything that writes, attaches, sets or runs a second statement is refused.
+    // end: anything that writes, attaches, sets or runs a second statement is refused. Text columns
+    // compare in Polish order in it (the file's own columns are plain). The query is bounded by
+    // the limits above from its start to its end: DaoError Stopped, TimedOut or TooBig.
     class Query {
     public:
         Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0,
@@ -125,8 +155,11 @@ public:
         DaoValue Value(int column) const;
         int64_t Id() const;   // the id column of the row
 
+        class Watch;
+
     private:
-        const DaoDatabase& db_;
+        DaoDatabase& db_;
+        std::unique_ptr<Watch> watch_;
         sqlite3_stmt* stmt_ = nullptr;
         std::vector<QString> names_;
         std::vector<int> types_;
@@ -138,8 +171,16 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    int turning_ = 0;   // a query of this connection turns the window
+    bool closeLater_ = false;
+    std::vector<Query::Watch*> watches_;   // the queries under way
 
     bool Start(const QString& path, int flags);
+    // DaoError Busy while a query runs.
+    void CheckIdle() const;
+    // Older files: text columns with a collation of their own rebuilt to plain ones.
+    void PlainCollations();
+    void Rebuild(const QString& table, const std::vector<DaoColumn>& wanted, bool always);
     // The columns with their types and sizes, without the keys.
     std::vector<DaoColumn> PlainColumns(const QString& table) const;
     void Exec(const QString& sql) const;
@@ -155,7 +196,8 @@ private:
 // record at the position read afresh from the table.
 class DaoRecordset {
 public:
-    // DaoError when the table is not in the file or the statement is refused or fails.
+    // DaoError when the table is not in the file or the statement is refused or fails, and TooBig
+    // past Dao::kMaxRecords records.
     DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0);
 
     bool IsEOF() const { return pos_ >= ids_.size(); }
@@ -169,6 +211,7 @@ public:
     void Update(const std::vector<QString>& names, const std::vector<DaoValue>& values);
     void Delete();
     const QString& Table() const { return table_; }
+    DaoDatabase& Database() const { return db_; }
 
 private:
     DaoDatabase& db_;

@@ -55,6 +55,8 @@ XSelBD::XSelBD(QWidget* parent) : QDialog(parent)
     list_->setShowGrid(false);
     list_->setWordWrap(false);
     list_->setMinimumSize(420, 260);
+    more_ = new QLabel(this);
+    more_->hide();
     search_ = new QLineEdit(this);
     auto* searchLabel = new QLabel(QStringLiteral("Szukaj:"), this);
     searchLabel->setBuddy(search_);
@@ -71,6 +73,7 @@ XSelBD::XSelBD(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
+    layout->addWidget(more_);
     layout->addLayout(searchRow);
     layout->addLayout(buttons);
     setTabOrder(search_, list_);
@@ -105,6 +108,9 @@ bool XSelBD::Fill()
                 longest = &rows.Cell(r, c);
         widths.push_back(std::max(metrics.horizontalAdvance(rows.titles[c]), metrics.horizontalAdvance(*longest)) + 15);
     }
+    if (rows.more)
+        more_->setText(QStringLiteral("Pokazano pierwsze %1 rekordów, pasuje ich więcej.").arg(TagBD::kMaxRows));
+    more_->setVisible(rows.more);
     picker_.SetRows(std::move(rows));
     model_->Reset();
     for (size_t c = 0; c < widths.size(); ++c)

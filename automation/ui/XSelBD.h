@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -44,6 +45,8 @@ public:
     QTableView* List() const { return list_; }
     QLineEdit* SearchEdit() const { return search_; }
     QPushButton* OkButton() const { return ok_; }
+    // Says that more records matched than are shown; hidden when all are.
+    QLabel* MoreLabel() const { return more_; }
     const RecordPicker& Picker() const { return picker_; }
     // The selected row as shown; -1 none.
     int SelectedRow() const;
@@ -70,6 +73,7 @@ private:
     RecordListModel* model_;
     QTableView* list_;
     QLineEdit* search_;
+    QLabel* more_;
     QPushButton* ok_;
     bool filled_ = false;
 

@@ -1,9 +1,12 @@
 #include "DatabaseTestProject.h"
+#include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "SqliteCli.h"
 #include "platform/Dao.h"
 #include <QFile>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -367,4 +370,61 @@ TEST(DatabaseFields, VariantTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(VariantToText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+// A file that refuses writes, read-only or on a full disk, as a script that opens the database,
+// adds a record and closes it meets it at every run: the first failure shows its box and writes a
+// journal line, the next ones neither while the fault lasts; once a write has gone through again,
+// a new fault is told again.
+TEST(DatabaseRecords, FileThatRefusesWritesIsToldOnceWhileTheFaultLasts)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(FullDisk&)> fault;
+        std::function<bool(FullDisk&)> mend;
+        const char* description;
+    };
+    const auto remount = [](FullDisk& disk, unsigned long flags) {
+        return ::mount("tmpfs", QFile::encodeName(disk.Path()).constData(), "tmpfs", MS_REMOUNT | flags, nullptr) == 0;
+    };
+    const Case cases[] = {
+        {"read-only", [&](FullDisk& d) { return remount(d, MS_RDONLY); }, [&](FullDisk& d) { return remount(d, 0); },
+         "Plik bazy jest tylko do odczytu"},
+        {"full", [](FullDisk& d) { d.LeaveFree(0); return d.Free() == 0; }, [](FullDisk& d) { d.Empty(); return true; },
+         "Brak miejsca na dysku"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullDisk disk(1024 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        DatabaseProject p;
+        p.MoveTo(disk.Path());
+        p.AddGoods();
+        p.section.RefreshAll();
+        ScriptedPrompt prompt;
+        const auto run = [&] {
+            const int opened = p.section.OpenDatabase(DatabaseProject::kDb);
+            p.section.SetFieldText(DatabaseProject::Addr(150), QStringLiteral("śruba"));
+            const int id = p.section.AddRecord(DatabaseProject::kTable, QStringLiteral("Towary"));
+            p.section.CloseDatabase(DatabaseProject::kDb);
+            return opened == 1 ? id : -1;
+        };
+        ASSERT_EQ(run(), 1);
+        ASSERT_TRUE(c.fault(disk));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(run(), 0);
+        const QString box = QStringLiteral("Niekompletne dane tabelki: Towary\npole: \nkomunikat: ") + QString::fromUtf8(c.description);
+        EXPECT_EQ(prompt.Texts(), QStringList{box});
+        EXPECT_EQ(p.roles.journal, QStringList{QStringLiteral("Baza danych Magazyn.db: ") + QString::fromUtf8(c.description)});
+
+        ASSERT_TRUE(c.mend(disk));
+        EXPECT_EQ(run(), 2);
+        ASSERT_TRUE(c.fault(disk));
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(prompt.Texts(), (QStringList{box, box}));
+        EXPECT_EQ(p.roles.journal.size(), 2);
+        ASSERT_TRUE(c.mend(disk));
+    }
 }

@@ -4,17 +4,31 @@
 #include "automation/TagBDPole.h"
 #include "automation/TagBDTbl.h"
 #include "automation/TpBD.h"
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A project folder with the databases section and, on demand, the database "Magazyn" (id 0) with
 // its table "Towary" (id 50) of five fields (ids 150 to 154), one of each type.
 struct DatabaseProject {
+    // The journal's lines kept.
+    struct Roles : QuietRoles {
+        QStringList journal;
+        void WriteJournal(const QString& text) override { journal << text; }
+    };
     QTemporaryDir dir;
-    QuietRoles roles;
+    Roles roles;
     TpBD section{roles};
+    QString base = dir.path();
     QString project = dir.filePath(QStringLiteral("Projekt.v2p"));
 
     DatabaseProject() { section.SetPath(project); }
+    // The project in another folder.
+    void MoveTo(const QString& folder)
+    {
+        base = folder;
+        project = folder + QStringLiteral("/Projekt.v2p");
+        section.SetPath(project);
+    }
 
     static TagBDPole* Field(int id, const char* name, int32_t type, int32_t size, int32_t format = 0, int shownAt = -1,
                             const char* caption = "")
@@ -57,7 +71,7 @@ struct DatabaseProject {
     TagBDPole* Pole(int id) const { return section.FindField(id); }
     QString File(const QString& name = QStringLiteral("Magazyn"), const char* ext = ".db") const
     {
-        return dir.filePath(QStringLiteral("BAZA/") + name + QString::fromLatin1(ext));
+        return base + QStringLiteral("/BAZA/") + name + QString::fromLatin1(ext);
     }
 
     static constexpr int32_t kDb = 30000;

@@ -2,10 +2,12 @@
 #include "ReadAll.h"
 #include "ScriptedPrompt.h"
 #include "platform/Archive.h"
+#include "platform/Dao.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -293,9 +295,12 @@ TEST(DatabaseBackup, CopyIsExactAndRestoreNeedsOne)
     p.AddGoods();
     p.section.RefreshAll();
     ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
-    p.section.SetFieldText(30150, QString(40, u'x'));
-    for (int i = 0; i < 1500; ++i)
-        ASSERT_GT(p.section.AddRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 0);
+    // In one statement: every record added alone waits for the disk.
+    ASSERT_EQ(sqlite3_exec(p.Goods()->Connection()->Handle(),
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1500) "
+                           "INSERT INTO Towary (nazwa) SELECT printf('%.40c', 'x') FROM c",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     const QByteArray data = ReadAll(p.File());
     ASSERT_GT(data.size(), 2 * 32768);
 

@@ -1,9 +1,18 @@
+#include "DaoTimeLimit.h"
 #include "SqliteCli.h"
+#include "StallMeter.h"
+#include "TestUi.h"
 #include "platform/Dao.h"
+#include "platform/DaoStopBox.h"
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -300,4 +309,187 @@ TEST(Dao, PlainFileNames)
                  {"../poza", false}, {"a/b", false}, {"a\\b", false}, {"/etc/passwd", false}};
     for (const Case& c : cases)
         EXPECT_EQ(Dao::IsPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
+}
+
+namespace {
+
+// A file as the program wrote it before: its text columns named the program's own collation, which
+// no other tool knows. Record 4 was deleted, so the next id is 5.
+void WriteOlderFile(const QString& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, "PL", SQLITE_UTF8, nullptr, [](void*, int, const void*, int, const void*) { return 0; });
+    const char* sql =
+        "PRAGMA journal_mode=DELETE;"
+        "CREATE TABLE \"XYZIDX8925POLAXYZ\" (tabela TEXT, kolumna TEXT, pole INTEGER);"
+        "CREATE TABLE \"Towary\" (\"nazwa\" TEXT(20) COLLATE PL, \"ilosc\" INTEGER(4), "
+        "\"XYZIDX8925INDEKSXYZ\" INTEGER PRIMARY KEY AUTOINCREMENT);"
+        "INSERT INTO XYZIDX8925POLAXYZ VALUES ('Towary', 'nazwa', 150), ('Towary', 'ilosc', 151);"
+        "INSERT INTO Towary (nazwa, ilosc) VALUES ('żaba', 1), ('Zebra', 2), ('łódź', 3), ('Lublin', 4);"
+        "DELETE FROM Towary WHERE XYZIDX8925INDEKSXYZ = 4;";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// n records in the table's column "s", written at once.
+void FillTextRows(DaoDatabase& db, const char* table, int n)
+{
+    const QByteArray sql = QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                                          "INSERT INTO \"%2\" (s) SELECT 'wiersz ' || i FROM c")
+                               .arg(n)
+                               .arg(QLatin1String(table))
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db.Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db.Handle());
+}
+
+}   // namespace
+
+// Other tools read the files: the stored columns name no collation of the program's, an older
+// file is brought into line when opened (records, ids and keys kept), and the program's own
+// queries still compare texts in Polish order.
+TEST(Dao, FilesNameNoCollationOfTheirOwnAndOlderOnesAreBroughtIntoLine)
+{
+    if (!HasSqliteCli())
+        GTEST_SKIP() << "sqlite3 (Debian sqlite3) is not installed";
+    Store s;
+    WriteOlderFile(s.path);
+    EXPECT_TRUE(Cli(s, QStringLiteral("SELECT nazwa FROM Towary ORDER BY nazwa")).isNull());
+
+    ASSERT_TRUE(s.db.Open(s.path));
+    s.db.Close();
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT group_concat(nazwa || ilosc || ':' || XYZIDX8925INDEKSXYZ, ',') FROM "
+                                    "(SELECT * FROM Towary ORDER BY nazwa)")),
+              QStringLiteral("Zebra2:2,łódź3:3,żaba1:1"));
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE%'")), QStringLiteral("0"));
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT group_concat(name || ' ' || type, ',') FROM pragma_table_info('Towary')")),
+              QStringLiteral("nazwa TEXT(20),ilosc INTEGER(4),XYZIDX8925INDEKSXYZ INTEGER"));
+
+    ASSERT_TRUE(s.db.Open(s.path));
+    const std::vector<DaoColumn> columns = s.db.Columns(QStringLiteral("Towary"));
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].key, 150);
+    EXPECT_EQ(columns[1].key, 151);
+    DaoDatabase::Query q(s.db, QStringLiteral("Towary"), QStringLiteral("ORDER BY nazwa"));
+    QStringList read;
+    while (q.Next())
+        read << q.Value(q.ColumnIndex(QStringLiteral("nazwa"))).text;
+    EXPECT_EQ(read, (QStringList{QStringLiteral("łódź"), QStringLiteral("Zebra"), QStringLiteral("żaba")}));
+    EXPECT_EQ(s.db.AddRecord(QStringLiteral("Towary"), {}, {}), 5);
+
+    // A table made now is plain too.
+    s.db.CreateTable(QStringLiteral("Nowa"), {{QStringLiteral("s"), Dao::Text, 10, 0}});
+    s.db.Close();
+    EXPECT_EQ(Cli(s, QStringLiteral("SELECT count(*) FROM Nowa ORDER BY s")), QStringLiteral("0"));
+}
+
+// Every record written is on the disk when the call returns; a value and SQLite's heap have their
+// bounds.
+TEST(Dao, ConnectionsSyncInFullAndKeepTheirBounds)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(s.db.Handle(), "PRAGMA synchronous", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 2);   // FULL
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(sqlite3_limit(s.db.Handle(), SQLITE_LIMIT_LENGTH, -1), Dao::kMaxLength);
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), Dao::kHeapLimit);
+}
+
+// A tail that would run without end, or grow without bound, ends within its bounds with the
+// store's error, the window turning all the while; the connection serves the next query.
+TEST(Dao, HostileTailsEndWithinTheirBounds)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 40, 0}});
+    FillTextRows(s.db, "T", 2000);
+    const DaoTimeLimit limit(std::chrono::milliseconds(1500));
+    struct Case {
+        const char* what;
+        const char* tail;
+        DaoError::Kind kind;
+    } cases[] = {
+        {"self-join read row by row", ", T AS b, T AS c", DaoError::TimedOut},
+        {"cross join in a sub-query", "WHERE (SELECT count(*) FROM T a, T b, T c, T d) > 0", DaoError::TimedOut},
+        {"a value of 900 MB", "WHERE length(printf('%.*c', 900000000, 'x')) > 0", DaoError::Other},
+        {"a sort of a self-join", ", T AS b ORDER BY b.s DESC, T.s", DaoError::TimedOut},
+        {"values of 9 MB each", "WHERE length(zeroblob(9000000) || s) > 0", DaoError::TooBig},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StallMeter meter;
+        QElapsedTimer took;
+        took.start();
+        std::optional<DaoError::Kind> kind;
+        try {
+            DaoDatabase::Query q(s.db, QStringLiteral("T"), QString::fromUtf8(c.tail));
+            while (q.Next())
+                q.Value(0);
+        } catch (const DaoError& e) {
+            kind = e.GetKind();
+        }
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_LT(took.elapsed(), 1500 + 1000);
+        EXPECT_LT(meter.Longest(), 300);
+        EXPECT_EQ(Ids(s.db, QStringLiteral("T"), QStringLiteral("WHERE s = 'wiersz 7'")), std::vector<int64_t>{7});
+    }
+}
+
+// Past half a second the box is up; "Przerwij" stops the query. Meanwhile the connection refuses
+// every other use, and a close asked for stops the query and closes it when it has ended.
+TEST(Dao, LongQueryCanBeStoppedAndHoldsItsConnection)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 40, 0}});
+    FillTextRows(s.db, "T", 2000);
+    const char* endless = "WHERE (SELECT count(*) FROM T a, T b, T c, T d) > 0";
+    {
+        TestUi ui;
+        QElapsedTimer took;
+        took.start();
+        qint64 shownAt = -1;
+        ui.OnShow<DaoStopBox>([&](DaoStopBox& box) {
+            shownAt = took.elapsed();
+            EXPECT_TRUE(box.isModal() || box.windowModality() == Qt::ApplicationModal);
+            QTimer::singleShot(200, box.StopButton(), [&box] { box.StopButton()->click(); });
+        });
+        std::optional<DaoError::Kind> kind;
+        try {
+            DaoDatabase::Query q(s.db, QStringLiteral("T"), QString::fromUtf8(endless));
+            q.Next();
+        } catch (const DaoError& e) {
+            kind = e.GetKind();
+        }
+        EXPECT_EQ(kind, DaoError::Stopped);
+        EXPECT_GE(shownAt, Dao::kStopBoxAfterMs);
+        EXPECT_LT(took.elapsed(), 3000);
+    }
+    {
+        std::optional<DaoError::Kind> other;
+        QTimer::singleShot(100, [&] {
+            try {
+                s.db.RecordCount(QStringLiteral("T"));
+            } catch (const DaoError& e) {
+                other = e.GetKind();
+            }
+            s.db.Close();
+            EXPECT_FALSE(s.db.IsOpen());
+        });
+        std::optional<DaoError::Kind> kind;
+        try {
+            DaoDatabase::Query q(s.db, QStringLiteral("T"), QString::fromUtf8(endless));
+            q.Next();
+        } catch (const DaoError& e) {
+            kind = e.GetKind();
+        }
+        EXPECT_EQ(other, DaoError::Busy);
+        EXPECT_EQ(kind, DaoError::Stopped);
+        EXPECT_EQ(s.db.Handle(), nullptr);
+    }
+    ASSERT_TRUE(s.db.Open(s.path));
+    EXPECT_EQ(s.db.RecordCount(QStringLiteral("T")), 2000);
 }

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDialog>
+
+class QPushButton;
+
+// The small box of a query that runs long: "Przerwij" (or Esc) stops it. Shown without a loop of
+// its own (UiServices::Show), modal to the whole program, while the query turns the window.
+class DaoStopBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit DaoStopBox(QWidget* parent = nullptr);
+    QPushButton* StopButton() const { return stop_; }
+    // The operator asked to stop.
+    bool Stopped() const { return stopped_; }
+    // Closes the box when the query has ended by itself.
+    void End();
+
+private:
+    QPushButton* stop_;
+    bool stopped_ = false;
+    bool ending_ = false;
+};

@@ -1,0 +1,319 @@
+#include "DaoTimeLimit.h"
+#include "RunTimeRig.h"
+#include "StallMeter.h"
+#include "TestUi.h"
+#include "UiDrive.h"
+#include "app/CMainFrame.h"
+#include "app/DocumentElementHost.h"
+#include "app/PrintCommands.h"
+#include "app/TpTekstPkt.h"
+#include "automation/TagBD.h"
+#include "automation/TagBDPole.h"
+#include "automation/TagBDTbl.h"
+#include "automation/TagProg.h"
+#include "automation/TpBD.h"
+#include "automation/TpProg.h"
+#include "automation/ui/XSelBD.h"
+#include "platform/DaoStopBox.h"
+#include "screens/CVitrel2View.h"
+#include "screens/TagAkcja.h"
+#include "screens/Tav_Akcja.h"
+#include "screens/TpObrazy.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+TagFunArg* QueryArg(int kind, int32_t value, const QString& text = QString())
+{
+    auto* a = new TagFunArg;
+    a->Set(0, value, kind, text);
+    return a;
+}
+
+TagProgFun* QueryStatement(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
+{
+    auto* s = new TagProgFun;
+    s->SetCode(code);
+    s->Inputs()->Clear();
+    s->Outputs()->Clear();
+    for (TagFunArg* a : in)
+        s->AddInput(a);
+    for (TagFunArg* a : out)
+        s->AddOutput(a);
+    return s;
+}
+
+TagBDPole* QueryField(int id, const char* name, int32_t type, int32_t size, int position, const char* caption)
+{
+    auto* f = new TagBDPole;
+    f->SetId(id);
+    f->SetName(QString::fromUtf8(name));
+    f->SetType(type);
+    f->SetSize(size);
+    f->SetShown(1);
+    f->SetPosition(position);
+    f->SetCaption(QString::fromUtf8(caption));
+    return f;
+}
+
+}   // namespace
+
+// The real main window, shown offscreen in run time with its cycle timer running, over a project
+// whose database "Pomiary" (table "Odczyty" of 1000 records) is queried by the operator's clicks:
+// the first area opens the table by the query tail an operator typed into a text point, the second
+// lets him pick a record under that tail. A cyclic script counts the ticks.
+class DatabaseQueryLive : public ::testing::Test {
+protected:
+    static constexpr int32_t kDb = 30000;
+    static constexpr int32_t kTable = 30050;
+    static constexpr int kLimitMs = 4000;
+
+    RunTimeRig rig;
+    TestUi ui;
+    DocumentElementHost host{rig.doc};
+    ElementHost* previousHost = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    CVitrel2View* view = nullptr;
+    DaoTimeLimit limit{std::chrono::milliseconds(kLimitMs)};
+    int count = -1;    // the record count the query gives
+    int picked = -1;   // the record chosen
+    int ticks = -1;    // counted by the cyclic script
+    int slot = -1;     // text point of the tail
+    QStringList boxes;
+    int stopBoxes = 0;
+    std::function<void(DaoStopBox&)> onStopBox;
+    std::function<int(XSelBD&)> onPicker;
+
+    void SetUp() override
+    {
+        previousHost = ElementHost::SetActive(&host);
+        const QString path = rig.dir.filePath(QStringLiteral("p.v2p"));
+        count = rig.Point(-1, 0, "ile");
+        picked = rig.Point(-1, 0, "wybrany");
+        ticks = rig.Point(-1, 0, "takty");
+        slot = rig.doc.GetTextPoints().Add();
+
+        TpBD& databases = rig.doc.GetDatabases();
+        databases.Load(path);
+        TagBD db;
+        db.SetId(0);
+        db.SetName(QStringLiteral("Pomiary"));
+        auto* table = new TagBDTbl;
+        table->SetId(50);
+        table->SetName(QStringLiteral("Odczyty"));
+        table->GetFields()->AddTail(QueryField(150, "opis", POLE_TEKST, 40, 0, "Opis"));
+        table->GetFields()->AddTail(QueryField(151, "wartosc", POLE_LICZBA, 4, 1, "Wartość"));
+        db.GetTables()->AddTail(table);
+        ASSERT_EQ(databases.AddDatabase(db), 1);
+        databases.RefreshAll();
+        sqlite3* file = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(databases.GetDir() + QStringLiteral("/Pomiary.db")).constData(), &file),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(file,
+                               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 1000) "
+                               "INSERT INTO Odczyty (opis, wartosc) SELECT 'odczyt ' || i, i FROM c",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(file);
+
+        const Adres tail = ADR_TEKST + slot;
+        TpProg& scripts = rig.doc.GetScripts();
+        scripts.Load(path);
+        TagProg opening;
+        opening.SetName(QStringLiteral("zapytanie"));
+        opening.AddStatement(QueryStatement(10, {QueryArg(ARG_PUNKT, kDb)}, {QueryArg(ARG_PUNKT, count)}));
+        opening.AddStatement(QueryStatement(30, {QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, tail)},
+                                            {QueryArg(ARG_PUNKT, count)}));
+        opening.AddStatement(QueryStatement(11, {QueryArg(ARG_PUNKT, kDb)}, {}));
+        scripts.AddScript(opening);
+        TagProg picking;
+        picking.SetName(QStringLiteral("wybór"));
+        picking.AddStatement(QueryStatement(10, {QueryArg(ARG_PUNKT, kDb)}, {QueryArg(ARG_PUNKT, picked)}));
+        picking.AddStatement(QueryStatement(21, {QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, tail),
+                                                 QueryArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                            {QueryArg(ARG_PUNKT, picked)}));
+        picking.AddStatement(QueryStatement(11, {QueryArg(ARG_PUNKT, kDb)}, {}));
+        scripts.AddScript(picking);
+        TagProg counter;
+        counter.SetName(QStringLiteral("licznik"));
+        counter.SetParams(1, 0);
+        counter.AddStatement(QueryStatement(1, {QueryArg(ARG_PUNKT, ticks), QueryArg(ARG_STALA, 1)}, {QueryArg(ARG_PUNKT, ticks)}));
+        scripts.AddScript(counter);
+
+        TpObrazy& screens = rig.doc.GetScreens();
+        screens.LoadScreenList(path);
+        rig.doc.AddElement(Area(CRect(10, 10, 110, 40), 0));
+        rig.doc.AddElement(Area(CRect(10, 50, 110, 80), 1));
+        ASSERT_EQ(screens.SaveScreen(), 1);
+        ui.OnPrompt([this](const Prompt::Request& r) {
+            boxes << r.text;
+            return int(Prompt::AnswerOk);
+        });
+        // The stop box is shown for real and counted.
+        ui.OnShow<DaoStopBox>([this](DaoStopBox& box) {
+            ++stopBoxes;
+            box.show();
+            if (onStopBox)
+                onStopBox(box);
+        });
+        ui.OnDialog<XSelBD>([this](XSelBD& picker) { return onPicker(picker); });
+
+        frame = std::make_unique<CMainFrame>(&rig.doc);
+        ASSERT_EQ(frame->OnCreate(), 0);
+        view = frame->GetView();
+        ASSERT_NE(view, nullptr);
+        PrintCommands::LinkView(*view, rig.doc);
+        rig.doc.SetViewHooks({nullptr, [this](int hint) { view->OnUpdate(hint); }});
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        view->OnModeChanged(1);
+        frame->resize(400, 300);
+        frame->show();
+        for (int i = 0; i < 5; ++i) {
+            UiDrive::Pump();
+            rig.doc.Cycle();
+            view->UpdateCanvas();
+        }
+        frame->StartCycleTimer();
+    }
+    void TearDown() override
+    {
+        frame->StopCycleTimer();
+        rig.doc.SetViewHooks({});
+        frame.reset();
+        ElementHost::SetActive(previousHost);
+    }
+
+    Tav_Akcja* Area(const CRect& rect, int script)
+    {
+        auto* area = new Tav_Akcja;
+        area->SetRect(rect);
+        area->SetLevel(101);
+        ElementList actions;
+        actions.AddTail(new TagAkcja(script, AKCJA_SKRYPT, 0, QStringLiteral("skrypt")));
+        area->SetActions(&actions);
+        return area;
+    }
+
+    void Type(const char* tail) { rig.doc.GetTextPoints().SetValue(ADR_TEKST + slot, QString::fromUtf8(tail)); }
+    QStringList ScriptLines() const { return rig.Journal().filter(QStringLiteral("Skrypt")); }
+};
+
+// Each hostile tail an operator may type ends within the time limit with the database error the
+// script or the picker gives, the window turning all the while: the cycle's ticks go on and the
+// stop box is up past half a second.
+TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
+{
+    struct Case {
+        const char* what;
+        int area;           // 0 opens the table, 1 runs the picker
+        const char* tail;
+        const char* error;  // the end of the journal line, or the picker's box
+        bool runsLong;      // long enough for the stop box and some ticks
+    };
+    const Case cases[] = {
+        {"cross join of four in a sub-query", 0, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
+         "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true},
+        {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", true},
+        {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
+         "Błąd obsługi bazy: Zapytanie może tylko czytać, bez funkcji printf, format i load_extension", false},
+        {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
+         "Błąd danych", true},
+        {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0", "Błąd danych", false},
+    };
+    onPicker = [](XSelBD& picker) {
+        picker.show();   // filled as it is shown
+        UiDrive::Pump();
+        EXPECT_EQ(picker.Picker().RowCount(), 0);
+        picker.reject();
+        return picker.result();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type(c.tail);
+        boxes.clear();
+        stopBoxes = 0;
+        const QStringList linesBefore = ScriptLines();
+        const int32_t ticksBefore = rig.doc.GetValue(ticks);
+        StallMeter meter;
+        UiDrive::Click(view, c.area == 0 ? QPoint(50, 25) : QPoint(50, 65));
+        const qint64 took = meter.Elapsed();
+        EXPECT_LT(took, kLimitMs + 2000);
+        EXPECT_LT(meter.Longest(), 300);
+        if (c.area == 0) {
+            const QStringList lines = ScriptLines().mid(linesBefore.size());
+            ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): ")))
+                << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.error))) << lines[0].toStdString();
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.error)});
+            EXPECT_EQ(ScriptLines(), linesBefore);
+        }
+        if (c.runsLong) {
+            EXPECT_EQ(stopBoxes, 1);
+            EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 2);
+        }
+        EXPECT_FALSE(rig.doc.GetScripts().GetScript(c.area)->IsRunning());
+    }
+}
+
+// A self-join of a million records: the picker shows the first of them and says that more matched.
+TEST_F(DatabaseQueryLive, PickerShowsABoundedNumberOfRecords)
+{
+    Type(", Odczyty AS b");
+    bool asked = false;
+    onPicker = [&](XSelBD& picker) {
+        asked = true;
+        picker.show();
+        UiDrive::Pump();
+        EXPECT_EQ(picker.Picker().RowCount(), TagBD::kMaxRows);
+        EXPECT_TRUE(picker.MoreLabel()->isVisible());
+        EXPECT_EQ(picker.MoreLabel()->text(), QStringLiteral("Pokazano pierwsze 100000 rekordów, pasuje ich więcej."));
+        picker.SelectRow(0);
+        picker.accept();
+        return picker.result();
+    };
+    StallMeter meter;
+    UiDrive::Click(view, QPoint(50, 65));
+    EXPECT_TRUE(asked);
+    EXPECT_LT(meter.Longest(), 300);
+    EXPECT_EQ(rig.doc.GetValue(picked), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
+    // A table that all fits says nothing more.
+    Type("WHERE wartosc <= 10");
+    onPicker = [&](XSelBD& picker) {
+        picker.show();
+        UiDrive::Pump();
+        EXPECT_EQ(picker.Picker().RowCount(), 10);
+        EXPECT_FALSE(picker.MoreLabel()->isVisible());
+        picker.reject();
+        return picker.result();
+    };
+    UiDrive::Click(view, QPoint(50, 65));
+}
+
+// "Przerwij" in the box stops the query at once, long before its time limit.
+TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
+{
+    const DaoTimeLimit longer(std::chrono::milliseconds(60000));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    onStopBox = [](DaoStopBox& box) {
+        QTimer::singleShot(300, box.StopButton(), [&box] { box.StopButton()->click(); });
+    };
+    StallMeter meter;
+    UiDrive::Click(view, QPoint(50, 25));
+    EXPECT_LT(meter.Elapsed(), 5000);
+    EXPECT_LT(meter.Longest(), 300);
+    const QStringList lines = ScriptLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
+}
+
