@@ -3,6 +3,7 @@
 //   atomic_saver <folder> <first version>
 #include "SaveContents.h"
 #include "platform/Paths.h"
+#include <QIODevice>
 #include <cstdio>
 #include <cstdlib>
 
