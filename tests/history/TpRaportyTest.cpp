@@ -360,6 +360,7 @@ TEST(TpRaportyTick, AReportThatAFullDiskStopsIsNotCountedAsWritten)
     const QByteArray stateBefore = RapFileBytes(state);
     ASSERT_EQ(stateBefore.size(), 20);
     ASSERT_TRUE(QDir().mkpath(s.Day(2026, 3, 10)));
+    s.At(ReportTime(2026, 3, 10, 5, 0, 0));
 
     disk.LeaveFree(0);
     s.At(ReportTime(2026, 3, 10, 6, 0, 0));

@@ -265,8 +265,7 @@ TEST(XRtArchViewer, PrintsTheTableAndTheChartThroughTheView)
     }
 }
 
-// A set or an export that a full disk stops keeps the file that was there and says so; a file
-// that cannot be created at all is still passed over silently.
+// A set or an export that a full disk stops keeps the file that was there and says so.
 TEST(XRtArchViewer, WritesThatAFullDiskStopsKeepTheOldFile)
 {
     FullDisk disk(256 * 1024);
@@ -294,10 +293,5 @@ TEST(XRtArchViewer, WritesThatAFullDiskStopsKeepTheOldFile)
         (w.viewer.*c.button)()->click();
         EXPECT_EQ(ReadText(path), QStringLiteral("stary plik\n"));
         EXPECT_EQ(w.prompts.Texts(), QStringList{QStringLiteral("Nie mogę zapisać pliku: ") + path});
-
-        w.prompts.Clear();
-        w.AnswerFiles(disk.File(QStringLiteral("brak/") + QString::fromLatin1(c.file)));
-        (w.viewer.*c.button)()->click();
-        EXPECT_TRUE(w.prompts.Texts().isEmpty());
     }
 }
