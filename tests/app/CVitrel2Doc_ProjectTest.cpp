@@ -1324,7 +1324,7 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
         const QString project = dir.filePath("k.v2p");
         ASSERT_TRUE(WriteFile(project, Fixture().Build()));
         for (const QString& name : leftovers + kept)
-            ASSERT_TRUE(WriteFile(dir.filePath(name), "x"));
+            ASSERT_TRUE(WriteFile(dir.filePath(name), name == "OBRAZY/o0.obr" ? kProjectTestScreen : "x"));
         CVitrel2Doc doc;
         if (lastProject) {
             doc.WriteLastProject(project, false);
