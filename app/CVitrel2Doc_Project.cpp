@@ -100,6 +100,7 @@ int CVitrel2Doc::OnNewDocument()
         SetPathName(resolved, true);
         if (file_.ReadFile(resolved)) {
             untitled_ = false;
+            ProjectFile::RemoveSaveLeftovers(resolved);
             file_.LoadSections(resolved, false);
             OpenScreen(0, 0);
             db_.ResetValues();
@@ -152,6 +153,8 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
         EmptyProject();
         return 0;
     }
+    // What a save killed halfway left beside the files goes now that the project is read.
+    ProjectFile::RemoveSaveLeftovers(path);
     file_.LoadSections(path, true);
     OpenScreen(0, 0);
     db_.ResetValues();

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -297,6 +298,31 @@ QString ProjectFile::ReadLastProject()
 void ProjectFile::WriteLastProject(const QString& path, bool crlf)
 {
     Paths::WriteAtomically(Paths::Resolve(LastProjectFile()), Cp1250::Encode(path) + (crlf ? "\r\n" : "\n"));
+}
+
+int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
+{
+    // Every type that the program saves through a temporary file into a project's folders.
+    static const QStringList types{
+        QStringLiteral("v2p"), QStringLiteral("h"),   QStringLiteral("obr"), QStringLiteral("arc"),
+        QStringLiteral("war"), QStringLiteral("alr"), QStringLiteral("get"), QStringLiteral("rpx"),
+        QStringLiteral("rap"), QStringLiteral("prf"), QStringLiteral("csv"), QStringLiteral("bck"),
+        QStringLiteral("db"),  QStringLiteral("m1"),  QStringLiteral("m15"), QStringLiteral("bmp"),
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png"),
+    };
+    const QString folder = FolderOf(projectPath);
+    if (folder.isEmpty())
+        return 0;
+    // The sections' folders only: a project kept in a folder of other things leaves those alone.
+    static const QStringList sections{
+        QStringLiteral("OBRAZY"), QStringLiteral("BMP"),     QStringLiteral("BAZA"),    QStringLiteral("PROGRAMY"),
+        QStringLiteral("ALARMY"), QStringLiteral("ARCHIWUM"), QStringLiteral("RAPORTY"), QStringLiteral("CSV"),
+    };
+    int removed = Paths::RemoveSaveLeftovers(folder, types);
+    for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (sections.contains(sub, Qt::CaseInsensitive))
+            removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub), types);
+    return removed;
 }
 
 // ---- Hand-offs ----

@@ -44,6 +44,9 @@ public:
     static QString LastProjectFile();
     static QString ReadLastProject();
     static void WriteLastProject(const QString& path, bool crlf);
+    // The temporary files that a save killed before its rename left in the project's folder and
+    // its section folders (not the dated folders below them) removed; the count removed.
+    static int RemoveSaveLeftovers(const QString& projectPath);
 
     // ---- Hand-offs to the sections, each in its fixed order ----
     // New project: screens, archives, reports, alarms, network, databases, scripts, defaults.

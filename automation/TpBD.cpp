@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <memory>
 
 namespace {
@@ -454,22 +453,18 @@ bool TpBD::CopyFile(const QString& from, const QString& to) const
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    // Into a temporary file renamed over the target only when every byte is there.
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    qint64 left = source.size();
-    QByteArray chunk;
-    while (left > 0) {
-        const qint64 n = left > kChunk ? kChunk : left;
-        chunk = source.read(n);
-        if (chunk.size() != n || target.write(chunk) != n) {
-            target.cancelWriting();
-            return false;
+    // Into a temporary file renamed over the target only when every byte is on the disk.
+    return Paths::WriteAtomically(to, [&source](QIODevice& target) {
+        qint64 left = source.size();
+        while (left > 0) {
+            const qint64 n = left > kChunk ? kChunk : left;
+            const QByteArray chunk = source.read(n);
+            if (chunk.size() != n || target.write(chunk) != n)
+                return false;
+            left -= n;
         }
-        left -= n;
-    }
-    return target.commit();
+        return true;
+    });
 }
 
 void TpBD::BackupDatabase(int32_t address)

@@ -7,6 +7,7 @@
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
+#include "platform/AppendFile.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
 #include <QDate>
@@ -378,7 +379,8 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
     if (csvOn_) {
         const QString csvPath = CsvFilePath(folder, name, csvFolders_, year, month, day);
         const QByteArray line = CsvLine(value, values.GetFormat(point_), year, month, day, hour, minute, second);
-        int fd = ::open(FileName(csvPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // Read and write: the appender looks at the file's last byte.
+        int fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0) {
             const QString root = ParentFolder(folder) + QStringLiteral("/CSV");
             const QString failed = MakePath(root, DateFolders(year, month, day, csvFolders_ == 0));
@@ -386,24 +388,18 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
                 if (reports_)
                     reports_->Report(&doc, failed, kNoFolder + failed);
             } else {
-                fd = ::open(FileName(csvPath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+                fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
                 if (fd < 0 && reports_)
                     reports_->Report(&doc, ParentFolder(csvPath), kNoFile + csvPath);
             }
         }
         if (fd >= 0) {
-            const char* data = line.constData();
-            size_t left = size_t(line.size());
-            while (left > 0) {
-                const ssize_t n = ::write(fd, data, left);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                data += n;
-                left -= size_t(n);
+            // A line that does not go in whole goes not at all (a full disk).
+            const bool appended = AppendFile::AppendLines(fd, line);
+            if (::close(fd) != 0 || !appended) {
+                if (reports_)
+                    reports_->Report(&doc, ParentFolder(csvPath), QStringLiteral("Nie mogę zapisać pliku: ") + csvPath);
             }
-            ::close(fd);
         }
     }
 

@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// Read and write: the last byte of the file is looked at before a line goes in.
 int OpenLocked(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -20,25 +22,55 @@ int OpenLocked(const QString& path)
 }
 }
 
-bool AppendFile::Append(const QString& path, const QByteArray& bytes)
+bool AppendFile::AppendLines(int fd, const QByteArray& bytes)
 {
-    const int fd = OpenLocked(path);
-    if (fd < 0)
+    if (bytes.isEmpty())
+        return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return false;
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
+    const off_t before = st.st_size;
+    QByteArray out;
+    if (before > 0) {
+        char last = 0;
+        ssize_t got;
+        do
+            got = ::pread(fd, &last, 1, before - 1);
+        while (got < 0 && errno == EINTR);
+        if (got != 1)
+            return false;
+        // A line cut by a crash or a full disk before: the next one starts on a line of its own,
+        // ended as the new lines are.
+        if (last == '\r')
+            out = "\n";
+        else if (last != '\n')
+            out = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    }
+    out += bytes;
+    const char* p = out.constData();
+    qsizetype left = out.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
-            break;
+            // No part of a line stays behind for the next one to be glued to.
+            while (::ftruncate(fd, before) != 0 && errno == EINTR) {
+            }
+            return false;
         }
         p += n;
         left -= n;
     }
+    return true;
+}
+
+bool AppendFile::Append(const QString& path, const QByteArray& bytes)
+{
+    const int fd = OpenLocked(path);
+    if (fd < 0)
+        return false;
+    bool ok = AppendLines(fd, bytes);
     if (::close(fd) != 0)
         ok = false;
     return ok;

@@ -8,8 +8,12 @@
 class AppendFile {
 public:
     // False when the file cannot be opened, is locked by another writer, or the write failed;
-    // the caller decides whether that is worth a word.
+    // the caller decides whether that is worth a word. Whole lines only, as AppendLines.
     static bool Append(const QString& path, const QByteArray& bytes);
+    // Appends to a file open for reading and appending: a file that does not end with a line feed
+    // gets one first, and a write that fails (a full disk) is cut back to the size before it, so
+    // the file keeps whole lines and the next line does not start in a cut one.
+    static bool AppendLines(int fd, const QByteArray& bytes);
 
     // Holds the writers' lock on a file, as another writer does while it writes.
     class Hold {

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString& HomeOverride()
@@ -79,6 +83,31 @@ bool Paths::MakeFolder(const QString& folder)
     return QDir().mkpath(p) && QFileInfo(p).isDir();
 }
 
+namespace {
+bool SyncDescriptor(int fd)
+{
+    for (;;) {
+        if (::fsync(fd) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        // A file system that cannot sync (a pipe, some FUSE mounts) has nothing more to give.
+        return errno == EINVAL || errno == EROFS;
+    }
+}
+
+// After the rename the folder's entry is synced too, so that a power cut leaves the old file or
+// the new one. Best effort: the file is already in place, whatever the folder says.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    SyncDescriptor(fd);
+    ::close(fd);
+}
+}
+
 bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
 {
     QSaveFile file(FromStored(path));
@@ -90,12 +119,36 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
     } catch (...) {
         ok = false;
     }
+    // commit() does not notice that the last flush of its buffer failed (a full disk) and would
+    // put an empty or cut file in place of the good one: the buffer is pushed out and every error
+    // looked at here, and the bytes are on the disk before the rename.
+    if (ok)
+        ok = file.flush() && file.error() == QFileDevice::NoError && SyncDescriptor(file.handle());
     if (!ok) {
         file.cancelWriting();
         file.commit();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    SyncFolder(QFileInfo(file.fileName()).absolutePath());
+    return true;
+}
+
+int Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& types)
+{
+    // QSaveFile's temporary name: the file's own name, a dot and six random letters.
+    static const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.[A-Za-z]{6}$"));
+    if (folder.isEmpty())
+        return 0;
+    QDir dir(FromStored(folder));
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = leftover.match(name);
+        if (m.hasMatch() && types.contains(m.captured(1), Qt::CaseInsensitive) && dir.remove(name))
+            ++removed;
+    }
+    return removed;
 }
 
 bool Paths::WriteAtomically(const QString& path, const QByteArray& contents)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QIODevice;
@@ -21,6 +22,10 @@ public:
     // only when the writer returns true and every byte went to disk; otherwise the old file stays.
     static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
     static bool WriteAtomically(const QString& path, const QByteArray& contents);
+    // Removes from the folder (not its subfolders) the temporary files that a save killed before
+    // its rename leaves: the saved file's name, a dot and six letters ("o0.obr.AbCdEf"), for files
+    // of the given types only (extensions without the dot, any letter case). The count removed.
+    static int RemoveSaveLeftovers(const QString& folder, const QStringList& types);
 
     // The folder of the program file.
     static QString ProgramFolder();

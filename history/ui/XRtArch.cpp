@@ -9,6 +9,7 @@
 #include "history/ui/XArchLst.h"
 #include "history/ui/XRtArchZakr.h"
 #include "platform/DialogCheck.h"
+#include "platform/Paths.h"
 #include "platform/PlainButton.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,14 +42,19 @@ AddressSpace* Values()
     return project ? &project->Values() : nullptr;
 }
 
-// Written through a temporary file: a failed write leaves what was there.
-bool WriteFile(const QString& path, const QByteArray& bytes)
+// Written through a temporary file: a failed write leaves what was there. A file that cannot be
+// created is passed over silently, as the viewer always did; a write that fails (a full disk) is
+// told, the old file kept.
+void WriteFile(const QString& path, const QByteArray& bytes, QWidget* parent)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    bool opened = false;
+    const bool written = Paths::WriteAtomically(path, [&](QIODevice& out) {
+        opened = true;
+        return out.write(bytes) == bytes.size();
+    });
+    if (!written && opened)
+        Prompt::Show(QStringLiteral("Nie mogę zapisać pliku: ") + path, Prompt::Ok | Prompt::IconWarning, QString(),
+                     parent);
 }
 
 }   // namespace
@@ -338,8 +343,7 @@ void XRtArch::SaveSet()
     const QString path = AskFile(true, QStringLiteral("Zapisz zestaw pomiarów jako"), QStringLiteral("prf"), kSetFilter);
     if (path.isEmpty())
         return;
-    // A file that cannot be written is passed over, as the viewer always did.
-    WriteFile(path, form_.ToSet(Values()).Write());
+    WriteFile(path, form_.ToSet(Values()).Write(), this);
 }
 
 void XRtArch::LoadSet()
@@ -397,7 +401,7 @@ void XRtArch::ExportCsv()
     if (path.isEmpty())
         return;
     AddressSpace* values = Values();
-    WriteFile(path, form_.Csv(form_.SeriesLabels(archives_, values), values));
+    WriteFile(path, form_.Csv(form_.SeriesLabels(archives_, values), values), this);
 }
 
 void XRtArch::OnPrint()

@@ -9,6 +9,7 @@
 #include "history/TpArchiw.h"
 #include "automation/TpListy.h"
 #include "common/ByteFixture.h"
+#include "common/FullDisk.h"
 #include "common/ReadAll.h"
 #include "core/StandInCalls.h"
 #include "common/ScriptedPrompt.h"
@@ -1271,4 +1272,71 @@ TEST(CVitrel2Doc_ProjectTest, ArchivesFollowTheProject)
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_FALSE(archives.HasRecords());
     EXPECT_EQ(prompts.Texts().size(), 1);
+}
+
+// "Zapisz" on a full disk: the project file stays whole (QSaveFile alone would put an empty one
+// in its place and say nothing), the message comes once, and the project stays modified.
+TEST(CVitrel2Doc_ProjectTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    FullDisk disk(512 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File(QStringLiteral("k.v2p"));
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.GetPoint(0)->name = "Zmieniony";
+    doc.SetModifiedFlag();
+    disk.LeaveFree(0);
+    struct Case {
+        const char* what;
+        int (CVitrel2Doc::*save)();
+        const char* message;
+    };
+    const Case cases[] = {{"Zapisz", &CVitrel2Doc::SaveProject, "Błąd przy zapisie projektu"},
+                          {"the project file alone", &CVitrel2Doc::SaveProjectFile, "Błąd przy zapisie projektu !!!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompt prompt;
+        EXPECT_EQ((doc.*c.save)(), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(ReadAll(project), Fixture().Build());
+        EXPECT_TRUE(doc.IsModified());
+    }
+    disk.Empty();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_TRUE(ReadAll(project).contains("Zmieniony\n"));
+}
+
+// The temporary files that a killed save left in the project's folder and its sections' folders
+// go at the next opening of the project, by either way of opening; other files stay.
+TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
+{
+    const QStringList leftovers{"k.v2p.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn", "obrazy/o1.OBR.aaaaaa",
+                                "BAZA/bd.arc.PoIuYt", "BAZA/Magazyn.db.LkJhGf", "RAPORTY/Dzienny.rpx.MnBvCx",
+                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy"};
+    const QStringList kept{"notatki.txt.AbCdEf", "OBRAZY/o0.obr", "OBRAZY/o0.obr.kopia1", "INNE/o0.obr.AbCdEf",
+                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf"};
+    for (const bool lastProject : {false, true}) {
+        SCOPED_TRACE(lastProject ? "the last project at start" : "Otwórz");
+        QTemporaryDir dir;
+        const QString project = dir.filePath("k.v2p");
+        ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+        for (const QString& name : leftovers + kept)
+            ASSERT_TRUE(WriteFile(dir.filePath(name), name == "OBRAZY/o0.obr" ? kProjectTestScreen : "x"));
+        CVitrel2Doc doc;
+        if (lastProject) {
+            doc.WriteLastProject(project, false);
+            ASSERT_EQ(doc.OnNewDocument(), 1);
+            ASSERT_EQ(doc.GetPathName(), project);
+        } else {
+            StartDocument(doc);
+            ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        }
+        for (const QString& name : leftovers)
+            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+        for (const QString& name : kept)
+            EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    }
 }

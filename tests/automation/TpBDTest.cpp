@@ -1,4 +1,5 @@
 #include "DatabaseTestProject.h"
+#include "FullDisk.h"
 #include "ReadAll.h"
 #include "ScriptedPrompt.h"
 #include "platform/Archive.h"
@@ -364,4 +365,48 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     ASSERT_TRUE(QFile::remove(p.File()));
     p.section.BackupDatabase(DatabaseProject::kDb);
     EXPECT_TRUE(prompt.Texts().isEmpty());
+}
+
+// On a full disk the copy, the restore and "bd.arc" fail with their messages (the copy and the
+// restore) or their result (the definitions' save), and every file stays as it was.
+TEST(DatabaseBackup, FullDiskLeavesEveryFileAsItWas)
+{
+    FullDisk disk(512 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    DatabaseProject p;
+    p.section.SetPath(disk.File(QStringLiteral("Projekt.v2p")));
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_EQ(p.section.Save(), 1);
+    const QString folder = disk.File(QStringLiteral("BAZA/"));
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    ASSERT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    const QByteArray data = ReadAll(folder + "Magazyn.db");
+    const QByteArray definitions = ReadAll(folder + "bd.arc");
+    // The copy made different from the data, so a restore that went through would show.
+    const QByteArray copy = data + QByteArray(100, 'k');
+    {
+        QFile f(folder + "Magazyn.bck");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(copy), copy.size());
+    }
+    ASSERT_FALSE(data.isEmpty());
+    ASSERT_FALSE(definitions.isEmpty());
+
+    disk.LeaveFree(0);
+    prompt.Clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!")});
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!")});
+    p.section.SetNextTableId(77);
+    EXPECT_EQ(p.section.Save(), 0);
+    EXPECT_EQ(ReadAll(folder + "Magazyn.db"), data);
+    EXPECT_EQ(ReadAll(folder + "Magazyn.bck"), copy);
+    EXPECT_EQ(ReadAll(folder + "bd.arc"), definitions);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db"), QStringLiteral("bd.arc")}));
 }

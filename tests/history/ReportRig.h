@@ -112,6 +112,7 @@ struct RecordBytes {
 struct ReportSection {
     TzScope tz { "Europe/Warsaw" };
     QTemporaryDir dir;
+    QString base = dir.path();   // the project's folder; a test may move it before Restart()
     ReportRoles roles;
     int64_t now = 0;
     std::unique_ptr<TpRaporty> reports;
@@ -124,8 +125,8 @@ struct ReportSection {
         reports->SetClock([this] { return now; });
         reports->Load(Project());
     }
-    QString Project() const { return dir.filePath(QStringLiteral("Projekt.v2p")); }
-    QString Folder() const { return dir.filePath(QStringLiteral("RAPORTY")); }
+    QString Project() const { return base + QStringLiteral("/Projekt.v2p"); }
+    QString Folder() const { return base + QStringLiteral("/RAPORTY"); }
     QString Day(int y, int m, int d) const { return Folder() + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(y).arg(m).arg(d); }
     void At(int64_t t)
     {

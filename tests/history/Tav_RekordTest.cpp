@@ -1,10 +1,12 @@
 #include "ArchTestProject.h"
 #include "ByteFixture.h"
+#include "FullDisk.h"
 #include "TzScope.h"
 #include "core/FormatPkt.h"
 #include "history/Tav_Rekord.h"
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -830,4 +832,57 @@ TEST(ArchRecordList, DescriptionCopyAndNewInstance)
     QString text;
     clone->GetDescription(text);
     EXPECT_EQ(text, QStringLiteral("p2 (kocioł) [1 min.]"));
+}
+
+// The CSV file keeps whole lines: a line that a full disk cuts is taken back (and said in the
+// journal), and a file that a crash left without its last line end gets one before the next line.
+TEST(ArchRecordFiles, CsvFileKeepsWholeLinesOnAFullDisk)
+{
+    FullDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    struct Case {
+        const char* what;
+        QByteArray before;
+        bool full;
+        QByteArray after;   // appended to `before` by the first value, once the disk has room
+    };
+    // Whole lines up to 6 bytes short of a page: a new line's first bytes fit, the rest needs a page.
+    QByteArray page;
+    while (page.size() < 4000)
+        page += "2024-03-05;08:00:00;1,0;\r\n";
+    page += QByteArray(4096 - 6 - page.size() - 2, '0') + "\r\n";
+    const Case cases[] = {
+        {"a full disk", page, true, "2024-03-05;08:30:00;13,0;\r\n"},
+        {"a line cut before", "2024-03-05;08:15:00;12,5;\r\n2024-03-05;08:1", false,
+         "\r\n2024-03-05;08:30:00;13,0;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TzScope zone{"UTC"};
+        disk.Empty();
+        const QString root = disk.File(QStringLiteral("P%1").arg(c.full));
+        ArchProject project;
+        ArchiveReports reports;
+        Tav_Rekord rec{&project, &reports};
+        rec.SetPoint(0);
+        rec.SetCsvOn(1);
+        rec.SetCsvFolders(1);
+        const QString csv = root + QStringLiteral("/CSV/ROK_2024/MSC_3/p0.csv");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(csv).path()));
+        {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.before), c.before.size());
+        }
+        if (c.full) {
+            disk.LeaveFree(0);
+            rec.WriteValue(project, root + QStringLiteral("/ARCHIWUM"), 120, 2024, 3, 5, 8, 15, 0);
+            EXPECT_EQ(FileBytes(csv), c.before);
+            EXPECT_TRUE(project.journal.contains(QStringLiteral("Nie mogę zapisać pliku: ") + csv)) << project.journal.join('\n').toStdString();
+            disk.Empty();
+        }
+        rec.WriteValue(project, root + QStringLiteral("/ARCHIWUM"), 130, 2024, 3, 5, 8, 30, 0);
+        EXPECT_EQ(FileBytes(csv), c.before + c.after);
+    }
 }

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "ReportRig.h"
 #include "history/TpRaporty.h"
 #include "platform/Archive.h"
@@ -341,6 +342,40 @@ TEST(TpRaportyTick, AReportThatCannotBeWrittenIsTriedAgainNextMinute)
     // Past its hour the period is over.
     s.At(ReportTime(2026, 3, 9, 7, 0, 0));
     EXPECT_EQ(s.roles.journal.size(), 2);
+}
+
+// A full disk: neither the report nor its state is put in place empty, the report is not counted
+// as written (the journal says why), and it comes with the room back.
+TEST(TpRaportyTick, AReportThatAFullDiskStopsIsNotCountedAsWritten)
+{
+    FullDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    ReportSection s;
+    s.base = disk.Path();
+    s.Restart();
+    s.Add(Automatic("Dobowy", Tav_Raport::Daily, 6, 7));
+    s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    const QString state = s.Folder() + QStringLiteral("/Dobowy.rpx");
+    const QByteArray stateBefore = RapFileBytes(state);
+    ASSERT_EQ(stateBefore.size(), 20);
+    ASSERT_TRUE(QDir().mkpath(s.Day(2026, 3, 10)));
+    s.At(ReportTime(2026, 3, 10, 5, 0, 0));
+
+    disk.LeaveFree(0);
+    s.At(ReportTime(2026, 3, 10, 6, 0, 0));
+    const QString file = s.Day(2026, 3, 10) + QStringLiteral("Dobowy.rap");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(RapFileBytes(state), stateBefore);
+    EXPECT_EQ(s.reports->FindByName(QStringLiteral("Dobowy"))->GetLastGeneration(), ReportTime(2026, 3, 9, 6, 0, 0));
+    EXPECT_EQ(s.roles.journal,
+              QStringList{QStringLiteral("Raport Dobowy nie został zapisany: Nie mogę zapisać raportu: ") + file});
+
+    disk.Empty();
+    s.At(ReportTime(2026, 3, 10, 6, 1, 0));
+    EXPECT_TRUE(RapFileBytes(file).startsWith("          tytu"));
+    EXPECT_NE(RapFileBytes(state), stateBefore);
+    EXPECT_EQ(s.roles.journal.size(), 1);
 }
 
 TEST(TpRaportyTick, AReportNameNamesOneFileInItsOwnFolder)

@@ -1,6 +1,7 @@
 // The archive viewer and its chart options driven through their widgets: choosing points, reading
 // a day, the two views, the options' ranges, measurement sets, the CSV file and printing.
 #include "FileDialogAnswer.h"
+#include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "TestUi.h"
 #include "history/TrendRig.h"
@@ -261,5 +262,36 @@ TEST(XRtArchViewer, PrintsTheTableAndTheChartThroughTheView)
         EXPECT_EQ(w.viewer.PrintedPages(), c.pages);
         EXPECT_EQ(ReadText(pdf).count(QStringLiteral("/Type /Page\n")), c.pages);
         EXPECT_EQ(view.GetPrintSource(CVitrel2View::PrintArchiveViewer), nullptr);
+    }
+}
+
+// A set or an export that a full disk stops keeps the file that was there and says so.
+TEST(XRtArchViewer, WritesThatAFullDiskStopsKeepTheOldFile)
+{
+    FullDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    struct Case {
+        const char* file;
+        QPushButton* (XRtArch::*button)() const;
+    };
+    const Case cases[] = {{"zestaw.prf", &XRtArch::SaveSetButton}, {"dzien.csv", &XRtArch::ExportButton}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ViewerWorld w;
+        w.Choose(0, 1);
+        w.viewer.ReadButton()->click();
+        const QString path = disk.File(QString::fromLatin1(c.file));
+        disk.Empty();
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("stary plik\n");
+        }
+        disk.LeaveFree(0);
+        w.AnswerFiles(path);
+        (w.viewer.*c.button)()->click();
+        EXPECT_EQ(ReadText(path), QStringLiteral("stary plik\n"));
+        EXPECT_EQ(w.prompts.Texts(), QStringList{QStringLiteral("Nie mogę zapisać pliku: ") + path});
     }
 }

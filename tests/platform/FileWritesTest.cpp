@@ -1,0 +1,191 @@
+// Writes meeting a full disk (a real small tmpfs), appends of whole lines, the leftovers of a killed
+// save, and a saver killed at random moments.
+#include "FullDisk.h"
+#include "ReadAll.h"
+#include "helpers/SaveContents.h"
+#include "platform/AppendFile.h"
+#include "platform/Paths.h"
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <thread>
+
+namespace {
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}   // namespace
+
+// A full disk fails the save and leaves the old file whole: a small file that sits in the write
+// buffer until the last flush (which QSaveFile::commit() does not check) and one larger than it.
+TEST(FullDiskWrites, AtomicWriteKeepsTheOldFileAndSaysSo)
+{
+    FullDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString path = disk.File(QStringLiteral("o0.obr"));
+    const QByteArray old = "stara plansza\n";
+    struct Case {
+        const char* what;
+        int size;
+        bool throughWriter;
+    };
+    const Case cases[] = {{"100 bytes, left in the buffer", 100, false},
+                          {"100 bytes through a writer", 100, true},
+                          {"100 KiB, past the buffer", 100 * 1024, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disk.Empty();
+        Put(path, old);
+        disk.LeaveFree(0);
+        const QByteArray contents(c.size, 'n');
+        const bool written = c.throughWriter ? Paths::WriteAtomically(path, [&](QIODevice& d) {
+            d.write(contents);   // the writer's own check cannot see what is still buffered
+            return true;
+        })
+                                             : Paths::WriteAtomically(path, contents);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(FilesIn(disk.Path()), (QStringList{QStringLiteral(".filler"), QStringLiteral("o0.obr")}));
+        // With the room back the same save goes through.
+        disk.Empty();
+        EXPECT_TRUE(Paths::WriteAtomically(path, contents));
+        EXPECT_EQ(ReadAll(path), contents);
+    }
+}
+
+// An append that meets a full disk halfway leaves no part of its line: the file is cut back to
+// the size before it, so the next line does not glue on a cut one.
+TEST(FullDiskWrites, FailedAppendIsCutBackToTheLastWholeLine)
+{
+    FullDisk disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString path = disk.File(QStringLiteral("dziennik.txt"));
+    // Whole lines up to 6 bytes short of a page: the next line's first bytes still fit, the rest
+    // needs a page the disk has not got.
+    QByteArray lines;
+    while (lines.size() < 4000)
+        lines += "linia dziennika\r\n";
+    lines += QByteArray(4096 - 6 - lines.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(lines.size(), 4096 - 6);
+    Put(path, lines);
+    disk.LeaveFree(0);
+    const QByteArray next = "2026-12-17 05:30:00 Początek programu\r\n";
+    EXPECT_FALSE(AppendFile::Append(path, next));
+    EXPECT_EQ(ReadAll(path), lines);
+    disk.Empty();
+    EXPECT_TRUE(AppendFile::Append(path, next));
+    EXPECT_EQ(ReadAll(path), lines + next);
+}
+
+// A file cut before (a crash, an older version) gets the line end it lacks before the next line,
+// in the form the new line ends with; a whole or empty file is left as it is.
+TEST(AppendFileLines, ACutLastLineIsEndedBeforeTheNextOne)
+{
+    struct Case {
+        QByteArray before, appended, after;
+    };
+    const Case cases[] = {
+        {"", "b\r\n", "b\r\n"},
+        {"a\r\n", "b\r\n", "a\r\nb\r\n"},
+        {"a\n", "b\n", "a\nb\n"},
+        {"a\r\nurwa", "b\r\n", "a\r\nurwa\r\nb\r\n"},
+        {"a\nurwa", "b\n", "a\nurwa\nb\n"},
+        {"a\r\nurwa\r", "b\r\n", "a\r\nurwa\r\nb\r\n"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        const QString path = dir.filePath(QStringLiteral("historia.alr"));
+        QFile::remove(path);
+        if (!c.before.isEmpty())
+            Put(path, c.before);
+        ASSERT_TRUE(AppendFile::Append(path, c.appended));
+        EXPECT_EQ(ReadAll(path), c.after);
+    }
+}
+
+// Only the temporary files of a save of the program's own types go; anything else of the user's
+// stays, whatever it looks like.
+TEST(SaveLeftovers, OnlyTemporaryFilesOfTheGivenTypesAreRemoved)
+{
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"o0.obr.AbCdEf", true},     {"projekt.v2p.qwErTy", true}, {"bd.arc.ZZZZZZ", true},
+        {"P0.M15.aBcDeF", true},     {"o0.obr", false},            {"o0.obr.AbCdE", false},
+        {"o0.obr.AbCdEfG", false},   {"o0.obr.Ab1dEf", false},     {"notatki.txt.AbCdEf", false},
+        {"obr.AbCdEf", false},       {"o0.obr.bak", false},        {"o0.obr.AbCdEf.x", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("OBRAZY")));
+    Put(dir.filePath(QStringLiteral("OBRAZY/o1.obr.AbCdEf")), "w podkatalogu");
+    QStringList kept{QStringLiteral("OBRAZY")};
+    int leftovers = 0;
+    for (const Case& c : cases) {
+        Put(dir.filePath(QString::fromLatin1(c.name)), "x");
+        if (c.removed)
+            ++leftovers;
+        else
+            kept << QString::fromLatin1(c.name);
+    }
+    EXPECT_EQ(Paths::RemoveSaveLeftovers(dir.path(), {"v2p", "obr", "arc", "m15"}), leftovers);
+    kept.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), kept);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("OBRAZY/o1.obr.AbCdEf"))));
+}
+
+// A saver killed at random moments of its saves leaves every file as one whole version, the last
+// one or the one before, never a mix or a cut; what the kill left beside them goes at the next
+// clean-up.
+TEST(AtomicSaveUnderKill, EveryFileIsAWholeVersionWhereverTheKillLands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("OBRAZY")));
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    uint32_t first = 1;
+    int leftovers = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess saver;
+        saver.start(QStringLiteral(VITREL2_ATOMIC_SAVER), {dir.path(), QString::number(first)});
+        ASSERT_TRUE(saver.waitForReadyRead(20000)) << "the saver never saved";
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        ::kill(pid_t(saver.processId()), SIGKILL);
+        ASSERT_TRUE(saver.waitForFinished(20000));
+        ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit) << "the saver ended by itself";
+        uint32_t last = first;
+        for (const char* name : {"projekt.v2p", "OBRAZY/o0.obr"}) {
+            SCOPED_TRACE(name);
+            const QByteArray bytes = ReadAll(dir.filePath(QString::fromLatin1(name)));
+            const uint32_t version = SavedVersion(bytes);
+            ASSERT_GE(version, first);
+            ASSERT_TRUE(bytes == SaveContents(name, version)) << "version " << version << ", " << bytes.size()
+                                                              << " bytes";
+            last = std::max(last, version);
+        }
+        leftovers += Paths::RemoveSaveLeftovers(dir.path(), {"v2p"});
+        leftovers += Paths::RemoveSaveLeftovers(dir.filePath(QStringLiteral("OBRAZY")), {"obr"});
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("projekt.v2p")});
+        EXPECT_EQ(FilesIn(dir.filePath(QStringLiteral("OBRAZY"))), QStringList{QStringLiteral("o0.obr")});
+        first = last + 1;
+    }
+    RecordProperty("leftovers", leftovers);
+}
