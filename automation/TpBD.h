@@ -1,6 +1,7 @@
 #pragma once
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
+#include "platform/DamagedFile.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     void RefreshAll();
     // What reading the file left to say (a database skipped); empty afterwards.
     QString TakeLoadNotice();
+    // "bd.arc" in the folder (what a failed Save names).
+    QString FilePath() const;
 
     ElementList* GetDatabases();
     // The databases with their tables and fields for the points tree.
@@ -128,6 +131,8 @@ private:
     int32_t nextFieldId_ = kFirstFieldId;
     int32_t language_ = 0;
     QString loadNotice_;
+    DamagedFile damaged_;
+    bool readBroke_ = false;
 
     Hit Find(int id) const;
     // The table of a table address and its database; none when a database has the id.

@@ -1162,3 +1162,31 @@ TEST_F(TpObrazySection, TheHostsCurrentScreenLeadsToItsIndex)
     host.screen = &other;
     EXPECT_EQ(namer(1), QString());
 }
+
+// A screen file that cannot be read hides none after it: it keeps its number (titled with its file
+// name), the others are listed, the opening names the bad ones once, and a new screen takes the
+// number past the last file, never a bad one's.
+TEST_F(TpObrazySection, UnreadableScreenFilesKeepTheirPlaces)
+{
+    project.Put(0, QByteArray());
+    project.PutEmpty(1, QStringLiteral("pierwsza"));
+    project.Put(2, ScreenBytes::Head(4, QStringLiteral("ucięta"), 0).Bytes().chopped(2));
+    project.PutEmpty(3, QStringLiteral("trzecia"));
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.GetScreenCount(), 4);
+    EXPECT_EQ(s.GetScreenName(0), QStringLiteral("o0.obr"));
+    EXPECT_EQ(s.GetScreenName(1), QStringLiteral("pierwsza"));
+    EXPECT_EQ(s.GetScreenName(2), QStringLiteral("o2.obr"));
+    EXPECT_EQ(s.GetScreenName(3), QStringLiteral("trzecia"));
+    EXPECT_EQ(s.TakeLoadNotice(), QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n%1\n%2")
+                                      .arg(project.ScreenPath(0), project.ScreenPath(2)));
+    EXPECT_EQ(s.TakeLoadNotice(), QString());
+
+    const QByteArray cut = project.Screen(2);
+    dialogs.names.push_back({QStringLiteral("Nowa Plansza"), QStringLiteral("plansza5"), QStringLiteral("nowa")});
+    ASSERT_EQ(s.NewScreen(), 1);
+    EXPECT_EQ(s.SaveWithProject(), 1);
+    EXPECT_EQ(project.Screen(4), ScreenBytes::Head(4, QStringLiteral("nowa"), 0).Count(0).Bytes());
+    EXPECT_EQ(project.Screen(0), QByteArray());
+    EXPECT_EQ(project.Screen(2), cut);
+}
