@@ -212,6 +212,10 @@ int CVitrel2Doc::SaveProject()
 int CVitrel2Doc::DoSave(const QString& requested, bool replace)
 {
     QString name = requested;
+    // A project without a path saved under a name: its sections go there with it, as on "Zapisz
+    // jako...", or they would have no folder to write to.
+    if (!name.isEmpty() && untitled_)
+        saveAs_ = 1;
     if (name.isEmpty()) {
         saveAs_ = 1;
         QString proposed = pathName_;

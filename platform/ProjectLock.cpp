@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <map>
 #include <utility>
 
 namespace {
@@ -25,10 +26,21 @@ QString ReadHolder(int fd)
     return QString::fromUtf8(buffer, int(n)).trimmed();
 }
 
+// The folders this program holds: the lock file's descriptor and how many locks share it.
+struct Held {
+    int fd = -1;
+    int users = 0;
+};
+std::map<QString, Held>& HeldFolders()
+{
+    static std::map<QString, Held> held;
+    return held;
+}
+
 }   // namespace
 
 ProjectLock::ProjectLock(ProjectLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), folder_(std::move(other.folder_)), holder_(std::move(other.holder_))
+    : folder_(std::exchange(other.folder_, QString())), holder_(std::move(other.holder_))
 {
 }
 
@@ -36,8 +48,7 @@ ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept
 {
     if (this != &other) {
         Release();
-        fd_ = std::exchange(other.fd_, -1);
-        folder_ = std::move(other.folder_);
+        folder_ = std::exchange(other.folder_, QString());
         holder_ = std::move(other.holder_);
     }
     return *this;
@@ -48,6 +59,12 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     Release();
     holder_.clear();
     const QString canonical = Canonical(folder);
+    auto& held = HeldFolders();
+    if (auto it = held.find(canonical); it != held.end()) {
+        ++it->second.users;
+        folder_ = canonical;
+        return Result::Taken;
+    }
     const QByteArray path = QFile::encodeName(canonical + QLatin1Char('/') + FileName());
     // Not O_TRUNC: the holder's words stay for the one that is refused.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -64,21 +81,24 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     // Best effort: the lock holds without its words.
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, words.constData(), size_t(words.size()), 0) == words.size())
         ::fsync(fd);
-    fd_ = fd;
+    held[canonical] = Held{fd, 1};
     folder_ = canonical;
     return Result::Taken;
 }
 
 void ProjectLock::Release()
 {
-    if (fd_ < 0)
+    if (folder_.isEmpty())
+        return;
+    auto& held = HeldFolders();
+    auto it = held.find(std::exchange(folder_, QString()));
+    if (it == held.end() || --it->second.users > 0)
         return;
     // The file stays: removing it would let a third program lock a new file while a second still
     // waits on the old one.
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
-    folder_.clear();
+    ::flock(it->second.fd, LOCK_UN);
+    ::close(it->second.fd);
+    held.erase(it);
 }
 
 bool ProjectLock::Holds(const QString& folder) const

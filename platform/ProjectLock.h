@@ -4,7 +4,9 @@
 // One running program per project folder: the section files beside the project file (archives,
 // alarms, retained values, reports, the journal) would be written by both. The lock is flock on
 // "vitrel2.lck" in the folder, so the system frees it when its holder ends however it ends; the
-// holder writes its process number and computer into the file for the one that is refused.
+// holder writes its process number and computer into the file for the one that is refused. The
+// lock is the program's: a second lock of the same folder in one program shares it. Window
+// thread only.
 class ProjectLock {
 public:
     ProjectLock() = default;
@@ -22,7 +24,7 @@ public:
     // Takes the lock of that folder (one held before is released first).
     Result Take(const QString& folder);
     void Release();
-    bool IsHeld() const { return fd_ >= 0; }
+    bool IsHeld() const { return !folder_.isEmpty(); }
     // The folder held (empty when none).
     const QString& Folder() const { return folder_; }
     // Whether this lock holds that folder (the same folder under another spelling counts).
@@ -35,7 +37,6 @@ public:
     static QString HeldMessage(const QString& folder, const QString& holder);
 
 private:
-    int fd_ = -1;
-    QString folder_;
+    QString folder_;   // canonical; empty when nothing is held
     QString holder_;
 };

@@ -1387,7 +1387,7 @@ struct SecondProgram {
     // Takes the folder's lock and keeps it; false when it could not.
     bool Hold(const QString& folder)
     {
-        process.start(QStringLiteral(VITREL2_LOCK_HOLDER), {QStringLiteral("hold"), folder});
+        process.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("hold"), folder});
         if (!process.waitForStarted(10000) || !process.waitForReadyRead(10000))
             return false;
         const QByteArray line = process.readLine().trimmed();
@@ -1411,7 +1411,7 @@ struct SecondProgram {
     static QString Try(const QString& folder)
     {
         QProcess probe;
-        probe.start(QStringLiteral(VITREL2_LOCK_HOLDER), {QStringLiteral("try"), folder});
+        probe.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("try"), folder});
         probe.waitForFinished(10000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
     }
