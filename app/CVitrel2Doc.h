@@ -11,6 +11,7 @@
 #include "comm/NetHost.h"
 #include "comm/SerialPolling.h"
 #include "comm/WriteRouter.h"
+#include "platform/ProjectLock.h"
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -331,6 +332,10 @@ private:
     bool untitled_ = true;
     bool firstDocument_ = true;
     int32_t saveAs_ = 0;
+    // The last save wrote the project file (whatever else failed).
+    bool projectWritten_ = false;
+    // The open project's folder, held against a second running program.
+    ProjectLock lock_;
     double printScale_ = 1.0;
     int32_t printMarginX_ = 0;
     int32_t printMarginY_ = 0;
@@ -360,6 +365,9 @@ private:
     // Run time is left before the tables are replaced, as the editor command leaves it.
     void LeaveRunTime();
     void EmptyProject();
+    // The lock of the project's folder into `into` (the one held already moves there when it is the
+    // same folder); false, after the message naming the holder, when another program holds it.
+    bool LockFolderOf(const QString& projectPath, ProjectLock& into, bool tell = true);
 
     // Sections reset together with the tables (ClearBaza).
     void ResetBazaSections();

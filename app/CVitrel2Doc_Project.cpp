@@ -64,9 +64,26 @@ void CVitrel2Doc::LeaveRunTime()
     GetNet().ClosePort();
 }
 
+bool CVitrel2Doc::LockFolderOf(const QString& projectPath, ProjectLock& into, bool tell)
+{
+    const QString folder = FolderOf(projectPath);
+    if (folder.isEmpty())
+        return true;
+    if (lock_.Holds(folder)) {
+        into = std::move(lock_);
+        return true;
+    }
+    if (into.Take(folder) != ProjectLock::Result::Held)
+        return true;
+    if (tell)
+        Prompt::Show(ProjectLock::HeldMessage(projectPath, into.Holder()), Prompt::Ok | Prompt::IconWarning);
+    return false;
+}
+
 void CVitrel2Doc::EmptyProject()
 {
     LeaveRunTime();
+    lock_.Release();
     file_.ResetSections();
     modified_ = false;
     AllocBaza();
@@ -95,10 +112,15 @@ int CVitrel2Doc::OnNewDocument()
 
     const QString lastPath = ProjectFile::ReadLastProject();
     const QString resolved = lastPath.isEmpty() ? QString() : Paths::Resolve(lastPath);
-    if (!resolved.isEmpty() && QFileInfo(resolved).isFile() && QFileInfo(resolved).isReadable()) {
+    ProjectLock last;
+    // A last project that another running program holds is not opened here (the message names
+    // the holder): the default project is.
+    if (!resolved.isEmpty() && QFileInfo(resolved).isFile() && QFileInfo(resolved).isReadable()
+        && LockFolderOf(resolved, last)) {
         AllocBaza();
         SetPathName(resolved, true);
         if (file_.ReadFile(resolved)) {
+            lock_ = std::move(last);
             untitled_ = false;
             ProjectFile::RemoveSaveLeftovers(resolved);
             file_.LoadSections(resolved, false);
@@ -111,6 +133,7 @@ int CVitrel2Doc::OnNewDocument()
             file_.ShowSectionNotices();
             return 1;
         }
+        last.Release();
         AllocBaza();
     }
     QString path;
@@ -130,6 +153,16 @@ int CVitrel2Doc::NewDefaultProject(QString& path)
         return 0;
     }
     path = Paths::Resolve(Paths::Join(folder, QStringLiteral("Nowy.v2p")));
+    ProjectLock held;
+    if (!LockFolderOf(path, held, false)) {
+        // Another running program has the default project: this one starts a new project of its
+        // own, without a folder, as "&Nowy Projekt" does (saving asks for a name).
+        path = kNewName;
+        OpenScreen(0, 0);
+        db_.ResetValues();
+        return 1;
+    }
+    lock_ = std::move(held);
     file_.LoadSections(path, false);
     OpenScreen(0, 0);
     db_.ResetValues();
@@ -140,9 +173,12 @@ int CVitrel2Doc::NewDefaultProject(QString& path)
 
 int CVitrel2Doc::OnOpenDocument(const QString& requested)
 {
-    LeaveRunTime();
     const QString path = Paths::Resolve(requested);
-    file_.LoadSections(path, true);
+    // A project another running program holds is not opened; the open one stays as it is.
+    ProjectLock next;
+    if (!LockFolderOf(path, next))
+        return 0;
+    LeaveRunTime();
     if (views_.deselectAll)
         views_.deselectAll();
 
@@ -153,6 +189,7 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
         EmptyProject();
         return 0;
     }
+    lock_ = std::move(next);
     // What a save killed halfway left beside the files goes now that the project is read.
     ProjectFile::RemoveSaveLeftovers(path);
     file_.LoadSections(path, true);
@@ -178,6 +215,10 @@ int CVitrel2Doc::SaveProject()
 int CVitrel2Doc::DoSave(const QString& requested, bool replace)
 {
     QString name = requested;
+    // A project without a path saved under a name: its sections go there with it, as on "Zapisz
+    // jako...", or they would have no folder to write to.
+    if (!name.isEmpty() && untitled_)
+        saveAs_ = 1;
     if (name.isEmpty()) {
         saveAs_ = 1;
         QString proposed = pathName_;
@@ -197,9 +238,12 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
         name = Paths::Join(info.path(), info.completeBaseName() + QStringLiteral(".v2p"));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    projectWritten_ = false;
     const int ok = OnSaveDocument(name);
     QApplication::restoreOverrideCursor();
-    if (ok && replace) {
+    // A project file written with some other file failing is the project at that name now (its
+    // sections went there), still modified.
+    if ((ok || projectWritten_) && replace) {
         SetPathName(name, true);
         untitled_ = false;
     }
@@ -212,12 +256,18 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
     const QString oldPath = pathName_;
     const bool moving = saveAs_ != 0;
+    saveAs_ = 0;
+    // A folder that another running program holds is not written into.
+    const bool otherFolder = moving && !lock_.Holds(FolderOf(path));
+    ProjectLock next;
+    if (otherFolder && !LockFolderOf(path, next))
+        return 0;
     if (moving)
         file_.MoveSectionsTo(path);
-    saveAs_ = 0;
 
     const bool prepared = file_.PrepareSave();
-    if (!prepared || !file_.WriteFile(path, title_, kWriteError, kWriteError)) {
+    const QString projectFailure = kWriteError + QLatin1Char('\n') + Paths::Resolve(path);
+    if (!prepared || !file_.WriteFile(path, title_, projectFailure, projectFailure)) {
         file_.DropPreparedSave();
         // The sections go back to the project that is still open.
         if (moving && !FolderOf(oldPath).isEmpty())
@@ -226,9 +276,21 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
             GetJournal().SetPath(oldPath);
         return 0;
     }
-    file_.WriteDefinitions(path);
-    file_.SaveSections();
+    projectWritten_ = true;
+    if (otherFolder)
+        lock_ = std::move(next);
+    // Every file is tried; those that failed are named together and the project stays modified,
+    // so that closing asks.
+    QStringList failed;
+    if (!file_.WriteDefinitions(path, false))
+        failed << ProjectFile::DefinitionsPath(path);
+    failed << file_.SaveSections();
     ProjectFile::WriteLastProject(path, true);
+    if (!failed.isEmpty()) {
+        Prompt::Show(kWriteError + QLatin1Char('\n') + failed.join(QLatin1Char('\n')), Prompt::Ok | Prompt::IconWarning);
+        modified_ = true;
+        return 0;
+    }
     modified_ = false;
     return 1;
 }

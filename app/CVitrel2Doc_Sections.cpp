@@ -66,7 +66,19 @@ QString CVitrel2Doc::TextPointValue(Adres address) const { return sections_->tex
 
 void CVitrel2Doc::SetTextPointValue(Adres address, const QString& text)
 {
-    sections_->textPoints.SetValue(address, text);
+    // A text that "punkty.war" could not keep is not taken: what a script stores is restored.
+    if (sections_->textPoints.SetValue(address, text, TpProg::kMaxTextBytes) != 0)
+        return;
+    const QString message =
+        QStringLiteral("Tekst punktu %1 nie został zmieniony: teksty wszystkich punktów tekstowych razem "
+                       "nie mogą przekroczyć %2 KiB (nowy tekst: %3 znaków)")
+            .arg(sections_->textPoints.GetName(address - ADR_TEKST))
+            .arg(TpProg::kMaxTextBytes / 1024)
+            .arg(text.size());
+    if (IsRunTime())
+        WriteJournal(message);
+    else
+        Prompt::Show(message, Prompt::Ok | Prompt::IconWarning);
 }
 
 QString CVitrel2Doc::TextPointName(int slot) const { return sections_->textPoints.GetName(slot); }

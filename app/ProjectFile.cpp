@@ -197,15 +197,13 @@ int ProjectFile::WriteFile(const QString& path, const QString& title, const QStr
 
 void ProjectFile::ShowSectionNotices()
 {
-    const QString archives = sections_.archives.TakeLoadNotice();
-    if (!archives.isEmpty())
-        Prompt::Show(archives, Prompt::Ok | Prompt::IconWarning);
-    const QString reports = sections_.reports.TakeLoadNotice();
-    if (!reports.isEmpty())
-        Prompt::Show(reports, Prompt::Ok | Prompt::IconWarning);
-    const QString databases = sections_.databases.TakeLoadNotice();
-    if (!databases.isEmpty())
-        Prompt::Show(databases, Prompt::Ok | Prompt::IconWarning);
+    DocumentSections& s = sections_;
+    // In the order of the hand-off; each section's notice is one box.
+    const QString notices[] = {s.screens.TakeLoadNotice(), s.archives.TakeLoadNotice(), s.reports.TakeLoadNotice(),
+                               s.alarms.TakeLoadNotice(),  s.scripts.TakeLoadNotice(),  s.databases.TakeLoadNotice()};
+    for (const QString& notice : notices)
+        if (!notice.isEmpty())
+            Prompt::Show(notice, Prompt::Ok | Prompt::IconWarning);
 }
 
 void ProjectFile::ShowUnusableValues() const
@@ -241,7 +239,13 @@ void ProjectFile::ShowUnusableValues() const
 
 // ---- Definitions export ----
 
-int ProjectFile::WriteDefinitions(const QString& projectPath)
+QString ProjectFile::DefinitionsPath(const QString& projectPath)
+{
+    const QString folder = FolderOf(projectPath);
+    return Paths::Resolve(Paths::Join(folder.isEmpty() ? QStringLiteral(".") : folder, QStringLiteral("punkty.h")));
+}
+
+int ProjectFile::WriteDefinitions(const QString& projectPath, bool tell)
 {
     QByteArray out;
     const auto line = [&out](const QString& name, int value, char separator) {
@@ -261,11 +265,9 @@ int ProjectFile::WriteDefinitions(const QString& projectPath)
         if (textPoints.IsUsed(i))
             line(textPoints.GetName(i), i, '\t');
 
-    const QString folder = FolderOf(projectPath);
-    const QString file = Paths::Resolve(Paths::Join(folder.isEmpty() ? QStringLiteral(".") : folder,
-                                                    QStringLiteral("punkty.h")));
-    if (!Paths::WriteAtomically(file, out)) {
-        Prompt::Show(QStringLiteral("Błąd przy otwieraniu pliku opisu punktów!!!"), Prompt::Ok | Prompt::IconWarning);
+    if (!Paths::WriteAtomically(DefinitionsPath(projectPath), out)) {
+        if (tell)
+            Prompt::Show(QStringLiteral("Błąd przy otwieraniu pliku opisu punktów!!!"), Prompt::Ok | Prompt::IconWarning);
         return 0;
     }
     return 1;
@@ -377,15 +379,24 @@ void ProjectFile::SetSectionPaths(const QString& path)
     s.databases.SetPath(path);
 }
 
-void ProjectFile::SaveSections()
+QStringList ProjectFile::SaveSections()
 {
     DocumentSections& s = sections_;
-    s.archives.Save();
-    s.reports.Save();
-    s.alarms.Save();
-    SaveScripts();
-    s.screens.SaveWithProject();
-    s.databases.Save();
+    QStringList failed;
+    if (!s.archives.Save())
+        failed << s.archives.FilePath();
+    if (!s.reports.Save())
+        failed << s.reports.FilePath();
+    if (!s.alarms.Save())
+        failed << s.alarms.FilePath();
+    failed << SaveScripts();
+    if (!s.screens.SaveWithProject()) {
+        const QString screen = s.screens.CurrentScreenPath();
+        failed << (screen.isEmpty() ? QStringLiteral("plansza ") + s.screens.GetTitle() : screen);
+    }
+    if (!s.databases.Save())
+        failed << s.databases.FilePath();
+    return failed;
 }
 
 bool ProjectFile::PrepareSave() { return sections_.screens.PrepareScriptRenumbering(); }
@@ -394,21 +405,21 @@ void ProjectFile::DropPreparedSave() { sections_.screens.EndScriptRenumbering(fa
 
 bool ProjectFile::HasScriptRenumbering() const { return sections_.screens.HasScriptRenumbering(); }
 
-void ProjectFile::SaveScripts()
+QStringList ProjectFile::SaveScripts()
 {
     DocumentSections& s = sections_;
-    if (!s.screens.HasScriptRenumbering()) {
-        s.scripts.Save();
-        return;
-    }
+    const QStringList failed{s.scripts.ScriptsPath()};
+    if (!s.screens.HasScriptRenumbering())
+        return s.scripts.Save() ? QStringList() : failed;
     if (!s.screens.WriteScriptRenumbering()) {
         s.screens.EndScriptRenumbering(false);
-        return;
+        return failed;
     }
     if (!s.scripts.Save()) {
         s.screens.RestoreScriptRenumbering();
         s.screens.EndScriptRenumbering(false);
-        return;
+        return failed;
     }
     s.screens.EndScriptRenumbering(true);
+    return {};
 }

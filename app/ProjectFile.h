@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class Archive;
@@ -32,8 +33,10 @@ public:
     // 1 written; 0 with the message shown. The old file stays on any failure.
     int WriteFile(const QString& path, const QString& title, const QString& openFailure,
                   const QString& writeFailure);
-    // "punkty.h" beside the project file; 1 when written, else its message and 0.
-    int WriteDefinitions(const QString& projectPath);
+    // "punkty.h" beside the project file; 1 when written, else its message (unless `tell` is
+    // false: the caller names the file) and 0.
+    int WriteDefinitions(const QString& projectPath, bool tell = true);
+    static QString DefinitionsPath(const QString& projectPath);
     // Records whose fields the file carried past their tables are named once, after opening.
     void ShowUnusableValues() const;
     // What the sections found while reading their files and tell once the project is open.
@@ -57,8 +60,9 @@ public:
     void MoveSectionsTo(const QString& path);
     // A failed save as: the sections go back to the project that is still open (only their paths).
     void ReturnSectionsTo(const QString& path);
-    // Save: archives, reports, alarms, scripts, the current screen, databases.
-    void SaveSections();
+    // Save: archives, reports, alarms, scripts, the current screen, databases. Every section is
+    // saved; the result names the files that could not be written (empty when all were).
+    QStringList SaveSections();
     // Scripts deleted since the last save renumber the screen files with "programy.arc" (the
     // project file's references follow in memory). Before anything is written the screen files
     // are prepared; false, after the message, when one cannot be read: nothing may be written.
@@ -66,8 +70,9 @@ public:
     // The project file could not be written: what was prepared goes, the renumbering waits.
     void DropPreparedSave();
     // "programy.arc" and the prepared screen files, both or neither: a screen file that cannot be
-    // written keeps the scripts' file as it was, and the other way round.
-    void SaveScripts();
+    // written keeps the scripts' file as it was, and the other way round. Empty when written, else
+    // the scripts' file (a screen file that failed is named by its own message).
+    QStringList SaveScripts();
     // Whether deleted scripts still wait for their screen files.
     bool HasScriptRenumbering() const;
 

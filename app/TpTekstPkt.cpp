@@ -72,11 +72,25 @@ QString TpTekstPkt::GetValue(Adres address) const
     return values_[slot]->GetText();
 }
 
-void TpTekstPkt::SetValue(Adres address, const QString& text)
+int TpTekstPkt::SetValue(Adres address, const QString& text, qsizetype maxBytes)
 {
     const int slot = SlotOf(address);
-    if (IsUsed(slot) && values_[slot])
-        values_[slot]->SetText(text);
+    if (!IsUsed(slot) || !values_[slot])
+        return 1;
+    if (maxBytes >= 0 && text.size() > values_[slot]->GetText().size()) {
+        qsizetype others = 0;
+        for (int i = 0; i < MAX_TEKST; ++i)
+            if (i != slot && values_[i])
+                others += values_[i]->GetText().size();
+        if (others + text.size() > maxBytes) {
+            const bool told = refused_[slot];
+            refused_[slot] = true;
+            return told ? -1 : 0;
+        }
+    }
+    refused_[slot] = false;
+    values_[slot]->SetText(text);
+    return 1;
 }
 
 void TpTekstPkt::Reset()
@@ -84,6 +98,7 @@ void TpTekstPkt::Reset()
     for (int i = 0; i < MAX_TEKST; ++i) {
         names_[i].reset();
         values_[i].reset();
+        refused_[i] = false;
     }
     count_ = 0;
 }

@@ -32,7 +32,11 @@ public:
 
     // Current text of the slot at the address; a null text when it is not in use.
     QString GetValue(Adres address) const;
-    void SetValue(Adres address, const QString& text);
+    // The texts together are bounded (what "punkty.war" keeps of them): a text that would take
+    // them past `maxBytes` is refused and the slot keeps its text. 1 stored (or a slot not in
+    // use); 0 refused; -1 refused again since the slot's last store (told already).
+    int SetValue(Adres address, const QString& text, qsizetype maxBytes = kUnbounded);
+    static constexpr qsizetype kUnbounded = -1;
 
     void Reset();
 
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<Tav_String> names_[MAX_TEKST];
     std::unique_ptr<Tav_String> values_[MAX_TEKST];
     int32_t count_ = 0;
+    bool refused_[MAX_TEKST] = {};
 
     static int SlotOf(Adres address);
     void Create(int slot);

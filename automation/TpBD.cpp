@@ -44,12 +44,20 @@ void TpBD::Load(const QString& projectPath)
     folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
     GetDatabases()->Clear();
     loadNotice_.clear();
+    damaged_.Clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, kFileName)));
     if (!file.open(QIODevice::ReadOnly))
         return;
     Archive ar(&file, Archive::Load);
     Read(ar);
+    if (readBroke_) {
+        file.close();
+        damaged_.Note(file.fileName(),
+                      QStringLiteral("Liczba wczytanych baz danych: %1.").arg(GetDatabases()->Count()));
+    }
 }
+
+QString TpBD::FilePath() const { return Paths::Resolve(Paths::Join(folder_, kFileName)); }
 
 int TpBD::Save()
 {
@@ -77,6 +85,7 @@ void TpBD::Reset()
     nextTableId_ = kFirstTableId;
     nextFieldId_ = kFirstFieldId;
     loadNotice_.clear();
+    damaged_.Clear();
 }
 
 void TpBD::RefreshAll()
@@ -88,7 +97,15 @@ void TpBD::RefreshAll()
         static_cast<TagBD*>(item)->SyncStructure(folder_);
 }
 
-QString TpBD::TakeLoadNotice() { return std::exchange(loadNotice_, {}); }
+QString TpBD::TakeLoadNotice()
+{
+    QStringList parts;
+    if (damaged_.IsNoted())
+        parts << damaged_.Take();
+    if (!loadNotice_.isEmpty())
+        parts << std::exchange(loadNotice_, {});
+    return parts.join(QStringLiteral("\n\n"));
+}
 
 ElementList* TpBD::GetDatabases()
 {
@@ -240,6 +257,7 @@ int TpBD::Read(Archive& ar)
 {
     int result = 1;
     QStringList skipped;
+    readBroke_ = false;
     try {
         const int32_t version = ar.ReadInt32();
         nextTableId_ = ar.ReadInt32();
@@ -258,6 +276,7 @@ int TpBD::Read(Archive& ar)
             language_ = ar.ReadInt32();
     } catch (const FileError&) {
         result = 0;
+        readBroke_ = true;
     }
     if (!skipped.isEmpty()) {
         loadNotice_ = QStringLiteral("W pliku baz danych powtarza się nazwa bazy. Pominięto: %1")

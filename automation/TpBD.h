@@ -2,6 +2,7 @@
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
 #include <QSet>
+#include "platform/DamagedFile.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     void RefreshAll();
     // What reading the file left to say (a database skipped); empty afterwards.
     QString TakeLoadNotice();
+    // "bd.arc" in the folder (what a failed Save names).
+    QString FilePath() const;
 
     ElementList* GetDatabases();
     // The databases with their tables and fields for the points tree.
@@ -138,6 +141,8 @@ private:
     int32_t language_ = 0;
     QString loadNotice_;
     QSet<QString> faulty_;   // files whose write fault has been told
+    DamagedFile damaged_;
+    bool readBroke_ = false;
 
     Hit Find(int id) const;
     // The table of a table address and its database; none when a database has the id.

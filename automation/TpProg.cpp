@@ -8,6 +8,7 @@
 #include "core/ProjectValues.h"
 #include "core/StandInCalls.h"
 #include "platform/Archive.h"
+#include "platform/Cp1250.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
@@ -51,6 +52,7 @@ void TpProg::Reset()
     scripts_ = nullptr;
     delete clipboard_;
     clipboard_ = nullptr;
+    damaged_.Clear();
 }
 
 void TpProg::SetPath(const QString& projectPath)
@@ -92,6 +94,7 @@ void TpProg::Load(const QString& projectPath)
     if (!scripts_)
         scripts_ = new ElementList;
     scripts_->Clear();
+    damaged_.Clear();
     const QString path = ScriptsPath();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -102,13 +105,7 @@ void TpProg::Load(const QString& projectPath)
     } catch (const FileError&) {
         // The scripts before the damage stay; the file itself is kept, as the next save rewrites it.
         file.close();
-        const QString copy = path + QStringLiteral(".uszk");
-        QFile::remove(copy);
-        QFile::copy(path, copy);
-        Prompt::Show(QStringLiteral("Uszkodzony plik skryptów: %1\nOdczytane skrypty: %2. Kopia pliku: %3")
-                         .arg(path)
-                         .arg(GetScriptCount())
-                         .arg(copy));
+        damaged_.Note(path, QStringLiteral("Liczba wczytanych skryptów: %1.").arg(GetScriptCount()));
     }
 }
 
@@ -327,6 +324,28 @@ void TpProg::WriteValues(Archive& ar)
     }
 }
 
+namespace {
+
+// A text block's line: as Archive::ReadLine (the CRs before the LF dropped), but as long as the
+// bound of the whole file lets one text be.
+QString ReadTextLine(Archive& ar, const QString& path)
+{
+    QByteArray line;
+    for (;;) {
+        const char c = char(ar.ReadUInt8());
+        if (c == '\n')
+            break;
+        if (line.size() >= TpProg::kMaxValuesFileBytes)
+            throw FileError(FileError::BadFormat, path, QStringLiteral("wiersz za długi"));
+        line.append(c);
+    }
+    while (line.endsWith('\r'))
+        line.chop(1);
+    return Cp1250::Decode(line);
+}
+
+}   // namespace
+
 void TpProg::ReadValues(Archive& ar)
 {
     ProjectValues& project = *Project();
@@ -360,10 +379,10 @@ void TpProg::ReadValues(Archive& ar)
                 throw FileError(FileError::BadFormat, ValuesPath(), QStringLiteral("liczba wierszy: %1").arg(lines));
             QStringList parts;
             for (int32_t l = 0; l < lines; ++l)
-                parts.append(ar.ReadLine());
+                parts.append(ReadTextLine(ar, ValuesPath()));
             text = parts.join(QStringLiteral("\r\n"));
         } else {
-            text = ar.ReadLine();
+            text = ReadTextLine(ar, ValuesPath());
         }
         values.SetValueText(ADR_TEKST + i, text);
     }
@@ -380,7 +399,13 @@ void TpProg::LoadValues()
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     try {
-        Archive ar(&file, Archive::Load);
+        // Read at once (the file is bounded), then taken apart in memory.
+        if (file.size() > kMaxValuesFileBytes)
+            throw FileError(FileError::BadFormat, path, QStringLiteral("plik za duży"));
+        QBuffer buffer;
+        buffer.setData(file.readAll());
+        buffer.open(QIODevice::ReadOnly);
+        Archive ar(&buffer, Archive::Load);
         ReadValues(ar);
     } catch (const FileError&) {
         roles_.services.WriteJournal(QStringLiteral("Uszkodzony plik wartości: ") + path);

@@ -1,8 +1,10 @@
 #pragma once
 #include "automation/ScriptHost.h"
 #include "automation/TagProg.h"
+#include "core/Adres.h"
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
+#include "platform/DamagedFile.h"
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +19,12 @@ class QWidget;
 class TpProg : private ScriptHost {
 public:
     static constexpr int32_t kTextMarker = 1001;
+    // "punkty.war" as a whole is bounded: the texts of all text points together hold at most
+    // kMaxTextBytes (a longer text is refused where it is stored), and what the values and the
+    // blocks' line counts add to that is fixed. A larger file is damage. The bound keeps the save
+    // at run-time stop and every ten minutes short.
+    static constexpr qsizetype kMaxTextBytes = 1024 * 1024;
+    static constexpr qsizetype kMaxValuesFileBytes = kMaxTextBytes + 32 + 4 * MAX_PKT + 5 * MAX_TEKST;
 
     explicit TpProg(const SectionRoles& roles);
     virtual ~TpProg();
@@ -26,9 +34,11 @@ public:
     // Destroys every script and the statement clipboard (a new project).
     void Reset();
     // folder := the project's folder + "PROGRAMY"; the list emptied and "programy.arc" read (a
-    // missing file: no scripts; a damaged one: the scripts before the damage, a message, and the
-    // damaged file kept beside as "programy.arc.uszk").
+    // missing file: no scripts; a damaged one: the scripts before the damage, the damaged file
+    // kept beside as "programy.arc.uszk", and a notice told once the project is open).
     void Load(const QString& projectPath);
+    // What the last load has to tell once the project is open (a damaged file); taken.
+    QString TakeLoadNotice() { return damaged_.Take(); }
     void SetPath(const QString& projectPath);
     // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written.
     int Save();
@@ -109,6 +119,7 @@ private:
     int32_t firstHour_ = 0;
     int revision_ = 0;
     TpBD* databases_ = nullptr;
+    DamagedFile damaged_;
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;

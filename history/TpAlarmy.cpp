@@ -50,6 +50,7 @@ void TpAlarmy::Reset()
     unseen_ = 0;
     anyUnacknowledged_ = 0;
     saveNeeded_ = 0;
+    damaged_.Clear();
 }
 
 void TpAlarmy::Load(const QString& projectPath)
@@ -64,6 +65,7 @@ void TpAlarmy::Load(const QString& projectPath)
         groups_->Clear();
     nextGroupId_ = 0;
     fileVersion_ = 0;
+    damaged_.Clear();
     QFile file(FilePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -71,7 +73,9 @@ void TpAlarmy::Load(const QString& projectPath)
     try {
         Read(ar);
     } catch (const FileError&) {
-        // A damaged file keeps what was read before the damage.
+        // What was read before the damage stays; the file is kept, as the next save rewrites it.
+        file.close();
+        damaged_.Note(FilePath(), QStringLiteral("Liczba wczytanych alarmów: %1.").arg(alarms_->Count()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
+#include "platform/DamagedFile.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     void Reset();
     // Reads "alarmy.arc" of the project; whatever the section held before is dropped first.
     void Load(const QString& projectPath);
+    // What the last load has to tell once the project is open (a file damaged after some
+    // definitions: those stay, the file is kept beside as "alarmy.arc.uszk"); taken.
+    QString TakeLoadNotice() { return damaged_.Take(); }
     // Save as: the new folder; nothing is read or written.
     void SetPath(const QString& projectPath);
     // Writes "alarmy.arc" (through a temporary file); 1 when written.
@@ -115,6 +119,7 @@ private:
     int32_t unseen_ = 0;
     int32_t anyUnacknowledged_ = 0;
     QString folder_;
+    DamagedFile damaged_;
     std::unique_ptr<ElementList> alarms_;
     std::unique_ptr<ElementList> groups_;
     std::unique_ptr<Tav_Alarm> clipboard_;

@@ -45,7 +45,7 @@ void TpArchiw::Reset()
         records_->Clear();
     lastTick_ = 0;
     skipped_.clear();
-    damaged_.clear();
+    damaged_.Clear();
 }
 
 void TpArchiw::Load(const QString& projectPath)
@@ -54,16 +54,19 @@ void TpArchiw::Load(const QString& projectPath)
     EnsureList();
     records_->Clear();
     skipped_.clear();
-    damaged_.clear();
+    damaged_.Clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, kFileName)));
     if (!file.open(QIODevice::ReadOnly))
         return;
     Archive ar(&file, Archive::Load);
     if (!LoadRecords(ar))
-        damaged_ = file.fileName();
+        damaged_.Note(file.fileName(), QStringLiteral("Liczba wczytanych rekordów archiwizacji: %1.")
+                                           .arg(records_->Count()));
 }
 
 void TpArchiw::SetPath(const QString& projectPath) { folder_ = FolderOf(projectPath); }
+
+QString TpArchiw::FilePath() const { return Paths::Resolve(Paths::Join(folder_, kFileName)); }
 
 int TpArchiw::Save()
 {
@@ -249,15 +252,13 @@ QString TpArchiw::CheckRecord(const Tav_Rekord& record, const Tav_Element* repla
 QString TpArchiw::TakeLoadNotice()
 {
     QStringList parts;
-    if (!damaged_.isEmpty())
-        parts << QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: %2.")
-                     .arg(damaged_)
-                     .arg(records_ ? records_->Count() : 0);
+    if (damaged_.IsNoted())
+        parts << damaged_.Take();
     if (!skipped_.isEmpty())
         parts << QStringLiteral("Plik archiwum.arc zawiera powtórzone rekordy punktów:\n%1\n"
                                 "Pominięto je; pozostałe rekordy zostały wczytane.")
                      .arg(skipped_.join(QStringLiteral(", ")));
     skipped_.clear();
-    damaged_.clear();
+    damaged_.Clear();
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -2,6 +2,7 @@
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
 #include "history/Tav_Rekord.h"
+#include "platform/DamagedFile.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
     // The first record of that point, or null.
     Tav_Rekord* FindRecord(int32_t point) const;
     void GetDir(QString& out) const { out = folder_; }
+    // "archiwum.arc" in the folder (what a failed Save names).
+    QString FilePath() const;
     const QString& GetDir() const { return folder_; }
     // The records, null before the first record or load.
     ElementList* GetRecords() const { return records_; }
@@ -92,7 +95,7 @@ private:
     int32_t wordB_ = 0;
     QStringList skipped_;
     // The file that could not be read to its end, at the last load.
-    QString damaged_;
+    DamagedFile damaged_;
     bool ticking_ = false;
 
     static QString FolderOf(const QString& projectPath);

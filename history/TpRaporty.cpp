@@ -39,7 +39,7 @@ void TpRaporty::Reset()
         reports_->Clear();
     lastTick_ = 0;
     nextId_ = 0;
-    loadNotice_.clear();
+    loadNotice_.Clear();
     told_.clear();
 }
 
@@ -49,16 +49,19 @@ void TpRaporty::Load(const QString& projectPath)
     folder_ = FolderOf(projectPath);
     EnsureList();
     reports_->Clear();
-    loadNotice_.clear();
+    loadNotice_.Clear();
     told_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
     if (!file.open(QIODevice::ReadOnly))
         return;
     Archive ar(&file, Archive::Load);
     if (!LoadReports(ar))
-        loadNotice_ = QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych raportów: %2.")
-                          .arg(file.fileName())
-                          .arg(reports_->Count());
+        loadNotice_.Note(file.fileName(), QStringLiteral("Liczba wczytanych raportów: %1.").arg(reports_->Count()));
+}
+
+QString TpRaporty::FilePath() const
+{
+    return Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName)));
 }
 
 void TpRaporty::SetPath(const QString& projectPath)

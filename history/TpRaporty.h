@@ -1,6 +1,7 @@
 #pragma once
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
+#include "platform/DamagedFile.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,9 @@ public:
     // once until a report is written again (the journal has a line for every try).
     QStringList TakeMessages() { return std::exchange(messages_, {}); }
     // What the last load has to tell once the project is open (a damaged file); taken.
-    QString TakeLoadNotice() { return std::exchange(loadNotice_, {}); }
+    QString TakeLoadNotice() { return loadNotice_.Take(); }
+    // "raporty.arc" in the folder (what a failed Save names).
+    QString FilePath() const;
 
 private:
     RunTimeServices& services_;
@@ -114,7 +117,7 @@ private:
     Editor editor_;
     QStringList messages_;
     QStringList told_;
-    QString loadNotice_;
+    DamagedFile loadNotice_;
     bool ticking_ = false;
     int busyDelayMs_;
 

@@ -128,24 +128,36 @@ void ScreenIndex::Read(const QString& projectPath)
 {
     projectPath_ = projectPath;
     entries_.clear();
+    unreadable_.clear();
     const QString folder = Folder();
     if (folder.isEmpty() || !MakeSectionFolder(SectionFolder(folder, "BMP")))
         return;
     for (int n = 0;; ++n) {
-        QFile file(ScreenPath(n));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString path = ScreenPath(n);
+        if (!QFileInfo::exists(path))
             break;
-        Archive ar(&file, Archive::Load);
+        QFile file(path);
         ScreenFile::Head head;
-        if (ScreenFile::ReadHead(ar, head) != ScreenFile::Result::Ok)
-            break;
-        entries_.push_back({head.title, head.background, n});
+        bool read = file.open(QIODevice::ReadOnly);
+        if (read) {
+            Archive ar(&file, Archive::Load);
+            read = ScreenFile::ReadHead(ar, head) == ScreenFile::Result::Ok;
+        }
+        // A bad file keeps its number: the screens after it keep theirs, and a new screen never
+        // takes its file.
+        if (read) {
+            entries_.push_back({head.title, head.background, n});
+        } else {
+            unreadable_ << path;
+            entries_.push_back({QFileInfo(path).fileName(), 0, n});
+        }
     }
 }
 
 void ScreenIndex::Clear()
 {
     entries_.clear();
+    unreadable_.clear();
     projectPath_.clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/DcTypes.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TagTmpObr;
@@ -18,9 +19,12 @@ public:
     };
 
     // The path is taken, "BMP" made beside the project file and the index read from the heads of
-    // o0.obr, o1.obr, ... up to the first that is missing or unreadable. Without a project folder
-    // (or "BMP") the index stays empty.
+    // o0.obr, o1.obr, ... up to the first that is missing. A file that cannot be read keeps its
+    // place (its entry is titled with the file's name, the file is left as it is) and is named in
+    // Unreadable(). Without a project folder (or "BMP") the index stays empty.
     void Read(const QString& projectPath);
+    // The files the last Read could not read.
+    const QStringList& Unreadable() const { return unreadable_; }
     // No entries and no project path: nothing is written into the last project's folder.
     void Clear();
     // Project saved under a new name: the pictures of "BMP" and the screen files of "OBRAZY" are
@@ -54,5 +58,6 @@ public:
 
 private:
     std::vector<Entry> entries_;
+    QStringList unreadable_;
     QString projectPath_;
 };

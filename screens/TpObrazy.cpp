@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -71,13 +72,24 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
     // asked about again, nor saved into this project.
     current_.Saved();
     index_.Read(projectPath);
+    unreadable_ = index_.Unreadable();
     // Another project: its files are their own numbering.
     renumbering_.Clear();
     prepared_.clear();
 }
 
+QString TpObrazy::TakeLoadNotice()
+{
+    if (unreadable_.isEmpty())
+        return QString();
+    const QString text = QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n")
+        + std::exchange(unreadable_, {}).join(QLatin1Char('\n'));
+    return text;
+}
+
 void TpObrazy::Reset()
 {
+    unreadable_.clear();
     StandInCalls::Record("screens.Reset");
     index_.Clear();
     current_.Start(0, false);
@@ -100,7 +112,8 @@ int TpObrazy::SaveWithProject()
     // A project saved under a name its sections were never given: there is no folder to write to.
     if (index_.Folder().isEmpty())
         return 0;
-    return Write();
+    // The project's save names the file with the others that failed.
+    return Write(false);
 }
 
 // ---- current screen ----
@@ -157,10 +170,16 @@ int TpObrazy::LoadCurrent(int n, bool* missing)
     // Whatever was asked about the edits has been answered: the screen is its file now.
     current_.Start(n, false);
     Archive ar(&file, Archive::Load);
+    if (unreadable_.contains(index_.ScreenPath(n))) {
+        // The opening's notice names it already.
+        const int result = current_.Read(ar);
+        RenumberRead(current_.Elements());
+        return result == int(ScreenFile::Result::Ok) ? 1 : 0;
+    }
     return ReadScreen(ar, 0, nullptr);
 }
 
-int TpObrazy::Write()
+int TpObrazy::Write(bool tell)
 {
     const bool isNew = IsNewScreen();
     if (isNew && HasTitle(current_.GetTitle())) {
@@ -175,7 +194,8 @@ int TpObrazy::Write()
         return 0;
     const int number = isNew ? index_.Count() : current_.GetFileNumber();
     if (!WriteCurrentFile(index_.ScreenPath(number))) {
-        Prompt::Show(kWriteError);
+        if (tell)
+            Prompt::Show(kWriteError);
         return 0;
     }
     const QString title = ScreenFile::LineSafe(current_.GetTitle());

@@ -103,6 +103,9 @@ public:
     // its changes were the last project's (the document asked about them): it is unmodified and
     // without history now.
     void LoadScreenList(const QString& projectPath);
+    // The screen files the last LoadScreenList could not read (they keep their places and stay as
+    // they are), named once the project is open; taken.
+    QString TakeLoadNotice();
     // A save under a new name failed: back to the project that is still open, the current screen
     // with its changes as it was.
     void ReturnTo(const QString& projectPath) { index_.Read(projectPath); }
@@ -114,7 +117,7 @@ public:
     void CopyOnSaveAs(const QString& newProjectPath);
     // The project is saved: the current screen is written when it is modified or new; an
     // unchanged screen is left as its file is. 1 when nothing had to be written or it was written;
-    // 0 without a message when the section has no project folder.
+    // 0 without a message when it could not be (the project's save names CurrentScreenPath()).
     int SaveWithProject();
     const QString& GetProjectPath() const { return index_.GetProjectPath(); }
 
@@ -140,6 +143,8 @@ public:
     int RenameDialog();
     int GetFileNumber() const { return current_.GetFileNumber(); }
     bool IsNewScreen() const { return current_.GetFileNumber() >= index_.Count(); }
+    // The file SaveWithProject writes the current screen to.
+    QString CurrentScreenPath() const { return index_.ScreenPath(IsNewScreen() ? index_.Count() : current_.GetFileNumber()); }
     int IsModified() const { return current_.IsModified(); }
     void SetModified() { current_.SetModified(); }
     int32_t NewElementId() { return current_.NewElementId(); }
@@ -240,6 +245,8 @@ public:
 
 private:
     ScreenIndex index_;
+    // Unreadable files of the opening not yet told: opening one of them is not told again.
+    QStringList unreadable_;
     CurrentScreen current_;
     ::PrintPages pages_;
     ViewHooks view_;
@@ -258,7 +265,8 @@ private:
     // there (nothing changed).
     int LoadCurrent(int n, bool* missing = nullptr);
     int AddPrintPage(int n);
-    int Write();
+    // `tell`: a file that cannot be written is told here (else the caller names it).
+    int Write(bool tell = true);
     // The current screen to a file: in the files' numbering of script references.
     bool WriteCurrentFile(const QString& path);
     // Read elements in the current numbering of script references.

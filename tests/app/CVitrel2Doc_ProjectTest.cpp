@@ -8,6 +8,7 @@
 #include "common/ProjectFilePicks.h"
 #include "history/TpArchiw.h"
 #include "automation/TpListy.h"
+#include "automation/TpProg.h"
 #include "common/ByteFixture.h"
 #include "common/FullDisk.h"
 #include "common/ReadAll.h"
@@ -25,7 +26,10 @@
 #include "screens/PrintMapping.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <climits>
@@ -713,7 +717,8 @@ TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
     EXPECT_EQ(doc.IsRunTime(), 0);
 }
 
-TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverBeforeAndAfterReading)
+// Once, after the reading: a section that reads a damaged file tells it and keeps its copy once.
+TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverOnceAfterReading)
 {
     QTemporaryDir dir;
     const QString project = dir.filePath("k.v2p");
@@ -729,14 +734,12 @@ TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverBeforeAndAfterReading)
             doc.GetJournal().SetPath(dir.filePath("gdzie/indziej.v2p"));
     };
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
-    // Before and after the reading (the tables made for it reset the network section).
+    // After the reading (the tables made for it reset the network section).
     const QStringList handOff{"screens.LoadScreenList", "reports.Load", "alarms.Load",
                               "scripts.Load", "databases.Load"};
-    EXPECT_EQ(calls.Names(), handOff + QStringList{"network.Reset"} + handOff + QStringList{"screens.OpenScreen"});
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(calls.Find("databases.Load", round));
-        EXPECT_EQ(calls.Find("databases.Load", round)->journal, dir.path()) << round;
-    }
+    EXPECT_EQ(calls.Names(), QStringList{"network.Reset"} + handOff + QStringList{"screens.OpenScreen"});
+    ASSERT_TRUE(calls.Find("databases.Load", 0));
+    EXPECT_EQ(calls.Find("databases.Load", 0)->journal, dir.path());
     EXPECT_EQ(doc.GetJournal().GetFolder(), dir.path());
     EXPECT_EQ(deselected, 1);
     EXPECT_EQ(doc.GetPointCnt(), 3);
@@ -902,7 +905,7 @@ TEST(CVitrel2Doc_ProjectTest, FailedSaveAsLeavesTheSectionsWithTheOpenProject)
     SaveAs dialog(dir.filePath("inny/kopia.v2p"));
     ScriptedPrompt prompt;
     EXPECT_EQ(doc.DoSave(QString()), 0);
-    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu"});
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + dir.filePath("inny/kopia.v2p")});
     EXPECT_EQ(doc.GetPathName(), oldProject);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.GetScreens().GetProjectPath(), oldProject);
@@ -947,7 +950,7 @@ TEST(CVitrel2Doc_ProjectTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
     doc.SetModifiedFlag();
     ScriptedPrompt prompt;
     EXPECT_EQ(doc.SaveProject(), 0);
-    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu"});
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + project});
     EXPECT_EQ(ReadAll(project), Fixture().Build());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(QFile::exists(dir.filePath("punkty.h")));
@@ -1339,4 +1342,277 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
         for (const QString& name : kept)
             EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nothing of a save goes unsaid: every file is tried, those that fail are named in one box, the
+// save gives 0 and the project stays modified, so that closing asks again.
+
+TEST(CVitrel2Doc_ProjectTest, SaveNamesTheFileThatCouldNotBeWritten)
+{
+    // A folder standing where the file should go fails its write as a full disk does.
+    const QString files[] = {"punkty.h",          "ARCHIWUM/archiwum.arc", "RAPORTY/raporty.arc",
+                             "ALARMY/alarmy.arc", "PROGRAMY/programy.arc", "OBRAZY/o0.obr",
+                             "BAZA/bd.arc"};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        QTemporaryDir dir;
+        const QString project = dir.filePath("k.v2p");
+        ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(file)));
+        doc.GetPoint(0)->name = "Zapisany";
+        doc.SetModifiedFlag();
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.SaveProject(), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + dir.filePath(file)});
+        EXPECT_TRUE(doc.IsModified());
+        // The files before and after the failing one are written all the same.
+        EXPECT_TRUE(ReadAll(project).contains("Zapisany\n"));
+        for (const QString& other : {QStringLiteral("punkty.h"), QStringLiteral("BAZA/bd.arc")})
+            if (other != file)
+                EXPECT_TRUE(QFileInfo(dir.filePath(other)).isFile()) << other.toStdString();
+        EXPECT_EQ(doc.GetPathName(), project);
+    }
+}
+
+TEST(CVitrel2Doc_ProjectTest, SaveAsWithAFailingSectionIsThereButStillModified)
+{
+    QTemporaryDir dir;
+    const QString oldProject = dir.filePath("stary/k.v2p");
+    ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(oldProject), 1);
+    const QString newProject = dir.filePath("nowy/k.v2p");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("nowy/ALARMY/alarmy.arc")));
+    SaveAs dialog(newProject);
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.DoSave(QString()), 0);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + dir.filePath("nowy/ALARMY/alarmy.arc")});
+    // The project file is at the new name and the sections went along: that is the project now.
+    EXPECT_EQ(doc.GetPathName(), newProject);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetScreens().GetProjectPath(), newProject);
+}
+
+// A damaged section file opens with what was read before the damage, is told once after opening
+// and stays beside as "<name>.uszk", whatever the saves write afterwards. An unreadable screen
+// file hides none of the screens after it and is left as it is.
+TEST(CVitrel2Doc_ProjectTest, DamagedSectionFilesAreToldOnceAndKept)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    const QByteArray alarms = ByteFixture().i32(2).bytes + QByteArray("\x01\x02", 2);   // two alarms, none there
+    const QByteArray databases = ByteFixture().i32(1).i32(5).i32(7).i32(3).bytes;        // three databases, none there
+    const QByteArray scripts = ByteFixture().i32(4).bytes;                               // four scripts, none there
+    ASSERT_TRUE(WriteFile(dir.filePath("ALARMY/alarmy.arc"), alarms));
+    ASSERT_TRUE(WriteFile(dir.filePath("BAZA/bd.arc"), databases));
+    ASSERT_TRUE(WriteFile(dir.filePath("PROGRAMY/programy.arc"), scripts));
+    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o0.obr"), QByteArray()));
+    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o1.obr"), kProjectTestScreen));
+    ASSERT_TRUE(WriteFile(dir.filePath("OBRAZY/o2.obr"), QByteArray(kProjectTestScreen).replace("PLANSZA", "DRUGA")));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+
+    const auto copyOf = [&](const char* file) { return dir.filePath(file) + ".uszk"; };
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{"Nie mogę odczytać plansz (pliki pozostały bez zmian):\n" + dir.filePath("OBRAZY/o0.obr"),
+                           "Błąd odczytu pliku: " + dir.filePath("ALARMY/alarmy.arc")
+                               + "\nLiczba wczytanych alarmów: 0.\nKopia pliku: " + copyOf("ALARMY/alarmy.arc"),
+                           "Błąd odczytu pliku: " + dir.filePath("PROGRAMY/programy.arc")
+                               + "\nLiczba wczytanych skryptów: 0.\nKopia pliku: " + copyOf("PROGRAMY/programy.arc"),
+                           "Błąd odczytu pliku: " + dir.filePath("BAZA/bd.arc")
+                               + "\nLiczba wczytanych baz danych: 0.\nKopia pliku: " + copyOf("BAZA/bd.arc")}));
+    EXPECT_EQ(doc.GetScreens().GetScreenCount(), 3);
+    EXPECT_EQ(doc.GetScreens().GetScreenName(2), "DRUGA");
+
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(ReadAll(copyOf("ALARMY/alarmy.arc")), alarms);
+    EXPECT_EQ(ReadAll(copyOf("BAZA/bd.arc")), databases);
+    EXPECT_EQ(ReadAll(copyOf("PROGRAMY/programy.arc")), scripts);
+    EXPECT_NE(ReadAll(dir.filePath("ALARMY/alarmy.arc")), alarms);
+    EXPECT_EQ(ReadAll(dir.filePath("OBRAZY/o0.obr")), QByteArray());
+    EXPECT_FALSE(QFile::exists(dir.filePath("OBRAZY/o3.obr")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// One running program per project folder, shown with a second real process.
+
+namespace {
+
+// The test's second program: holds a folder's lock until killed, or tells whether it could.
+struct SecondProgram {
+    QProcess process;
+    qint64 pid = 0;
+
+    // Takes the folder's lock and keeps it; false when it could not.
+    bool Hold(const QString& folder)
+    {
+        process.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("hold"), folder});
+        if (!process.waitForStarted(10000) || !process.waitForReadyRead(10000))
+            return false;
+        const QByteArray line = process.readLine().trimmed();
+        if (!line.startsWith("gotowy "))
+            return false;
+        pid = line.mid(7).toLongLong();
+        return true;
+    }
+    // kill -9: the system frees what it held.
+    void Kill()
+    {
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+    }
+    ~SecondProgram()
+    {
+        if (process.state() != QProcess::NotRunning)
+            Kill();
+    }
+    // What another program finds when it tries the folder: "wolny", "zajety <holder>" or "brak".
+    static QString Try(const QString& folder)
+    {
+        QProcess probe;
+        probe.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("try"), folder});
+        probe.waitForFinished(10000);
+        return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    }
+};
+
+QString Holder(qint64 pid)
+{
+    return QStringLiteral("proces %1, komputer %2").arg(pid).arg(QSysInfo::machineHostName());
+}
+
+}   // namespace
+
+TEST(ProjectLock, AProjectHeldByAnotherProgramOpensOnlyOnceItsHolderIsGone)
+{
+    QTemporaryDir dir;
+    const QString open = dir.filePath("otwarty/a.v2p");
+    const QString held = dir.filePath("zajety/b.v2p");
+    ASSERT_TRUE(WriteFile(open, Fixture().Build()));
+    ASSERT_TRUE(WriteFile(held, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(open), 1);
+    SecondProgram other;
+    ASSERT_TRUE(other.Hold(dir.filePath("zajety")));
+
+    ScriptedPrompt prompt;
+    EXPECT_EQ(doc.OnOpenDocument(held), 0);
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{"Projekt jest już otwarty w innym programie Vitrel2 (" + Holder(other.pid) + "):\n" + held});
+    // The open project stays open, and still held.
+    EXPECT_EQ(doc.GetPathName(), open);
+    EXPECT_EQ(SecondProgram::Try(dir.filePath("otwarty")), "zajety " + Holder(QCoreApplication::applicationPid()));
+
+    other.Kill();
+    EXPECT_EQ(doc.OnOpenDocument(held), 1);
+    EXPECT_EQ(doc.GetPathName(), held);
+    EXPECT_EQ(SecondProgram::Try(dir.filePath("zajety")), "zajety " + Holder(QCoreApplication::applicationPid()));
+    // The last project is let go.
+    EXPECT_EQ(SecondProgram::Try(dir.filePath("otwarty")), "wolny");
+}
+
+TEST(ProjectLock, TheLockFollowsTheProjectThroughNewAndSaveAs)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("stary/k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("nowy")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("obcy")));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QString ours = "zajety " + Holder(QCoreApplication::applicationPid());
+    EXPECT_EQ(SecondProgram::Try(dir.filePath("stary")), ours);
+
+    // Save as into a folder another program holds: nothing is written there.
+    SecondProgram other;
+    ASSERT_TRUE(other.Hold(dir.filePath("obcy")));
+    {
+        SaveAs dialog(dir.filePath("obcy/k.v2p"));
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.DoSave(QString()), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{"Projekt jest już otwarty w innym programie Vitrel2 ("
+                                              + Holder(other.pid) + "):\n" + dir.filePath("obcy/k.v2p")});
+        EXPECT_FALSE(QFile::exists(dir.filePath("obcy/k.v2p")));
+        EXPECT_EQ(doc.GetPathName(), project);
+        EXPECT_EQ(SecondProgram::Try(dir.filePath("stary")), ours);
+    }
+    // Save as into a free folder: the new folder is held, the old one let go.
+    {
+        SaveAs dialog(dir.filePath("nowy/k.v2p"));
+        ASSERT_EQ(doc.DoSave(QString()), 1);
+        EXPECT_EQ(SecondProgram::Try(dir.filePath("nowy")), ours);
+        EXPECT_EQ(SecondProgram::Try(dir.filePath("stary")), "wolny");
+    }
+    // A new project holds no folder.
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_EQ(SecondProgram::Try(dir.filePath("nowy")), "wolny");
+}
+
+// The default project "Nowy" of a user whose other running program has it: the second starts a
+// project of its own without a folder, and the last project held elsewhere is named and left.
+TEST(ProjectLock, SecondProgramStartsWithAProjectOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString last = dir.filePath("ostatni/k.v2p");
+    ASSERT_TRUE(WriteFile(last, Fixture().Build()));
+    const QString defaultFolder = Paths::Resolve(Paths::Join(Paths::ProgramHome(), QStringLiteral("Nowy")));
+    ASSERT_TRUE(QDir().mkpath(defaultFolder));
+    SecondProgram holdsDefault;
+    ASSERT_TRUE(holdsDefault.Hold(defaultFolder));
+    SecondProgram holdsLast;
+    ASSERT_TRUE(holdsLast.Hold(dir.filePath("ostatni")));
+    ProjectFile::WriteLastProject(last, false);
+
+    CVitrel2Doc doc;
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnNewDocument(), 1);
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{"Projekt jest już otwarty w innym programie Vitrel2 (" + Holder(holdsLast.pid) + "):\n" + last});
+    EXPECT_EQ(doc.GetPathName(), "Nowy");
+    EXPECT_EQ(doc.GetPointCnt(), 0);
+    EXPECT_TRUE(doc.GetScreens().GetProjectPath().isEmpty());
+
+    // With the default project free again, a program that starts takes it.
+    holdsDefault.Kill();
+    QFile::remove(Paths::Resolve(CVitrel2Doc::LastProjectFile()));
+    CVitrel2Doc next;
+    ASSERT_EQ(next.OnNewDocument(), 1);
+    EXPECT_EQ(next.GetPathName(), Paths::Join(defaultFolder, QStringLiteral("Nowy.v2p")));
+    EXPECT_EQ(SecondProgram::Try(defaultFolder), "zajety " + Holder(QCoreApplication::applicationPid()));
+}
+
+// A text the retained values could not keep is not stored: the point keeps its text and the box
+// says why, once.
+TEST(CVitrel2Doc_ProjectTest, TextPastTheRetainedBoundIsRefusedOnce)
+{
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.GetTextPoints().Add(), 0);
+    ASSERT_EQ(doc.Values().SetValueText(ADR_TEKST, QStringLiteral("stary")), 1);
+    ScriptedPrompt prompt;
+    const QString tooLong(TpProg::kMaxTextBytes + 1, QLatin1Char('x'));
+    doc.Values().SetValueText(ADR_TEKST, tooLong);
+    doc.Values().SetValueText(ADR_TEKST, tooLong);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Tekst punktu tekst_0 nie został zmieniony: teksty wszystkich "
+                                                         "punktów tekstowych razem nie mogą przekroczyć 1024 KiB "
+                                                         "(nowy tekst: %1 znaków)")
+                                              .arg(tooLong.size())});
+    QString text;
+    doc.Values().GetValueText(ADR_TEKST, text);
+    EXPECT_EQ(text, QStringLiteral("stary"));
+    const QString longest(TpProg::kMaxTextBytes, QLatin1Char('y'));
+    doc.Values().SetValueText(ADR_TEKST, longest);
+    doc.Values().GetValueText(ADR_TEKST, text);
+    EXPECT_EQ(text, longest);
 }

@@ -133,3 +133,33 @@ TEST(TpTekstPkt, DamagedRecordEndsTheReading)
     EXPECT_EQ(t.GetName(299), QStringLiteral("t299"));
     EXPECT_EQ(t.Add(), -1);
 }
+
+// The texts together stay within a bound (what the retained-values file keeps of them): a text that
+// would pass it is refused, the slot keeps its text, and the refusal is told once until a store to
+// that slot succeeds again. A shorter text is always taken.
+TEST(TpTekstPkt, TextsTogetherStayWithinTheBound)
+{
+    TpTekstPkt t;
+    t.Add();
+    t.Add();
+    const qsizetype bound = 10;
+    EXPECT_EQ(t.SetValue(ADR_TEKST, QStringLiteral("123456"), bound), 1);
+    const struct {
+        int slot;
+        QString text;
+        int result;
+        QString kept;
+    } stores[] = {
+        {1, QStringLiteral("12345"), 0, QString()},   // 6 + 5 > 10
+        {1, QStringLiteral("12345"), -1, QString()},  // told already
+        {1, QStringLiteral("1234"), 1, QStringLiteral("1234")},
+        {1, QStringLiteral("12345"), 0, QStringLiteral("1234")},   // told again after a store
+        {0, QStringLiteral("1"), 1, QStringLiteral("1")},          // shorter: always taken
+        {1, QStringLiteral("123456789"), 1, QStringLiteral("123456789")},
+    };
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(t.SetValue(ADR_TEKST + s.slot, s.text, bound), s.result);
+        EXPECT_EQ(t.GetValue(ADR_TEKST + s.slot), s.kept);
+    }
+}

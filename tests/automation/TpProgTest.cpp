@@ -90,8 +90,8 @@ TEST(TpProg, ScriptsFileReadsAndWritesBackByteForByte)
     EXPECT_TRUE(p.scripts.Clipboard().IsEmpty());
 }
 
-// A damaged file gives the scripts before the damage and a message; the file itself is kept
-// beside, since the next save rewrites it.
+// A damaged file gives the scripts before the damage and a notice told once the project is open;
+// the file itself is kept beside, since the next save rewrites it.
 TEST(TpProg, DamagedScriptsFileKeepsACopy)
 {
     Folder folder;
@@ -103,8 +103,10 @@ TEST(TpProg, DamagedScriptsFileKeepsACopy)
     ScriptedPrompt prompt;
     p.scripts.Load(folder.Project());
     EXPECT_EQ(p.scripts.GetScriptCount(), 1);
-    ASSERT_EQ(prompt.Requests().size(), 1u);
-    EXPECT_TRUE(prompt.Saw(QStringLiteral("Uszkodzony plik skryptów")));
+    EXPECT_TRUE(prompt.Requests().empty());
+    EXPECT_EQ(p.scripts.TakeLoadNotice(), QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych skryptów: 1.\nKopia pliku: %2")
+                                              .arg(folder.File("programy.arc"), folder.File("programy.arc.uszk")));
+    EXPECT_EQ(p.scripts.TakeLoadNotice(), QString());
     EXPECT_EQ(FileBytes(folder.File("programy.arc.uszk")), bytes);
 }
 
@@ -279,4 +281,47 @@ TEST(TpProg, FolderThatCannotBeMadeIsReported)
     ASSERT_EQ(prompt.Requests().size(), 2u);
     EXPECT_TRUE(prompt.Saw(QStringLiteral("Nie mogę utworzyć katalogu: ")));
     EXPECT_EQ(FileBytes(folder.dir.filePath(QStringLiteral("PROGRAMY"))), QByteArray("plik"));
+}
+
+// Whatever a script stores in a text point comes back: a text far past the 64 KiB of a line of the
+// project's other files, and the texts after it. The file as a whole is bounded: a larger one is
+// damage, told in the journal, and the values stay as they were.
+TEST(TpProg, RetainedLongTextsComeBack)
+{
+    Folder folder;
+    QString longText(200 * 1024, QLatin1Char('x'));
+    longText.replace(1000, 2, QStringLiteral("\r\n"));
+    {
+        ScriptProject p;
+        for (int s = 0; s < 3; ++s)
+            p.UseText(s);
+        p.texts[0] = QStringLiteral("przed");
+        p.texts[1] = longText;
+        p.texts[2] = QStringLiteral("po");
+        p.scripts.Load(folder.Project());
+        ASSERT_EQ(p.scripts.SaveValues(), 1);
+    }
+    ScriptProject p;
+    for (int s = 0; s < 3; ++s)
+        p.UseText(s);
+    p.scripts.Load(folder.Project());
+    p.scripts.LoadValues();
+    EXPECT_TRUE(p.journal.isEmpty());
+    EXPECT_EQ(p.texts[0], QStringLiteral("przed"));
+    EXPECT_EQ(p.texts[1], longText);
+    EXPECT_EQ(p.texts[2], QStringLiteral("po"));
+
+    // A file past the bound is not read at all.
+    QFile file(folder.File("punkty.war"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_TRUE(file.resize(TpProg::kMaxValuesFileBytes + 1));
+    file.close();
+    ScriptProject q;
+    q.UseText(0);
+    q.texts[0] = QStringLiteral("stary");
+    q.scripts.Load(folder.Project());
+    q.scripts.LoadValues();
+    EXPECT_EQ(q.texts[0], QStringLiteral("stary"));
+    ASSERT_EQ(q.journal.size(), 1);
+    EXPECT_TRUE(q.journal[0].startsWith(QStringLiteral("Uszkodzony plik wartości: ")));
 }

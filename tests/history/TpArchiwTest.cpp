@@ -190,9 +190,12 @@ TEST(ArchiwumArc, DamagedOrMissingFile)
     PutArcFile(damagedDir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc")), file.bytes);
     archives.Load(damagedDir.filePath(QStringLiteral("projekt.v2p")));
     EXPECT_EQ(PointsOf(archives), (std::vector<int32_t> { 3, 5 }));
+    const QString damaged = damagedDir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"));
     EXPECT_EQ(archives.TakeLoadNotice(),
-              QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: 2.")
-                  .arg(damagedDir.filePath(QStringLiteral("ARCHIWUM/archiwum.arc"))));
+              QStringLiteral("Błąd odczytu pliku: %1\nLiczba wczytanych rekordów archiwizacji: 2.\nKopia pliku: %1.uszk")
+                  .arg(damaged));
+    // The damaged file is kept beside: the next save writes the two records only.
+    EXPECT_EQ(ArcFileBytes(damaged + QStringLiteral(".uszk")), file.bytes);
 
     QTemporaryDir dir;
     archives.Load(dir.filePath(QStringLiteral("projekt.v2p")));

@@ -63,7 +63,7 @@ protected:
 
 // ---- index ----
 
-TEST_F(TpObrazySection, TheIndexEndsAtTheFirstMissingOrUnreadableHead)
+TEST_F(TpObrazySection, TheIndexEndsAtTheFirstMissingFile)
 {
     MakeScreens(2);
     project.PutEmpty(3, QStringLiteral("nigdy"));
@@ -78,14 +78,16 @@ TEST_F(TpObrazySection, TheIndexEndsAtTheFirstMissingOrUnreadableHead)
     EXPECT_FALSE(s.HasTitle(QStringLiteral("EKRAN1")));
     EXPECT_TRUE(QFileInfo(project.dir.filePath(QStringLiteral("BMP"))).isDir());
 
-    // A head that ends inside its colour ends the scan there, without a message.
+    // A head that ends inside its colour keeps its place under its file's name; the notice that
+    // names it is the opening's, not the scan's.
     project.Put(1, ScreenBytes::Head(4, QStringLiteral("ucięty"), 0).Bytes().chopped(2));
     s.LoadScreenList(project.ProjectPath());
-    EXPECT_EQ(s.GetScreenCount(), 1);
+    EXPECT_EQ(s.GetScreenCount(), 2);
+    EXPECT_EQ(s.GetScreenName(1), QStringLiteral("o1.obr"));
     // An empty file, or a header line without a title, too.
     project.Put(1, QByteArray("Vitrel2 plansza. QOR 2007\n"));
     s.LoadScreenList(project.ProjectPath());
-    EXPECT_EQ(s.GetScreenCount(), 1);
+    EXPECT_EQ(s.GetScreenCount(), 2);
     EXPECT_TRUE(prompt.Texts().isEmpty());
     // The oldest layout has its title on the first line.
     project.Put(1, ScreenBytes::Head0(QStringLiteral("stara"), 9).Count(0).Bytes());
@@ -1161,4 +1163,33 @@ TEST_F(TpObrazySection, TheHostsCurrentScreenLeadsToItsIndex)
     TestScreen other;
     host.screen = &other;
     EXPECT_EQ(namer(1), QString());
+}
+
+// A screen file that cannot be read hides none after it: it keeps its number (titled with its file
+// name), the others are listed, the opening names the bad ones once, and a new screen takes the
+// number past the last file, never a bad one's.
+TEST_F(TpObrazySection, UnreadableScreenFilesKeepTheirPlaces)
+{
+    project.Put(0, QByteArray());
+    project.PutEmpty(1, QStringLiteral("pierwsza"));
+    project.Put(2, ScreenBytes::Head(4, QStringLiteral("ucięta"), 0).Bytes().chopped(2));
+    project.PutEmpty(3, QStringLiteral("trzecia"));
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.GetScreenCount(), 4);
+    EXPECT_EQ(s.GetScreenName(0), QStringLiteral("o0.obr"));
+    EXPECT_EQ(s.GetScreenName(1), QStringLiteral("pierwsza"));
+    EXPECT_EQ(s.GetScreenName(2), QStringLiteral("o2.obr"));
+    EXPECT_EQ(s.GetScreenName(3), QStringLiteral("trzecia"));
+    EXPECT_EQ(s.TakeLoadNotice(), QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n%1\n%2")
+                                      .arg(project.ScreenPath(0), project.ScreenPath(2)));
+    EXPECT_EQ(s.TakeLoadNotice(), QString());
+
+    const QByteArray cut = project.Screen(2);
+    dialogs.names.push_back({QStringLiteral("Nowa Plansza"), QStringLiteral("plansza5"), QStringLiteral("nowa")});
+    ASSERT_EQ(s.NewScreen(), 1);
+    EXPECT_EQ(s.SaveWithProject(), 1);
+    EXPECT_EQ(s.GetScreenName(4), QStringLiteral("nowa"));
+    EXPECT_TRUE(project.Screen(4).startsWith("Vitrel2 plansza. QOR 2007\nnowa\n"));
+    EXPECT_EQ(project.Screen(0), QByteArray());
+    EXPECT_EQ(project.Screen(2), cut);
 }

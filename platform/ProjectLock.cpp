@@ -1,0 +1,113 @@
+#include "platform/ProjectLock.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <map>
+#include <utility>
+
+namespace {
+
+QString Canonical(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(folder).absoluteFilePath() : canonical;
+}
+
+QString ReadHolder(int fd)
+{
+    char buffer[256];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    if (n <= 0)
+        return QString();
+    return QString::fromUtf8(buffer, int(n)).trimmed();
+}
+
+// The folders this program holds: the lock file's descriptor and how many locks share it.
+struct Held {
+    int fd = -1;
+    int users = 0;
+};
+std::map<QString, Held>& HeldFolders()
+{
+    static std::map<QString, Held> held;
+    return held;
+}
+
+}   // namespace
+
+ProjectLock::ProjectLock(ProjectLock&& other) noexcept
+    : folder_(std::exchange(other.folder_, QString())), holder_(std::move(other.holder_))
+{
+}
+
+ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        folder_ = std::exchange(other.folder_, QString());
+        holder_ = std::move(other.holder_);
+    }
+    return *this;
+}
+
+ProjectLock::Result ProjectLock::Take(const QString& folder)
+{
+    Release();
+    holder_.clear();
+    const QString canonical = Canonical(folder);
+    auto& held = HeldFolders();
+    if (auto it = held.find(canonical); it != held.end()) {
+        ++it->second.users;
+        folder_ = canonical;
+        return Result::Taken;
+    }
+    const QByteArray path = QFile::encodeName(canonical + QLatin1Char('/') + FileName());
+    // Not O_TRUNC: the holder's words stay for the one that is refused.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Result::NoLock;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        holder_ = ReadHolder(fd);
+        ::close(fd);
+        return error == EWOULDBLOCK ? Result::Held : Result::NoLock;
+    }
+    const QByteArray words = "proces " + QByteArray::number(qint64(::getpid())) + ", komputer "
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+    // Best effort: the lock holds without its words.
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, words.constData(), size_t(words.size()), 0) == words.size())
+        ::fsync(fd);
+    held[canonical] = Held{fd, 1};
+    folder_ = canonical;
+    return Result::Taken;
+}
+
+void ProjectLock::Release()
+{
+    if (folder_.isEmpty())
+        return;
+    auto& held = HeldFolders();
+    auto it = held.find(std::exchange(folder_, QString()));
+    if (it == held.end() || --it->second.users > 0)
+        return;
+    // The file stays: removing it would let a third program lock a new file while a second still
+    // waits on the old one.
+    ::flock(it->second.fd, LOCK_UN);
+    ::close(it->second.fd);
+    held.erase(it);
+}
+
+bool ProjectLock::Holds(const QString& folder) const
+{
+    return IsHeld() && Canonical(folder) == folder_;
+}
+
+QString ProjectLock::HeldMessage(const QString& folder, const QString& holder)
+{
+    return QStringLiteral("Projekt jest już otwarty w innym programie Vitrel2%1:\n%2")
+        .arg(holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), folder);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+// One running program per project folder: the section files beside the project file (archives,
+// alarms, retained values, reports, the journal) would be written by both. The lock is flock on
+// "vitrel2.lck" in the folder, so the system frees it when its holder ends however it ends; the
+// holder writes its process number and computer into the file for the one that is refused. The
+// lock is the program's: a second lock of the same folder in one program shares it. Window
+// thread only.
+class ProjectLock {
+public:
+    ProjectLock() = default;
+    ~ProjectLock() { Release(); }
+    ProjectLock(ProjectLock&& other) noexcept;
+    ProjectLock& operator=(ProjectLock&& other) noexcept;
+    ProjectLock(const ProjectLock&) = delete;
+    ProjectLock& operator=(const ProjectLock&) = delete;
+
+    enum class Result {
+        Taken,      // held now
+        Held,       // another program holds it: Holder() says who
+        NoLock,     // the folder takes no lock file (read-only, missing): nothing to share it with
+    };
+    // Takes the lock of that folder (one held before is released first).
+    Result Take(const QString& folder);
+    void Release();
+    bool IsHeld() const { return !folder_.isEmpty(); }
+    // The folder held (empty when none).
+    const QString& Folder() const { return folder_; }
+    // Whether this lock holds that folder (the same folder under another spelling counts).
+    bool Holds(const QString& folder) const;
+    // After Held: what the holder wrote, "proces <pid>, komputer <host>" (empty when unknown).
+    const QString& Holder() const { return holder_; }
+
+    static QString FileName() { return QStringLiteral("vitrel2.lck"); }
+    // "Projekt jest już otwarty w innym programie Vitrel2 (…):\n<folder>"
+    static QString HeldMessage(const QString& folder, const QString& holder);
+
+private:
+    QString folder_;   // canonical; empty when nothing is held
+    QString holder_;
+};
