@@ -934,7 +934,8 @@ TEST(ArchRecordKill, KilledAtRandomInTheMinuteWritesEveryDayFileIsWhole)
                 records.back()->SetArch1(i % 2);
                 records.back()->SetArch15(1 - i % 2);
             }
-            for (int64_t now = t;; now += 60 * 37) {   // a minute boundary every step, a new day now and then
+            // A minute boundary every step, every other step on a new day: new files and updates.
+            for (int64_t now = t, k = 0;; now += 60 * 37 + (k++ % 2) * 86400) {
                 const MTime::Calendar local = MTime::LocalCalendar(now * 1000);
                 for (int i = 0; i < kRecords; ++i) {
                     project.Set(i, int32_t((now / 60 + i) % 1000));

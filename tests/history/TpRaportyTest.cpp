@@ -424,6 +424,7 @@ TEST(TpRaportyTick, AnHourlyReportGoesByDateAndHour)
 
     // Stopped within eleven o'clock and started again a day later within the same hour.
     s.At(ReportTime(2026, 3, 10, 11, 5, 0));
+    s.reports->Save();
     s.Restart();
     s.At(ReportTime(2026, 3, 11, 11, 20, 0));
     EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 11) + QStringLiteral("Godz11.rap")), text(11, 11, 20));
@@ -434,6 +435,7 @@ TEST(TpRaportyTick, ADailyReportStartedADayLaterWithinItsHourIsWritten)
     ReportSection s;
     s.Add(Automatic("Dzien", Tav_Raport::Daily, 6, 7));
     s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    s.reports->Save();
     s.Restart();
     s.At(ReportTime(2026, 3, 10, 6, 30, 0));
     EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 10) + QStringLiteral("Dzien.rap")));
