@@ -446,15 +446,24 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
         }
     }
 
-    return WriteSlot(doc, folder, DayFilePath(folder, name, one, year, month, day), value, t, year, month, day, slot);
+    // The path of the last write serves while the name, kind, folder and date stay.
+    const int date = (year * 100 + month) * 100 + day;
+    if (dayPath_.date != date || dayPath_.arch1 != one || dayPath_.name != name || dayPath_.folder != folder) {
+        dayPath_.folder = folder;
+        dayPath_.name = name;
+        dayPath_.arch1 = one;
+        dayPath_.date = date;
+        dayPath_.path = DayFilePath(folder, name, one, year, month, day);
+        dayPath_.encoded = FileName(dayPath_.path);
+    }
+    return WriteSlot(doc, folder, dayPath_.path, dayPath_.encoded, value, t, year, month, day, slot);
 }
 
-int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, int32_t value, int64_t t,
-                          int year, int month, int day, int slot)
+int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
+                          int32_t value, int64_t t, int year, int month, int day, int slot)
 {
     const bool one = arch1_ != 0;
     const int bytes = FileBytes(one);
-    const QByteArray encoded = FileName(path);
     const auto fail = [&](const QString& key, const QString& text) {
         if (reports_)
             reports_->Report(&doc, key, text);

@@ -208,6 +208,16 @@ private:
     // Local minute of the last minute stamp (-1 none): kept with the stamp so that the tick does
     // not split the time twice.
     int32_t lastMinuteOfHour_ = -1;
+    // The day file of the last write (folder, point name, kind and date it was built from).
+    struct DayPath {
+        QString folder;
+        QString name;
+        bool arch1 = false;
+        int date = -1;
+        QString path;
+        QByteArray encoded;
+    };
+    DayPath dayPath_;
 
     void ClearBuffers();
     // WriteValue with `t`, the time of the value in seconds since 1970, already known (the tick
@@ -216,8 +226,8 @@ private:
                    int hour, int minute, int second, int64_t t);
     // The value and the time into a whole day file in place; a missing or short file is written
     // whole by PutWhole. Failures are reported; 1 on success.
-    int WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, int32_t value, int64_t t,
-                  int year, int month, int day, int slot);
+    int WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
+                  int32_t value, int64_t t, int year, int month, int day, int slot);
     // The bytes into a temporary file that then replaces `path`, making the date folders when
     // they are missing; a failure keeps the old file and is reported.
     int PutWhole(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& bytes, int year,
