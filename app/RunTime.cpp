@@ -140,6 +140,9 @@ int RunTime::Start()
         return 0;
 
     links_.sections.scripts.LoadValues();
+    // The clock moves only in run-time ticks: a start a day after the last stop would otherwise
+    // rebuild the archives' day tables from that day.
+    links_.clock.Refresh();
     links_.sections.archives.OnRunStart();
     links_.sections.alarms.OnRunStart();
 

@@ -50,6 +50,7 @@ void Tav_Raport::CopySettings(const Tav_Raport& other)
     lastGeneration_ = other.lastGeneration_;
     periodStart_ = other.periodStart_;
     lastHour_ = other.lastHour_;
+    lastHourKey_ = other.lastHourKey_;
     lines_.reset();
     if (other.lines_) {
         lines_ = std::make_unique<ElementList>();
@@ -182,9 +183,12 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
     if (now < retryAt_)
         return false;
     const MTime::Calendar c = MTime::LocalCalendar(now * 1000);
-    if (c.hour == lastHour_)
+    // Date and hour: a start a day later within the same hour is another hour.
+    const int64_t key = HourKey(c);
+    if (lastHourKey_ >= 0 ? key == lastHourKey_ : c.hour == lastHour_)
         return false;
     lastHour_ = c.hour;
+    lastHourKey_ = key;
     const int64_t T = now - 60 * c.minute - c.second + 1;
     const int64_t L = lastGeneration_;
     const bool set = L > 0;
@@ -237,7 +241,9 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
         periodStart_ = QDateTime::fromSecsSinceEpoch(now).addYears(-1).toSecsSinceEpoch();
         return true;
     case Hourly:
-        if (set && MTime::LocalCalendar(L * 1000).hour == c.hour)
+        // Not again for an hour at or before the last one: a clock set back would overwrite
+        // that hour's report.
+        if (set && HourKey(MTime::LocalCalendar(L * 1000)) >= key)
             return false;
         periodStart_ = set ? L : T - kHour;
         return true;
@@ -364,7 +370,20 @@ bool Tav_Raport::TakeState(const QByteArray& bytes)
     lastGeneration_ = qFromLittleEndian<int64_t>(p);
     lastHour_ = qFromLittleEndian<int32_t>(p + 8);
     periodStart_ = qFromLittleEndian<int64_t>(p + 12);
+    // The file keeps the hour alone; the state is saved at a generation within that hour, so
+    // its date is the last generation's.
+    lastHourKey_ = -1;
+    if (lastGeneration_ > 0 && lastGeneration_ < (int64_t(1) << 40)) {
+        const MTime::Calendar g = MTime::LocalCalendar(lastGeneration_ * 1000);
+        if (g.hour == lastHour_)
+            lastHourKey_ = HourKey(g);
+    }
     return true;
+}
+
+int64_t Tav_Raport::HourKey(const MTime::Calendar& c)
+{
+    return ((int64_t(c.year) * 100 + c.month) * 100 + c.day) * 100 + c.hour;
 }
 
 void Tav_Raport::LoadState(const QString& folder)
@@ -372,6 +391,7 @@ void Tav_Raport::LoadState(const QString& folder)
     lastGeneration_ = 0;
     periodStart_ = 0;
     lastHour_ = -1;
+    lastHourKey_ = -1;
     QFile file(Paths::Resolve(StatePath(folder)));
     if (!file.open(QIODevice::ReadOnly))
         return;

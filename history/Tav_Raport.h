@@ -1,4 +1,5 @@
 #pragma once
+#include "core/MTime.h"
 #include "core/ElementList.h"
 #include "core/Tav_Element.h"
 #include <QByteArray>
@@ -110,7 +111,16 @@ public:
     int64_t GetLastGeneration() const { return lastGeneration_; }
     void SetLastGeneration(int64_t t) { lastGeneration_ = t; }
     int32_t GetLastHour() const { return lastHour_; }
-    void SetLastHour(int32_t h) { lastHour_ = h; }
+    // The hour and, when known, its local date (HourKey); without the date the schedule can only
+    // compare hours.
+    void SetLastHour(int32_t h, int64_t key = -1)
+    {
+        lastHour_ = h;
+        lastHourKey_ = key;
+    }
+    int64_t GetLastHourKey() const { return lastHourKey_; }
+    // The local date and hour as one number that grows with them (yyyymmddhh).
+    static int64_t HourKey(const MTime::Calendar& c);
     // After a report that could not be written: the schedule looks again from this time on.
     void SetRetryAt(int64_t t) { retryAt_ = t; }
     int64_t GetRetryAt() const { return retryAt_; }
@@ -119,6 +129,8 @@ private:
     int64_t lastGeneration_ = 0;
     int64_t periodStart_ = 0;
     int32_t lastHour_ = -1;
+    // The date of the last hour seen with it (HourKey), -1 unknown: only the hour is stored.
+    int64_t lastHourKey_ = -1;
     int64_t retryAt_ = 0;
     int32_t id_ = -1;
     QString name_ = QStringLiteral("Nowy raport");

@@ -14,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTime>
 #include <QtEndian>
 #include <cerrno>
@@ -28,6 +27,7 @@ namespace {
 
 const QString kNoFolder = QStringLiteral("Nie mogę utworzyć katalogu: ");
 const QString kNoFile = QStringLiteral("Nie mogę utworzyć pliku: ");
+const QString kNotWritten = QStringLiteral("Nie mogę zapisać pliku: ");
 constexpr int kMaxNameChars = 120;   // keeps "<name>.m15" well inside a file-name component
 constexpr int64_t kDaySeconds = 86400;
 
@@ -74,13 +74,36 @@ bool WriteAll(int fd, const char* data, size_t size, off_t offset)
         const ssize_t n = ::pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             return false;
+        }
         data += n;
         size -= size_t(n);
         offset += n;
     }
     return true;
+}
+
+// Writes the whole of `bytes` into a temporary file beside `path` and renames it over `path`, so a
+// reader (or a kill) sees the old file or the new one, never a part. 0, or the errno of the first
+// failure; a failure removes the temporary file and leaves `path` as it was. No fsync: the day
+// files' in-place updates have none either, and the first value of a day creates 1024 of them.
+int ReplaceWhole(const QByteArray& path, const QByteArray& bytes)
+{
+    const QByteArray temp = path + ".tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int err = WriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), path.constData()) != 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(temp.constData());
+    return err;
 }
 
 // Creates `root` and the folders below it one after another (an existing folder is no error);
@@ -305,18 +328,26 @@ void Tav_Rekord::Tick(const QString& folder, int64_t now, const MTime::Calendar&
     minutes_[size_t(minutesPos_)] = minuteValue;
     minutesPos_ = Next(minutesPos_);
     if (arch1_ && services_ && WriteLockPasses())
-        WriteValue(*services_, folder, minuteValue, local.year, local.month, local.day, hour, minute, local.second);
+        WriteValue(*services_, folder, minuteValue, local.year, local.month, local.day, hour, minute, local.second, now);
 
     if (minute % 15 != 0)
         return;
     const int32_t quarterValue = Average(minutes_, minutesPos_, 15, sample);
     dayTable_[size_t(hour * 4 + minute / 15)] = quarterValue;
     if (arch15_ && services_ && WriteLockPasses())
-        WriteValue(*services_, folder, quarterValue, local.year, local.month, local.day, hour, minute, local.second);
+        WriteValue(*services_, folder, quarterValue, local.year, local.month, local.day, hour, minute, local.second, now);
 }
 
 void Tav_Rekord::OnRunStart(RunTimeServices& doc, const QString& folder, int64_t now)
 {
+    // The rings and stamps of an earlier run would mix its values into this run's first minute
+    // and quarter; the day table is rebuilt below (slot 96 is kept).
+    seconds_.fill(BRAK_WARTOSCI);
+    tenSeconds_.fill(BRAK_WARTOSCI);
+    minutes_.fill(BRAK_WARTOSCI);
+    secondsPos_ = tenSecondsPos_ = minutesPos_ = 0;
+    lastMinute_ = lastTenSeconds_ = 0;
+    lastMinuteOfHour_ = -1;
     const MTime::Calendar today = MTime::LocalCalendar(now * 1000);
     const int q = today.hour * 4 + today.minute / 15;
     std::vector<int32_t> day(kArchSlots1, BRAK_WARTOSCI);
@@ -361,18 +392,26 @@ int Tav_Rekord::StoreValue(const QString& folder, int32_t value, int64_t time)
 int Tav_Rekord::StoreValue(RunTimeServices& doc, const QString& folder, int32_t value, int64_t time)
 {
     const MTime::Calendar c = MTime::LocalCalendar(time * 1000);
-    return WriteValue(doc, folder, value, c.year, c.month, c.day, c.hour, c.minute, c.second);
+    return WriteValue(doc, folder, value, c.year, c.month, c.day, c.hour, c.minute, c.second, time);
 }
 
 int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month,
                            int day, int hour, int minute, int second)
+{
+    if (SlotOf(arch1_ != 0, hour, minute) < 0 || folder.isEmpty())
+        return 0;
+    return WriteValue(doc, folder, value, year, month, day, hour, minute, second,
+                      LocalTime(year, month, day, hour, minute, second));
+}
+
+int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month,
+                           int day, int hour, int minute, int second, int64_t t)
 {
     const bool one = arch1_ != 0;
     const int slot = SlotOf(one, hour, minute);
     // Without an archive folder (a project never placed) there is nowhere to write.
     if (slot < 0 || folder.isEmpty())
         return 0;
-    const int64_t t = LocalTime(year, month, day, hour, minute, second);
     const QString name = PointName(doc);
     AddressSpace& values = doc.Project().Values();
 
@@ -403,53 +442,87 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
         }
     }
 
-    const QString path = DayFilePath(folder, name, one, year, month, day);
+    // The path of the last write serves while the name, kind, folder and date stay.
+    const int date = (year * 100 + month) * 100 + day;
+    if (dayPath_.date != date || dayPath_.arch1 != one || dayPath_.name != name || dayPath_.folder != folder) {
+        dayPath_.folder = folder;
+        dayPath_.name = name;
+        dayPath_.arch1 = one;
+        dayPath_.date = date;
+        dayPath_.path = DayFilePath(folder, name, one, year, month, day);
+        dayPath_.encoded = FileName(dayPath_.path);
+    }
+    return WriteSlot(doc, folder, dayPath_.path, dayPath_.encoded, value, t, year, month, day, slot);
+}
+
+int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
+                          int32_t value, int64_t t, int year, int month, int day, int slot)
+{
+    const bool one = arch1_ != 0;
+    const int bytes = FileBytes(one);
+    const auto fail = [&](const QString& key, const QString& text) {
+        if (reports_)
+            reports_->Report(&doc, key, text);
+        return 0;
+    };
+
+    // A whole file takes the value and the time in place, the slot first: 8 bytes, not the day.
+    uchar word[4];
+    const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
+    const bool exists = fd >= 0;
+    if (exists) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size >= bytes) {
+            qToLittleEndian<int32_t>(value, word);
+            bool ok = WriteAll(fd, reinterpret_cast<const char*>(word), 4, off_t(4 * (kArchDayHeaderWords + slot)));
+            qToLittleEndian<uint32_t>(uint32_t(uint64_t(t)), word);
+            ok = ok && WriteAll(fd, reinterpret_cast<const char*>(word), 4, 4);
+            ok = ::close(fd) == 0 && ok;
+            return ok ? 1 : fail(ParentFolder(path), kNotWritten + path);
+        }
+        ::close(fd);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        return fail(ParentFolder(path), kNoFile + path);
+    }
+
+    // A new day file, or one cut short, is written whole and then put in place: what a short
+    // file holds is kept, whatever it lacks reads as no value.
+    QByteArray old;
+    if (exists && !ReadPrefix(path, bytes, old))
+        return fail(ParentFolder(path), kNoFile + path);
+    ArchDayHeader header;
+    header.point = point_;
+    header.displayFormat = doc.Project().Values().GetFormat(point_);
+    std::vector<int32_t> cells;
+    ParseDayFile(old, SlotCount(one), header, cells);
+    header.time = uint32_t(uint64_t(t));
+    cells[size_t(slot)] = value;
+    return PutWhole(doc, folder, path, PackDayFile(header, cells.data(), SlotCount(one)), year, month, day);
+}
+
+int Tav_Rekord::PutWhole(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& bytes,
+                         int year, int month, int day)
+{
     const QByteArray encoded = FileName(path);
-    int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    int err = ReplaceWhole(encoded, bytes);
+    // A missing date folder, or a file where one should be (MakePath names it).
+    if (err == ENOENT || err == ENOTDIR) {
         const QString failed = MakePath(folder, DateFolders(year, month, day, true));
         if (!failed.isEmpty()) {
             if (reports_)
                 reports_->Report(&doc, failed, kNoFolder + path);
             return 0;
         }
-        fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (reports_)
-                reports_->Report(&doc, ParentFolder(path), kNoFile + path);
-            return 0;
-        }
+        err = ReplaceWhole(encoded, bytes);
     }
-    const int bytes = FileBytes(one);
-    QByteArray data(bytes, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes) {
-        const ssize_t n = ::pread(fd, data.data() + got, size_t(bytes - got), off_t(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return 0;
-        }
-        if (n == 0)
-            break;
-        got += n;
+    if (err == 0)
+        return 1;
+    if (reports_) {
+        // A full disk or a quota is a failed write; anything else a file that cannot be made.
+        const bool full = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO;
+        reports_->Report(&doc, ParentFolder(path), (full ? kNotWritten : kNoFile) + path);
     }
-    data.truncate(got);
-    // A new (or headless) file starts from a fresh header; what an existing file holds is kept and
-    // whatever it lacks reads as no value.
-    ArchDayHeader header;
-    header.time = uint32_t(t);
-    header.point = point_;
-    header.displayFormat = values.GetFormat(point_);
-    std::vector<int32_t> cells;
-    ParseDayFile(data, SlotCount(one), header, cells);
-    header.time = uint32_t(uint64_t(t));
-    cells[size_t(slot)] = value;
-    const QByteArray out = PackDayFile(header, cells.data(), SlotCount(one));
-    const bool ok = WriteAll(fd, out.constData(), size_t(out.size()), 0);
-    ::close(fd);
-    return ok ? 1 : 0;
+    return 0;
 }
 
 int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& out, int year, int month, int day,
@@ -495,28 +568,8 @@ int Tav_Rekord::WriteDay(RunTimeServices& doc, const QString& folder, const int3
     header.time = uint32_t(uint64_t(doc.ProjectTime()));
     header.point = point_;
     header.displayFormat = doc.Project().Values().GetFormat(point_);
-    const QByteArray out = PackDayFile(header, values, SlotCount(one));
     // The day goes to a temporary file that replaces the old one only once it is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QString failed = MakePath(folder, DateFolders(year, month, day, true));
-        if (!failed.isEmpty()) {
-            if (reports_)
-                reports_->Report(&doc, failed, kNoFolder + path);
-            return 0;
-        }
-        if (!file.open(QIODevice::WriteOnly)) {
-            if (reports_)
-                reports_->Report(&doc, ParentFolder(path), kNoFile + path);
-            return 0;
-        }
-    }
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        file.commit();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return PutWhole(doc, folder, path, PackDayFile(header, values, SlotCount(one)), year, month, day);
 }
 
 bool Tav_Rekord::ReadDay(const QString& folder, int32_t* values, int year, int month, int day)

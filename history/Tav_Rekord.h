@@ -97,8 +97,9 @@ public:
     // (the section splits the time once for all its records).
     void Tick(const QString& folder, int64_t now, const MTime::Calendar& local);
     void Tick(const QString& folder, int64_t now);
-    // Rebuilds the day table of the last 24 hours from today's and yesterday's day files and sets
-    // the network flags (the section starts a new run of its ArchiveReports itself).
+    // Empties the rings and stamps of an earlier run, rebuilds the day table of the last 24 hours
+    // from today's and yesterday's day files and sets the network flags (the section starts a new
+    // run of its ArchiveReports itself).
     void OnRunStart(RunTimeServices& doc, const QString& folder, int64_t now);
 
     // ---- day files (an empty folder reads and writes nothing) ----
@@ -207,8 +208,30 @@ private:
     // Local minute of the last minute stamp (-1 none): kept with the stamp so that the tick does
     // not split the time twice.
     int32_t lastMinuteOfHour_ = -1;
+    // The day file of the last write (folder, point name, kind and date it was built from).
+    struct DayPath {
+        QString folder;
+        QString name;
+        bool arch1 = false;
+        int date = -1;
+        QString path;
+        QByteArray encoded;
+    };
+    DayPath dayPath_;
 
     void ClearBuffers();
+    // WriteValue with `t`, the time of the value in seconds since 1970, already known (the tick
+    // has it; no local-time conversion per value).
+    int WriteValue(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month, int day,
+                   int hour, int minute, int second, int64_t t);
+    // The value and the time into a whole day file in place; a missing or short file is written
+    // whole by PutWhole. Failures are reported; 1 on success.
+    int WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
+                  int32_t value, int64_t t, int year, int month, int day, int slot);
+    // The bytes into a temporary file that then replaces `path`, making the date folders when
+    // they are missing; a failure keeps the old file and is reported.
+    int PutWhole(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& bytes, int year,
+                 int month, int day);
     bool WriteLockPasses();
     int32_t Average(const std::array<int32_t, kArchRing>& ring, int32_t pos, int count, int32_t sample) const;
     QString PointName(RunTimeServices& doc) const;

@@ -221,6 +221,7 @@ void TpRaporty::Tick()
     for (Tav_Element* item : *reports_) {
         auto* report = static_cast<Tav_Raport*>(item);
         const int32_t hourBefore = report->GetLastHour();
+        const int64_t hourKeyBefore = report->GetLastHourKey();
         if (!report->CheckSchedule(now, services_))
             continue;
         step.Step();
@@ -245,7 +246,7 @@ void TpRaporty::Tick()
             continue;
         }
         // Not generated: the state stays and the report is tried again from the next minute.
-        report->SetLastHour(hourBefore);
+        report->SetLastHour(hourBefore, hourKeyBefore);
         report->SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
         services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
         if (!folderError.isEmpty())

@@ -8,10 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 // From the slave to the day file: a point polled from a pymodbus slave is archived by the
 // document's once-a-second work on a project clock the test moves, into its minute day file and its
@@ -109,4 +113,44 @@ TEST(ArchiveLive, FolderFaultIsToldToTheFrameOncePerRun)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << told[0].toStdString();
     EXPECT_EQ(rig.Journal().count(told[0]), 4);   // 08:14 at the first tick, then 08:15, 08:16, 08:17
+}
+
+// Run time stopped one day and started again the next: the day table is rebuilt for the day of
+// the start, not for the last moment the previous run's ticks saw.
+TEST(ArchiveLive, ASecondStartOnAnotherDayRebuildsThatDay)
+{
+    TzScope tz("Europe/Warsaw");
+    RunTimeRig rig;
+    int64_t ms = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)).toMSecsSinceEpoch();
+    rig.doc.GetClock() = MTime([&ms] { return ms; });
+    const int point = rig.Point(-1, 0, "wewnętrzny");
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(rig.dir.filePath(QStringLiteral("p.v2p")));
+    Tav_Rekord record;
+    record.SetPoint(point);
+    ASSERT_EQ(archives.AddRecord(record), 1);
+    ASSERT_EQ(archives.Save(), 1);
+    QString folder;
+    archives.GetDir(folder);
+    for (int day : { 5, 6 }) {
+        std::vector<int32_t> cells(96);
+        for (int k = 0; k < 96; ++k)
+            cells[size_t(k)] = day * 100 + k;
+        const QString path = Tav_Rekord::DayFilePath(folder, QStringLiteral("wewnętrzny"), false, 2024, 3, day);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Tav_Rekord::PackDayFile(ArchDayHeader {}, cells.data(), 96));
+    }
+
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.RunSeconds(2, ms);
+    rig.doc.StopRunTime();
+    ms = QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)).toMSecsSinceEpoch();
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    const Tav_Rekord* running = archives.FindRecord(point);
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->DayTable()[36], 636);   // today's 09:00
+    EXPECT_EQ(running->DayTable()[37], 537);   // yesterday's 09:15
+    rig.doc.StopRunTime();
 }

@@ -2,7 +2,8 @@
 // minute and half quarter-hour files, CSV on for every fourth) on a second that writes no file
 // (target 5 ms) and on a minute boundary that writes 1024 day files (target 50 ms); (b) the
 // run-start rebuild of 2048 records from today's and yesterday's day files (target 2 s); (c)
-// ReadDay of a 1440-value day (target 0.2 ms). The archive folder lies in a scratch folder of the
+// ReadDay of a 1440-value day (target 0.2 ms); (d) the bare file work of that minute boundary,
+// which the boundary should cost at most 1.5 times. The archive folder lies in a scratch folder of the
 // system's temporary area.
 #include "common/QuietRoles.h"
 #include "common/TablesProject.h"
@@ -12,6 +13,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -115,6 +118,54 @@ void BM_TickMinuteBoundary(benchmark::State& state)
     state.counters["files"] = benchmark::Counter(double(files), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickMinuteBoundary)->Unit(benchmark::kMillisecond);
+
+// The floor of the minute boundary above: the same 1024 day files opened, the value and the
+// time written as two 4-byte words in place, closed, and the same 256 CSV lines appended; paths
+// built beforehand, nothing else.
+void BM_MinuteBoundaryBareWrites(benchmark::State& state)
+{
+    Archive2048 a;
+    int64_t t = Local(2024, 3, 5, 10, 7, 30);
+    a.Tick(t);   // creates the day files
+    std::vector<QByteArray> paths;
+    std::vector<QByteArray> csvPaths;
+    for (auto& r : a.records) {
+        if (!r->IsArch1())
+            continue;
+        const QString name = QStringLiteral("punkt_%1").arg(r->GetPoint());
+        paths.push_back(QFile::encodeName(Tav_Rekord::DayFilePath(a.folder, name, true, 2024, 3, 5)));
+        if (r->GetCsvOn())
+            csvPaths.push_back(QFile::encodeName(Tav_Rekord::CsvFilePath(a.folder, name, 0, 2024, 3, 5)));
+    }
+    const QByteArray line = Tav_Rekord::CsvLine(125, 1, 2024, 3, 5, 10, 8, 0);
+    int32_t word = 0;
+    for (auto _ : state) {
+        ++word;
+        for (const QByteArray& path : paths) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) {
+                state.SkipWithError("no day file");
+                return;
+            }
+            benchmark::DoNotOptimize(::pwrite(fd, &word, 4, 16 + 4 * 600));
+            benchmark::DoNotOptimize(::pwrite(fd, &word, 4, 4));
+            ::close(fd);
+        }
+        // The CSV lines of the same boundary, appended.
+        for (const QByteArray& path : csvPaths) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fd < 0) {
+                state.SkipWithError("no CSV file");
+                return;
+            }
+            benchmark::DoNotOptimize(::write(fd, line.constData(), size_t(line.size())));
+            ::close(fd);
+        }
+    }
+    state.counters["files"] = double(paths.size());
+    state.counters["csv"] = double(csvPaths.size());
+}
+BENCHMARK(BM_MinuteBoundaryBareWrites)->Unit(benchmark::kMillisecond);
 
 void BM_RunStartRebuild(benchmark::State& state)
 {

@@ -2,13 +2,19 @@
 #include "ByteFixture.h"
 #include "FullDisk.h"
 #include "TzScope.h"
+#include "FullDisk.h"
 #include "core/FormatPkt.h"
 #include "history/Tav_Rekord.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -884,5 +890,131 @@ TEST(ArchRecordFiles, CsvFileKeepsWholeLinesOnAFullDisk)
         }
         rec.WriteValue(project, root + QStringLiteral("/ARCHIWUM"), 130, 2024, 3, 5, 8, 30, 0);
         EXPECT_EQ(FileBytes(csv), c.before + c.after);
+
+// ---- restart ----
+
+TEST(ArchRecordRunStart, AStartADayLaterTakesNothingFromTheStoppedRun)
+{
+    // A point at 100 for ten minutes, stopped; the next run a day later samples 500: its first
+    // minute and quarter values are 500, not averages with the old run's rings.
+    ArchFixture f;
+    f.rec.SetArch1(1);
+    f.rec.SetArch15(0);
+    const int64_t start = LocalSecs(2024, 3, 5, 10, 0, 30);
+    f.Run(start, 600, [](int64_t) { return 100; });
+    const int64_t next = LocalSecs(2024, 3, 6, 11, 0, 0);
+    f.rec.OnRunStart(f.project, f.folder, next);
+    f.Run(next, 1, [](int64_t) { return 500; });
+    EXPECT_EQ(f.Day(true, 2024, 3, 6)[11 * 60], 500);
+    EXPECT_EQ(f.rec.DayTable()[44], 500);
+    EXPECT_EQ(Copy(f.rec, 0)[60], 500);
+    EXPECT_EQ(Copy(f.rec, 0)[59], BRAK_WARTOSCI);
+    EXPECT_EQ(Copy(f.rec, 2)[59], BRAK_WARTOSCI);
+}
+
+// ---- day files on a full disk and under kill -9 ----
+
+namespace {
+
+// A record writing into an archive folder on a small file system that the test fills.
+struct FullDiskArchive {
+    FullDisk disk { 256 * 1024 };
+    QString folder = disk.Path() + QStringLiteral("/ARCHIWUM");
+    ArchProject project;
+    ArchiveReports reports;
+    Tav_Rekord rec { &project, &reports };
+    FullDiskArchive() { rec.SetPoint(0); }
+    QString DayPath(int d) const { return folder + QStringLiteral("/ROK_2024/MSC_3/DZN_%1/p0.m15").arg(d); }
+};
+
+} // namespace
+
+TEST(ArchRecordFullDisk, ANewDayFileIsWholeOrAbsentAndOldFilesStay)
+{
+    FullDiskArchive a;
+    if (!a.disk.Mounted())
+        GTEST_SKIP() << a.disk.Why().toStdString();
+    TzScope zone { "UTC" };
+    ASSERT_EQ(a.rec.WriteValue(a.project, a.folder, 7, 2024, 3, 5, 10, 0, 0), 1);
+    ASSERT_TRUE(QDir().mkpath(a.folder + QStringLiteral("/ROK_2024/MSC_3/DZN_6")));
+    const QByteArray before = FileBytes(a.DayPath(5));
+    a.disk.LeaveFree(0);
+
+    // A new day's first value: no empty or cut file, the failure told once in the journal.
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 0, 0), 0);
+    EXPECT_FALSE(QFile::exists(a.DayPath(6)));
+    EXPECT_EQ(QDir(a.folder + QStringLiteral("/ROK_2024/MSC_3/DZN_6")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(a.project.journal, QStringList { QStringLiteral("Nie mogę zapisać pliku: ") + a.DayPath(6) });
+
+    // A whole day from another station keeps the old file.
+    std::vector<int32_t> day(96, 3);
+    a.project.journal.clear();
+    EXPECT_EQ(a.rec.WriteDay(a.project, a.folder, day.data(), 2024, 3, 5), 0);
+    EXPECT_EQ(FileBytes(a.DayPath(5)), before);
+    EXPECT_EQ(a.project.journal, QStringList { QStringLiteral("Nie mogę zapisać pliku: ") + a.DayPath(5) });
+
+    // A day file that exists takes its values in place, full disk or not.
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 9, 2024, 3, 5, 10, 15, 0), 1);
+    EXPECT_EQ(FileBytes(a.DayPath(5)),
+              DayFile(2, LocalSecs(2024, 3, 5, 10, 15, 0), 0, 1, 96, { { 40, 7 }, { 41, 9 } }));
+
+    // With room again the new day is written.
+    a.disk.Empty();
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 0, 0), 1);
+    EXPECT_EQ(FileBytes(a.DayPath(6)), DayFile(2, LocalSecs(2024, 3, 6, 10, 0, 0), 0, 1, 96, { { 40, 8 } }));
+}
+
+TEST(ArchRecordKill, KilledAtRandomInTheMinuteWritesEveryDayFileIsWhole)
+{
+    // A child runs the per-second step of a few records over minutes and days (new files and
+    // updates) until it is killed; every day file left is a whole file of valid values.
+    TzScope zone { "Europe/Warsaw" };
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/ARCHIWUM");
+    constexpr int kRecords = 8;
+    std::mt19937 random(12345);
+    int64_t t = LocalSecs(2026, 3, 28, 23, 58, 0);
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ArchProject project(kRecords);
+            ArchiveReports reports;
+            std::vector<std::unique_ptr<Tav_Rekord>> records;
+            for (int i = 0; i < kRecords; ++i) {
+                records.push_back(std::make_unique<Tav_Rekord>(&project, &reports));
+                records.back()->SetPoint(i);
+                records.back()->SetArch1(i % 2);
+                records.back()->SetArch15(1 - i % 2);
+            }
+            // A minute boundary every step, every other step on a new day: new files and updates.
+            for (int64_t now = t, k = 0;; now += 60 * 37 + (k++ % 2) * 86400) {
+                const MTime::Calendar local = MTime::LocalCalendar(now * 1000);
+                for (int i = 0; i < kRecords; ++i) {
+                    project.Set(i, int32_t((now / 60 + i) % 1000));
+                    records[size_t(i)]->Tick(folder, now, local);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        t += 86400 / 3;
+
+        QDirIterator it(folder, { QStringLiteral("*.m1"), QStringLiteral("*.m15") }, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const bool one = path.endsWith(QStringLiteral(".m1"));
+            const QByteArray bytes = FileBytes(path);
+            ASSERT_EQ(bytes.size(), 4 * (4 + (one ? 1440 : 96))) << "round " << round << " " << path.toStdString();
+            ArchDayHeader h;
+            std::vector<int32_t> cells;
+            Tav_Rekord::ParseDayFile(bytes, one ? 1440 : 96, h, cells);
+            EXPECT_EQ(h.format, 2) << path.toStdString();
+            for (int32_t v : cells)
+                ASSERT_TRUE(v == BRAK_WARTOSCI || (v >= 0 && v < 1000)) << v << " in " << path.toStdString();
+        }
     }
 }

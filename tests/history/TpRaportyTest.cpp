@@ -436,3 +436,76 @@ TEST(TpRaportyTick, ALongGenerationShowsTheWaitCursor)
     ASSERT_TRUE(QFileInfo::exists(s.Day(2026, 3, 9) + QStringLiteral("Godz8.rap")));
     EXPECT_EQ(s.roles.busy, (QList<bool> { true, false }));
 }
+
+TEST(TpRaportyTick, AnHourlyReportGoesByDateAndHour)
+{
+    const auto text = [](int d, int h, int mi) {
+        return QStringLiteral("          tytu\xb3\n\n          Z dnia: %1-3-2026, godzina %2:%3\n\n\n")
+            .arg(d).arg(h, 2, 10, QLatin1Char('0')).arg(mi, 2, 10, QLatin1Char('0'))
+            .toLatin1();
+    };
+    ReportSection s;
+    s.Add(Automatic("Godz", Tav_Raport::Hourly));
+    s.At(ReportTime(2026, 3, 9, 10, 0, 0));
+    s.At(ReportTime(2026, 3, 9, 11, 0, 0));
+    // The clock set back an hour: the report of ten o'clock stays as it was, and so does the one
+    // of eleven when the clock comes there again.
+    s.At(ReportTime(2026, 3, 9, 10, 30, 0));
+    s.At(ReportTime(2026, 3, 9, 11, 10, 0));
+    EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 9) + QStringLiteral("Godz10.rap")), text(9, 10, 0));
+    EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 9) + QStringLiteral("Godz11.rap")), text(9, 11, 0));
+    s.At(ReportTime(2026, 3, 9, 12, 0, 5));
+    EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 9) + QStringLiteral("Godz12.rap")), text(9, 12, 0));
+
+    // Stopped within eleven o'clock and started again a day later within the same hour.
+    s.At(ReportTime(2026, 3, 10, 11, 5, 0));
+    s.reports->Save();
+    s.Restart();
+    s.At(ReportTime(2026, 3, 11, 11, 20, 0));
+    EXPECT_EQ(RapFileBytes(s.Day(2026, 3, 11) + QStringLiteral("Godz11.rap")), text(11, 11, 20));
+}
+
+TEST(TpRaportyTick, ADailyReportStartedADayLaterWithinItsHourIsWritten)
+{
+    ReportSection s;
+    s.Add(Automatic("Dzien", Tav_Raport::Daily, 6, 7));
+    s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    s.reports->Save();
+    s.Restart();
+    s.At(ReportTime(2026, 3, 10, 6, 30, 0));
+    EXPECT_TRUE(QFileInfo::exists(s.Day(2026, 3, 10) + QStringLiteral("Dzien.rap")));
+}
+
+TEST(TpRaportyTick, OnTheDaylightSavingDaysEveryLocalHourHasOneReport)
+{
+    // A tick a minute through both change days: 23 local hours in March (no 2:00), 24 in October
+    // with 2:00 passed twice; each hour's file is written once, at the first minute of it.
+    struct Case {
+        int month, day;
+        int missingHour;
+    };
+    for (const Case& c : { Case { 3, 29, 2 }, Case { 10, 25, -1 } }) {
+        SCOPED_TRACE(c.month);
+        ReportSection s;
+        Tav_Raport& r = s.Add(Automatic("Godz", Tav_Raport::Hourly));
+        const int64_t from = ReportTime(2026, c.month, c.day, 0, 0, 0);
+        const int64_t to = ReportTime(2026, c.month, c.day + 1, 0, 0, 0);
+        QList<int64_t> generated;
+        for (int64_t t = from; t < to; t += 60) {
+            s.At(t);
+            if (generated.isEmpty() || generated.last() != r.GetLastGeneration())
+                generated << r.GetLastGeneration();
+        }
+        QList<int64_t> expected;
+        for (int64_t t = from; t < to; t += 3600) {
+            const int hour = QDateTime::fromSecsSinceEpoch(t).time().hour();
+            if (expected.isEmpty() || QDateTime::fromSecsSinceEpoch(expected.last()).time().hour() != hour)
+                expected << t;
+        }
+        EXPECT_EQ(generated, expected);
+        for (int h = 0; h < 24; ++h)
+            EXPECT_EQ(QFileInfo::exists(s.Day(2026, c.month, c.day) + QStringLiteral("Godz%1.rap").arg(h)),
+                      h != c.missingHour)
+                << h;
+    }
+}
