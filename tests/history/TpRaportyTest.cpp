@@ -81,11 +81,11 @@ TEST(TpRaportyFile, TheStateFileIsTwentyBytesAndAWrongOneIsNone)
     QTemporaryDir dir;
     Tav_Raport r;
     r.SetName(QStringLiteral("S"));
-    r.SetLastGeneration(0x0000003B11223344LL);
+    r.SetLastGeneration(0x0000003A11223344LL);
     r.SetLastHour(23);
     r.SetPeriodStart(0x0000003A55667788LL);
     ASSERT_TRUE(r.SaveState(dir.path()));
-    const QByteArray expected = RecordBytes().i64(0x0000003B11223344LL).i32(23).i64(0x0000003A55667788LL).data;
+    const QByteArray expected = RecordBytes().i64(0x0000003A11223344LL).i32(23).i64(0x0000003A55667788LL).data;
     EXPECT_EQ(RapFileBytes(dir.filePath(QStringLiteral("S.rpx"))), expected);
     Tav_Raport back;
     back.SetName(QStringLiteral("S"));
