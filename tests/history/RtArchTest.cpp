@@ -329,6 +329,10 @@ TEST(XRtArchForm, TheColumnHeadsKeepToTheirColumns)
     }
     EXPECT_EQ(heads[0].second, QStringLiteral("p1"));
     EXPECT_EQ(heads[6].second, QStringLiteral("p7"));
+    // The long ones were cut.
+    for (const int s : {1, 2, 7})
+        EXPECT_NE(heads[size_t(s)].second, labels[s]) << measure.GetTextExtent(labels[s]).cx << " in a column of "
+                                                      << heads[1].first - heads[0].first;
 }
 
 // The series line: one point per segment (96 over a day), a gap where a value is missing or out of
