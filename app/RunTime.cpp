@@ -118,6 +118,9 @@ int RunTime::Start()
     ProjectValues& project = links_.project;
     SerialPolling& polling = links_.polling;
     TpNet& net = links_.sections.net;
+    // The clock stood still since the last tick (or since it was made): the line takes the start's
+    // time.
+    links_.clock.Refresh();
     links_.journal(QStringLiteral("Początek programu"));
 
     // The previous run's threads end first, so that no port is ever used by two threads; the

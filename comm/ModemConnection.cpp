@@ -501,7 +501,7 @@ void ModemConnection::StepWaitConnect(SerialControl& control)
         connected_ = 1;
         state_ = MODEM_CONNECTED;
         SetStatus(kConnected);
-        modem_.window->showMinimized();
+        modem_.window->MinimizeAlone();
         carrierCountdown_ = kCarrierTicks;
         return;
     }
@@ -1062,7 +1062,7 @@ void ModemConnection::EndArchiveDownload()
     state_ = MODEM_CONNECTED;
     if (modem_.window) {
         SetStatus(kConnected);
-        modem_.window->showMinimized();
+        modem_.window->MinimizeAlone();
         modem_.window->SetProgress(0, 0);
     }
 }

@@ -563,10 +563,15 @@ std::unique_ptr<CMsg> NetLink::RequestReport(ProjectValues* project, const QStri
     Busy busy(waitingForReport_);
     for (;;) {
         const uint64_t seen = link_->MessageCount();
-        while (std::unique_ptr<CMsg> message = connection->GetDataMessage()) {
+        // An empty data message is taken and dropped without a message: what stands behind it
+        // is read on, not left for the next arrival.
+        while (connection->HasDataMessage()) {
+            std::unique_ptr<CMsg> message = connection->GetDataMessage();
+            if (!message)
+                continue;
             const QByteArray& data = message->GetData();
             if (data.size() >= 4 && LinkMsg::Word(data, 0) == LinkMsg::ReportReply)
-                return data.size() > 4 ? std::unique_ptr<CMsg>(message.release()) : nullptr;
+                return data.size() > 4 ? std::move(message) : nullptr;
             if (!HandleMessage(*message, *connection, project)) {
                 NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(server, FaultText(TKanal::BadMessage)));
                 link_->CloseConnection(connection);

@@ -54,6 +54,12 @@ std::unique_ptr<CMsg> TKanal::GetDataMessage()
     return message;
 }
 
+bool TKanal::HasDataMessage() const
+{
+    std::lock_guard lock(mutex_);
+    return !in_.empty() && in_.front()->IsData();
+}
+
 std::unique_ptr<CMsg> TKanal::GetControlMessage()
 {
     std::lock_guard lock(mutex_);

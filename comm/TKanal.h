@@ -52,6 +52,8 @@ public:
     // The head of the in-queue when it is a data message with bytes (one without bytes is taken
     // and dropped); null when the queue is empty or a control message stands first.
     std::unique_ptr<CMsg> GetDataMessage();
+    // Whether a data message (with bytes or without) stands first in the in-queue.
+    bool HasDataMessage() const;
     // The head of the in-queue when it is a control message (a hello), else null.
     std::unique_ptr<CMsg> GetControlMessage();
     // The head of the out-queue (the connection's thread sends it), null when empty.

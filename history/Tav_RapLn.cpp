@@ -5,6 +5,7 @@
 #include "core/MTime.h"
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
+#include "core/WallClock.h"
 #include "history/Tav_Raport.h"
 #include "platform/Archive.h"
 #include <QRegularExpression>
@@ -21,7 +22,6 @@ QString ReadText(Archive& ar)
     return text;
 }
 constexpr int kDayMinutes = 1440;
-constexpr int64_t kDay = 86400;
 // A period walked day by day stops here: a state years old must not hold the window thread.
 constexpr int kMaxDays = 4000;
 
@@ -80,7 +80,7 @@ void Collect(const Tav_Raport& report, DayReader& reader, int64_t docNow, Stats&
         const int first = std::min(480, (24 - hour) * 60);
         reader.Take(start, hour * 60, hour * 60 + first, stats);
         if (first < 480)
-            reader.Take(start + kDay, 0, 480 - first, stats);
+            reader.Take(WallClock::Add(start, 1), 0, 480 - first, stats);
         break;
     }
     case Tav_Raport::Hourly: {
@@ -104,14 +104,18 @@ void Collect(const Tav_Raport& report, DayReader& reader, int64_t docNow, Stats&
     case Tav_Raport::Yearly: {
         const int h = std::clamp(report.GetStartHour(), 0, 23) * 60;
         reader.Take(start, h, kDayMinutes, stats);
-        int64_t t = start;
-        for (int n = 0; n < kMaxDays; ++n) {
-            t += kDay;
-            if (t + kDay > docNow) {
-                reader.Take(t, 0, h, stats);
+        // Day by calendar date at the period start's hour: the days the clocks change last 23 or
+        // 25 hours, and 86400 s from the one before would land on the wrong date or hour.
+        const QDateTime first = QDateTime::fromSecsSinceEpoch(start, Qt::LocalTime);
+        QDateTime next = WallClock::Add(first, 1);
+        for (int n = 1; n <= kMaxDays; ++n) {
+            const QDateTime t = next;
+            next = WallClock::Add(first, n + 1);
+            if (next.toSecsSinceEpoch() > docNow) {
+                reader.Take(t.toSecsSinceEpoch(), 0, h, stats);
                 break;
             }
-            reader.Take(t, 0, kDayMinutes, stats);
+            reader.Take(t.toSecsSinceEpoch(), 0, kDayMinutes, stats);
         }
         break;
     }

@@ -6,6 +6,7 @@
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
 #include "core/TagFind.h"
+#include "core/WallClock.h"
 #include "history/Tav_RapLn.h"
 #include "platform/Archive.h"
 #include "platform/Paths.h"
@@ -26,6 +27,9 @@ QString ReadText(Archive& ar)
 }
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
+// The last second of the year 9999: a state time beyond it, or before 1970, is not one this program
+// wrote, and its milliseconds and differences would not fit.
+constexpr int64_t kLastTime = 253402300799;
 // A report file longer than this is not a report this program wrote.
 constexpr qint64 kMaxReportFile = 16 * 1024 * 1024;
 }
@@ -199,7 +203,7 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
         const int h = startHour_;
         if (!(c.hour == h || c.hour == (h + 8) % 24 || c.hour == (h + 16) % 24 || due))
             return false;
-        periodStart_ = set ? L : T - 8 * kHour;
+        periodStart_ = set ? L : WallClock::Add(T, 0, -8 * kHour);
         return true;
     }
     case Daily: {
@@ -208,7 +212,7 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
         const int mondayFirst = (c.weekday + 6) % 7;
         if (mondayFirst >= dayCount_ || c.hour != startHour_)
             return false;
-        periodStart_ = T - kDay;
+        periodStart_ = WallClock::Add(T, -1);
         return true;
     }
     case Weekly:
@@ -216,7 +220,7 @@ bool Tav_Raport::CheckSchedule(int64_t now, RunTimeServices& services)
             return false;
         if (c.weekday != dayCount_ || c.hour != startHour_)
             return false;
-        periodStart_ = set ? L : services.ProjectTime() - 7 * kDay;
+        periodStart_ = set ? L : WallClock::Add(services.ProjectTime(), -7);
         return true;
     case Monthly:
         if (set) {
@@ -367,13 +371,19 @@ bool Tav_Raport::TakeState(const QByteArray& bytes)
     if (bytes.size() != kStateBytes)
         return false;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    lastGeneration_ = qFromLittleEndian<int64_t>(p);
-    lastHour_ = qFromLittleEndian<int32_t>(p + 8);
-    periodStart_ = qFromLittleEndian<int64_t>(p + 12);
+    const int64_t last = qFromLittleEndian<int64_t>(p);
+    const int32_t hour = qFromLittleEndian<int32_t>(p + 8);
+    const int64_t start = qFromLittleEndian<int64_t>(p + 12);
+    // A damaged state is no state: the schedule starts afresh rather than compute with it.
+    if (last < 0 || last > kLastTime || start < 0 || start > kLastTime || hour < -1 || hour > 23)
+        return false;
+    lastGeneration_ = last;
+    lastHour_ = hour;
+    periodStart_ = start;
     // The file keeps the hour alone; the state is saved at a generation within that hour, so
     // its date is the last generation's.
     lastHourKey_ = -1;
-    if (lastGeneration_ > 0 && lastGeneration_ < (int64_t(1) << 40)) {
+    if (lastGeneration_ > 0) {
         const MTime::Calendar g = MTime::LocalCalendar(lastGeneration_ * 1000);
         if (g.hour == lastHour_)
             lastHourKey_ = HourKey(g);

@@ -70,12 +70,14 @@ public:
     // `folderError` is set when a folder could not be made (its path).
     QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                      QString* folderError = nullptr, LongStep* step = nullptr);
-    // The state file; missing or short: no last generation, no last hour seen, no period start.
+    // The state file; missing, short or damaged: no last generation, no last hour seen, no period
+    // start.
     void LoadState(const QString& folder);
     // Written through a temporary file; false when it could not be.
     bool SaveState(const QString& folder) const;
     QString StatePath(const QString& folder) const;
-    // The 20 state bytes and their reading (false for a wrong size).
+    // The 20 state bytes and their reading (false for a wrong size, or for times before 1970 or
+    // after 9999 or an hour outside -1..23, which leave the state as it was).
     QByteArray StateBytes() const;
     bool TakeState(const QByteArray& bytes);
     // The text block of a stored report file (lines each ended by LF, then a zero byte); none when

@@ -3,6 +3,7 @@
 #include "core/BazaDocument.h"
 #include "core/ElementList.h"
 #include "core/FormatPkt.h"
+#include "core/WallClock.h"
 #include "history/TpArchiw.h"
 #include "history/TrendServices.h"
 #include "platform/Archive.h"
@@ -307,7 +308,7 @@ void Tav_Trend::DrawFrame(Dc& dc, bool fillBackground)
     } else {
         if (!previewActive_ && mode) {
             windowEnd_ = TrendNow();
-            windowStart_ = windowEnd_.addSecs(-int64_t(mode->spanMinutes) * 60);
+            windowStart_ = WallClock::Add(windowEnd_, 0, -int64_t(mode->spanMinutes) * 60);
         }
         startDateText_ = windowStart_.toString(QStringLiteral("yyyy-MM-dd"));
         endDateText_ = windowEnd_.toString(QStringLiteral("yyyy-MM-dd"));

@@ -1,6 +1,7 @@
 // The trend's archive preview: the six navigation buttons below the plot, the browsed window they
 // move, the cursor line, and the element's editor menu and run-time double click.
 #include "history/Tav_Trend.h"
+#include "core/WallClock.h"
 #include "history/TrendServices.h"
 #include "history/ui/BtmButton.h"
 #include "history/ui/TrendBitmaps.h"
@@ -241,7 +242,7 @@ int Tav_Trend::OnControlCommand(int controlId)
         for (TagTrend& pen : pens_)
             pen.Clear();
         if (previewActive_)
-            windowStart_ = windowEnd_.addSecs(-int64_t(SpanMinutes()) * 60);
+            windowStart_ = WallClock::Add(windowEnd_, 0, -int64_t(SpanMinutes()) * 60);
         if (TrendServices* services = PreviewServices())
             services->UpdateAllViews();
         return 1;
@@ -253,9 +254,9 @@ int Tav_Trend::OnControlCommand(int controlId)
         if (period_ == 0 || period_ == 1)
             period_ = 2;
         const int64_t span = int64_t(SpanMinutes()) * 60;
-        windowEnd_ = windowEnd_.addSecs(-span);
+        windowEnd_ = WallClock::Add(windowEnd_, 0, -span);
         TruncateToMinute(windowEnd_);
-        windowStart_ = windowEnd_.addSecs(-span);
+        windowStart_ = WallClock::Add(windowEnd_, 0, -span);
         Restart();
         return 1;
     }
@@ -264,11 +265,11 @@ int Tav_Trend::OnControlCommand(int controlId)
             period_ = 2;
         const int64_t span = int64_t(SpanMinutes()) * 60;
         const QDateTime now = TrendNow();
-        windowEnd_ = windowEnd_.addSecs(span);
+        windowEnd_ = WallClock::Add(windowEnd_, 0, span);
         if (!windowEnd_.isValid() || windowEnd_ > now)
             windowEnd_ = now;
         TruncateToMinute(windowEnd_);
-        windowStart_ = windowEnd_.addSecs(-span);
+        windowStart_ = WallClock::Add(windowEnd_, 0, -span);
         Restart();
         return 1;
     }
@@ -304,7 +305,7 @@ void Tav_Trend::ChooseWindowEnd()
         end = now;
     TruncateToMinute(end);
     windowEnd_ = end;
-    windowStart_ = end.addSecs(-int64_t(SpanMinutes()) * 60);
+    windowStart_ = WallClock::Add(end, 0, -int64_t(SpanMinutes()) * 60);
     Restart();
 }
 

@@ -309,15 +309,27 @@ bool TpAlarmy::CompressHistory(QString& error)
         error = QStringLiteral("Nie mogę otworzyć pliku: ") + history;
         return false;
     }
-    QByteArray bytes = in.readAll();
+    const QByteArray read = in.readAll();
     if (in.error() != QFileDevice::NoError) {
         error = QStringLiteral("Nie mogę odczytać pliku: ") + history;
         return false;
     }
     in.close();
-    // Every line followed by a line feed, the last one too.
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+    // Every line as text followed by a line feed, the last one too: the CR LF that ends the
+    // history's first line after a compression is not part of its text.
+    QByteArray bytes;
+    bytes.reserve(read.size() + 1);
+    for (qsizetype from = 0; from < read.size();) {
+        qsizetype end = read.indexOf('\n', from);
+        if (end < 0)
+            end = read.size();
+        qsizetype textEnd = end;
+        while (textEnd > from && read.at(textEnd - 1) == '\r')
+            --textEnd;
+        bytes.append(read.constData() + from, textEnd - from);
         bytes += '\n';
+        from = end + 1;
+    }
     if (!AppendFile::Append(CompressedPath(), bytes)) {
         error = QStringLiteral("Nie mogę zapisać pliku: ") + CompressedPath();
         return false;

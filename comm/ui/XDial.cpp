@@ -179,6 +179,21 @@ void XDial::ChangeAddress()
 
 void XDial::Close() { End(); }
 
+void XDial::MinimizeAlone()
+{
+    // A dialog is transient for the main window, and window managers iconify a transient window
+    // together with its owner: the operator would lose the whole program for the call.
+    if (windowType() != Qt::Window) {
+        const QPoint at = pos();
+        const bool shown = isVisible();
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint);
+        if (shown)
+            move(at);
+    }
+    showMinimized();
+}
+
 void XDial::reject() { End(); }
 
 void XDial::closeEvent(QCloseEvent* event)

@@ -31,6 +31,9 @@ public:
     void SetProgress(int maximum, int position);
     // Ends the window as "Przerwij" does.
     void Close();
+    // Minimises this window and no other: first it stops being a dialog of the main window, which
+    // a window manager would iconify together with the main window.
+    void MinimizeAlone();
 
     int GetAddress() const { return address_; }
     QString LinkText() const;

@@ -177,9 +177,16 @@ void XRtArchForm::PrintTablePage(Dc& dc, int page, const QStringList& labels, co
                QStringLiteral("     DANE ARCHIWALNE Z DNIA:  ") + TwoDigits(day) + QLatin1Char('.') + TwoDigits(month)
                    + QLatin1Char('.') + QString::number(year));
     const int headY = SaturatedInt(dpiY / 2 + 2 * lineHeight);
-    for (int s = 0; s < kSeries; ++s)
-        if (points[size_t(s)] >= 0)
-            dc.TextOut(column(s), headY, labels.value(s));
+    for (int s = 0; s < kSeries; ++s) {
+        if (points[size_t(s)] < 0)
+            continue;
+        // A label wider than its column would run into the next head: it keeps what fits, with a
+        // digit's width to spare.
+        QString head = labels.value(s);
+        while (!head.isEmpty() && dc.GetTextExtent(head).cx > 7 * w)
+            head.chop(1);
+        dc.TextOut(column(s), headY, head);
+    }
 
     const std::vector<int> minutes = Minutes();
     const int64_t first = int64_t(page - 1) * kLinesPerPage;

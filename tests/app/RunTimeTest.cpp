@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -38,6 +39,30 @@ int BufferSize(RunTimeRig& rig, int block)
 }
 
 // ---- Start ----
+
+// The journal's start line carries the time of the start, not that of the clock's last refresh
+// (the last tick of an earlier run, or the editor's first reading).
+TEST(RunTimeStart, TheJournalLineHasTheTimeOfTheStart)
+{
+    RunTimeRig rig;
+    rig.Point(-1, 0, "wewnetrzny");
+    int64_t ms = QDateTime(QDate(2026, 3, 9), QTime(8, 0)).toMSecsSinceEpoch();
+    rig.doc.GetClock() = MTime([&ms] { return ms; });
+    rig.doc.GetClock().Refresh();
+    ms += (2 * 3600 + 15 * 60 + 30) * 1000;
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.RunSeconds(3, ms);
+    rig.doc.StopRunTime();
+    ms += 3600 * 1000;
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    QFile file(rig.dir.filePath(QStringLiteral("dziennik.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = Cp1250::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList starts = lines.filter(kStart);
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[0], QStringLiteral("09-03-2026 10:15:30   - Początek programu"));
+    EXPECT_EQ(starts[1], QStringLiteral("09-03-2026 11:15:33   - Początek programu"));
+}
 
 TEST(RunTimeStart, ProjectWithoutChannelsOrBlocksRunsWithoutPollingThreads)
 {

@@ -11,7 +11,7 @@
 #include "comm/TpNet.h"
 #include "platform/SettingsStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -200,7 +200,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    // The polling pass starts run time, whose windows are widgets.
+    QApplication app(argc, argv);
     QTemporaryDir scratch;
     SettingsStore::UseFileForTests(scratch.filePath(QStringLiteral("settings.ini")));
     benchmark::Initialize(&argc, argv);

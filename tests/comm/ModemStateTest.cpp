@@ -5,6 +5,7 @@
 #include "ScriptedPrompt.h"
 #include "comm/TagSterArch.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +120,29 @@ TEST_F(ModemState, DiallingShowsEachStepAndTheModemsAnswer)
         EXPECT_EQ(rig.doc.GetSysVar(11), 0);
         EXPECT_EQ(rig.doc.GetSysVar(12), BRAK_WARTOSCI);
     }
+}
+
+// The call up, the dial window goes down alone: as a dialog of the main window a window manager
+// would iconify the main window with it. On an X display the test waits for the window manager's
+// answer; offscreen the states are the program's own.
+TEST_F(ModemState, AConnectedCallMinimisesTheDialWindowAlone)
+{
+    rig.mainWindow.setWindowTitle(QStringLiteral("Vitrel2"));
+    rig.mainWindow.resize(640, 400);
+    rig.mainWindow.show();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        ModemRig::WaitFor([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+    XDial* window = rig.net.Modem().GetDialWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->StatusText(), "Połączony");
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_NE(window->windowType(), Qt::Dialog);
+    EXPECT_TRUE(rig.mainWindow.isVisible());
+    EXPECT_FALSE(rig.mainWindow.isMinimized());
+    Abort();
 }
 
 TEST_F(ModemState, PulseDiallingAndTheInitialisationString)

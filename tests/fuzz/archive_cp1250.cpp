@@ -1,6 +1,6 @@
 // Archive and code page 1250 against a model of what they must do: the bytes decode one character
 // each and encode back to themselves; typed reads over any bytes give the little-endian values or
-// end of file, lines end at LF (a CR before it dropped) and are refused only past the line limit
+// end of file, lines end at LF (the CRs before it dropped) and are refused only past the line limit
 // or when the data ends before their LF;
 // and whatever is written reads back the same.
 #include "FuzzSupport.h"
@@ -102,18 +102,25 @@ void CheckReads(const QByteArray& ops, const QByteArray& stream)
         default: {
             const qsizetype lf = stream.indexOf('\n', pos);
             const qsizetype lineEnd = lf < 0 ? end : lf;
+            // The text drops every CR before the LF; one byte past the limit may be such a CR.
+            QByteArray line = stream.mid(pos, lineEnd - pos);
+            const qsizetype raw = line.size();
+            while (line.endsWith('\r'))
+                line.chop(1);
+            const qsizetype limit = Archive::kMaxLineBytes;
+            const bool tooLong = lf >= 0 ? raw > limit + 1 || line.size() > limit : raw > limit;
             QString text;
             bool got = false;
             try {
                 got = ar.ReadLine(text);
             } catch (const FileError& e) {
-                const bool tooLong = e.cause() == FileError::BadFormat && lineEnd - pos > Archive::kMaxLineBytes;
-                const bool cut = e.cause() == FileError::EndOfFile && lf < 0 && pos < end;
-                Fuzz::Check(tooLong || cut, "a whole line within the limit is refused");
+                const bool refused = e.cause() == FileError::BadFormat && tooLong;
+                const bool cut = e.cause() == FileError::EndOfFile && lf < 0 && pos < end && !tooLong;
+                Fuzz::Check(refused || cut, "a whole line within the limit is refused");
                 going = false;
                 break;
             }
-            Fuzz::Check(lineEnd - pos <= Archive::kMaxLineBytes, "a line past the limit is read");
+            Fuzz::Check(!tooLong, "a line past the limit is read");
             if (pos == end) {
                 Fuzz::Check(!got, "a line read at end of file");
                 going = false;
@@ -121,9 +128,6 @@ void CheckReads(const QByteArray& ops, const QByteArray& stream)
             }
             Fuzz::Check(got, "no line read before end of file");
             Fuzz::Check(lf >= 0, "a line that the data ends before its LF is read");
-            QByteArray line = stream.mid(pos, lineEnd - pos);
-            if (line.endsWith('\r'))
-                line.chop(1);
             Fuzz::Check(text == Cp1250::Decode(line), "a line read differs from its bytes");
             pos = lf < 0 ? end : lf + 1;
             break;

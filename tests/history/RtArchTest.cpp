@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace trend_rig;
@@ -281,6 +282,57 @@ TEST(XRtArchForm, PrintsTheTable43LinesAPage)
         if (p == 2)
             EXPECT_TRUE(texts.last().contains(QStringLiteral("\"4.3\"")));
     }
+}
+
+// Long labels do not run into the next column's head: each head is the part of its label that
+// ends before the next column, measured in the printout's own font.
+TEST(XRtArchForm, TheColumnHeadsKeepToTheirColumns)
+{
+    TrendWorld world;
+    XRtArchForm form;
+    form.points = {1, 2, 3, 4, 5, 6, 7, 8};
+    const QStringList labels = {QStringLiteral("p1"), QStringLiteral("Temperatura zasilania kotła"),
+                                QStringLiteral("WWWWWWWWWWWW"), QStringLiteral("Ciśnienie"), QStringLiteral("mmmmmmmm"),
+                                QStringLiteral("00000000"), QStringLiteral("p7"), QStringLiteral("Przepływ wody")};
+    QImage page(850, 1100, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3937);   // 100 dpi
+    page.setDotsPerMeterY(3937);
+    QStringList log;
+    Dc dc(&page, true);
+    dc.SetLog(&log);
+    form.PrintTablePage(dc, 1, labels, &world.doc.Values());
+
+    static const QRegularExpression fontRe(QStringLiteral("^SelectFont\\((-?\\d+),(-?\\d+),"));
+    const QRegularExpressionMatch font = fontRe.match(Drawn(log, QStringLiteral("SelectFont")).value(0));
+    ASSERT_TRUE(font.hasMatch());
+    LogFont printFont = LogFont::Make(font.captured(1).toInt(), QStringLiteral("Arial"), LogFont::DEFAULT_CHARSET,
+                                      LogFont::FW_NORMAL);
+    printFont.SetWidth(font.captured(2).toInt());
+    Dc measure(&page, true);
+    measure.SelectFont(printFont);
+
+    static const QRegularExpression textRe(QStringLiteral("^TextOut\\((-?\\d+),(-?\\d+),\"(.*)\"\\)$"));
+    const QStringList texts = Drawn(log, QStringLiteral("TextOut"));
+    ASSERT_EQ(texts.size(), 9);   // the heading and eight heads
+    std::vector<std::pair<int, QString>> heads;
+    for (int k = 1; k < texts.size(); ++k) {
+        const QRegularExpressionMatch m = textRe.match(texts[k]);
+        ASSERT_TRUE(m.hasMatch()) << texts[k].toStdString();
+        heads.emplace_back(m.captured(1).toInt(), m.captured(3));
+    }
+    for (size_t s = 0; s < heads.size(); ++s) {
+        const QString& head = heads[s].second;
+        EXPECT_FALSE(head.isEmpty()) << s;
+        EXPECT_TRUE(labels[int(s)].startsWith(head)) << head.toStdString();
+        if (s + 1 < heads.size())
+            EXPECT_LT(heads[s].first + measure.GetTextExtent(head).cx, heads[s + 1].first) << head.toStdString();
+    }
+    EXPECT_EQ(heads[0].second, QStringLiteral("p1"));
+    EXPECT_EQ(heads[6].second, QStringLiteral("p7"));
+    // The long ones were cut.
+    for (const int s : {1, 2, 7})
+        EXPECT_NE(heads[size_t(s)].second, labels[s]) << measure.GetTextExtent(labels[s]).cx << " in a column of "
+                                                      << heads[1].first - heads[0].first;
 }
 
 // The series line: one point per segment (96 over a day), a gap where a value is missing or out of

@@ -262,6 +262,11 @@ TEST(AlarmHistory, CompressionAppendsThenStartsANewHistory)
     EXPECT_EQ(ReadBytes(rig.Folder() + "/H0.alr"), QByteArray("stare\nA    linia 1\nOK  linia 2\n"));
     EXPECT_EQ(ReadBytes(rig.Folder() + "/historia.alr"),
               Cp1250::Encode(QStringLiteral("I    16-12-2026 10:30:00   Kompresja historii alarmów\r\n")));
+    // Compressed again: the line of the compression comes with a line feed alone.
+    ASSERT_TRUE(rig.alarms.CompressHistory(error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(rig.Folder() + "/H0.alr"),
+              QByteArray("stare\nA    linia 1\nOK  linia 2\n") +
+                  Cp1250::Encode(QStringLiteral("I    16-12-2026 10:30:00   Kompresja historii alarmów\n")));
 
     // "H0.alr" that cannot be written: nothing changes, and it says so.
     AlarmRig failing;

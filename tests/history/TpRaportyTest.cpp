@@ -82,22 +82,88 @@ TEST(TpRaportyFile, TheStateFileIsTwentyBytesAndAWrongOneIsNone)
     QTemporaryDir dir;
     Tav_Raport r;
     r.SetName(QStringLiteral("S"));
-    r.SetLastGeneration(0x1122334455667788LL);
+    r.SetLastGeneration(0x0000003A11223344LL);
     r.SetLastHour(23);
-    r.SetPeriodStart(-2);
+    r.SetPeriodStart(0x0000003A55667788LL);
     ASSERT_TRUE(r.SaveState(dir.path()));
-    const QByteArray expected = RecordBytes().i64(0x1122334455667788LL).i32(23).i64(-2).data;
+    const QByteArray expected = RecordBytes().i64(0x0000003A11223344LL).i32(23).i64(0x0000003A55667788LL).data;
     EXPECT_EQ(RapFileBytes(dir.filePath(QStringLiteral("S.rpx"))), expected);
     Tav_Raport back;
     back.SetName(QStringLiteral("S"));
     back.LoadState(dir.path());
     EXPECT_EQ(back.StateBytes(), expected);
-    for (const QByteArray& wrong : { expected.left(19), expected + "x" }) {
+    // A wrong size, or times and hours this program never writes (before 1970, after 9999).
+    const int64_t last9999 = ReportTime(9999, 12, 31, 0, 0, 0);
+    const QByteArray wrongs[] = {
+        expected.left(19),
+        expected + "x",
+        RecordBytes().i64(INT64_MAX).i32(5).i64(1).data,
+        RecordBytes().i64(INT64_MIN).i32(5).i64(1).data,
+        RecordBytes().i64(-1).i32(5).i64(1).data,
+        RecordBytes().i64(last9999 + 2 * 86400).i32(5).i64(1).data,
+        RecordBytes().i64(1).i32(5).i64(INT64_MAX).data,
+        RecordBytes().i64(1).i32(5).i64(-2).data,
+        RecordBytes().i64(1).i32(24).i64(1).data,
+        RecordBytes().i64(1).i32(-2).i64(1).data,
+    };
+    for (const QByteArray& wrong : wrongs) {
         RapPutFile(dir.filePath(QStringLiteral("S.rpx")), wrong);
         back.LoadState(dir.path());
-        EXPECT_EQ(back.GetLastGeneration(), 0);
-        EXPECT_EQ(back.GetLastHour(), -1);
-        EXPECT_EQ(back.GetPeriodStart(), 0);
+        EXPECT_EQ(back.GetLastGeneration(), 0) << wrong.toHex().constData();
+        EXPECT_EQ(back.GetLastHour(), -1) << wrong.toHex().constData();
+        EXPECT_EQ(back.GetPeriodStart(), 0) << wrong.toHex().constData();
+    }
+    // The last day of 9999 is still a time.
+    RapPutFile(dir.filePath(QStringLiteral("S.rpx")), RecordBytes().i64(last9999).i32(0).i64(last9999).data);
+    back.LoadState(dir.path());
+    EXPECT_EQ(back.GetLastGeneration(), last9999);
+}
+
+// A damaged state file: each period type runs as without a state file, where its sums of
+// "now - last" and milliseconds of "last" would overflow. Monday 5 January 2026, 06:00 is due for
+// every type.
+TEST(TpRaportyTick, AStateOutsideTheTimesIsNoState)
+{
+    TzScope tz("Europe/Warsaw");
+    ASSERT_EQ(QDate(2026, 1, 5).dayOfWeek(), 1);
+    const int64_t due = ReportTime(2026, 1, 5, 6, 0, 0);
+    // The files the report writes at 06:00 and 07:00 after a restart over that state file.
+    const auto run = [&](int period, const QByteArray* state) {
+        ReportSection s;
+        s.roles.FillDay(3, 2026, 1, 4, 0);
+        s.roles.FillDay(3, 2026, 1, 5, 10000);
+        const int dayCount = period == Tav_Raport::Daily ? 7 : period == Tav_Raport::Weekly ? 1 : 5;
+        Tav_Raport r = Automatic("R", period, 6, dayCount);
+        Tav_RapLn line;
+        line.SetLabel(QStringLiteral("T"));
+        line.SetKind(Tav_RapLn::FromArchive);
+        line.SetPoint(3);
+        line.SetMax(1);
+        r.AddLine(line, -1);
+        s.Add(r);
+        s.reports->Save();
+        if (state)
+            RapPutFile(s.Folder() + QStringLiteral("/R.rpx"), *state);
+        s.Restart();
+        QStringList files;
+        for (const int64_t t : { due, due + 3600 }) {
+            s.At(t);
+            for (const QString& name : QDir(s.Day(2026, 1, 5)).entryList({ QStringLiteral("*.rap") }, QDir::Files))
+                files << name + QLatin1Char(':') + QString::fromLatin1(RapFileBytes(s.Day(2026, 1, 5) + name));
+        }
+        return files;
+    };
+    const int64_t end = ReportTime(9999, 12, 31, 23, 0, 0);
+    for (int period = Tav_Raport::Shift8h; period <= Tav_Raport::Hourly; ++period) {
+        const QStringList fresh = run(period, nullptr);
+        EXPECT_FALSE(fresh.isEmpty()) << period;
+        for (const int64_t last : { INT64_MAX, INT64_MIN + 1, end + 2 * 86400, int64_t(-1) }) {
+            const QByteArray damaged = RecordBytes().i64(last).i32(-1).i64(last).data;
+            EXPECT_EQ(run(period, &damaged), fresh) << period << " " << last;
+        }
+        // The end of the times is a state: it holds the report back, or starts its period in 9999.
+        const QByteArray late = RecordBytes().i64(end).i32(-1).i64(end).data;
+        run(period, &late);
     }
 }
 
@@ -507,5 +573,65 @@ TEST(TpRaportyTick, OnTheDaylightSavingDaysEveryLocalHourHasOneReport)
             EXPECT_EQ(QFileInfo::exists(s.Day(2026, c.month, c.day) + QStringLiteral("Godz%1.rap").arg(h)),
                       h != c.missingHour)
                 << h;
+
+// The statistics window of a scheduled report runs from the start hour of its first day to the
+// start hour of the generation day by the calendar, on the days the clocks change too (2026-03-29
+// and 2026-10-25 in Warsaw). Every minute holds its day number from 1 January times 10000 plus the
+// minute, so "max" and "min" name the window's last and first minute.
+TEST(TpRaportyTick, StatisticsWindowsFollowTheCalendarOnTheDaysTheClocksChange)
+{
+    TzScope tz("Europe/Warsaw");
+    const QDate jan1(2026, 1, 1);
+    const auto value = [&](QDate d, int minute) { return int32_t(jan1.daysTo(d)) * 10000 + minute; };
+    struct Case {
+        const char* what;
+        int period, startHour, dayCount;
+        QDateTime last;   // last generation; invalid: none
+        QDateTime now;
+        QDate firstDay;
+        int firstMinute;
+        QDate lastDay;
+        int lastMinute;
+    };
+    const auto at = [](int mo, int d, int h) { return QDateTime(QDate(2026, mo, d), QTime(h, 0)); };
+    const Case cases[] = {
+        { "daily from 0 the day after spring", Tav_Raport::Daily, 0, 7, {}, at(3, 30, 0), { 2026, 3, 29 }, 0, { 2026, 3, 29 }, 1439 },
+        { "daily from 0 the day after autumn", Tav_Raport::Daily, 0, 7, {}, at(10, 26, 0), { 2026, 10, 25 }, 0, { 2026, 10, 25 }, 1439 },
+        { "daily from 6 on the spring day", Tav_Raport::Daily, 6, 7, {}, at(3, 29, 6), { 2026, 3, 28 }, 360, { 2026, 3, 29 }, 359 },
+        { "daily from 6 on the autumn day", Tav_Raport::Daily, 6, 7, {}, at(10, 25, 6), { 2026, 10, 24 }, 360, { 2026, 10, 25 }, 359 },
+        { "daily from 23 the day after spring", Tav_Raport::Daily, 23, 7, {}, at(3, 30, 23), { 2026, 3, 29 }, 1380, { 2026, 3, 30 }, 1379 },
+        { "weekly over spring", Tav_Raport::Weekly, 6, 1, at(3, 23, 6), at(3, 30, 6), { 2026, 3, 23 }, 360, { 2026, 3, 30 }, 359 },
+        { "weekly over autumn", Tav_Raport::Weekly, 6, 1, at(10, 19, 6), at(10, 26, 6), { 2026, 10, 19 }, 360, { 2026, 10, 26 }, 359 },
+        { "monthly over spring", Tav_Raport::Monthly, 6, 1, at(3, 1, 6), at(4, 1, 6), { 2026, 3, 1 }, 360, { 2026, 4, 1 }, 359 },
+        { "monthly over autumn", Tav_Raport::Monthly, 6, 1, at(10, 1, 6), at(11, 1, 6), { 2026, 10, 1 }, 360, { 2026, 11, 1 }, 359 },
+        { "shift ending at 6 on the spring day", Tav_Raport::Shift8h, 6, 1, {}, at(3, 29, 6), { 2026, 3, 28 }, 1320, { 2026, 3, 29 }, 359 },
+        { "shift ending at 6 on the autumn day", Tav_Raport::Shift8h, 6, 1, {}, at(10, 25, 6), { 2026, 10, 24 }, 1320, { 2026, 10, 25 }, 359 },
+    };
+    for (const Case& c : cases) {
+        ReportSection s;
+        for (QDate d = c.firstDay.addDays(-2); d <= c.lastDay.addDays(1); d = d.addDays(1))
+            s.roles.FillDay(3, d.year(), d.month(), d.day(), value(d, 0));
+        Tav_Raport r = Automatic("R", c.period, c.startHour, c.dayCount);
+        if (c.last.isValid())
+            r.SetLastGeneration(c.last.toSecsSinceEpoch());
+        Tav_RapLn line;
+        line.SetLabel(QStringLiteral("T"));
+        line.SetKind(Tav_RapLn::FromArchive);
+        line.SetPoint(3);
+        line.SetMax(1);
+        line.SetMin(1);
+        r.AddLine(line, -1);
+        s.Add(r);
+        s.At(c.now.toSecsSinceEpoch());
+        const QDate day = c.now.date();
+        const QString folder = s.Day(day.year(), day.month(), day.day());
+        const QStringList files = QDir(folder).entryList({ QStringLiteral("*.rap") }, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << c.what;
+        const QByteArray text = RapFileBytes(folder + files[0]);
+        const QByteArray expected = QStringLiteral("T  max=%1  min=%2\n")
+                                        .arg(value(c.lastDay, c.lastMinute))
+                                        .arg(value(c.firstDay, c.firstMinute))
+                                        .toLatin1();
+        EXPECT_TRUE(text.endsWith(expected)) << c.what << "\n" << text.constData();
     }
 }

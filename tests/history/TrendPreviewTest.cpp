@@ -1,6 +1,7 @@
 #include "PopupPicks.h"
 #include "ScriptedPrompt.h"
 #include "TrendRig.h"
+#include "TzScope.h"
 #include "UiDrive.h"
 #include "core/FormatPkt.h"
 #include "history/Tav_Trend.h"
@@ -373,6 +374,32 @@ TEST(TrendPreview, OlderNewerAndZoomBrowseTheDayFilesOnAControlledClock)
     const int k = 10 * 4;   // the quarter of 10:00
     EXPECT_EQ(w.Shown(0)[0], live[k - 32]);
     EXPECT_EQ(w.Shown(0)[32], live[k]);
+}
+
+// The window's span counts on the wall clock, as the operator reads the start and end texts: a day
+// back on the days the clocks change in Warsaw is the same hour of the day before, not 86400 s.
+TEST(TrendPreview, WindowsSpanWallClockHoursOnTheDaysTheClocksChange)
+{
+    TzScope tz("Europe/Warsaw");
+    for (const int day : { 20260329, 20261025 }) {
+        const int mo = day / 100 % 100, d = day % 100;
+        PreviewWorld w;
+        w.host.now = TrendAt(2026, mo, d, 10, 0).addSecs(30);
+        w.trend->SetPeriod(5);
+        const QStringList log = w.Paint();   // live: the day up to now
+        EXPECT_EQ(w.trend->GetWindowStart(), TrendAt(2026, mo, d - 1, 10, 0).addSecs(30)) << day;
+        // The start and the end time drawn below the plot.
+        EXPECT_EQ(log.filter(QStringLiteral("\"10:00:30\"")).size(), 2) << day;
+        w.PressAndShow(Tav_Trend::BTN_OLDER);
+        EXPECT_EQ(w.trend->GetWindowEnd(), TrendAt(2026, mo, d - 1, 10, 0)) << day;
+        EXPECT_EQ(w.trend->GetWindowStart(), TrendAt(2026, mo, d - 2, 10, 0)) << day;
+        w.PressAndShow(Tav_Trend::BTN_NEWER);
+        EXPECT_EQ(w.trend->GetWindowEnd(), TrendAt(2026, mo, d, 10, 0)) << day;
+        EXPECT_EQ(w.trend->GetWindowStart(), TrendAt(2026, mo, d - 1, 10, 0)) << day;
+        // Zoomed in to 16 hours, the window starts at 18:00 of the day before.
+        w.PressAndShow(Tav_Trend::BTN_ZOOM_IN);
+        EXPECT_EQ(w.trend->GetWindowStart(), TrendAt(2026, mo, d - 1, 18, 0)) << day;
+    }
 }
 
 TEST(TrendPreview, ZoomStopsAtTheEndsAndOtherIdsAreNotTheTrends)

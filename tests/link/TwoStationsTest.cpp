@@ -446,4 +446,46 @@ TEST(ReportRequest, UnansweredGivesNothingAndOtherMessagesAreServed)
     client.doc.StopRunTime();
 }
 
+// An empty data frame just ahead of the report's reply (one write, so both wait in the queue
+// together) is dropped, and the reply behind it is taken at once, not after the 6 s wait.
+TEST(ReportRequest, AnEmptyDataFrameAheadOfTheReplyHoldsNothing)
+{
+    const int port = kLinkTestPort + 201;
+    RunTimeWindowAnswers windows;
+    Stations stations;
+    Station client(stations.clock, port);
+    stations.all = { &client };
+    client.NetworkBlock(kLoopback, 10, 3);
+    TcpListener listener;
+    ASSERT_TRUE(listener.Listen(port));
+    ASSERT_EQ(client.doc.StartRunTime(), 1);
+
+    TcpSocket accepted;
+    ASSERT_GE(stations.TickUntil([&] { return (accepted = listener.Accept(0)).IsOpen(); }), 0);
+    RawPeer server(std::move(accepted));
+    const auto hello = server.NextFrame();
+    ASSERT_TRUE(hello);
+    ASSERT_TRUE(server.SendFrame(RAMKA_AKCEPTACJA, QByteArray()));
+    ASSERT_GE(stations.TickUntil([&] { return server.NextFrame(0).has_value(); }), 0);
+
+    const QByteArray reply = LinkMsg::Words({ LinkMsg::ReportReply }) + QByteArray("linia\n\0", 7);
+    std::thread serverThread([&] {
+        while (auto f = server.NextFrame(10000)) {
+            if (f->GetData().size() >= 4 && LinkMsg::Word(f->GetData(), 0) == LinkMsg::ReportRequest) {
+                server.Send(CMsg(RAMKA_DANE, QByteArray()).ToFrame() + CMsg(RAMKA_DANE, reply).ToFrame());
+                break;
+            }
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<CMsg> got =
+        client.doc.GetNet().Link().RequestReport(&client.doc, QStringLiteral("Zmiana"), kLoopback, 2024, 5, 6);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    serverThread.join();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->GetData(), reply);
+    EXPECT_LT(waited, std::chrono::milliseconds(NetLink::kReportWaitMs / 2));
+    client.doc.StopRunTime();
+}
+
 }   // namespace
