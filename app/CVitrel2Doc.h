@@ -214,6 +214,10 @@ public:
     TpDziennik& GetJournal();
     // The run time's file worker (platform/FileWorker.h).
     FileWorker& GetFileWorker() { return files_; }
+    // The run time's writes made on the window thread instead, as they once were (for the
+    // benchmark's comparison).
+    void SetInlineWrites(bool on) { inlineWrites_ = on; }
+    bool InlineWrites() const { return inlineWrites_; }
 
     int IsRunTime() const { return runTime_.IsOn(); }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
@@ -324,6 +328,7 @@ private:
     // The run time's file writes, off the window thread (before the roles and sections whose
     // results it delivers, so that it is the last to go).
     FileWorker files_;
+    bool inlineWrites_ = false;
     // What the sections are handed when they are made: the document as small roles.
     std::unique_ptr<DocumentRoles> roles_;
     // The project sections, made in the order of the document's members.

@@ -7,7 +7,7 @@ void RunTimeServices::WriteOutcome(const QString& path, bool ok, const QString& 
         WriteJournal(line.isEmpty() ? WriteFailures::DefaultLine(path) : line);
 }
 
-void RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine)
+bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine)
 {
     FileWorker* worker = Files();
     if (!worker) {
@@ -18,7 +18,8 @@ void RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, 
             ok = false;
         }
         WriteOutcome(path, ok, failureLine);
-        return;
+        return ok;
     }
     worker->Post(std::move(job), [this, path, failureLine](bool ok) { WriteOutcome(path, ok, failureLine); });
+    return true;
 }

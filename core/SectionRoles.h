@@ -54,8 +54,9 @@ public:
     void ForgetWriteFailures() { writeFailures_.Clear(); }
     // The job writes the file at `path` whole and says whether it did; it runs on the file worker
     // (everything it needs captured by value) or, without one, here and now. Its outcome goes to
-    // WriteOutcome with `failureLine` on the window thread.
-    void WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine = {});
+    // WriteOutcome with `failureLine` on the window thread. False only when written here and it
+    // failed.
+    bool WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine = {});
 
 protected:
     ~RunTimeServices() = default;
