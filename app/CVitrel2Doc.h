@@ -12,6 +12,7 @@
 #include "comm/SerialPolling.h"
 #include "comm/WriteRouter.h"
 #include "platform/ProjectLock.h"
+#include "platform/FileWorker.h"
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -212,6 +213,12 @@ public:
     TpBD& GetDatabases();
     TpMenu& GetMenuItems();
     TpDziennik& GetJournal();
+    // The run time's file worker (platform/FileWorker.h).
+    FileWorker& GetFileWorker() { return files_; }
+    // The run time's writes made on the window thread instead, as they once were (for the
+    // benchmark's comparison).
+    void SetInlineWrites(bool on) { inlineWrites_ = on; }
+    bool InlineWrites() const { return inlineWrites_; }
 
     int IsRunTime() const { return runTime_.IsOn(); }
     // Start-up sets the flag just before it loads the run-time menus and starts run time.
@@ -294,7 +301,7 @@ public:
     // ---- Run time: start, stop and the 100 ms cycle (RunTime) ----
     // Enters run time. 1 when started completely; 0 when the project has no tables (it stays in
     // the editor) or a block buffer could not be had (run time is on, without polling threads).
-    int StartRunTime() { return runTime_.Start(); }
+    int StartRunTime();
     // Leaves run time: the polling threads are told to end and waited for in the closing window.
     // The journal line and the retained values only when run time was on.
     void StopRunTime() { runTime_.Stop(); }
@@ -319,6 +326,10 @@ private:
     std::atomic<int32_t> failedWrites_{0};
     AddressSpace space_ { db_, clock_, *this, failedWrites_ };
     PointFinders finders_;
+    // The run time's file writes, off the window thread (before the roles and sections whose
+    // results it delivers, so that it is the last to go).
+    FileWorker files_;
+    bool inlineWrites_ = false;
     // What the sections are handed when they are made: the document as small roles.
     std::unique_ptr<DocumentRoles> roles_;
     // The project sections, made in the order of the document's members.

@@ -23,7 +23,8 @@ CVitrel2Doc::CVitrel2Doc()
                  [this](int hint) {
                      if (views_.update)
                          views_.update(hint);
-                 } })
+                 },
+                 &files_ })
 {
     // Screens read from now on make trends, not their stand-ins.
     RegisterHistoryElements();
@@ -39,7 +40,14 @@ CVitrel2Doc::CVitrel2Doc()
 
 CVitrel2Doc::~CVitrel2Doc()
 {
+    files_.Drain();
     ClearBaza();
+}
+
+int CVitrel2Doc::StartRunTime()
+{
+    roles_->ForgetWriteFailures();
+    return runTime_.Start();
 }
 
 void CVitrel2Doc::ClearBaza()

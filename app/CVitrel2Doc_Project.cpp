@@ -252,6 +252,8 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
 
 int CVitrel2Doc::OnSaveDocument(const QString& path)
 {
+    // The run time's writes in flight reach the disk before the project's files are written.
+    files_.Drain();
     // The file never holds a plain password; most are hashed by now.
     SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
     const QString oldPath = pathName_;
@@ -297,6 +299,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
 
 int CVitrel2Doc::SaveProjectFile()
 {
+    files_.Drain();
     if (untitled_ || FolderOf(pathName_).isEmpty())
         return SaveProject();
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");

@@ -30,6 +30,7 @@ bool DocumentRoles::HasAccess(int requiredLevel) const { return doc_.GetLogIn().
 QString DocumentRoles::CurrentUser() const { return doc_.GetLogIn().GetCurrentUser(); }
 ProjectValues& DocumentRoles::Project() { return doc_; }
 QString DocumentRoles::ProjectPath() const { return doc_.GetPathName(); }
+FileWorker* DocumentRoles::Files() { return doc_.InlineWrites() ? nullptr : &doc_.GetFileWorker(); }
 int DocumentRoles::TextPointCount() const { return doc_.GetTextPoints().GetCount(); }
 void DocumentRoles::Logout() { doc_.GetLogIn().Logout(1); }
 

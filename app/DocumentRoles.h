@@ -32,6 +32,7 @@ public:
     QString ProjectPath() const override;
     int TextPointCount() const override;
     void Logout() override;
+    FileWorker* Files() override;
 
     void OpenScreen(int n) override;
     int ScreenCount() const override;

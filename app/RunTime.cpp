@@ -1,4 +1,5 @@
 #include "app/RunTime.h"
+#include "platform/FileWorker.h"
 #include "automation/TpProg.h"
 #include "comm/SerialMaster.h"
 #include "comm/SerialPolling.h"
@@ -246,6 +247,9 @@ void RunTime::FinishStop()
     // cut short, so the join is a matter of milliseconds.
     links_.polling.JoinPollThreads();
     links_.polling.FreeBuffers();
+    // The run's files are on disk (or their failures told) when run time is over.
+    if (links_.files)
+        links_.files->Drain();
     on_ = 0;
 }
 
@@ -370,6 +374,9 @@ void RunTime::Cycle()
     if (!on_)
         return;
     const RunTime::Sections& s = links_.sections;
+    // What the file worker finished since the last tick: failures to the journal.
+    if (links_.files)
+        links_.files->Deliver();
 
     links_.clock.Refresh();
     Once(busy_.net, [&] { s.net.Cycle(&links_.project); });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class FileWorker;
 class MTime;
 class QDialog;
 class ProjectValues;
@@ -45,6 +46,8 @@ public:
         std::function<void(const QString& text)> journal;
         // Every view updated with the hint.
         std::function<void(int hint)> refreshViews;
+        // The file worker whose results each tick delivers and whose jobs a stop waits for.
+        FileWorker* files = nullptr;
     };
 
     explicit RunTime(Links links);

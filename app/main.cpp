@@ -1,4 +1,5 @@
 #include "app/CVitrel2App.h"
+#include "platform/LocalZone.h"
 #include "platform/Prompt.h"
 #include <QApplication>
 #include <new>
@@ -42,6 +43,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    LocalZone::Pin();
     Vitrel2Application app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QOR - software"));
     QCoreApplication::setApplicationName(QStringLiteral("Vitrel2"));

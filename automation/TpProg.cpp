@@ -417,11 +417,15 @@ int TpProg::SaveValues()
     StandInCalls::Record("scripts.SaveValues");
     if (!MakeFolder())
         return 0;
-    return Paths::WriteAtomically(ValuesPath(), [this](QIODevice& device) {
-               Archive ar(&device, Archive::Store);
-               WriteValues(ar);
-               return true;
-           })
-        ? 1
-        : 0;
+    // The values are taken now; the file is written whole by the run time's file worker (at
+    // once where there is none).
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store);
+        WriteValues(ar);
+    }
+    const QString path = ValuesPath();
+    return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }) ? 1 : 0;
 }

@@ -53,7 +53,8 @@ public:
     void Tick();
     // Retained values: read at run-time start, written at run-time stop and by the tick.
     void LoadValues();
-    // 1 when written.
+    // Writes "punkty.war" (through the run time's file worker when there is one); 0 when it
+    // failed here and now.
     int SaveValues();
     // "punkty.war" as a record (both forms read; the current one written). Reading throws
     // FileError at damage, keeping the values read so far.

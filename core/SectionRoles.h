@@ -1,8 +1,12 @@
 #pragma once
+#include "platform/WriteFailures.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class FileWorker;
 
 class ProjectValues;
 
@@ -39,8 +43,26 @@ public:
     // come in pairs.
     virtual void ShowBusy(bool on) { (void)on; }
 
+    // The run time's file worker (platform/FileWorker.h, which tells how work is handed over);
+    // null where files are written at once on the caller's thread (the editor, a section alone).
+    virtual FileWorker* Files() { return nullptr; }
+    // What became of a run-time write of a file: the first failure of a path gives one journal
+    // line (`line`; empty: "Nie mogę zapisać pliku: <path>"), then nothing more until that path
+    // is written again. Window thread.
+    virtual void WriteOutcome(const QString& path, bool ok, const QString& line = {});
+    // A new run: every failing path may be told again.
+    void ForgetWriteFailures() { writeFailures_.Clear(); }
+    // The job writes the file at `path` whole and says whether it did; it runs on the file worker
+    // (everything it needs captured by value) or, without one, here and now. Its outcome goes to
+    // WriteOutcome with `failureLine` on the window thread. False only when written here and it
+    // failed.
+    bool WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine = {});
+
 protected:
     ~RunTimeServices() = default;
+
+private:
+    WriteFailures writeFailures_;
 };
 
 // The screens as other sections drive them: the current screen, the refresh, the run-time focus.

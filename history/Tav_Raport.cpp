@@ -328,6 +328,20 @@ QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& arc
 QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                              QString* folderError, LongStep* step)
 {
+    const Output out = Compose(folder, now, services, archives, folderError, step);
+    if (!out.failure.isEmpty())
+        return out.failure;
+    if (!Paths::WriteAtomically(Paths::Resolve(out.path), out.text))
+        return WriteFailure(out.path);
+    return {};
+}
+
+QString Tav_Raport::WriteFailure(const QString& file) { return QStringLiteral("Nie mogę zapisać raportu: ") + file; }
+
+Tav_Raport::Output Tav_Raport::Compose(const QString& folder, int64_t now, RunTimeServices& services,
+                                       ArchiveQueries& archives, QString* folderError, LongStep* step)
+{
+    Output out;
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     QString path = folder;
     for (const QString& part : { QStringLiteral("/ROK_%1").arg(c.year), QStringLiteral("/MSC_%1").arg(c.month),
@@ -336,7 +350,8 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
         if (!Paths::MakeFolder(path)) {
             if (folderError)
                 *folderError = path;
-            return QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
+            out.failure = QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
+            return out;
         }
     }
     int hour = 0;
@@ -344,11 +359,9 @@ QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices
         hour = MTime::LocalCalendar(now * 1000).hour;
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
-    const QString file = ReportPath(folder, c.year, c.month, c.day, hour);
-    const QByteArray text = ReportText(services, archives, step);
-    if (!Paths::WriteAtomically(Paths::Resolve(file), text))
-        return QStringLiteral("Nie mogę zapisać raportu: ") + file;
-    return {};
+    out.path = ReportPath(folder, c.year, c.month, c.day, hour);
+    out.text = ReportText(services, archives, step);
+    return out;
 }
 
 QString Tav_Raport::StatePath(const QString& folder) const

@@ -68,6 +68,17 @@ public:
     // Writes the report file into its dated folder through a temporary file; `now` is the system
     // clock's time, which names an hourly report's file. Empty on success, else what went wrong:
     // `folderError` is set when a folder could not be made (its path).
+    // What a generation writes: the report file's path (as stored, to be resolved) and its bytes;
+    // or, when a folder could not be made, the failure and nothing to write.
+    struct Output {
+        QString path;
+        QByteArray text;
+        QString failure;
+    };
+    Output Compose(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
+                   QString* folderError = nullptr, LongStep* step = nullptr);
+    // The failure of a report file's write.
+    static QString WriteFailure(const QString& file);
     QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                      QString* folderError = nullptr, LongStep* step = nullptr);
     // The state file; missing, short or damaged: no last generation, no last hour seen, no period

@@ -51,6 +51,7 @@ void TpAlarmy::Reset()
     anyUnacknowledged_ = 0;
     saveNeeded_ = 0;
     damaged_.Clear();
+    activeCount_ = -1;
 }
 
 void TpAlarmy::Load(const QString& projectPath)
@@ -66,6 +67,7 @@ void TpAlarmy::Load(const QString& projectPath)
     nextGroupId_ = 0;
     fileVersion_ = 0;
     damaged_.Clear();
+    activeCount_ = -1;
     QFile file(FilePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -89,6 +91,7 @@ void TpAlarmy::Read(Archive& ar)
         count = ar.ReadInt32();
     }
     fileVersion_ = version;
+    activeCount_ = -1;
     if (!alarms_)
         alarms_ = std::make_unique<ElementList>();
     for (int32_t i = 0; i < count; ++i) {
@@ -222,19 +225,41 @@ void TpAlarmy::Tick()
         return;
     inTick_ = true;
     anyUnacknowledged_ = 0;
+    int32_t active = 0;
     for (Tav_Element* e : *alarms_) {
         Tav_Alarm* alarm = AsAlarm(e);
         alarm->Check(this);
         if (alarm->IsUnacknowledged())
             anyUnacknowledged_ = 1;
+        if (alarm->IsActive())
+            ++active;
     }
+    // The status bar asks every tick: it gets this count, not a walk over every definition.
+    activeCount_ = active;
     if (anyUnacknowledged_ && beep_)
         beep_();
     if (saveNeeded_) {
-        SaveFile(true);
+        SaveInBackground();
         saveNeeded_ = 0;
     }
     inTick_ = false;
+}
+
+void TpAlarmy::SaveInBackground()
+{
+    if (!MakeFolder(true))
+        return;
+    fileVersion_ = kVersion;
+    const QString path = FilePath();
+    // The bytes are taken now, in the tick; the file is written whole off the window thread.
+    QByteArray bytes;
+    try {
+        bytes = Snapshot();
+    } catch (const FileError&) {
+        services_.WriteOutcome(path, false);
+        return;
+    }
+    services_.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); });
 }
 
 void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }
@@ -244,10 +269,12 @@ void TpAlarmy::AppendHistory(const QString& line)
     if (!MakeFolder(inTick_))
         return;
     const QString path = HistoryPath();
-    if (AppendFile::Append(path, Cp1250::Encode(line) + '\n'))
-        return;
     const QString text = QStringLiteral("Nie mogę zapisać historii alarmów: ") + path;
-    services_.WriteJournal(text);
+    const bool written = AppendFile::Append(path, Cp1250::Encode(line) + '\n');
+    // One journal line while the file keeps failing, not one per lost line.
+    services_.WriteOutcome(path, written, text);
+    if (written)
+        return;
     if (!historyFailureTold_) {
         historyFailureTold_ = true;
         Tell(text, inTick_);
@@ -271,11 +298,14 @@ void TpAlarmy::ClearNews()
 
 int32_t TpAlarmy::CountActive() const
 {
+    if (activeCount_ >= 0)
+        return activeCount_;
     int32_t n = 0;
     if (alarms_)
         for (Tav_Element* e : *alarms_)
             if (AsAlarm(e)->IsActive())
                 ++n;
+    activeCount_ = n;
     return n;
 }
 
@@ -296,6 +326,7 @@ void TpAlarmy::AcknowledgeAll()
 
 void TpAlarmy::ResetStates()
 {
+    activeCount_ = -1;
     if (alarms_)
         for (Tav_Element* e : *alarms_)
             AsAlarm(e)->ResetState();
@@ -350,6 +381,7 @@ int TpAlarmy::AddAlarm(const Tav_Alarm& alarm)
     if (!alarms_)
         alarms_ = std::make_unique<ElementList>();
     alarms_->AddTail(new Tav_Alarm(alarm));
+    activeCount_ = -1;
     return 1;
 }
 

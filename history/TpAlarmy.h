@@ -55,6 +55,7 @@ public:
     void MarkNew();
     bool HasNews() const;
     void ClearNews();
+    // Kept by the tick (and taken anew once after the definitions changed otherwise).
     int32_t CountActive() const;
     bool HasAlarms() const { return alarms_ != nullptr && alarms_->Count() > 0; }
     const QString& GetFolder() const { return folder_; }
@@ -74,7 +75,12 @@ public:
     bool CompressHistory(QString& error);
 
     int AddAlarm(const Tav_Alarm& alarm);
-    ElementList* GetDefinitions() const { return alarms_.get(); }
+    // The list as the dialogs change it: the active count is taken anew afterwards.
+    ElementList* GetDefinitions() const
+    {
+        activeCount_ = -1;
+        return alarms_.get();
+    }
     ElementList& GetGroups();
     int GetGroupCount() const;
     int32_t AddGroup(const QString& name);
@@ -135,4 +141,8 @@ private:
     void Tell(const QString& text, bool inTick);
     Tav_String* GroupById(int32_t id) const;
     int SaveFile(bool inTick);
+    // The tick's save: the bytes taken now, the file written by the run time's file worker.
+    void SaveInBackground();
+    // Definitions with a side active; -1 when it must be counted anew.
+    mutable int32_t activeCount_ = -1;
 };

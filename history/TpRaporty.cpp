@@ -4,12 +4,14 @@
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
 #include "platform/Archive.h"
+#include "platform/FileWorker.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <new>
 
 TpRaporty::TpRaporty(RunTimeServices& services, ArchiveQueries& archives, LinkControl& links)
@@ -226,33 +228,72 @@ void TpRaporty::Tick()
             continue;
         step.Step();
         QString folderError;
-        const QString failure = report->Generate(folder_, now, services_, archives_, &folderError, &step);
-        if (report->GetPeriod() == Tav_Raport::Controlled) {
-            if (!failure.isEmpty())
-                services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
+        Tav_Raport::Output out = report->Compose(folder_, now, services_, archives_, &folderError, &step);
+        if (!out.failure.isEmpty()) {
+            services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), out.failure));
+            if (report->GetPeriod() != Tav_Raport::Controlled)
+                TryAgainNextMinute(*report, hourBefore, hourKeyBefore, now);
             if (!folderError.isEmpty())
-                Tell(failure);
-            else if (failure.isEmpty())
-                told_.clear();
+                Tell(out.failure);
             continue;
         }
-        if (failure.isEmpty()) {
-            told_.clear();
+        told_.clear();
+        const int64_t generationBefore = report->GetLastGeneration();
+        if (report->GetPeriod() != Tav_Raport::Controlled) {
             report->SetRetryAt(0);
             report->SetLastGeneration(services_.ProjectTime());
-            if (!report->SaveState(folder_))
-                services_.WriteJournal(QStringLiteral("Raport %1: nie mogę zapisać stanu %2")
-                                           .arg(report->GetName(), report->StatePath(folder_)));
-            continue;
         }
-        // Not generated: the state stays and the report is tried again from the next minute.
-        report->SetLastHour(hourBefore, hourKeyBefore);
-        report->SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
-        services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), failure));
-        if (!folderError.isEmpty())
-            Tell(failure);
+        WriteReport(*report, std::move(out), hourBefore, hourKeyBefore, generationBefore, now);
     }
     ticking_ = false;
+}
+
+void TpRaporty::TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64_t hourKeyBefore, int64_t now)
+{
+    // Not generated: the state stays and the report is tried again from the next minute.
+    report.SetLastHour(hourBefore, hourKeyBefore);
+    report.SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
+}
+
+void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Output out, int32_t hourBefore, int64_t hourKeyBefore,
+                            int64_t generationBefore, int64_t now)
+{
+    // The text was made in the tick; the report file and then its state file are written whole by
+    // the run time's file worker (here and now without one). A report file not written takes the
+    // state back as if the report had not been generated, when the result comes back.
+    const bool scheduled = report.GetPeriod() != Tav_Raport::Controlled;
+    const QString file = Paths::Resolve(out.path);
+    const QString stateName = report.StatePath(folder_);
+    const QString statePath = Paths::Resolve(stateName);
+    const QByteArray state = scheduled ? report.StateBytes() : QByteArray();
+    auto stateWritten = std::make_shared<bool>(true);
+    FileWorker::Job job = [file, text = std::move(out.text), statePath, state, scheduled, stateWritten] {
+        if (!Paths::WriteAtomically(file, text))
+            return false;
+        if (scheduled)
+            *stateWritten = Paths::WriteAtomically(statePath, state);
+        return true;
+    };
+    const int id = report.GetKey();
+    const QString name = report.GetName();
+    const QString reportPath = out.path;
+    FileWorker::Done done = [this, id, name, file, reportPath, statePath, stateName, scheduled, stateWritten, hourBefore, hourKeyBefore,
+                             now, generationBefore](bool ok) {
+        services_.WriteOutcome(file, ok,
+                               QStringLiteral("Raport %1 nie został zapisany: %2").arg(name, Tav_Raport::WriteFailure(reportPath)));
+        Tav_Raport* report = FindById(id);
+        if (!ok && scheduled && report) {
+            report->SetLastGeneration(generationBefore);
+            TryAgainNextMinute(*report, hourBefore, hourKeyBefore, now);
+        }
+        if (ok && scheduled)
+            services_.WriteOutcome(statePath, *stateWritten,
+                                   QStringLiteral("Raport %1: nie mogę zapisać stanu %2").arg(name, stateName));
+    };
+    if (FileWorker* worker = services_.Files())
+        worker->Post(std::move(job), std::move(done));
+    else
+        done(job());
 }
 
 void TpRaporty::Tell(const QString& text)

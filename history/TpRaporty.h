@@ -2,6 +2,7 @@
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
 #include "platform/DamagedFile.h"
+#include "history/Tav_Raport.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -123,5 +124,10 @@ private:
 
     void EnsureList();
     void Tell(const QString& text);
+    // A scheduled report not generated: its hour back, tried again from the next minute.
+    static void TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64_t hourKeyBefore, int64_t now);
+    // The generated report's file and state handed to the run time's file worker.
+    void WriteReport(Tav_Raport& report, Tav_Raport::Output out, int32_t hourBefore, int64_t hourKeyBefore,
+                     int64_t generationBefore, int64_t now);
     static QString FolderOf(const QString& projectPath);
 };

@@ -153,7 +153,9 @@ TEST_F(AlarmLive, AnAlarmRaisedBeforeTheProgramWasKilledIsActiveAfterTheRestart)
     Slave(1200);
     Second();
     ASSERT_EQ(Alarms().CountActive(), 1);
-    // Killed here: what the tick saved is all there is. The next program reads it.
+    // Killed once the file worker has written what the tick handed it: that is all there is. The
+    // next program reads it.
+    rig.doc.GetFileWorker().Drain();
     QuietRoles roles;
     TpAlarmy restarted(roles, roles);
     restarted.Load(rig.dir.filePath(QStringLiteral("p.v2p")));

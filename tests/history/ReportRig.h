@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include "platform/FileWorker.h"
 #include <vector>
 
 // Reports over a small project whose archive days the test writes itself, with a project clock
@@ -37,6 +38,9 @@ struct ReportRoles : arch_section::Roles {
         return it->second;
     }
     void ShowBusy(bool on) override { busy << on; }
+    // The run time's file worker, when the test gives one.
+    FileWorker* worker = nullptr;
+    FileWorker* Files() override { return worker; }
 
     bool HasArchive(int32_t point) const override { return archived.count(point) != 0; }
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override

@@ -3,6 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "core/Tav_String.h"
 #include <QDir>
+#include <functional>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -226,7 +227,8 @@ TEST(AlarmTick, AHistoryThatCannotBeWrittenIsToldOncePerRunTime)
         rig.Set(p, i % 2 ? 0 : 11);
         rig.Tick();
     }
-    EXPECT_EQ(rig.roles.journal.size(), 4);
+    // One journal line while the file keeps failing, not one per lost line.
+    EXPECT_EQ(rig.roles.journal.size(), 1);
     ASSERT_EQ(rig.reports.size(), 1);
     EXPECT_TRUE(rig.reports[0].startsWith(QStringLiteral("Nie mogę zapisać historii alarmów: ")));
     rig.alarms.OnRunStart();
@@ -291,4 +293,57 @@ TEST(AlarmClipboard, HoldsOneCopy)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetPoint(), 4);
     EXPECT_NE(rig.alarms.GetClipboardCopy().get(), copy.get());
+}
+
+// The status bar's count is kept by the tick and taken anew after any other change of the
+// definitions or their states: each step's count is what a walk over the definitions gives.
+TEST(AlarmTick, TheActiveCountFollowsEveryChange)
+{
+    AlarmRig rig;
+    const int a = rig.Point(QStringLiteral("a"), FORMAT_CALKOWITY, 0);
+    const int b = rig.Point(QStringLiteral("b"), FORMAT_CALKOWITY, 0);
+    rig.alarms.AddAlarm(MakeAlarm(a, 10, 0, true, false));
+    rig.alarms.AddAlarm(MakeAlarm(b, 10, 0, true, false));
+    const auto walked = [&] {
+        int n = 0;
+        for (Tav_Element* e : *rig.alarms.GetDefinitions())
+            n += static_cast<Tav_Alarm*>(e)->IsActive() ? 1 : 0;
+        return n;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int32_t active;
+    };
+    const Step steps[] = {
+        { "nothing yet", [] {}, 0 },
+        { "a rises", [&] { rig.Set(a, 11); rig.Tick(); }, 1 },
+        { "b rises", [&] { rig.Set(b, 11); rig.Tick(); }, 2 },
+        { "a returns", [&] { rig.Set(a, 0); rig.Tick(); }, 1 },
+        { "a third, active, added", [&] {
+             Tav_Alarm c = MakeAlarm(b, 10, 0, true, false);
+             rig.alarms.AddAlarm(c);
+             rig.Tick();
+         }, 2 },
+        { "the dialog deletes the first active one", [&] {
+             ElementList* list = rig.alarms.GetDefinitions();
+             list->Delete(list->Head()->GetNext());
+         }, 1 },
+        { "Odśwież", [&] { rig.alarms.ResetStates(); }, 0 },
+        { "the next tick raises it again", [&] { rig.Tick(); }, 1 },
+        { "a project read from its file", [&] {
+             rig.Tick();
+             rig.alarms.Save();
+             rig.alarms.Load(rig.ProjectPath());
+         }, 1 },
+        { "a new project", [&] { rig.alarms.Reset(); }, 0 },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(rig.alarms.CountActive(), s.active);
+        EXPECT_EQ(walked(), s.active);
+        // Asked again without a change: the same.
+        EXPECT_EQ(rig.alarms.CountActive(), s.active);
+    }
 }

@@ -634,4 +634,38 @@ TEST(TpRaportyTick, StatisticsWindowsFollowTheCalendarOnTheDaysTheClocksChange)
                                         .toLatin1();
         EXPECT_TRUE(text.endsWith(expected)) << c.what << "\n" << text.constData();
     }
+
+// A report file that the file worker cannot write: the journal has one line while it keeps failing,
+// the state goes back as if the report had not been made and the report is tried again from the
+// next minute; once written, its state file follows.
+TEST(TpRaportyTick, AReportFileTheWorkerCannotWriteIsToldOnceAndTriedAgain)
+{
+    ReportSection s;
+    FileWorker worker;
+    s.roles.worker = &worker;
+    s.Add(Automatic("Dobowy", Tav_Raport::Daily, 6, 7));
+    const QString file = s.Day(2026, 3, 9) + QStringLiteral("Dobowy.rap");
+    // A folder stands where the file should be.
+    ASSERT_TRUE(QDir().mkpath(file));
+    const Tav_Raport& report = *s.reports->FindByName(QStringLiteral("Dobowy"));
+    for (const int minute : { 0, 1, 2 }) {
+        SCOPED_TRACE(minute);
+        s.At(ReportTime(2026, 3, 9, 6, minute, 0));
+        worker.Drain();
+        EXPECT_EQ(report.GetLastGeneration(), 0);
+        EXPECT_EQ(report.GetRetryAt(), ReportTime(2026, 3, 9, 6, minute + 1, 0));
+    }
+    ASSERT_EQ(s.roles.journal.size(), 1);
+    EXPECT_EQ(s.roles.journal[0], QStringLiteral("Raport Dobowy nie został zapisany: Nie mogę zapisać raportu: ") +
+                                      s.Folder() + QStringLiteral("/ROK_2026/MSC_3/DZN_9/Dobowy.rap"));
+    EXPECT_FALSE(QFileInfo::exists(s.Folder() + QStringLiteral("/Dobowy.rpx")));
+    EXPECT_TRUE(s.reports->TakeMessages().isEmpty());
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    s.At(ReportTime(2026, 3, 9, 6, 3, 0));
+    worker.Drain();
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(report.GetLastGeneration(), ReportTime(2026, 3, 9, 6, 3, 0));
+    EXPECT_EQ(QFileInfo(s.Folder() + QStringLiteral("/Dobowy.rpx")).size(), Tav_Raport::kStateBytes);
+    EXPECT_EQ(s.roles.journal.size(), 1);
 }

@@ -1,0 +1,25 @@
+#include "core/SectionRoles.h"
+#include "platform/FileWorker.h"
+
+void RunTimeServices::WriteOutcome(const QString& path, bool ok, const QString& line)
+{
+    if (writeFailures_.Report(path, ok))
+        WriteJournal(line.isEmpty() ? WriteFailures::DefaultLine(path) : line);
+}
+
+bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine)
+{
+    FileWorker* worker = Files();
+    if (!worker) {
+        bool ok = false;
+        try {
+            ok = job();
+        } catch (...) {
+            ok = false;
+        }
+        WriteOutcome(path, ok, failureLine);
+        return ok;
+    }
+    worker->Post(std::move(job), [this, path, failureLine](bool ok) { WriteOutcome(path, ok, failureLine); });
+    return true;
+}

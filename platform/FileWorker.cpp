@@ -1,0 +1,91 @@
+#include "platform/FileWorker.h"
+
+FileWorker::~FileWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void FileWorker::Post(Job job, Done done)
+{
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(Entry { std::move(job), std::move(done) });
+        ++posted_;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Loop(); });
+    }
+    wake_.notify_one();
+}
+
+void FileWorker::Loop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+        if (waiting_.empty())
+            return;
+        Entry entry = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        try {
+            entry.ok = entry.job();
+        } catch (...) {
+            entry.ok = false;
+        }
+        entry.job = nullptr;
+        lock.lock();
+        finished_.push_back(std::move(entry));
+        ++run_;
+        ran_.notify_all();
+    }
+}
+
+void FileWorker::Drain()
+{
+    {
+        std::unique_lock lock(mutex_);
+        const int64_t target = posted_;
+        ran_.wait(lock, [&] { return run_ >= target; });
+    }
+    Deliver();
+}
+
+void FileWorker::Deliver()
+{
+    // A `done` that drains delivers nothing itself: the loop below takes its results in order.
+    if (delivering_)
+        return;
+    delivering_ = true;
+    for (;;) {
+        std::vector<Entry> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(finished_);
+        }
+        if (batch.empty())
+            break;
+        for (Entry& entry : batch) {
+            ++delivered_;
+            if (!entry.done)
+                continue;
+            try {
+                entry.done(entry.ok);
+            } catch (...) {
+                // A result nobody could take in is not the next one's loss.
+            }
+        }
+    }
+    delivering_ = false;
+}
+
+int64_t FileWorker::Undelivered() const
+{
+    std::lock_guard lock(mutex_);
+    return posted_ - delivered_;
+}

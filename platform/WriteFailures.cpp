@@ -1,0 +1,15 @@
+#include "platform/WriteFailures.h"
+
+QString WriteFailures::DefaultLine(const QString& path) { return QStringLiteral("Nie mogę zapisać pliku: ") + path; }
+
+bool WriteFailures::Report(const QString& path, bool ok)
+{
+    if (ok) {
+        failing_.remove(path);
+        return false;
+    }
+    if (failing_.contains(path))
+        return false;
+    failing_.insert(path);
+    return true;
+}

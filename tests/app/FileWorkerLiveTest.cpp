@@ -1,0 +1,168 @@
+#include "RunTimeRig.h"
+#include "automation/TpProg.h"
+#include "core/FormatPkt.h"
+#include "history/Tav_Alarm.h"
+#include "history/TpAlarmy.h"
+#include "platform/FileWorker.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+// The run time's files written by the file worker: a stop or a project save that follows at once
+// finds them whole and in the order the ticks decided them; a file that cannot be written is told
+// once in the journal until it is written again.
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+struct WorkerRig : RunTimeRig {
+    int64_t ms = QDateTime(QDate(2026, 12, 16), QTime(10, 30, 0)).toMSecsSinceEpoch();
+    QString project = dir.filePath(QStringLiteral("p.v2p"));
+    int point = -1;
+
+    WorkerRig()
+    {
+        doc.GetClock() = MTime([this] { return ms; });
+        PktRec p;
+        p.name = QStringLiteral("temperatura");
+        p.block = -1;
+        p.format = FORMAT_CALKOWITY;
+        point = doc.AddPoint(p, 1);
+    }
+    // The alarm folder (made beforehand: it may be a link to another file system) and one
+    // high alarm on the point.
+    void Alarms()
+    {
+        TpAlarmy& alarms = doc.GetAlarms();
+        alarms.Load(project);
+        alarms.SetClock([this] { return ms / 1000; });
+        alarms.SetBeep({});
+        Tav_Alarm a;
+        Tav_Alarm::Settings s = a.GetSettings();
+        s.point = point;
+        s.highCheck = 1;
+        s.highLimit = 10;
+        a.SetSettings(s);
+        alarms.AddAlarm(a);
+    }
+    // Holds the worker on a job of its own until released, so that what the ticks post waits.
+    void HoldWorker(std::atomic<bool>& release)
+    {
+        doc.GetFileWorker().Post([&release] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        });
+    }
+    void Second()
+    {
+        for (int i = 0; i < 10; ++i)
+            doc.Cycle();
+        ms += 1000;
+    }
+    int JournalLines(const QString& part)
+    {
+        return int(Cp1250::Decode(Bytes(dir.filePath(QStringLiteral("dziennik.txt")))).split(QStringLiteral("\r\n")).filter(part).size());
+    }
+};
+
+}
+
+// A stop straight after the tick that raised an alarm: the alarm file and the retained values
+// are on disk, whole, when the stop returns, though the worker was busy when they were posted.
+TEST(FileWorkerLive, AStopAtOnceFindsTheFilesWritten)
+{
+    WorkerRig rig;
+    rig.Alarms();
+    rig.doc.GetScripts().Load(rig.project);
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.Second();
+    std::atomic<bool> release { false };
+    rig.HoldWorker(release);
+    rig.doc.GetValues()[rig.point] = 50;
+    rig.Second();
+    const QString alarmFile = rig.doc.GetAlarms().FilePath();
+    EXPECT_FALSE(QFile::exists(alarmFile)) << "written on the window thread";
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release = true;
+    });
+    rig.doc.StopRunTime();
+    releaser.join();
+    EXPECT_EQ(rig.doc.GetFileWorker().Undelivered(), 0);
+    EXPECT_EQ(Bytes(alarmFile), rig.doc.GetAlarms().Snapshot());
+    EXPECT_EQ(rig.doc.GetAlarms().CountActive(), 1);
+    const QByteArray values = Bytes(rig.doc.GetScripts().ValuesPath());
+    EXPECT_NE(values, QByteArray("<brak>"));
+    EXPECT_FALSE(values.isEmpty());
+    EXPECT_EQ(rig.JournalLines(QStringLiteral("Nie mogę zapisać")), 0);
+}
+
+// A project save straight after a tick: the tick's older alarm file, still waiting for the worker,
+// lands before the save's own, never over it.
+TEST(FileWorkerLive, ASaveAtOnceIsNotOverwrittenByAnOlderWrite)
+{
+    WorkerRig rig;
+    rig.Alarms();
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.Second();
+    std::atomic<bool> release { false };
+    rig.HoldWorker(release);
+    rig.doc.GetValues()[rig.point] = 50;
+    rig.Second();   // raised: the file with the alarm unacknowledged is posted
+    TpAlarmy& alarms = rig.doc.GetAlarms();
+    ASSERT_TRUE(alarms.AnyUnacknowledged());
+    alarms.AcknowledgeAll();
+    const QByteArray acknowledged = alarms.Snapshot();
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release = true;
+    });
+    EXPECT_EQ(rig.doc.OnSaveDocument(rig.project), 1);
+    releaser.join();
+    // Whatever the worker still had would be done by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Bytes(alarms.FilePath()), acknowledged);
+}
+
+// "alarmy.arc" that cannot be written (a folder stands in its place): one journal line while it
+// keeps failing, second after second; written again once it can be, and a new failure after that
+// is told anew.
+TEST(FileWorkerLive, AFailingAlarmFileIsToldOnceUntilItIsWrittenAgain)
+{
+    WorkerRig rig;
+    rig.Alarms();
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.Second();
+    const QString alarmFile = rig.doc.GetAlarms().FilePath();
+    ASSERT_TRUE(QDir().mkpath(alarmFile));
+    // An event every second, each one saving the file.
+    for (int second = 0; second < 6; ++second) {
+        rig.doc.GetValues()[rig.point] = second % 2 ? 0 : 50;
+        rig.Second();
+    }
+    rig.doc.GetFileWorker().Drain();
+    const QString told = QStringLiteral("Nie mogę zapisać pliku: ") + alarmFile;
+    EXPECT_EQ(rig.JournalLines(told), 1);
+    ASSERT_TRUE(QDir(alarmFile).removeRecursively());
+    rig.doc.GetValues()[rig.point] = 50;
+    rig.Second();
+    rig.doc.GetFileWorker().Drain();
+    EXPECT_EQ(Bytes(alarmFile), rig.doc.GetAlarms().Snapshot());
+    EXPECT_EQ(rig.JournalLines(told), 1);
+    ASSERT_TRUE(QFile::remove(alarmFile));
+    ASSERT_TRUE(QDir().mkpath(alarmFile));
+    rig.doc.GetValues()[rig.point] = 0;
+    rig.Second();
+    rig.doc.StopRunTime();
+    EXPECT_EQ(rig.JournalLines(told), 2);
+}

@@ -1,0 +1,223 @@
+// Window-thread cost of the run time's tick over a full plant, on a simulated clock: 2048 points
+// (values set directly, as polling would), 2048 archive records (half of them minute files, the
+// rest quarter-hour files, a quarter of all with CSV lines), 2048 alarm definitions with about four
+// events a second, 100 cyclic scripts of 20 statements and 20 hourly reports of 20 lines. The
+// document's real cycle runs ten ticks a simulated second from 10:59:00 to 12:00:30 (so two hour
+// boundaries, 61 minute boundaries); each tick's thread CPU time is taken around the cycle.
+// The status bar's count of active alarms is asked after every tick, as the frame does.
+// Two runs: "inline" makes every write on the window thread with TZ unset (the program as it
+// was), "worker" hands the writes to the file worker with the local zone pinned (as it is now).
+// Reported as counters: the median tick, the worst ordinary tick of a second (tick 0 outside
+// minute boundaries), the worst minute boundary and the worst first tick of an hour, in ms.
+// Views are not part of it (no frame): screens and trends are measured by ViewBench/TrendBench.
+#include "../automation/ScriptTestProject.h"
+#include "app/CVitrel2Doc.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "automation/TpProg.h"
+#include "core/FormatPkt.h"
+#include "history/Tav_Alarm.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include "history/Tav_Rekord.h"
+#include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
+#include "platform/FileWorker.h"
+#include "platform/LocalZone.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 2048;
+
+double ThreadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Plant {
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    int64_t ms = 0;
+
+    Plant()
+    {
+        ms = QDateTime(QDate(2026, 12, 16), QTime(10, 59, 0)).toMSecsSinceEpoch();
+        doc.GetClock() = MTime([this] { return ms; });
+        doc.AllocBaza();
+        PktRec tpl;
+        for (int i = 0; i < kPoints; ++i) {
+            tpl.name = QStringLiteral("punkt_%1").arg(i);
+            tpl.block = -1;
+            tpl.format = FORMAT_2_MIEJSCA;
+            doc.AddPoint(tpl, 1);
+        }
+        const QString project = dir.filePath(QStringLiteral("p.v2p"));
+        doc.GetJournal().SetPath(project);
+        doc.GetLogIn().SetJournalOn(1);
+
+        TpArchiw& archives = doc.GetArchives();
+        archives.Load(project);
+        for (int i = 0; i < kPoints; ++i) {
+            Tav_Rekord r;
+            r.SetPoint(i);
+            r.SetArch1(i % 2 == 0 ? 1 : 0);
+            r.SetArch15(i % 2 == 0 ? 0 : 1);
+            r.SetCsvOn(i % 4 == 0 ? 1 : 0);
+            archives.AddRecord(r);
+        }
+        archives.Save();
+
+        TpAlarmy& alarms = doc.GetAlarms();
+        alarms.Load(project);
+        alarms.SetClock([this] { return ms / 1000; });
+        alarms.SetBeep({});
+        for (int i = 0; i < kPoints; ++i) {
+            Tav_Alarm a;
+            Tav_Alarm::Settings s = a.GetSettings();
+            s.point = i % 1900;   // the points the scripts write have none
+            s.highCheck = 1;
+            s.lowCheck = 1;
+            s.highLimit = 1000;
+            s.lowLimit = 100;
+            a.SetSettings(s);
+            alarms.AddAlarm(a);
+        }
+        alarms.Save();
+
+        TpRaporty& reports = doc.GetReports();
+        reports.Load(project);
+        reports.SetClock([this] { return ms / 1000; });
+        for (int r = 0; r < 20; ++r) {
+            Tav_Raport report;
+            report.SetName(QStringLiteral("Godzinowy%1").arg(r));
+            report.SetTitle(QStringLiteral("Raport godzinowy %1").arg(r));
+            report.SetMode(Tav_Raport::Automatic);
+            report.SetPeriod(Tav_Raport::Hourly);
+            for (int l = 0; l < 20; ++l) {
+                Tav_RapLn line;
+                line.SetLabel(QStringLiteral("Linia %1").arg(l));
+                const bool archived = l % 2 == 0;
+                line.SetKind(archived ? Tav_RapLn::FromArchive : Tav_RapLn::Current);
+                line.SetPoint((r * 20 + l) * 2 % kPoints);
+                line.SetAvg(archived);
+                line.SetMax(archived);
+                line.SetMin(archived);
+                report.AddLine(line, -1);
+            }
+            reports.AddReport(report);
+        }
+        reports.Save();
+
+        TpProg& scripts = doc.GetScripts();
+        scripts.Load(project);
+        const int codes[] = { 1, 2, 3, 4, 64, 59 };
+        for (int s = 0; s < 100; ++s) {
+            TagProg script;
+            script.SetName(QStringLiteral("s%1").arg(s));
+            script.SetParams(1, 0);
+            for (int i = 0; i < 20; ++i) {
+                const Adres a = Adres(1900 + (s + i) % 100);
+                const Adres y = Adres(1900 + (s + i + 3) % 100);
+                script.AddStatement(Statement(codes[(s + i) % 6], { Point(a), Const(3 + i % 5, i % 3) }, { Point(y) }));
+            }
+            scripts.AddScript(script);
+        }
+    }
+
+    // Values for second n: mid-range, with alarm points crossing a limit each second.
+    void SetValues(int64_t n)
+    {
+        int32_t* v = doc.GetValues();
+        for (int i = 0; i < 1900; ++i)
+            v[i] = 500 + int32_t((n + i) % 7);
+        for (int i = 1900; i < kPoints; ++i)
+            v[i] = 100 + i % 50;
+        // Two rise and the two of the second before return: four events a second.
+        for (int k = 0; k < 2; ++k)
+            v[(n * 2 + k) % 1900] = 2000;
+    }
+};
+
+double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(q * double(v.size() - 1))];
+}
+
+void BM_FullPlantHour(benchmark::State& state)
+{
+    const bool worker = state.range(0) != 0;
+    if (worker) {
+        LocalZone::Pin();
+    } else {
+        qunsetenv("TZ");
+        tzset();
+    }
+    for (auto _ : state) {
+        Plant plant;
+        plant.doc.SetInlineWrites(!worker);
+        plant.doc.StartRunTime();
+        std::vector<double> all, secondTicks, minuteTicks, hourTicks, other;
+        const int seconds = 61 * 60 + 30;
+        for (int s = 0; s < seconds; ++s) {
+            plant.SetValues(s);
+            const QTime t = QDateTime::fromMSecsSinceEpoch(plant.ms).time();
+            for (int tick = 0; tick < 10; ++tick) {
+                const double before = ThreadCpuMs();
+                plant.doc.Cycle();
+                benchmark::DoNotOptimize(plant.doc.GetAlarms().CountActive());
+                const double spent = ThreadCpuMs() - before;
+                all.push_back(spent);
+                // The once-a-second work runs on the tick whose counter comes back to 0: the first.
+                if (plant.doc.GetTick() == 0) {
+                    if (t.second() == 0 && t.minute() == 0)
+                        hourTicks.push_back(spent);
+                    else if (t.second() == 0)
+                        minuteTicks.push_back(spent);
+                    else
+                        secondTicks.push_back(spent);
+                } else {
+                    other.push_back(spent);
+                }
+                plant.doc.TakeTickMessages();
+            }
+            plant.ms += 1000;
+        }
+        plant.doc.GetFileWorker().Drain();
+        plant.doc.StopRunTime();
+        state.counters["tick_median_ms"] = Percentile(all, 0.5);
+        state.counters["tick_p99_ms"] = Percentile(all, 0.99);
+        state.counters["other_tick_max_ms"] = Percentile(other, 1.0);
+        state.counters["second_tick_median_ms"] = Percentile(secondTicks, 0.5);
+        state.counters["second_tick_max_ms"] = Percentile(secondTicks, 1.0);
+        state.counters["minute_max_ms"] = Percentile(minuteTicks, 1.0);
+        state.counters["minute_median_ms"] = Percentile(minuteTicks, 0.5);
+        state.counters["hour_max_ms"] = Percentile(hourTicks, 1.0);
+    }
+}
+BENCHMARK(BM_FullPlantHour)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
