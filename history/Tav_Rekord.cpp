@@ -159,10 +159,14 @@ void ArchiveReports::NewRun()
     pending_.clear();
 }
 
-void ArchiveReports::Report(RunTimeServices* doc, const QString& folder, const QString& text)
+void ArchiveReports::Report(RunTimeServices* doc, const QString& folder, const QString& text, const QString& file)
 {
-    if (doc)
-        doc->WriteJournal(text);
+    if (doc) {
+        if (file.isEmpty())
+            doc->WriteJournal(text);
+        else
+            doc->WriteOutcome(file, false, text);
+    }
     if (shown_.contains(folder))
         return;
     shown_.append(folder);
@@ -425,11 +429,11 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
             const QString failed = MakePath(root, DateFolders(year, month, day, csvFolders_ == 0));
             if (!failed.isEmpty()) {
                 if (reports_)
-                    reports_->Report(&doc, failed, kNoFolder + failed);
+                    reports_->Report(&doc, failed, kNoFolder + failed, csvPath);
             } else {
                 fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
                 if (fd < 0 && reports_)
-                    reports_->Report(&doc, ParentFolder(csvPath), kNoFile + csvPath);
+                    reports_->Report(&doc, ParentFolder(csvPath), kNoFile + csvPath, csvPath);
             }
         }
         if (fd >= 0) {
@@ -437,7 +441,9 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
             const bool appended = AppendFile::AppendLines(fd, line);
             if (::close(fd) != 0 || !appended) {
                 if (reports_)
-                    reports_->Report(&doc, ParentFolder(csvPath), QStringLiteral("Nie mogę zapisać pliku: ") + csvPath);
+                    reports_->Report(&doc, ParentFolder(csvPath), kNotWritten + csvPath, csvPath);
+            } else {
+                doc.WriteOutcome(csvPath, true);
             }
         }
     }
@@ -462,7 +468,7 @@ int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QSt
     const int bytes = FileBytes(one);
     const auto fail = [&](const QString& key, const QString& text) {
         if (reports_)
-            reports_->Report(&doc, key, text);
+            reports_->Report(&doc, key, text, path);
         return 0;
     };
 
@@ -478,7 +484,10 @@ int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QSt
             qToLittleEndian<uint32_t>(uint32_t(uint64_t(t)), word);
             ok = ok && WriteAll(fd, reinterpret_cast<const char*>(word), 4, 4);
             ok = ::close(fd) == 0 && ok;
-            return ok ? 1 : fail(ParentFolder(path), kNotWritten + path);
+            if (!ok)
+                return fail(ParentFolder(path), kNotWritten + path);
+            doc.WriteOutcome(path, true);
+            return 1;
         }
         ::close(fd);
     } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -510,17 +519,19 @@ int Tav_Rekord::PutWhole(RunTimeServices& doc, const QString& folder, const QStr
         const QString failed = MakePath(folder, DateFolders(year, month, day, true));
         if (!failed.isEmpty()) {
             if (reports_)
-                reports_->Report(&doc, failed, kNoFolder + path);
+                reports_->Report(&doc, failed, kNoFolder + path, path);
             return 0;
         }
         err = ReplaceWhole(encoded, bytes);
     }
-    if (err == 0)
+    if (err == 0) {
+        doc.WriteOutcome(path, true);
         return 1;
+    }
     if (reports_) {
         // A full disk or a quota is a failed write; anything else a file that cannot be made.
         const bool full = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO;
-        reports_->Report(&doc, ParentFolder(path), (full ? kNotWritten : kNoFile) + path);
+        reports_->Report(&doc, ParentFolder(path), (full ? kNotWritten : kNoFile) + path, path);
     }
     return 0;
 }

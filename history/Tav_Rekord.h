@@ -245,8 +245,9 @@ public:
     // A new run time: every folder may be reported once more.
     void NewRun();
     // "Nie mogę utworzyć katalogu: " + path (folder), or the file's text for a file that cannot
-    // be opened; the key is the folder.
-    void Report(RunTimeServices* doc, const QString& folder, const QString& text);
+    // be opened; the key of the box is the folder. With the file named, the journal line goes by
+    // the file: one while it keeps failing, until a write of it succeeds (RunTimeServices).
+    void Report(RunTimeServices* doc, const QString& folder, const QString& text, const QString& file = {});
     // The boxes not yet shown (the section shows them after its tick, so the tick never runs
     // inside a box); empties the queue.
     QStringList TakePending();

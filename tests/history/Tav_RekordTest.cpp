@@ -945,6 +945,10 @@ TEST(ArchRecordFullDisk, ANewDayFileIsWholeOrAbsentAndOldFilesStay)
     EXPECT_FALSE(QFile::exists(a.DayPath(6)));
     EXPECT_EQ(QDir(a.folder + QStringLiteral("/ROK_2024/MSC_3/DZN_6")).entryList(QDir::Files), QStringList());
     EXPECT_EQ(a.project.journal, QStringList { QStringLiteral("Nie mogę zapisać pliku: ") + a.DayPath(6) });
+    // The same file failing again minute after minute is not told again.
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 1, 0), 0);
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 2, 0), 0);
+    EXPECT_EQ(a.project.journal.size(), 1);
 
     // A whole day from another station keeps the old file.
     std::vector<int32_t> day(96, 3);
@@ -962,6 +966,13 @@ TEST(ArchRecordFullDisk, ANewDayFileIsWholeOrAbsentAndOldFilesStay)
     a.disk.Empty();
     EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 0, 0), 1);
     EXPECT_EQ(FileBytes(a.DayPath(6)), DayFile(2, LocalSecs(2024, 3, 6, 10, 0, 0), 0, 1, 96, { { 40, 8 } }));
+
+    // Written again, a file that fails anew is told anew.
+    ASSERT_TRUE(QFile::remove(a.DayPath(6)));
+    a.disk.LeaveFree(0);
+    a.project.journal.clear();
+    EXPECT_EQ(a.rec.WriteValue(a.project, a.folder, 8, 2024, 3, 6, 10, 15, 0), 0);
+    EXPECT_EQ(a.project.journal, QStringList { QStringLiteral("Nie mogę zapisać pliku: ") + a.DayPath(6) });
 }
 
 TEST(ArchRecordKill, KilledAtRandomInTheMinuteWritesEveryDayFileIsWhole)
