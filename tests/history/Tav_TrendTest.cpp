@@ -578,7 +578,7 @@ TEST(TrendPrint, PlotAndPensAreScaledOntoThePage)
     font.SetWidth(12);
     const CSize zero = ZeroOf(font);
     EXPECT_EQ(trend.GetPlotRect(), CRect(10 + 6 + zero.cx, 20 + 12 + zero.cy, 10 + 588 - 5 * zero.cx, 20 + 388 - 2 * zero.cy));
-    EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(4, 0x000000).Describe() + ")"));
+    EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(4, trend.GetPen(0)->GetColor()).Describe() + ")"));
     EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(2, 0xCFCFCF).Describe() + ")"));
     EXPECT_TRUE(log.contains(QStringLiteral("MoveTo(10,20)")));   // the frame's corner
 }

@@ -332,13 +332,17 @@ TEST(DatabaseLists, TableListCountersAndTheLastTableId)
         EXPECT_EQ(p.section.GetNextTableId(), 52);
         EXPECT_EQ(copy.GetTables()->Count(), 2);
     }
-    // The table ids end below the first field id: one more table is refused.
+    // The table ids end below the first field id: one more table is refused, at its name, before
+    // any of its fields is typed.
     p.section.SetNextTableId(150);
     TagBD copy(*p.Goods());
     ModalSteps steps;
-    steps.On<XLista>(addTable(true))
-        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Sto pierwsza")))
-        .On<XLista>(Confirm(QStringLiteral("Pola tabelki: Sto pierwsza")));
+    steps.On<XLista>(addTable(true)).On<XNazwaProf>([](XNazwaProf* prompt) {
+        prompt->TextEdit()->setText(QStringLiteral("Sto pierwsza"));
+        prompt->OkButton()->click();
+        EXPECT_TRUE(prompt->isVisible());
+        prompt->CancelButton()->click();
+    });
     EXPECT_EQ(copy.Edit(), 1);
     EXPECT_EQ(copy.GetTables()->Count(), 1);
     ASSERT_EQ(prompt.Texts().size(), 1);

@@ -138,6 +138,38 @@ TEST(XRapLinia, OkStoresTheWidgetsAndAnulujNothing)
     EXPECT_EQ(line.GetPoint(), before.GetPoint());
 }
 
+// The value a current-value line sets its point to is a value of the point's format: letters are
+// refused with the edit fields' message and the line keeps its own. Unset, the text is not read.
+TEST(XRapLinia, ASetValueThatIsNoNumberIsRefused)
+{
+    AlarmRig rig;
+    const int q = rig.Point(QStringLiteral("temp"), FORMAT_1_MIEJSCE, 0);
+    Tav_RapLn line = ArchiveLine(q);
+    line.SetKind(Tav_RapLn::Current);
+    line.SetSetFlag(1);
+    const Tav_RapLn before = line;
+    QStringList said;
+    TestUi ui([&](const Prompt::Request& r) {
+        said << r.text;
+        return int(Prompt::AnswerOk);
+    });
+    XRapLinia dialog(line, rig.roles.doc);
+    dialog.show();
+    for (const char* typed : {"abc", "", "2x"}) {
+        SCOPED_TRACE(typed);
+        said.clear();
+        dialog.SetText()->setText(QString::fromLatin1(typed));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(said, QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        EXPECT_EQ(line.GetSetText(), before.GetSetText());
+    }
+    dialog.SetFlag()->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(line.GetSetText(), QStringLiteral("2x"));
+}
+
 TEST(XRapLinia, EditWithoutALineClosesAsCancelledAndModalOkGivesOne)
 {
     AlarmRig rig;
@@ -212,6 +244,7 @@ TEST(XRapForm, LineListNewInsertDeleteMoveCopyPaste)
     ReportDialogRig r;
     r.Lines({ "a", "b", "c" });
     XRapForm form(r.report, r.reports);
+    form.NumberLines();   // as the dialog lists them: ids 0, 1, 2
     Tav_RapLn fresh;
     fresh.SetLabel(QStringLiteral("n"));
     EXPECT_EQ(form.AddLine(fresh, 0), 1);          // after "a"

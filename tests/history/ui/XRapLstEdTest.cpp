@@ -218,6 +218,7 @@ TEST(XRapLstEd, ReportNamesAreOneFileNameAndUnique)
     {
         XNetRap dialog(remote, nullptr, s.reports.get());
         typeEach(dialog.Name(), dialog);
+        prompt.Clear();
         dialog.Name()->setText(QStringLiteral("Dobowy"));
         dialog.accept();
         EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Raport o nazwie Dobowy już istnieje.")});

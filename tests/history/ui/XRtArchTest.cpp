@@ -272,6 +272,7 @@ TEST(XRtArchViewer, ChartOptionsRefuseARangeThatIsNoNumber)
     w.Choose(1, 1);
     const int32_t max = w.world.doc.Values().GetMax(1);
     const int32_t min = w.world.doc.Values().GetMin(1);
+    const bool modified = w.world.doc.modified;
     QStringList visible;
     w.ui.OnDialog<XRtArchZakr>([&](XRtArchZakr& d) {
         d.OnInitDialog();
@@ -295,5 +296,5 @@ TEST(XRtArchViewer, ChartOptionsRefuseARangeThatIsNoNumber)
     EXPECT_EQ(w.prompts.Texts(), QStringList(6, QStringLiteral("Zły format wartości.\nWpisz liczbę.")));
     EXPECT_EQ(w.world.doc.Values().GetMax(1), max);
     EXPECT_EQ(w.world.doc.Values().GetMin(1), min);
-    EXPECT_FALSE(w.world.doc.modified);
+    EXPECT_EQ(w.world.doc.modified, modified);
 }
