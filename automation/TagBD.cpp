@@ -4,6 +4,7 @@
 #include "automation/TpBD.h"
 #include "automation/ui/XSelBD.h"
 #include "core/FormatPkt.h"
+#include "core/ui/ListEditor.h"
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 void ShowDataFailure()
@@ -339,6 +341,13 @@ int TagBD::Edit()
         XNazwaProf prompt(parent);
         prompt.SetCaption(QStringLiteral("Nazwa Bazy Danych"));
         prompt.SetText(name_);
+        // Refused here, before the tables and fields are typed, not after.
+        prompt.SetCheck([this](const QString& typed) {
+            const QString kept = std::exchange(name_, typed);
+            const QString refused = ListEditor::CheckEdited(*this);
+            name_ = kept;
+            return refused;
+        });
         if (prompt.exec() != QDialog::Accepted)
             return 0;
         name_ = prompt.GetText();

@@ -1,12 +1,14 @@
 #include "automation/TagBDPole.h"
 #include "automation/ui/XBDPole.h"
 #include "core/FormatPkt.h"
+#include "core/ui/ListEditor.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
 #include "platform/UiServices.h"
 #include <QApplication>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -329,6 +331,13 @@ int TagBDPole::Edit()
     XBDPole dialog(QApplication::activeModalWidget());
     dialog.SetField(name_, type_, size_, shown_, position_, indexed_, format_);
     dialog.SetCaption(caption_);
+    // The table's rule for field names is applied at the dialog's OK, so that nothing typed is lost.
+    dialog.SetNameCheck([this](const QString& typed) {
+        const QString kept = std::exchange(name_, typed);
+        const QString refused = ListEditor::CheckEdited(*this);
+        name_ = kept;
+        return refused;
+    });
     if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return 0;
     dialog.GetField(name_, type_, size_, shown_, position_, indexed_, format_);

@@ -1,6 +1,7 @@
 #include "automation/TagBDTbl.h"
 #include "automation/TagBDPole.h"
 #include "automation/TpBD.h"
+#include "core/ui/ListEditor.h"
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
@@ -9,6 +10,7 @@
 #include "platform/UiServices.h"
 #include <QApplication>
 #include <memory>
+#include <utility>
 
 void TagBDTbl::ShowDaoFailure(const DaoError& e) const
 {
@@ -261,6 +263,13 @@ int TagBDTbl::Edit()
         XNazwaProf prompt(parent);
         prompt.SetCaption(QStringLiteral("Nazwa Tabelki"));
         prompt.SetText(name_);
+        // Refused here, before the fields are typed, not after.
+        prompt.SetCheck([this](const QString& typed) {
+            const QString kept = std::exchange(name_, typed);
+            const QString refused = ListEditor::CheckEdited(*this);
+            name_ = kept;
+            return refused;
+        });
         if (prompt.exec() != QDialog::Accepted)
             return 0;
         name_ = prompt.GetText();
@@ -275,7 +284,11 @@ int TagBDTbl::Edit()
     dialog.SetOffset(20);
     // A column needs a name of its own.
     dialog.SetCheck([this](const Tav_Element& item, const Tav_Element* replaced) {
-        return TpBD::CheckItemName(GetFields(), static_cast<const TagBDPole&>(item), replaced, QStringLiteral("Pole"));
+        const auto& field = static_cast<const TagBDPole&>(item);
+        // The record number's column has this name: a field named so would never make its table.
+        if (field.GetName().trimmed().compare(Dao::kIdColumn, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(field.GetName());
+        return TpBD::CheckItemName(GetFields(), field, replaced, QStringLiteral("Pole"));
     });
     if (dialog.exec() != QDialog::Accepted)
         return 0;

@@ -76,6 +76,20 @@ Tav_Trend::Tav_Trend()
     font_.SetWeight(200);
     seriesValues_.fill(kNone);
     AttachPens();
+    // A new element's pens each draw their line, range values and legend entry in a colour of
+    // their own that reads on the default dark blue background (COLORREF 0x00BBGGRR).
+    static constexpr std::array<COLORREF, kPens> kPenColours = {
+        0x00FFFF,   // yellow
+        0x00FF00,   // green
+        0x0080FF,   // orange
+        0xFF00FF,   // magenta
+        0xFFFF00,   // cyan
+        0x8080FF,   // pink
+        0xFFA0C0,   // lilac
+        0xA0E0FF,   // sand
+    };
+    for (int i = 0; i < kPens; ++i)
+        pens_[size_t(i)].SetColor(kPenColours[size_t(i)]);
 }
 
 Tav_Trend::Tav_Trend(const Tav_Trend& other) : Tav_ObrElem(other), TrendOwner(other)

@@ -231,7 +231,7 @@ private:
     int32_t cursorXDrawn_ = 0;
     int32_t cursorX_ = 0;
     int32_t cursorIndex_ = 0;
-    COLORREF cursorColor_ = 0;
+    COLORREF cursorColor_ = 0xFFFFFF;   // white: a black line would not show on the dark blue background
     int32_t divisions_ = 4;
     QDateTime windowEnd_;
     QDateTime windowStart_;

@@ -2,6 +2,7 @@
 #include "automation/TagProgFun.h"
 #include "core/AddressSpace.h"
 #include "core/FormatPkt.h"
+#include "core/ValueText.h"
 #include "screens/Tav_Anim.h"
 
 void StatementForm::Open(TagProgFun& statement)
@@ -46,15 +47,28 @@ bool StatementForm::ChooseFunction(TagProgFun& statement, int chosen)
     return true;
 }
 
-bool StatementForm::Accept(TagProgFun& statement, const QString& text1, const QString& text2, AddressSpace* values)
+bool StatementForm::Accept(TagProgFun& statement, const QString& text1, const QString& text2, AddressSpace* values,
+                           QString* message, int* failed)
 {
     Condition& c = condition_;
     if (c.point >= 0) {
         const int format = values ? values->GetFormat(c.point) : 0;
-        int32_t v1 = 0;
-        int32_t v2 = 0;
-        if (!TextToValue(format, text1.left(kMaxValueChars), v1) || !TextToValue(format, text2.left(kMaxValueChars), v2))
+        // A value that a comparison uses must be a value of the point's format; one that no
+        // comparison uses (operator none) keeps its value unless a value was typed.
+        int32_t v1 = c.value1;
+        int32_t v2 = c.value2;
+        int bad = 0;
+        if (!::ValueText::Read(format, text1.left(kMaxValueChars), v1) && c.operator1 != 0)
+            bad = 1;
+        else if (!::ValueText::Read(format, text2.left(kMaxValueChars), v2) && c.operator2 != 0)
+            bad = 2;
+        if (bad) {
+            if (message)
+                *message = ::ValueText::UnreadableMessage(format);
+            if (failed)
+                *failed = bad;
             return false;
+        }
         c.value1 = v1;
         c.value2 = v2;
     }

@@ -40,9 +40,11 @@ public:
     // function (its default references); true when it did.
     static bool ChooseFunction(TagProgFun& statement, int chosen);
 
-    // OK: with a point, both texts are read in its display format; the condition is stored.
-    // False (nothing stored) when a text does not fit 32 bits.
-    bool Accept(TagProgFun& statement, const QString& text1, const QString& text2, AddressSpace* values);
+    // OK: with a point, both texts are read in its display format (ValueText::Read); the
+    // condition is stored. False (nothing stored) when a text is no value of the format, with
+    // what to say in message and the refused text's number (1 or 2) in failed.
+    bool Accept(TagProgFun& statement, const QString& text1, const QString& text2, AddressSpace* values,
+                QString* message = nullptr, int* failed = nullptr);
 
 private:
     Condition condition_;

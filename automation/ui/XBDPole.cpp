@@ -120,6 +120,10 @@ bool XBDPole::Take(bool check)
     if (check) {
         if (!DialogCheck::MaxChars(name_, BDPoleForm::kMaxName, name))
             return false;
+        if (const QString refused = nameCheck_ ? nameCheck_(name) : QString(); !refused.isEmpty()) {
+            DialogCheck::Refuse(name_, refused);
+            return false;
+        }
         if (!DialogCheck::IntInRange(size_, 1, 255, size))
             return false;
         if (!DialogCheck::IntInRange(position_, INT32_MIN, INT32_MAX, position))

@@ -1,6 +1,7 @@
 #pragma once
 #include "automation/ui/BDPoleForm.h"
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -20,6 +21,9 @@ public:
     void GetField(QString& name, int32_t& type, int32_t& size, int32_t& shown, int32_t& position, int32_t& indexed,
                   int32_t& format) const;
     const QString& GetCaption() const { return form_.caption; }
+    // The table's rule for the name (unique, not the record number's column): a non-empty text
+    // refuses OK with that message and keeps the dialog open with what was typed.
+    void SetNameCheck(std::function<QString(const QString& name)> check) { nameCheck_ = std::move(check); }
 
     QLineEdit* NameEdit() const { return name_; }
     QLineEdit* SizeEdit() const { return size_; }
@@ -46,6 +50,7 @@ private:
     QLabel* formatLabel_;
     QComboBox* format_;
     QLineEdit* caption_;
+    std::function<QString(const QString&)> nameCheck_;
 
     void Show();
     bool Take(bool check);

@@ -281,9 +281,10 @@ void XPFun::accept()
 {
     if (!statement_)
         return;
-    if (!form_.Accept(*statement_, value1_->text(), value2_->text(), Values())) {
-        DialogCheck::Refuse(value1_, DialogCheck::RangeMessage(std::numeric_limits<int32_t>::min(),
-                                                               std::numeric_limits<int32_t>::max()));
+    QString refused;
+    int failed = 0;
+    if (!form_.Accept(*statement_, value1_->text(), value2_->text(), Values(), &refused, &failed)) {
+        DialogCheck::Refuse(failed == 2 ? value2_ : value1_, refused);
         return;
     }
     QDialog::accept();

@@ -1,5 +1,6 @@
 #include "core/ui/FunArgForm.h"
 #include "core/FormatPkt.h"
+#include "core/ValueText.h"
 #include <algorithm>
 
 void FunArgForm::Open(const TagFunArg& arg, ProjectValues* document)
@@ -29,23 +30,28 @@ void FunArgForm::Chosen(int32_t value, const QString& name)
 bool FunArgForm::ParseConstant(const QString& typed, int32_t& decimals, int32_t& value)
 {
     // A decimal comma, as the engineer types it, counts as the point.
-    QString text = typed;
+    QString text = typed.trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    decimals = point < 0 ? 0 : int32_t(std::min<qsizetype>(text.size() - point - 1, kMaxDecimals));
-    QString digits = text.left(kMaxConstantChars);
-    ParseValue(decimals, digits);
-    return ReadDecimal(digits, value);
+    const int32_t places = point < 0 ? 0 : int32_t(std::min<qsizetype>(text.size() - point - 1, kMaxDecimals));
+    // Letters are no constant 0: the text must be a number, as in the operator's edit fields.
+    if (!ValueText::Read(places, text.left(kMaxConstantChars), value))
+        return false;
+    decimals = places;
+    return true;
 }
 
-bool FunArgForm::Accept(const QString& editText, TagFunArg& arg)
+bool FunArgForm::Accept(const QString& editText, TagFunArg& arg, QString* message)
 {
     int32_t decimals = 0;
     int32_t value = fields_.value;
     QString text;
     if (fields_.kind == ARG_STALA) {
-        if (!ParseConstant(editText, decimals, value))
+        if (!ParseConstant(editText, decimals, value)) {
+            if (message)
+                *message = ValueText::UnreadableMessage(FORMAT_1_MIEJSCE);
             return false;
+        }
     } else if (fields_.kind == ARG_TEKST) {
         text = editText;
     }

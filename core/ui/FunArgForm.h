@@ -41,12 +41,14 @@ public:
     void Chosen(int32_t value, const QString& name);
 
     // OK with the edit's text. A constant takes its decimals from the digits after the first '.'
-    // (at most 3) and its value from the first 10 characters read in that many decimals; false
-    // when that number does not fit 32 bits (nothing written). Every other kind has no decimals;
-    // all but the literal drop the text. The reference then takes decimals, value, kind and text.
-    bool Accept(const QString& editText, TagFunArg& arg);
+    // (at most 3) and its value from the first 10 characters read in that many decimals; false,
+    // with what to say in message, when that is no number or does not fit 32 bits (nothing
+    // written). Every other kind has no decimals; all but the literal drop the text. The reference
+    // then takes decimals, value, kind and text.
+    bool Accept(const QString& editText, TagFunArg& arg, QString* message = nullptr);
 
-    // A constant's decimals and value from a typed text; false when the value does not fit.
+    // A constant's decimals and value from a typed text (ValueText::Read in those decimals); false
+    // when the text is no number or the value does not fit.
     static bool ParseConstant(const QString& text, int32_t& decimals, int32_t& value);
 
 private:

@@ -8,6 +8,27 @@
 
 namespace {
 constexpr int64_t kLastId = std::numeric_limits<int32_t>::max();
+
+// The list whose item is being edited (lists nest: a database's tables, a table's fields).
+struct Editing {
+    const ListEditor::Check* check = nullptr;
+    const Tav_Element* replaced = nullptr;
+};
+Editing current;
+}
+
+QString ListEditor::CheckEdited(const Tav_Element& item)
+{
+    return current.check && *current.check ? (*current.check)(item, current.replaced) : QString();
+}
+
+bool ListEditor::EditItem(Tav_Element& item, const Tav_Element* replaced) const
+{
+    const Editing outer = current;
+    current = {&check_, replaced};
+    const bool ok = item.Edit() != 0;
+    current = outer;
+    return ok;
 }
 
 int ListEditor::GetNextId() const
@@ -64,7 +85,7 @@ int ListEditor::Add()
         return -1;
     }
     std::unique_ptr<Tav_Element> item(factory_->NewInstance());
-    if (!item || !item->Edit() || Refused(*item, nullptr))
+    if (!item || !EditItem(*item, nullptr) || Refused(*item, nullptr))
         return -1;
     item->SetId(int(nextId_++));
     Tav_Element* added = item.get();
@@ -81,7 +102,7 @@ bool ListEditor::Change(int row)
     Row& r = rows_[row];
     // The item's own class makes the scratch copy, so a list of mixed items edits each as itself.
     std::unique_ptr<Tav_Element> scratch = r.item->Clone();
-    if (!scratch || !scratch->Edit() || Refused(*scratch, r.item))
+    if (!scratch || !EditItem(*scratch, r.item) || Refused(*scratch, r.item))
         return false;
     r.item->CopyFrom(*scratch);
     r.text = DescriptionOf(r.item);

@@ -31,6 +31,10 @@ public:
     // that it would replace, null for a new one; a non-empty text refuses it with that message.
     using Check = std::function<QString(const Tav_Element& item, const Tav_Element* replaced)>;
     void SetCheck(Check check) { check_ = std::move(check); }
+    // While an item's Edit runs under Add or Change: the check of the innermost list editing it,
+    // applied to the item as it now stands, so that the item's own dialog refuses a name where it
+    // is typed and nothing typed after it is lost. Empty outside an edit or without a check.
+    static QString CheckEdited(const Tav_Element& item);
     void SetFirstId(int id) { firstId_ = id; }
     void SetNextId(int id) { nextId_ = id; }
     // The next id as it stands (after Open: at least the first id and above every id in the list).
@@ -77,4 +81,5 @@ private:
     bool ValidRow(int row) const { return row >= 0 && row < int(rows_.size()); }
     static QString DescriptionOf(Tav_Element* item);
     bool Refused(const Tav_Element& item, const Tav_Element* replaced) const;
+    bool EditItem(Tav_Element& item, const Tav_Element* replaced) const;
 };

@@ -179,9 +179,8 @@ void XFunArg::accept()
 {
     if (!arg_)
         return;
-    if (!form_.Accept(value_->text(), *arg_)) {
-        DialogCheck::Refuse(value_, DialogCheck::RangeMessage(std::numeric_limits<int32_t>::min(),
-                                                              std::numeric_limits<int32_t>::max()));
+    if (QString refused; !form_.Accept(value_->text(), *arg_, &refused)) {
+        DialogCheck::Refuse(value_, refused);
         return;
     }
     QDialog::accept();

@@ -40,6 +40,10 @@ void XNazwaProf::accept()
     QString text;
     if (!DialogCheck::MaxChars(edit_, maxLength_, text))
         return;
+    if (const QString refused = check_ ? check_(text) : QString(); !refused.isEmpty()) {
+        DialogCheck::Refuse(edit_, refused);
+        return;
+    }
     text_ = text;
     QDialog::accept();
 }

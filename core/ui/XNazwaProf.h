@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -16,6 +17,9 @@ public:
     void SetCaption(const QString& caption) { caption_ = caption; }
     void SetText(const QString& text) { text_ = text; }
     void SetMaxLength(int characters) { maxLength_ = characters; }
+    // The owner's rule for the name: a non-empty text refuses the entry with that message and
+    // keeps the prompt open with what was typed.
+    void SetCheck(std::function<QString(const QString& text)> check) { check_ = std::move(check); }
     // After OK: the entered text.
     const QString& GetText() const { return text_; }
 
@@ -32,6 +36,7 @@ private:
     QString caption_ = QStringLiteral("Nowy Projekt");
     QString text_;
     int maxLength_ = kDefaultMaxLength;
+    std::function<QString(const QString&)> check_;
     QLineEdit* edit_;
     QPushButton* ok_;
     QPushButton* cancel_;

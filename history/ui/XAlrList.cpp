@@ -66,12 +66,19 @@ QPushButton* XAlrList::Button(const QString& text) const
 
 void XAlrList::FillFilter()
 {
-    const QString current = filter_->currentText();
-    const QSignalBlocker block(filter_);
-    filter_->clear();
-    filter_->addItems(editor_.GroupFilters());
-    const int at = filter_->findText(current.isEmpty() ? QStringLiteral("Wszystkie") : current);
-    filter_->setCurrentIndex(at >= 0 ? at : filter_->findText(QStringLiteral("Wszystkie")));
+    // The list's filter is a group id: a renamed group stays chosen under its new name, and a
+    // deleted one gives way to "Wszystkie" in the drop-down and in the list alike.
+    const int group = editor_.GetFilter();
+    const QString current = group >= 0 ? section_.GetGroupName(group) : QString();
+    {
+        const QSignalBlocker block(filter_);
+        filter_->clear();
+        filter_->addItems(editor_.GroupFilters());
+        const int at = filter_->findText(current.isEmpty() ? QStringLiteral("Wszystkie") : current);
+        filter_->setCurrentIndex(at >= 0 ? at : filter_->findText(QStringLiteral("Wszystkie")));
+    }
+    if (editor_.ChooseFilter(filter_->currentText()))
+        ShowLines();
 }
 
 void XAlrList::ShowLines(int select)

@@ -3,6 +3,8 @@
 #include "core/FormatPkt.h"
 #include "core/ProjectValues.h"
 #include "core/Tav_String.h"
+#include "core/ValueText.h"
+#include "core/ui/ValueField.h"
 #include "core/ui/XBaza.h"
 #include "history/Tav_Alarm.h"
 #include "history/TpAlarmy.h"
@@ -173,11 +175,20 @@ void XAlrProg::accept()
     s.lowCheck = lowCheck_;
     s.priority = priority_->isChecked() ? 1 : 0;
     s.point = point_value_;
-    // A limit that does not fit is refused rather than stored as something else.
-    if (!TextToValue(format_, highLimit_->text(), s.highLimit) || !TextToValue(format_, lowLimit_->text(), s.lowLimit)) {
-        Prompt::Show(QStringLiteral("Niepoprawna wartość granicy alarmu"), Prompt::Ok | Prompt::IconWarning, QString(),
-                     this);
-        return;
+    // A limit that is checked must be a number of the point's format ("abc" is no 0 that fires the
+    // alarm at once); a limit not checked keeps its value unless a number was typed.
+    const Tav_Alarm::Settings before = alarm_.GetSettings();
+    s.highLimit = before.highLimit;
+    s.lowLimit = before.lowLimit;
+    const std::pair<QLineEdit*, int32_t*> limits[] = {{highLimit_, &s.highLimit}, {lowLimit_, &s.lowLimit}};
+    for (const auto& [field, limit] : limits) {
+        const bool checked = (field == highLimit_ ? highCheck_ : lowCheck_) != 0;
+        if (checked) {
+            if (!ValueField::Read(field, format_, *limit))
+                return;
+        } else {
+            ValueText::Read(format_, field->text(), *limit);
+        }
     }
     s.highText = highText_->text();
     s.lowText = lowText_->text();
@@ -186,6 +197,6 @@ void XAlrProg::accept()
     alarm_.SetAppendValue(append_->isChecked() ? 1 : 0);
     // An empty group text makes no group (the definition is in none).
     const QString group = group_->currentText();
-    alarm_.SetGroup(group.isEmpty() ? -1 : section_.AddGroup(group));
+    alarm_.SetGroup(group.trimmed().isEmpty() ? -1 : section_.AddGroup(group));
     QDialog::accept();
 }

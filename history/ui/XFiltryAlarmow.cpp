@@ -44,6 +44,16 @@ int XFiltryAlarmow::Run(TpAlarmy* section, QWidget* parent)
     return UiServices::Get().RunModal(dialog);
 }
 
+QString XFiltryAlarmow::CheckGroupName(const TpAlarmy& section, const QString& name, int self)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Nazwa grupy nie może być pusta.");
+    const int32_t found = section.FindGroup(name);
+    if (found >= 0 && found != self)
+        return QStringLiteral("Grupa o nazwie %1 już istnieje.").arg(name);
+    return QString();
+}
+
 void XFiltryAlarmow::AddLine(const QString& name, int id)
 {
     auto* item = new QListWidgetItem(name);
@@ -56,6 +66,7 @@ void XFiltryAlarmow::OnNew()
     XNazwaProf prompt(this);
     prompt.SetCaption(QStringLiteral("Dodaj nową grupę alarmów"));
     prompt.SetText(QString());
+    prompt.SetCheck([this](const QString& name) { return CheckGroupName(section_, name, -1); });
     if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return;
     const int before = section_.GetGroupCount();
@@ -75,6 +86,7 @@ void XFiltryAlarmow::OnChange()
     XNazwaProf prompt(this);
     prompt.SetCaption(QStringLiteral("Zmień nazwę grupy"));
     prompt.SetText(section_.GetGroupName(id));
+    prompt.SetCheck([this, id](const QString& name) { return CheckGroupName(section_, name, id); });
     if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return;
     section_.RenameGroup(id, prompt.GetText());

@@ -11,6 +11,9 @@ class XFiltryAlarmow : public QDialog {
 public:
     explicit XFiltryAlarmow(TpAlarmy& section, QWidget* parent = nullptr);
     static int Run(TpAlarmy* section, QWidget* parent = nullptr);
+    // A group is found by its name: a name must be non-empty and no other group's (self: the id
+    // of the group renamed, -1 for a new one). Empty when the name is fine, else what to say.
+    static QString CheckGroupName(const TpAlarmy& section, const QString& name, int self);
 
     QListWidget* List() const { return list_; }
     QPushButton* NewButton() const { return new_; }

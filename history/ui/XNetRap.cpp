@@ -1,5 +1,7 @@
 #include "history/ui/XNetRap.h"
 #include "history/Tav_Raport.h"
+#include "history/ui/XRapForm.h"
+#include "platform/DialogCheck.h"
 #include "platform/UiServices.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -7,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-XNetRap::XNetRap(Tav_Raport& report, QWidget* parent) : QDialog(parent), report_(report)
+XNetRap::XNetRap(Tav_Raport& report, QWidget* parent, const TpRaporty* section)
+    : QDialog(parent), report_(report), section_(section)
 {
     setWindowTitle(QStringLiteral("Raport sieciowy"));
     name_ = new QLineEdit(report.GetName(), this);
@@ -28,11 +31,11 @@ XNetRap::XNetRap(Tav_Raport& report, QWidget* parent) : QDialog(parent), report_
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int XNetRap::Edit(Tav_Raport* report, QWidget* parent)
+int XNetRap::Edit(Tav_Raport* report, QWidget* parent, const TpRaporty* section)
 {
     if (!report)
         return 0;
-    XNetRap dialog(*report, parent);
+    XNetRap dialog(*report, parent, section);
     return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }
 
@@ -44,6 +47,11 @@ void XNetRap::Store(const QString& name, const QString& address, Tav_Raport& rep
 
 void XNetRap::accept()
 {
+    if (const QString refused = XRapForm::CheckName(name_->text().left(kNameChars), section_, &report_);
+        !refused.isEmpty()) {
+        DialogCheck::Refuse(name_, refused);
+        return;
+    }
     Store(name_->text(), address_->text(), report_);
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 
 class QLineEdit;
 class Tav_Raport;
+class TpRaporty;
 
 // "Raport sieciowy": the name of a report that another computer holds and that computer's address,
 // kept in the report's title. "OK" stores both; "Anuluj" changes nothing.
@@ -12,9 +13,10 @@ public:
     static constexpr int kNameChars = 32;
     static constexpr int kAddressChars = 50;
 
-    explicit XNetRap(Tav_Raport& report, QWidget* parent = nullptr);
+    // With the section, OK refuses a name that another of its reports has (XRapForm::CheckName).
+    explicit XNetRap(Tav_Raport& report, QWidget* parent = nullptr, const TpRaporty* section = nullptr);
     // Edits the report modally; 1 on OK, 0 when cancelled or without a report.
-    static int Edit(Tav_Raport* report, QWidget* parent = nullptr);
+    static int Edit(Tav_Raport* report, QWidget* parent = nullptr, const TpRaporty* section = nullptr);
     // What "OK" stores: the name and the address cut to their lengths, the address without the
     // blanks around it (which would name no computer).
     static void Store(const QString& name, const QString& address, Tav_Raport& report);
@@ -25,6 +27,7 @@ public:
 
 private:
     Tav_Raport& report_;
+    const TpRaporty* section_;
     QLineEdit* name_;
     QLineEdit* address_;
 };

@@ -7,6 +7,7 @@
 #include "history/TpRaporty.h"
 #include "history/ui/XRapLinia.h"
 #include "history/ui/XRapLiniaForm.h"
+#include "platform/DialogCheck.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
 #include <QButtonGroup>
@@ -168,6 +169,7 @@ int XRap::SelectedId() const
 void XRap::FillLines(int select)
 {
     lines_->clear();
+    form_.NumberLines();
     if (ElementList* lines = report_.GetLines())
         for (Tav_Element* item : *lines) {
             QString text;
@@ -225,7 +227,12 @@ void XRap::accept()
         Prompt::Show(problem, Prompt::Ok | Prompt::IconWarning, QString(), this);
         return;
     }
-    report_.SetName(name_->text().left(XRapForm::kNameChars));
+    const QString name = name_->text().left(XRapForm::kNameChars);
+    if (const QString refused = XRapForm::CheckName(name, &section_, &report_); !refused.isEmpty()) {
+        DialogCheck::Refuse(name_, refused);
+        return;
+    }
+    report_.SetName(name);
     report_.SetTitle(title_->text().left(XRapForm::kTitleChars));
     if (period >= 0)
         report_.SetPeriod(period);

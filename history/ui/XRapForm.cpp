@@ -2,6 +2,7 @@
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
 #include "history/TpRaporty.h"
+#include "platform/Dao.h"
 #include <algorithm>
 #include <memory>
 
@@ -45,6 +46,19 @@ QString XRapForm::Confirm(int period, const QString& hour, const QString& day)
     return {};
 }
 
+QString XRapForm::CheckName(const QString& name, const TpRaporty* section, const Tav_Raport* self)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Nazwa raportu nie może być pusta.");
+    if (!Dao::IsPlainFileName(name))
+        return QStringLiteral("Nazwa raportu musi być nazwą pliku: bez znaków \"/\" i \"\\\".");
+    if (ElementList* reports = section ? section->GetReports() : nullptr)
+        for (Tav_Element* item : *reports)
+            if (item != self && static_cast<Tav_Raport*>(item)->GetName() == name)
+                return QStringLiteral("Raport o nazwie %1 już istnieje.").arg(name);
+    return {};
+}
+
 int XRapForm::IndexOf(int id) const
 {
     int n = 0;
@@ -64,6 +78,13 @@ Tav_RapLn* XRapForm::LineById(int id) const
             if (item->GetId() == id)
                 return static_cast<Tav_RapLn*>(item);
     return nullptr;
+}
+
+void XRapForm::NumberLines()
+{
+    if (ElementList* lines = report_.GetLines())
+        for (Tav_Element* item : *lines)
+            item->SetId(nextLineId_++);
 }
 
 int XRapForm::AddLine(const Tav_RapLn& line, int afterId)

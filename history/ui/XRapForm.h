@@ -24,6 +24,10 @@ public:
     // "OK": empty when the texts read as numbers in their limits, else what to say (the dialog
     // stays open). Fields the period type does not use are not looked at.
     static QString Confirm(int period, const QString& hour, const QString& day);
+    // A report's name names its files and finds it: it must be non-empty, one file name (no "/",
+    // "\", "." or "..") and no other report's of the section, when given (self: the report edited, or null
+    // for one not in the section yet). Empty when the name is fine, else what to say.
+    static QString CheckName(const QString& name, const TpRaporty* section, const Tav_Raport* self);
 
     // Lines: each gives the index of the line to select afterwards (-1 none). Ids that no line
     // has change nothing.
@@ -37,6 +41,10 @@ public:
     void CopyLine(int id);
     // A copy of the held line after that line (at the end without one); -1 without a held line.
     int PasteLine(int afterId);
+
+    // Gives every line of the report the next id of the dialog's counter, in list order: lines read
+    // from the project file carry none, and ids given so mean nothing outside the dialog.
+    void NumberLines();
 
     int IndexOf(int id) const;
     Tav_RapLn* LineById(int id) const;

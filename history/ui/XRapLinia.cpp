@@ -1,5 +1,7 @@
 #include "history/ui/XRapLinia.h"
 #include "core/ProjectValues.h"
+#include "core/AddressSpace.h"
+#include "core/ui/ValueField.h"
 #include "core/ui/XBaza.h"
 #include "history/Tav_RapLn.h"
 #include "platform/UiServices.h"
@@ -98,6 +100,14 @@ void XRapLinia::OnPoint()
 
 void XRapLinia::accept()
 {
+    // A current-value line that sets its point takes a value of the point's format: letters would
+    // set nothing when the report is written.
+    AddressSpace& values = project_.Values();
+    if (setFlag_->isChecked() && settings_.kind == 1 && settings_.point >= 0 && values.IsValidAddr(settings_.point)) {
+        int32_t value = 0;
+        if (!ValueField::Read(setText_, values.GetFormat(settings_.point), value))
+            return;
+    }
     settings_.label = label_->text();
     settings_.setText = setText_->text();
     settings_.avg = avg_->isChecked();

@@ -1,4 +1,5 @@
 #include "history/ui/XRapLstEd.h"
+#include "history/ui/XRapForm.h"
 #include "history/Tav_Raport.h"
 #include "history/TpRaporty.h"
 #include "history/ui/XNetRap.h"
@@ -70,7 +71,7 @@ void XRapLstEd::accept()
     if (!report)
         return;
     const int id = report->GetKey();
-    const int ok = RapListEditor::IsNetwork(*report) ? XNetRap::Edit(report, this) : XRap::Edit(report, section_, -1, this);
+    const int ok = RapListEditor::IsNetwork(*report) ? XNetRap::Edit(report, this, &section_) : XRap::Edit(report, section_, -1, this);
     if (!ok)
         return;
     editor_.Fill();
@@ -87,12 +88,20 @@ void XRapLstEd::OnNew()
 void XRapLstEd::OnNetwork()
 {
     Tav_Raport report = RapListEditor::NewNetworkReport();
-    if (XNetRap::Edit(&report, this))
+    if (XNetRap::Edit(&report, this, &section_))
         ShowLines(editor_.Add(report));
 }
 
 void XRapLstEd::OnCopy()
 {
+    // A second copy of one report would take the first copy's name, and with it its files.
+    if (const Tav_Raport* report = editor_.ReportAt(SelectedRow())) {
+        const QString refused = XRapForm::CheckName(QStringLiteral("kopia ") + report->GetName(), &section_, nullptr);
+        if (!refused.isEmpty()) {
+            Prompt::Show(refused, Prompt::Ok | Prompt::IconWarning, QString(), this);
+            return;
+        }
+    }
     const int row = editor_.Copy(SelectedRow());
     if (row >= 0)
         ShowLines(row);

@@ -2,6 +2,7 @@
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
+#include "core/ValueText.h"
 #include "history/TpArchiw.h"
 #include "history/ui/XRtArchForm.h"
 #include "platform/DialogCheck.h"
@@ -126,7 +127,12 @@ void XRtArchZakr::OnInitDialog()
 bool XRtArchZakr::RangeValue(const QString& text, int format, int32_t& value, QString& message)
 {
     int32_t read = 0;
-    if (!TextToValue(format, text.left(kRangeChars), read) || read < std::numeric_limits<int16_t>::min()
+    // "abc" is no range of 0 .. 0: what is not a number of the format is refused as such.
+    if (!ValueText::Read(format, text.left(kRangeChars), read)) {
+        message = ValueText::UnreadableMessage(format);
+        return false;
+    }
+    if (read < std::numeric_limits<int16_t>::min()
         || read > std::numeric_limits<int16_t>::max()) {
         const bool decimals = format >= FORMAT_1_MIEJSCE && format <= FORMAT_3_MIEJSCA;
         message = decimals ? QStringLiteral("Wprowadź liczbę z zakresu od %1 do %2.")

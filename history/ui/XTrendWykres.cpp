@@ -135,8 +135,12 @@ void XTrendWykres::ChoosePoint()
     XArchLst list(trend_.TrendArchives(), this);
     if (UiServices::Get().RunModal(list) != QDialog::Accepted)
         return;
+    // The ranges typed so far are taken in the old point's decimals and shown again in the new
+    // point's, so that OK reads them as they are shown.
+    form_.KeepTypedRanges(top_->text(), bottom_->text());
     form_.ChoosePoint(list.GetChoice());
     pointName_->setText(form_.PointName());
+    ShowRanges();
 }
 
 void XTrendWykres::ChooseRange(bool top)

@@ -1,6 +1,7 @@
 #include "history/ui/XTrendWykresForm.h"
 #include "core/AddressSpace.h"
 #include "core/FormatPkt.h"
+#include "core/ValueText.h"
 #include "history/Tav_Trend.h"
 #include "platform/DialogCheck.h"
 #include <limits>
@@ -64,6 +65,14 @@ void XTrendWykresForm::ChoosePoint(Adres chosen)
     s_.point = InUse(chosen) ? chosen : -1;
 }
 
+void XTrendWykresForm::KeepTypedRanges(const QString& topText, const QString& bottomText)
+{
+    if (s_.rangesBound)
+        return;
+    ValueText::Read(Decimals(), topText, s_.top);
+    ValueText::Read(Decimals(), bottomText, s_.bottom);
+}
+
 void XTrendWykresForm::ChooseRange(bool top, Adres chosen)
 {
     (top ? s_.top : s_.bottom) = InUse(chosen) ? chosen : -1;
@@ -89,16 +98,14 @@ QString XTrendWykresForm::TakeRanges(const QString& topText, const QString& bott
         return QString();
     int32_t top = 0;
     int32_t bottom = 0;
-    // A number past 32 bits would be stored as some other number.
-    const QString refused = DialogCheck::RangeMessage(std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max());
-    if (!TextToValue(Decimals(), topText, top)) {
+    // Letters are no range of 0: each end must be a number in the point's decimals.
+    if (!ValueText::Read(Decimals(), topText, top)) {
         failed = FieldTop;
-        return refused;
+        return ValueText::UnreadableMessage(Decimals());
     }
-    if (!TextToValue(Decimals(), bottomText, bottom)) {
+    if (!ValueText::Read(Decimals(), bottomText, bottom)) {
         failed = FieldBottom;
-        return refused;
+        return ValueText::UnreadableMessage(Decimals());
     }
     s_.top = top;
     s_.bottom = bottom;

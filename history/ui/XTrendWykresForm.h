@@ -55,8 +55,11 @@ public:
     int Decimals() const;
 
     // The archived-point list closed with OK on that choice (-1: none): a point not in use gives
-    // none.
+    // none. The range edits then show the ends in the new point's decimals (TopText, BottomText).
     void ChoosePoint(Adres chosen);
+    // With a fixed range, the range edits' texts read in the pen's point's decimals become the
+    // ends; a text that is no number leaves its end (OK refuses it later).
+    void KeepTypedRanges(const QString& topText, const QString& bottomText);
     // The point picker closed with OK for one range end: it becomes that address, or -1 for one
     // not in use.
     void ChooseRange(bool top, Adres chosen);

@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace trend_rig;
@@ -241,6 +243,43 @@ TEST(TrendRecord, ANewTrendHasTheDefaultsAndACopyItsOwnPens)
     std::unique_ptr<Tav_Element> other(trend.NewInstance());
     other->CopyFrom(trend);
     EXPECT_EQ(static_cast<Tav_Trend*>(other.get())->GetPen(2)->GetOwner(), static_cast<TrendOwner*>(static_cast<Tav_Trend*>(other.get())));
+}
+
+namespace {
+// WCAG contrast ratio of two COLORREF colours (0x00BBGGRR).
+double Contrast(COLORREF a, COLORREF b)
+{
+    const auto luminance = [](COLORREF c) {
+        const auto channel = [](unsigned v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel((c >> 16) & 0xFF);
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+}   // namespace
+
+// A new element's pens (line, range values, legend) and cursor are drawn on its background: each
+// must read there (a contrast of 4.5 or more), and each pen has a colour of its own.
+TEST(TrendRecord, ANewTrendsPensAndCursorReadOnItsBackground)
+{
+    Tav_Trend trend;
+    const COLORREF back = trend.GetBackColor();
+    std::set<COLORREF> colours;
+    for (int i = 0; i < Tav_Trend::kPens; ++i) {
+        const COLORREF c = trend.GetPen(i)->GetColor();
+        EXPECT_GE(Contrast(c, back), 4.5) << "pen " << i << " colour " << std::hex << c;
+        colours.insert(c);
+    }
+    EXPECT_EQ(colours.size(), size_t(Tav_Trend::kPens));
+    EXPECT_GE(Contrast(trend.GetCursorColor(), back), 4.5);
+    // A copy keeps them.
+    const std::unique_ptr<Tav_Trend> copy = trend.Clone();
+    for (int i = 0; i < Tav_Trend::kPens; ++i)
+        EXPECT_EQ(copy->GetPen(i)->GetColor(), trend.GetPen(i)->GetColor());
 }
 
 TEST(TrendRecord, TheFactoryMakesTrendsAndAScreenFileWithATrendRoundTrips)
@@ -539,7 +578,7 @@ TEST(TrendPrint, PlotAndPensAreScaledOntoThePage)
     font.SetWidth(12);
     const CSize zero = ZeroOf(font);
     EXPECT_EQ(trend.GetPlotRect(), CRect(10 + 6 + zero.cx, 20 + 12 + zero.cy, 10 + 588 - 5 * zero.cx, 20 + 388 - 2 * zero.cy));
-    EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(4, 0x000000).Describe() + ")"));
+    EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(4, trend.GetPen(0)->GetColor()).Describe() + ")"));
     EXPECT_TRUE(log.contains("SelectPen(" + DcPen::Solid(2, 0xCFCFCF).Describe() + ")"));
     EXPECT_TRUE(log.contains(QStringLiteral("MoveTo(10,20)")));   // the frame's corner
 }

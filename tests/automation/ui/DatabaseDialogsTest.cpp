@@ -203,8 +203,14 @@ TEST(DatabaseLists, EditorBuildsADatabaseAndItsFile)
             d->TypeButtons()->button(1)->click();
             d->accept();
         })
-        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Bazy Danych"), QStringLiteral("MAGAZYN")))
-        .On<XLista>(Confirm(QStringLiteral("Tabelki Bazy Danych: MAGAZYN")));
+        .On<XNazwaProf>([](XNazwaProf* prompt) {
+            // Refused in the prompt, before any table is typed; the prompt stays with the name.
+            prompt->TextEdit()->setText(QStringLiteral("MAGAZYN"));
+            prompt->OkButton()->click();
+            EXPECT_TRUE(prompt->isVisible());
+            EXPECT_EQ(prompt->TextEdit()->text(), QStringLiteral("MAGAZYN"));
+            prompt->CancelButton()->click();
+        });
     EXPECT_TRUE(p.section.EditDatabases());
     EXPECT_EQ(steps.Left(), 0u);
     EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Baza danych o nazwie MAGAZYN już istnieje.")});
@@ -217,6 +223,76 @@ TEST(DatabaseLists, EditorBuildsADatabaseAndItsFile)
     EXPECT_EQ(p.section.FindField(151)->GetSize(), 4);
     // Closing the list made the file.
     ASSERT_TRUE(QFile::exists(p.File()));
+    DaoDatabase db;
+    ASSERT_TRUE(db.Open(p.File()));
+    EXPECT_EQ(db.Columns(QStringLiteral("Towary")).size(), 3u);
+}
+
+// Each name is refused where it is typed, so that nothing typed after it is lost: the database's
+// name in its prompt (before its tables), a field's name at its dialog's OK (before it closes). A
+// field may not take the name of the record number's column, in any case: its table would never
+// be made.
+TEST(DatabaseLists, NamesAreRefusedWhereTheyAreTyped)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    // Types each name and confirms until the dialog takes one; a refused name stays typed.
+    const auto typeUntilTaken = [](QLineEdit* edit, const std::function<void()>& ok, QWidget* dialog,
+                                   const QStringList& names) {
+        for (const QString& name : names) {
+            edit->setText(name);
+            ok();
+            if (!dialog->isVisible())
+                return;
+            EXPECT_EQ(edit->text(), name);
+        }
+    };
+    ModalSteps steps;
+    steps.On<XLista>([](XLista* d) {
+             d->AddButton()->click();
+             ASSERT_EQ(d->ListBox()->count(), 1);
+             d->OkButton()->click();
+         })
+        .On<XNazwaProf>([&](XNazwaProf* d) {
+            typeUntilTaken(d->TextEdit(), [d] { d->OkButton()->click(); }, d, {"", "Mag/azyn", "..", "Magazyn"});
+        })
+        .On<XLista>([](XLista* d) {
+            d->AddButton()->click();
+            d->OkButton()->click();
+        })
+        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Towary")))
+        .On<XLista>([](XLista* d) {
+            d->AddButton()->click();
+            d->AddButton()->click();
+            EXPECT_EQ(d->ListBox()->count(), 2);
+            d->OkButton()->click();
+        })
+        .On<XBDPole>([](XBDPole* d) {
+            d->NameEdit()->setText(QStringLiteral("nazwa"));
+            d->accept();
+        })
+        .On<XBDPole>([&](XBDPole* d) {
+            d->SizeEdit()->setText(QStringLiteral("20"));
+            d->CaptionEdit()->setText(QStringLiteral("Opis towaru"));
+            typeUntilTaken(d->NameEdit(), [d] { d->accept(); }, d,
+                           {"NAZWA", Dao::kIdColumn, Dao::kIdColumn.toLower(), "opis"});
+            EXPECT_EQ(d->CaptionEdit()->text(), QStringLiteral("Opis towaru"));
+        });
+    EXPECT_TRUE(p.section.EditDatabases());
+    EXPECT_EQ(steps.Left(), 0u);
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{
+                  QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
+                  QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
+                  QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
+                  QStringLiteral("Pole o nazwie NAZWA już istnieje."),
+                  QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(Dao::kIdColumn),
+                  QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(Dao::kIdColumn.toLower()),
+              }));
+    EXPECT_EQ(p.section.GetItemName(0), QStringLiteral("Magazyn"));
+    EXPECT_EQ(p.section.GetItemName(150), QStringLiteral("nazwa"));
+    EXPECT_EQ(p.section.GetItemName(151), QStringLiteral("opis"));
+    EXPECT_EQ(p.section.FindField(151)->GetSize(), 20);
     DaoDatabase db;
     ASSERT_TRUE(db.Open(p.File()));
     EXPECT_EQ(db.Columns(QStringLiteral("Towary")).size(), 3u);
@@ -256,13 +332,17 @@ TEST(DatabaseLists, TableListCountersAndTheLastTableId)
         EXPECT_EQ(p.section.GetNextTableId(), 52);
         EXPECT_EQ(copy.GetTables()->Count(), 2);
     }
-    // The table ids end below the first field id: one more table is refused.
+    // The table ids end below the first field id: one more table is refused, at its name, before
+    // any of its fields is typed.
     p.section.SetNextTableId(150);
     TagBD copy(*p.Goods());
     ModalSteps steps;
-    steps.On<XLista>(addTable(true))
-        .On<XNazwaProf>(Name(QStringLiteral("Nazwa Tabelki"), QStringLiteral("Sto pierwsza")))
-        .On<XLista>(Confirm(QStringLiteral("Pola tabelki: Sto pierwsza")));
+    steps.On<XLista>(addTable(true)).On<XNazwaProf>([](XNazwaProf* prompt) {
+        prompt->TextEdit()->setText(QStringLiteral("Sto pierwsza"));
+        prompt->OkButton()->click();
+        EXPECT_TRUE(prompt->isVisible());
+        prompt->CancelButton()->click();
+    });
     EXPECT_EQ(copy.Edit(), 1);
     EXPECT_EQ(copy.GetTables()->Count(), 1);
     ASSERT_EQ(prompt.Texts().size(), 1);

@@ -4,6 +4,7 @@
 #include "automation/ui/StatementForm.h"
 #include "automation/ui/XFunSel.h"
 #include "automation/ui/XPFun.h"
+#include "ScriptedPrompt.h"
 #include "automation/ui/XProgEd.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -213,6 +214,51 @@ TEST(XPFun, ConditionButtonsFunctionAndArguments)
     again.accept();
     statement.GetCondition(point, op1, op2, combine, v1, v2);
     EXPECT_EQ(point, -1);
+}
+
+// A comparison value is a value of the condition point's format: letters are refused with the
+// edit fields' message at the field concerned and nothing is stored; a value that no comparison
+// uses (operator none) keeps its value.
+TEST(XPFun, AConditionValueThatIsNoNumberIsRefused)
+{
+    ScriptProject p({0, 1});
+    ScriptedPrompt prompt;
+    TagProgFun statement;
+    statement.SetCode(2);
+    statement.SetCondition(1, 1, 1, 0, 5, 7);
+    XPFun dialog;
+    dialog.SetStatement(&statement);
+    dialog.SetHost(&p.Host());
+    ASSERT_TRUE(dialog.Initialise());
+    dialog.show();
+    struct Case { const char* value1; const char* value2; };
+    for (const Case& c : {Case{"abc", "0.7"}, Case{"0.5", ""}, Case{"1,2x", "0.7"}}) {
+        SCOPED_TRACE(c.value1);
+        prompt.Clear();
+        dialog.Value1Edit()->setText(QString::fromLatin1(c.value1));
+        dialog.Value2Edit()->setText(QString::fromLatin1(c.value2));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        Adres point;
+        int op1, op2, combine;
+        int32_t v1, v2;
+        statement.GetCondition(point, op1, op2, combine, v1, v2);
+        EXPECT_EQ(v1, 5);
+        EXPECT_EQ(v2, 7);
+    }
+    // The second comparison off: its value is not looked at.
+    while (dialog.Operator2Button()->text() != QString())
+        dialog.Operator2Button()->click();
+    dialog.Value1Edit()->setText(QStringLiteral("2,5"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    Adres point;
+    int op1, op2, combine;
+    int32_t v1, v2;
+    statement.GetCondition(point, op1, op2, combine, v1, v2);
+    EXPECT_EQ(v1, 25);
+    EXPECT_EQ(v2, 7);
 }
 
 // The script dialog on real widgets: "Dodaj" answered by the statement dialog, cancel leaving the

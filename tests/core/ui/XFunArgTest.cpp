@@ -104,11 +104,9 @@ TEST(FunArgForm, ConstantsAreReadWithTheDecimalsTyped)
     const Case cases[] = {
         {"12.3456", 3, 12345},   // more than 3 decimals are cut
         {"1,5", 1, 15},          // a decimal comma counts as the point
-        {"", 0, 0},
         {"1.25", 2, 125},
         {"-2.5", 1, -25},
         {"7.", 0, 7},
-        {"abc", 0, 0},
         {"123456789012", 0, 1234567890},   // the first 10 characters
         {"2147483647", 0, 2147483647},
     };
@@ -119,9 +117,12 @@ TEST(FunArgForm, ConstantsAreReadWithTheDecimalsTyped)
         EXPECT_EQ(decimals, c.decimals);
         EXPECT_EQ(value, c.value);
     }
-    int32_t decimals = 0, value = 0;
-    EXPECT_FALSE(FunArgForm::ParseConstant(QStringLiteral("9999999999"), decimals, value));
-    EXPECT_FALSE(FunArgForm::ParseConstant(QStringLiteral("999999999.9"), decimals, value));
+    // Too large, or no number at all (letters are no constant 0).
+    for (const char* text : {"9999999999", "999999999.9", "", "abc", "1x", "1.2.3", "-"}) {
+        SCOPED_TRACE(text);
+        int32_t decimals = 0, value = 0;
+        EXPECT_FALSE(FunArgForm::ParseConstant(QString::fromLatin1(text), decimals, value));
+    }
 }
 
 TEST(FunArgForm, EachKindEnablesItsControlsAndResetsOnChange)
@@ -277,7 +278,7 @@ TEST(XFunArg, AScreenIsChosenThroughTheScreensPicker)
     EXPECT_EQ(arg, MakeArg(ARG_PLANSZA, 2));
 }
 
-TEST(XFunArg, ATooLargeConstantIsRefusedAndCancelChangesNothing)
+TEST(XFunArg, AConstantTooLargeOrNoNumberIsRefusedAndCancelChangesNothing)
 {
     ArgDialogProject project;
     ScriptedPrompt prompt;
@@ -293,8 +294,13 @@ TEST(XFunArg, ATooLargeConstantIsRefusedAndCancelChangesNothing)
         dialog.ValueEdit()->setText(QStringLiteral("5000000000"));
         dialog.OkButton()->click();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(prompt.Texts(), QStringList{DialogCheck::RangeMessage(std::numeric_limits<int32_t>::min(),
-                                                                          std::numeric_limits<int32_t>::max())});
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        // Letters are refused alike, not taken as 0.
+        dialog.ValueEdit()->setText(QStringLiteral("abc"));
+        dialog.OkButton()->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(prompt.Texts().size(), 2);
+        EXPECT_EQ(prompt.Texts().value(1), QStringLiteral("Zły format wartości.\nWpisz liczbę."));
         UiDrive::PressKey(dialog.ValueEdit(), Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);

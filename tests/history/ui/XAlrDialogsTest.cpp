@@ -1,5 +1,6 @@
 #include "../AlarmRig.h"
 #include "PointPicks.h"
+#include "ScriptedPrompt.h"
 #include "TestUi.h"
 #include "core/Tav_String.h"
 #include "core/ui/XBaza.h"
@@ -194,15 +195,18 @@ TEST(XFiltryAlarmow, NewRenameDeleteThroughTheNamePrompt)
         caption = prompt.windowTitle();
         prompt.TextEdit()->setText(answer);
         prompt.accept();
-        return int(QDialog::Accepted);
+        return prompt.result();
+    });
+    QStringList said;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        said << r.text;
+        return int(Prompt::AnswerOk);
     });
     dialog.NewButton()->click();
     EXPECT_EQ(caption, QStringLiteral("Dodaj nową grupę alarmów"));
     ASSERT_EQ(dialog.List()->count(), 2);
     EXPECT_EQ(dialog.List()->item(0)->text(), QStringLiteral("Filtry"));
-    answer = QStringLiteral("Pompy");
-    dialog.NewButton()->click();   // a name that exists adds nothing
-    EXPECT_EQ(dialog.List()->count(), 2);
+    EXPECT_TRUE(said.isEmpty());
     dialog.List()->setCurrentRow(1);
     answer = QStringLiteral("Zawory");
     dialog.ChangeButton()->click();
@@ -256,4 +260,133 @@ TEST(XAlrList, NewThroughTheDefinitionDialogAndTheGroupFilter)
     dialog.Button(QStringLiteral("Wytnij"))->click();
     EXPECT_EQ(dialog.List()->count(), 1);
     EXPECT_EQ(rig.alarms.GetDefinitions()->Count(), 2);
+}
+
+// A limit that is checked must be a number of the point's format: "abc" stored as 0 would raise
+// the alarm at once. The refusal is the edit fields' own, the dialog stays open and the definition
+// keeps its settings; a limit whose check is off keeps its value.
+TEST(XAlrProg, ALimitThatIsNoNumberIsRefusedAndNothingIsStored)
+{
+    AlarmRig rig;
+    const int p = rig.Point(QStringLiteral("temp"), FORMAT_1_MIEJSCE, 0);
+    Tav_Alarm alarm = MakeAlarm(p, 500, 100, true, false);
+    const Tav_Alarm::Settings before = alarm.GetSettings();
+    ScriptedPrompt prompt;
+    XAlrProg dialog(alarm, rig.alarms);
+    dialog.show();
+    for (const char* typed : {"abc", "", "12x", "1.2.3", "???"}) {
+        SCOPED_TRACE(typed);
+        prompt.Clear();
+        dialog.HighLimit()->setText(QString::fromLatin1(typed));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        EXPECT_EQ(alarm.GetSettings(), before);
+    }
+    dialog.HighLimit()->setText(QStringLiteral("60,5"));
+    dialog.LowLimit()->setText(QStringLiteral("abc"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(alarm.GetSettings().highLimit, 605);
+    EXPECT_EQ(alarm.GetSettings().lowLimit, 100);
+}
+
+// Group names find the groups: a new or renamed group needs a name that is not empty and no
+// other group's; the prompt refuses it and stays open with what was typed.
+TEST(XFiltryAlarmow, GroupNamesAreNonEmptyAndUnique)
+{
+    AlarmRig rig;
+    rig.alarms.AddGroup(QStringLiteral("Pompy"));
+    rig.alarms.AddGroup(QStringLiteral("Zawory"));
+    XFiltryAlarmow dialog(rig.alarms);
+    QStringList typed;
+    QStringList refused;
+    TestUi ui;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        refused << r.text;
+        return int(Prompt::AnswerOk);
+    });
+    ui.OnDialog<XNazwaProf>([&](XNazwaProf& prompt) {
+        prompt.show();
+        for (const QString& t : typed) {
+            prompt.TextEdit()->setText(t);
+            prompt.accept();
+            if (prompt.result() == QDialog::Accepted)
+                return int(QDialog::Accepted);
+            EXPECT_TRUE(prompt.isVisible());
+            EXPECT_EQ(prompt.TextEdit()->text(), t);
+        }
+        return int(QDialog::Rejected);
+    });
+    struct Case { const char* what; bool rename; QStringList typed; QStringList refused; QStringList after; };
+    const Case cases[] = {
+        {"new: empty, blank, taken, then free", false, {"", "  ", "Pompy", "Kotły"},
+         {"Nazwa grupy nie może być pusta.", "Nazwa grupy nie może być pusta.", "Grupa o nazwie Pompy już istnieje."},
+         {"Kotły", "Pompy", "Zawory"}},
+        {"rename to another's name, then cancel", true, {"Zawory"}, {"Grupa o nazwie Zawory już istnieje."},
+         {"Kotły", "Pompy", "Zawory"}},
+        {"rename to its own name", true, {"Pompy"}, {}, {"Kotły", "Pompy", "Zawory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed = c.typed;
+        refused.clear();
+        if (c.rename) {
+            dialog.List()->setCurrentItem(dialog.List()->findItems(QStringLiteral("Pompy"), Qt::MatchExactly).value(0));
+            dialog.ChangeButton()->click();
+        } else {
+            dialog.NewButton()->click();
+        }
+        EXPECT_EQ(refused, c.refused);
+        QStringList names;
+        for (int i = 0; i < dialog.List()->count(); ++i)
+            names << dialog.List()->item(i)->text();
+        EXPECT_EQ(names, c.after);
+        EXPECT_EQ(rig.alarms.GetGroupCount(), c.after.size());
+    }
+}
+
+// "Filtry" deleting or renaming the group that is the list's filter: the drop-down and the list
+// go on showing the same thing.
+TEST(XAlrList, TheFilterFollowsItsGroupThroughFiltry)
+{
+    AlarmRig rig;
+    const int p = rig.Point(QStringLiteral("p"), FORMAT_CALKOWITY, 0);
+    const int pumps = rig.alarms.AddGroup(QStringLiteral("Pompy"));
+    Tav_Alarm inGroup = MakeAlarm(p, 10, 0, true, false);
+    inGroup.SetGroup(pumps);
+    rig.alarms.AddAlarm(inGroup);
+    rig.alarms.AddAlarm(MakeAlarm(p, 20, 0, true, false));
+    XAlrList dialog(rig.alarms);
+    dialog.show();
+    dialog.Filter()->setCurrentText(QStringLiteral("Pompy"));
+    ASSERT_EQ(dialog.List()->count(), 1);
+
+    TestUi ui;
+    std::function<void(XFiltryAlarmow&)> inFiltry;
+    ui.OnDialog<XFiltryAlarmow>([&](XFiltryAlarmow& d) {
+        inFiltry(d);
+        return int(QDialog::Accepted);
+    });
+    ui.OnDialog<XNazwaProf>([&](XNazwaProf& prompt) {
+        prompt.show();
+        prompt.TextEdit()->setText(QStringLiteral("Pompy główne"));
+        prompt.accept();
+        return prompt.result();
+    });
+    inFiltry = [](XFiltryAlarmow& d) {
+        d.List()->setCurrentRow(0);
+        d.ChangeButton()->click();
+    };
+    dialog.Button(QStringLiteral("Filtry"))->click();
+    EXPECT_EQ(dialog.Filter()->currentText(), QStringLiteral("Pompy główne"));
+    EXPECT_EQ(dialog.List()->count(), 1);
+
+    inFiltry = [](XFiltryAlarmow& d) {
+        d.List()->setCurrentRow(0);
+        d.DeleteButton()->click();
+    };
+    dialog.Button(QStringLiteral("Filtry"))->click();
+    EXPECT_EQ(dialog.Filter()->currentText(), QStringLiteral("Wszystkie"));
+    EXPECT_EQ(dialog.List()->count(), 2);
 }

@@ -1,4 +1,5 @@
 #include "../AlarmRig.h"
+#include "../ReportRig.h"
 #include "PointPicks.h"
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
@@ -137,6 +138,38 @@ TEST(XRapLinia, OkStoresTheWidgetsAndAnulujNothing)
     EXPECT_EQ(line.GetPoint(), before.GetPoint());
 }
 
+// The value a current-value line sets its point to is a value of the point's format: letters are
+// refused with the edit fields' message and the line keeps its own. Unset, the text is not read.
+TEST(XRapLinia, ASetValueThatIsNoNumberIsRefused)
+{
+    AlarmRig rig;
+    const int q = rig.Point(QStringLiteral("temp"), FORMAT_1_MIEJSCE, 0);
+    Tav_RapLn line = ArchiveLine(q);
+    line.SetKind(Tav_RapLn::Current);
+    line.SetSetFlag(1);
+    const Tav_RapLn before = line;
+    QStringList said;
+    TestUi ui([&](const Prompt::Request& r) {
+        said << r.text;
+        return int(Prompt::AnswerOk);
+    });
+    XRapLinia dialog(line, rig.roles.doc);
+    dialog.show();
+    for (const char* typed : {"abc", "", "2x"}) {
+        SCOPED_TRACE(typed);
+        said.clear();
+        dialog.SetText()->setText(QString::fromLatin1(typed));
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(said, QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        EXPECT_EQ(line.GetSetText(), before.GetSetText());
+    }
+    dialog.SetFlag()->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(line.GetSetText(), QStringLiteral("2x"));
+}
+
 TEST(XRapLinia, EditWithoutALineClosesAsCancelledAndModalOkGivesOne)
 {
     AlarmRig rig;
@@ -161,14 +194,13 @@ struct ReportDialogRig {
     TpRaporty reports{ rig.roles, rig.roles, rig.roles };
     Tav_Raport report;
 
-    // Lines labelled "a", "b", ... with ids 0, 1, ...
+    // Lines labelled "a", "b", ..., with no ids, as the project file gives them.
     void Lines(const QStringList& labels)
     {
         for (const QString& l : labels) {
             Tav_RapLn line;
             line.SetLabel(l);
             line.SetKind(Tav_RapLn::Operator);
-            line.SetId(report.GetLines() ? report.GetLines()->Count() : 0);
             report.AddLine(line, -1);
         }
     }
@@ -212,6 +244,7 @@ TEST(XRapForm, LineListNewInsertDeleteMoveCopyPaste)
     ReportDialogRig r;
     r.Lines({ "a", "b", "c" });
     XRapForm form(r.report, r.reports);
+    form.NumberLines();   // as the dialog lists them: ids 0, 1, 2
     Tav_RapLn fresh;
     fresh.SetLabel(QStringLiteral("n"));
     EXPECT_EQ(form.AddLine(fresh, 0), 1);          // after "a"
@@ -389,4 +422,72 @@ TEST(XRap, PointSearchHitOpensTheDialogThroughTheSection)
     EXPECT_EQ(seen, QStringLiteral("Dobowy"));
     EXPECT_EQ(stored->GetTitle(), QStringLiteral("z wyszukiwania"));
     EXPECT_EQ(XRap::Edit(nullptr, r.reports), 0);
+}
+
+// Lines read from "raporty.arc" carry no ids of their own: the dialog gives them ids when it lists
+// them, so every button works on the line that is selected.
+TEST(XRap, LinesReadFromTheProjectFileAreEditedWhereTheyStand)
+{
+    report_rig::ReportSection s;
+    {
+        Tav_Raport report;
+        report.SetName(QStringLiteral("Dobowy"));
+        for (const char* l : { "a", "b", "c", "d" }) {
+            Tav_RapLn line;
+            line.SetLabel(QString::fromLatin1(l));
+            line.SetKind(Tav_RapLn::Operator);
+            report.AddLine(line, -1);
+        }
+        s.Add(report);
+        ASSERT_EQ(s.reports->Save(), 1);
+    }
+    s.Restart();
+    Tav_Raport* report = s.reports->FindByName(QStringLiteral("Dobowy"));
+    ASSERT_NE(report, nullptr);
+    auto labels = [report] {
+        QStringList out;
+        for (Tav_Element* e : *report->GetLines())
+            out << static_cast<Tav_RapLn*>(e)->GetLabel();
+        return out;
+    };
+    ASSERT_EQ(labels(), (QStringList{ "a", "b", "c", "d" }));
+
+    TestUi ui;
+    QString typed = QStringLiteral("nowa");
+    ui.OnDialog<XRapLinia>([&](XRapLinia& d) {
+        d.Label()->setText(typed);
+        d.accept();
+        return d.result();
+    });
+    XRap dialog(*report, *s.reports);
+    struct Step { const char* what; int row; QPushButton* button; QStringList after; int selected; };
+    const Step steps[] = {
+        { "Usuń linię", 1, dialog.DeleteLineButton(), { "a", "c", "d" }, 1 },
+        { "w dół", 0, dialog.DownButton(), { "c", "a", "d" }, 1 },
+        { "w górę", 2, dialog.UpButton(), { "c", "d", "a" }, 1 },
+        { "na koniec", 0, dialog.LastButton(), { "d", "a", "c" }, 2 },
+        { "na początek", 2, dialog.FirstButton(), { "c", "d", "a" }, 0 },
+        { "Wstaw linię", 0, dialog.InsertLineButton(), { "c", "nowa", "d", "a" }, 1 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        dialog.Lines()->setCurrentRow(step.row);
+        step.button->click();
+        EXPECT_EQ(labels(), step.after);
+        EXPECT_EQ(dialog.Lines()->currentRow(), step.selected);
+    }
+
+    // "Kopiuj" takes the selected line and "Wklej" puts it after the selected one.
+    dialog.Lines()->setCurrentRow(2);
+    dialog.CopyButton()->click();
+    dialog.Lines()->setCurrentRow(0);
+    dialog.PasteButton()->click();
+    EXPECT_EQ(labels(), (QStringList{ "c", "d", "nowa", "d", "a" }));
+
+    // A double click edits the line clicked, not the first one.
+    typed = QStringLiteral("zmieniona");
+    dialog.Lines()->setCurrentRow(3);
+    emit dialog.Lines()->itemDoubleClicked(dialog.Lines()->item(3));
+    EXPECT_EQ(labels(), (QStringList{ "c", "d", "nowa", "zmieniona", "a" }));
+    EXPECT_EQ(dialog.Lines()->currentRow(), 3);
 }

@@ -1,4 +1,5 @@
 #include "../ReportRig.h"
+#include "ScriptedPrompt.h"
 #include "TestUi.h"
 #include "history/ui/XNetRap.h"
 #include "history/ui/XRap.h"
@@ -172,4 +173,65 @@ TEST(XRapLstEd, RunHoldsTheEditLockWhileOpen)
     EXPECT_EQ(XRapLstEd::Run(s.reports.get()), QDialog::Rejected);
     EXPECT_TRUE(lockedWhileOpen);
     EXPECT_FALSE(s.reports->IsEditLocked());
+}
+
+// A report's name names its files ("<name>4.rap", "<name>.rpx") and finds it: the report dialog and
+// the network-report dialog refuse an empty name, one that is no single file name and one that
+// another report has, keep the dialog open with the name typed and store nothing. The dialog's own
+// report keeps its name; a second "Kopiuj" of one report would repeat the first copy's name.
+TEST(XRapLstEd, ReportNamesAreOneFileNameAndUnique)
+{
+    ReportSection s;
+    s.Add(ListedReport("Dobowy", Tav_Raport::Automatic, "Doba"));
+    s.Add(ListedReport("Zdalny", Tav_Raport::Network, "10.0.0.5"));
+    ScriptedPrompt prompt;
+    struct Case { const char* name; const char* said; };
+    const Case refused[] = {
+        {"", "Nazwa raportu nie może być pusta."},
+        {"  ", "Nazwa raportu nie może być pusta."},
+        {"Godz/owy", "Nazwa raportu musi być nazwą pliku: bez znaków \"/\" i \"\\\"."},
+        {"Godz\\owy", "Nazwa raportu musi być nazwą pliku: bez znaków \"/\" i \"\\\"."},
+        {"..", "Nazwa raportu musi być nazwą pliku: bez znaków \"/\" i \"\\\"."},
+        {"Zdalny", "Raport o nazwie Zdalny już istnieje."},
+    };
+    const auto typeEach = [&](QLineEdit* name, QDialog& d) {
+        for (const Case& c : refused) {
+            SCOPED_TRACE(c.name);
+            prompt.Clear();
+            name->setText(QString::fromUtf8(c.name));
+            d.accept();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(name->text(), QString::fromUtf8(c.name));
+            EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(c.said)});
+        }
+    };
+    Tav_Raport* daily = s.reports->FindByName(QStringLiteral("Dobowy"));
+    {
+        XRap dialog(*daily, *s.reports);
+        typeEach(dialog.Name(), dialog);
+        EXPECT_EQ(daily->GetName(), QStringLiteral("Dobowy"));
+        dialog.Name()->setText(QStringLiteral("Dobowy"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    Tav_Raport remote = ListedReport("Nowy", Tav_Raport::Network, "10.0.0.9");
+    {
+        XNetRap dialog(remote, nullptr, s.reports.get());
+        typeEach(dialog.Name(), dialog);
+        prompt.Clear();
+        dialog.Name()->setText(QStringLiteral("Dobowy"));
+        dialog.accept();
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Raport o nazwie Dobowy już istnieje.")});
+        EXPECT_EQ(remote.GetName(), QStringLiteral("Nowy"));
+    }
+
+    XRapLstEd list(*s.reports);
+    list.List()->setCurrentRow(0);   // Dobowy
+    prompt.Clear();
+    list.CopyButton()->click();
+    EXPECT_EQ(s.reports->GetReports()->Count(), 3);
+    list.List()->setCurrentRow(list.List()->row(list.List()->findItems(QStringLiteral("[Dobowy]- Doba"), Qt::MatchExactly).value(0)));
+    list.CopyButton()->click();
+    EXPECT_EQ(s.reports->GetReports()->Count(), 3);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Raport o nazwie kopia Dobowy już istnieje.")});
 }

@@ -160,7 +160,7 @@ TEST(XRtArchViewer, ChartOptionsSetRangesTitleAndRemarks)
     EXPECT_EQ(w.viewer.Form().title, QStringLiteral("Kotłownia"));
 
     // Entered with a point and without decimals.
-    for (auto [typed, stored] : {std::pair{"250", 2500}, std::pair{"7.25", 72}, std::pair{"abc", 0}}) {
+    for (auto [typed, stored] : {std::pair{"250", 2500}, std::pair{"7.25", 72}}) {
         int32_t value = -1;
         QString message;
         EXPECT_TRUE(XRtArchZakr::RangeValue(QString::fromLatin1(typed), 1, value, message)) << typed;
@@ -294,4 +294,38 @@ TEST(XRtArchViewer, WritesThatAFullDiskStopsKeepTheOldFile)
         EXPECT_EQ(ReadText(path), QStringLiteral("stary plik\n"));
         EXPECT_EQ(w.prompts.Texts(), QStringList{QStringLiteral("Nie mogę zapisać pliku: ") + path});
     }
+
+// A chart range that is not a number is refused with the edit fields' message: stored it would
+// give the point the range 0 .. 0 in the project.
+TEST(XRtArchViewer, ChartOptionsRefuseARangeThatIsNoNumber)
+{
+    ViewerWorld w;
+    w.Choose(1, 1);
+    const int32_t max = w.world.doc.Values().GetMax(1);
+    const int32_t min = w.world.doc.Values().GetMin(1);
+    const bool modified = w.world.doc.modified;
+    QStringList visible;
+    w.ui.OnDialog<XRtArchZakr>([&](XRtArchZakr& d) {
+        d.OnInitDialog();
+        d.show();
+        for (const char* typed : {"abc", "", "1a"}) {
+            d.UpperEdit(1)->setText(QString::fromLatin1(typed));
+            d.OkButton()->click();
+            visible << QString::number(d.isVisible());
+            d.UpperEdit(1)->setText(QStringLiteral("10"));
+            d.LowerEdit(1)->setText(QString::fromLatin1(typed));
+            d.OkButton()->click();
+            visible << QString::number(d.isVisible());
+            d.LowerEdit(1)->setText(QStringLiteral("0"));
+        }
+        d.CancelButton()->click();
+        return d.result();
+    });
+    w.viewer.ShowChart();
+    w.viewer.OptionsButton()->click();
+    EXPECT_EQ(visible, QStringList(6, QStringLiteral("1")));
+    EXPECT_EQ(w.prompts.Texts(), QStringList(6, QStringLiteral("Zły format wartości.\nWpisz liczbę.")));
+    EXPECT_EQ(w.world.doc.Values().GetMax(1), max);
+    EXPECT_EQ(w.world.doc.Values().GetMin(1), min);
+    EXPECT_EQ(w.world.doc.modified, modified);
 }

@@ -257,8 +257,8 @@ TEST(XTrendWykresForm, RangeTextsReadBackUnchangedInEveryFormat)
 // past 32 bits refused at the edit it is in rather than stored as another number.
 TEST(XTrendWykresForm, TakesTypedRanges)
 {
-    const QString refused = DialogCheck::RangeMessage(std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max());
+    // The edit fields' message, also for a number past 32 bits.
+    const QString refused = QStringLiteral("Zły format wartości.\nWpisz liczbę.");
     struct Case {
         const char* top;
         const char* bottom;
@@ -267,7 +267,8 @@ TEST(XTrendWykresForm, TakesTypedRanges)
     };
     const Case cases[] = {
         {"150", "-10,25", XTrendWykresForm::FieldNone, 1500, -102},
-        {"", "abc", XTrendWykresForm::FieldNone, 0, 0},
+        {"", "0", XTrendWykresForm::FieldTop, 800, 200},
+        {"1", "abc", XTrendWykresForm::FieldBottom, 800, 200},
         {"99999999999", "0", XTrendWykresForm::FieldTop, 800, 200},
         {"1", "-214748364.9", XTrendWykresForm::FieldBottom, 800, 200},
         {"214748364.7", "-214748364.8", XTrendWykresForm::FieldNone, 2147483647, -2147483647 - 1},

@@ -413,6 +413,67 @@ TEST(XTrendWykresPage, ChoosesPointsAndStoresThePen)
     EXPECT_EQ(pen->IsDrawRanges(), 0);
 }
 
+// Another point with other decimals: the range edits show the ends in the new point's decimals at
+// once, so OK stores the range as it was and not ten times it; what was typed before is kept.
+TEST(XTrendWykresPage, APointWithOtherDecimalsShowsTheRangesInThem)
+{
+    SheetWorld w;
+    w.world.doc.db.GetPoint(1)->format = FORMAT_2_MIEJSCA;
+    TestUi ui;
+    int listRow = 0;   // p1, p3, p4 by name
+    ui.OnDialog<XArchLst>([&listRow](XArchLst& list) {
+        list.List()->setCurrentRow(listRow);
+        list.List()->item(listRow)->setSelected(true);
+        list.OkButton()->click();
+        return list.result();
+    });
+    XTrendSheet sheet(w.trend);
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(2);   // pen 0: p3 of one decimal, 80.5 .. -1.5
+    XTrendWykres* page = sheet.PenPage(0);
+    page->Bottom()->setText(QStringLiteral("-2,5"));
+    struct Step { int row; const char* name; const char* top; const char* bottom; };
+    const Step steps[] = {
+        {0, "p1", "8.05", "-0.25"},   // two decimals
+        {2, "p4", "805", "-25"},      // a time: whole numbers
+        {1, "p3", "80.5", "-2.5"},    // back to one decimal
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        listRow = step.row;
+        page->PointButton()->click();
+        EXPECT_EQ(page->PointName()->text(), QString::fromLatin1(step.name));
+        EXPECT_EQ(page->Top()->text(), QString::fromLatin1(step.top));
+        EXPECT_EQ(page->Bottom()->text(), QString::fromLatin1(step.bottom));
+    }
+    listRow = 0;
+    page->PointButton()->click();
+    sheet.OkButton()->click();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(w.trend.GetPen(0)->GetPoint(), 1);
+    EXPECT_EQ(w.trend.GetPen(0)->GetTop(), 805);
+    EXPECT_EQ(w.trend.GetPen(0)->GetBottom(), -25);
+}
+
+// A range that is not a number is refused with the edit fields' message and the pen keeps its own.
+TEST(XTrendWykresPage, RefusesARangeThatIsNoNumber)
+{
+    SheetWorld w;
+    ScriptedPrompt prompts;
+    XTrendSheet sheet(w.trend);
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(2);
+    for (const char* typed : {"abc", "", "1x"}) {
+        SCOPED_TRACE(typed);
+        prompts.Clear();
+        sheet.PenPage(0)->Top()->setText(QString::fromLatin1(typed));
+        sheet.OkButton()->click();
+        EXPECT_NE(sheet.result(), QDialog::Accepted);
+        EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Zły format wartości.\nWpisz liczbę.")});
+        EXPECT_EQ(w.trend.GetPen(0)->GetTop(), 805);
+    }
+}
+
 TEST(XTrendWykresPage, ToggledBindingShowsTheSeriesRange)
 {
     SheetWorld w;
