@@ -890,6 +890,8 @@ TEST(ArchRecordFiles, CsvFileKeepsWholeLinesOnAFullDisk)
         }
         rec.WriteValue(project, root + QStringLiteral("/ARCHIWUM"), 130, 2024, 3, 5, 8, 30, 0);
         EXPECT_EQ(FileBytes(csv), c.before + c.after);
+    }
+}
 
 // ---- restart ----
 

@@ -573,6 +573,8 @@ TEST(TpRaportyTick, OnTheDaylightSavingDaysEveryLocalHourHasOneReport)
             EXPECT_EQ(QFileInfo::exists(s.Day(2026, c.month, c.day) + QStringLiteral("Godz%1.rap").arg(h)),
                       h != c.missingHour)
                 << h;
+    }
+}
 
 // The statistics window of a scheduled report runs from the start hour of its first day to the
 // start hour of the generation day by the calendar, on the days the clocks change too (2026-03-29
@@ -634,6 +636,7 @@ TEST(TpRaportyTick, StatisticsWindowsFollowTheCalendarOnTheDaysTheClocksChange)
                                         .toLatin1();
         EXPECT_TRUE(text.endsWith(expected)) << c.what << "\n" << text.constData();
     }
+}
 
 // A report file that the file worker cannot write: the journal has one line while it keeps failing,
 // the state goes back as if the report had not been made and the report is tried again from the

@@ -294,6 +294,7 @@ TEST(XRtArchViewer, WritesThatAFullDiskStopsKeepTheOldFile)
         EXPECT_EQ(ReadText(path), QStringLiteral("stary plik\n"));
         EXPECT_EQ(w.prompts.Texts(), QStringList{QStringLiteral("Nie mogę zapisać pliku: ") + path});
     }
+}
 
 // A chart range that is not a number is refused with the edit fields' message: stored it would
 // give the point the range 0 .. 0 in the project.
