@@ -1,4 +1,5 @@
 #include "automation/ScriptBudget.h"
+#include "platform/EventWaits.h"
 #include <QAbstractEventDispatcher>
 #include <QPointer>
 
@@ -19,7 +20,8 @@ uint64_t Waits()
         watched = dispatcher;
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { ++g_waits; });
     }
-    return g_waits;
+    // A query that let the events run while it went on waited as much as a box does.
+    return g_waits + EventWaits::Count();
 }
 
 }   // namespace
@@ -56,7 +58,7 @@ bool ScriptBudget::Step()
     if (!Waited())
         work_ += now - stepStart_;
     stepStart_ = now;
-    waitsAtStepStart_ = g_waits;
+    waitsAtStepStart_ = Waits();
     if (++steps_ > limits_.steps)
         spent_ = Spent::Steps;
     else if (work_ > limits_.work)

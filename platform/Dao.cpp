@@ -1,4 +1,5 @@
 #include "platform/Dao.h"
+#include "platform/EventWaits.h"
 #include "platform/DaoStopBox.h"
 #include "platform/UiServices.h"
 #include <QApplication>
@@ -907,6 +908,7 @@ private:
             UiServices::Get().Show(*box_);
         }
         // Paints and timers go on; the operator's input goes to the box only, or waits for the end.
+        EventWaits::Note();
         QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         if (box_ && box_->Stopped())
             stopped_ = true;

@@ -112,7 +112,8 @@ TEST(ArchiveLive, FolderFaultIsToldToTheFrameOncePerRun)
     EXPECT_TRUE(prompts.Texts().isEmpty());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << told[0].toStdString();
-    EXPECT_EQ(rig.Journal().count(told[0]), 4);   // 08:14 at the first tick, then 08:15, 08:16, 08:17
+    // Written and failing at 08:14, 08:15, 08:16 and 08:17: one journal line while the file fails.
+    EXPECT_EQ(rig.Journal().count(told[0]), 1);
 }
 
 // Run time stopped one day and started again the next: the day table is rebuilt for the day of

@@ -1303,7 +1303,12 @@ TEST(CVitrel2Doc_ProjectTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
         SCOPED_TRACE(c.what);
         ScriptedPrompt prompt;
         EXPECT_EQ((doc.*c.save)(), 0);
-        EXPECT_EQ(prompt.Texts(), QStringList{QString::fromUtf8(c.message)});
+        // One box; a whole save names the files that failed, the project file among them.
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        const QString text = prompt.Texts()[0];
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.message));
+        if (c.save == &CVitrel2Doc::SaveProject)
+            EXPECT_TRUE(text.contains(project)) << text.toStdString();
         EXPECT_EQ(ReadAll(project), Fixture().Build());
         EXPECT_TRUE(doc.IsModified());
     }

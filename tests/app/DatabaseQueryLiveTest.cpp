@@ -219,7 +219,8 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
     const Case cases[] = {
         {"cross join of four in a sub-query", 0, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
          "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true},
-        {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", true},
+        // Ended by the record limit, sooner or later than half a second by the machine's speed.
+        {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", false},
         {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
          "Błąd obsługi bazy: Zapytanie może tylko czytać, bez funkcji printf, format i load_extension", false},
         {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",

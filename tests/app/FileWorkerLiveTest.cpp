@@ -1,3 +1,4 @@
+#include "ProjectFilePicks.h"
 #include "RunTimeRig.h"
 #include "automation/TpProg.h"
 #include "core/FormatPkt.h"
@@ -127,7 +128,9 @@ TEST(FileWorkerLive, ASaveAtOnceIsNotOverwrittenByAnOlderWrite)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         release = true;
     });
-    EXPECT_EQ(rig.doc.OnSaveDocument(rig.project), 1);
+    // "Zapisz jako" into the rig's folder: every section gets its file there.
+    ProjectFilePicks picks { [&rig](const QString&, const QString&) { return rig.project; } };
+    EXPECT_EQ(rig.doc.DoSave(QString()), 1);
     releaser.join();
     // Whatever the worker still had would be done by now.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

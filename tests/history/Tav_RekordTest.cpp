@@ -767,7 +767,7 @@ TEST(ArchRecordNames, ARenamedPointWritesAndReadsUnderItsNewName)
     EXPECT_TRUE(QFile::exists(f.DayPath(false, 2024, 3, 5, QStringLiteral("nowa"))));
 }
 
-TEST(ArchRecordNames, AFolderThatCannotBeMadeIsToldOncePerRunAndInTheJournalEveryTime)
+TEST(ArchRecordNames, AFolderThatCannotBeMadeIsToldOncePerRunAndInTheJournalOncePerFile)
 {
     ArchFixture f;
     // A file where the year folder should be: the folder cannot be made.
@@ -780,16 +780,17 @@ TEST(ArchRecordNames, AFolderThatCannotBeMadeIsToldOncePerRunAndInTheJournalEver
     f.Run(t + 60, 1, [](int64_t) { return 1; });
     f.Run(t + 120, 1, [](int64_t) { return 1; });
     const QString text = QStringLiteral("Nie mogę utworzyć katalogu: ") + f.DayPath(true, 2024, 3, 5);
-    EXPECT_EQ(f.project.journal.size(), 3);
+    // The same file failing minute after minute: one line while it fails.
+    EXPECT_EQ(f.project.journal.size(), 1);
     EXPECT_EQ(f.project.journal.value(0), text);
     EXPECT_EQ(f.reports.TakePending(), QStringList{text});
     EXPECT_FALSE(f.reports.HasPending());
-    // Another record, same folder: journal only.
+    // Another record, same folder: its own file's line, no second box.
     Tav_Rekord other(&f.project, &f.reports);
     other.SetPoint(1);
     EXPECT_EQ(other.WriteValue(f.project, f.folder, 1, 2024, 3, 5, 10, 0, 0), 0);
     EXPECT_FALSE(f.reports.HasPending());
-    EXPECT_EQ(f.project.journal.size(), 4);
+    EXPECT_EQ(f.project.journal.size(), 2);
     // A new run tells it once more.
     f.reports.NewRun();
     EXPECT_EQ(other.WriteValue(f.project, f.folder, 1, 2024, 3, 5, 10, 0, 0), 0);

@@ -62,16 +62,19 @@ TEST(TpArchiwTick, FolderThatCannotBeMadeIsToldOncePerRun)
     EXPECT_TRUE(first[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: "))) << first[0].toStdString();
     EXPECT_EQ(roles.journal.size(), 1);
 
+    // The journal has one line while the file keeps failing.
     for (int minute = 1; minute <= 3; ++minute)
         archives.Tick(now + 60 * minute);
     EXPECT_TRUE(archives.TakeMessages().isEmpty());
-    EXPECT_EQ(roles.journal.size(), 4);
+    EXPECT_EQ(roles.journal.size(), 1);
     EXPECT_TRUE(prompts.Texts().isEmpty());
 
+    // A new run time (which forgets the failures told) tells it once more.
+    roles.ForgetWriteFailures();
     archives.OnRunStart();
     archives.Tick(now + 60 * 4);
     EXPECT_EQ(archives.TakeMessages(), first);
-    EXPECT_EQ(roles.journal.size(), 5);
+    EXPECT_EQ(roles.journal.size(), 2);
 }
 
 // A rebuild at run-time start that takes long tells the status bar how far it is, the last line

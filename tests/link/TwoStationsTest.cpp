@@ -297,6 +297,8 @@ TEST_F(TwoStations, ReportOfTheServersOwnSection)
     ASSERT_EQ(reports.AddReport(report), 1);
     reports.SetClock([now] { return now; });
     reports.Tick();
+    // The report file goes to the disk through the run time's file worker.
+    server.doc.GetFileWorker().Drain();
     const std::optional<QByteArray> own = reports.AnswerRequest(QStringLiteral("Zmiana"), day.year, day.month, day.day);
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->contains("Warto\x9c\xe6 = 1234\n")) << own->constData();
