@@ -20,6 +20,7 @@
 #include "screens/Tav_Akcja.h"
 #include "screens/TpObrazy.h"
 
+#include "DatabaseScriptParts.h"
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -29,38 +30,6 @@
 
 namespace {
 
-TagFunArg* QueryArg(int kind, int32_t value, const QString& text = QString())
-{
-    auto* a = new TagFunArg;
-    a->Set(0, value, kind, text);
-    return a;
-}
-
-TagProgFun* QueryStatement(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
-{
-    auto* s = new TagProgFun;
-    s->SetCode(code);
-    s->Inputs()->Clear();
-    s->Outputs()->Clear();
-    for (TagFunArg* a : in)
-        s->AddInput(a);
-    for (TagFunArg* a : out)
-        s->AddOutput(a);
-    return s;
-}
-
-TagBDPole* QueryField(int id, const char* name, int32_t type, int32_t size, int position, const char* caption)
-{
-    auto* f = new TagBDPole;
-    f->SetId(id);
-    f->SetName(QString::fromUtf8(name));
-    f->SetType(type);
-    f->SetSize(size);
-    f->SetShown(1);
-    f->SetPosition(position);
-    f->SetCaption(QString::fromUtf8(caption));
-    return f;
-}
 
 }   // namespace
 
@@ -107,8 +76,8 @@ protected:
         auto* table = new TagBDTbl;
         table->SetId(50);
         table->SetName(QStringLiteral("Odczyty"));
-        table->GetFields()->AddTail(QueryField(150, "opis", POLE_TEKST, 40, 0, "Opis"));
-        table->GetFields()->AddTail(QueryField(151, "wartosc", POLE_LICZBA, 4, 1, "Wartość"));
+        table->GetFields()->AddTail(DbField(150, "opis", POLE_TEKST, 40, 0, "Opis"));
+        table->GetFields()->AddTail(DbField(151, "wartosc", POLE_LICZBA, 4, 1, "Wartość"));
         db.GetTables()->AddTail(table);
         ASSERT_EQ(databases.AddDatabase(db), 1);
         databases.RefreshAll();
@@ -127,23 +96,23 @@ protected:
         scripts.Load(path);
         TagProg opening;
         opening.SetName(QStringLiteral("zapytanie"));
-        opening.AddStatement(QueryStatement(10, {QueryArg(ARG_PUNKT, kDb)}, {QueryArg(ARG_PUNKT, count)}));
-        opening.AddStatement(QueryStatement(30, {QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, tail)},
-                                            {QueryArg(ARG_PUNKT, count)}));
-        opening.AddStatement(QueryStatement(11, {QueryArg(ARG_PUNKT, kDb)}, {}));
+        opening.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+        opening.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, tail)},
+                                            {DbArg(ARG_PUNKT, count)}));
+        opening.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
         scripts.AddScript(opening);
         TagProg picking;
         picking.SetName(QStringLiteral("wybór"));
-        picking.AddStatement(QueryStatement(10, {QueryArg(ARG_PUNKT, kDb)}, {QueryArg(ARG_PUNKT, picked)}));
-        picking.AddStatement(QueryStatement(21, {QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, kTable), QueryArg(ARG_PUNKT, tail),
-                                                 QueryArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
-                                            {QueryArg(ARG_PUNKT, picked)}));
-        picking.AddStatement(QueryStatement(11, {QueryArg(ARG_PUNKT, kDb)}, {}));
+        picking.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, picked)}));
+        picking.AddStatement(DbStatement(21, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, tail),
+                                                 DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                            {DbArg(ARG_PUNKT, picked)}));
+        picking.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
         scripts.AddScript(picking);
         TagProg counter;
         counter.SetName(QStringLiteral("licznik"));
         counter.SetParams(1, 0);
-        counter.AddStatement(QueryStatement(1, {QueryArg(ARG_PUNKT, ticks), QueryArg(ARG_STALA, 1)}, {QueryArg(ARG_PUNKT, ticks)}));
+        counter.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, ticks), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, ticks)}));
         scripts.AddScript(counter);
 
         TpObrazy& screens = rig.doc.GetScreens();

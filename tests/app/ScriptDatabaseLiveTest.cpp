@@ -16,6 +16,7 @@
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
 
+#include "DatabaseScriptParts.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -23,38 +24,6 @@
 
 namespace {
 
-TagFunArg* DbArg(int kind, int32_t value, const QString& text = QString())
-{
-    auto* a = new TagFunArg;
-    a->Set(0, value, kind, text);
-    return a;
-}
-
-TagProgFun* DbStatement(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
-{
-    auto* s = new TagProgFun;
-    s->SetCode(code);
-    s->Inputs()->Clear();
-    s->Outputs()->Clear();
-    for (TagFunArg* a : in)
-        s->AddInput(a);
-    for (TagFunArg* a : out)
-        s->AddOutput(a);
-    return s;
-}
-
-TagBDPole* DbField(int id, const char* name, int32_t type, int32_t size, int shownAt, const char* caption)
-{
-    auto* f = new TagBDPole;
-    f->SetId(id);
-    f->SetName(QString::fromUtf8(name));
-    f->SetType(type);
-    f->SetSize(size);
-    f->SetShown(shownAt >= 0 ? 1 : 0);
-    f->SetPosition(std::max(shownAt, 0));
-    f->SetCaption(QString::fromUtf8(caption));
-    return f;
-}
 
 }   // namespace
 
