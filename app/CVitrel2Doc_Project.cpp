@@ -96,7 +96,7 @@ void CVitrel2Doc::EmptyProject()
 
 void CVitrel2Doc::SealPasswordsAfterOpening()
 {
-    QTimer::singleShot(0, &afterOpening_, [this] { GetLogIn().SealInBackground(); });
+    QTimer::singleShot(0, &afterOpening_, [this] { GetLogIn().SealInBackground(false); });
 }
 
 // ---- New, open ----

@@ -138,8 +138,10 @@ bool TpLogIn::SetAdminPassword(const QString& password)
 {
     if (!CanChangeSettings())
         return false;
-    if (password != adminPassword_.Line())
+    if (password != adminPassword_.Line()) {
         adminPassword_ = StoredPassword::FromPlain(password.left(Tav_Login::kMaxPassword));
+        adminFromSettings_ = false;
+    }
     return true;
 }
 
@@ -223,6 +225,7 @@ void TpLogIn::Load(Archive& ar)
         accessControl_ = ar.ReadInt32();
         adminName_ = ar.ReadLine();
         adminPassword_ = StoredPassword::FromLine(ar.ReadLine());
+        adminFromSettings_ = false;
     }
 }
 
@@ -238,9 +241,10 @@ void TpLogIn::Save(Archive& ar)
     ar.WriteLine(adminPassword_.Seal());
 }
 
-void TpLogIn::SealInBackground()
+void TpLogIn::SealInBackground(bool withSettingsAccount)
 {
-    adminPassword_.SealInBackground();
+    if (withSettingsAccount || !adminFromSettings_)
+        adminPassword_.SealInBackground();
     for (Tav_Element* item : users_)
         static_cast<Tav_Login*>(item)->SealInBackground();
 }

@@ -82,14 +82,19 @@ public:
     void Save(Archive& ar);
 
     // Begins hashing every pending password on the worker threads, so that a save finds them
-    // done (after opening a file, and after the dialogs that set passwords).
-    void SealInBackground();
+    // done (after opening a file, and after the dialogs that set passwords). Without
+    // withSettingsAccount a pending administrator's password that came from the settings is left
+    // alone: it is nothing new of the project, and a start that saves nothing would hash it again
+    // at every start; a save hashes it.
+    void SealInBackground(bool withSettingsAccount = true);
     // The pending passwords not hashed yet: what a save would still wait for.
     int PasswordsToSeal() const;
 
 private:
     QString adminName_;
     StoredPassword adminPassword_;
+    // The administrator's password is the settings' (not the project file's, nor one set).
+    bool adminFromSettings_ = true;
     int accessControl_ = 0;
     QString userName_;
     int journal_ = 0;

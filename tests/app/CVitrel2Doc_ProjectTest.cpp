@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <chrono>
+#include <QElapsedTimer>
+#include "platform/SettingsStore.h"
 #include <gtest/gtest.h>
 #include <climits>
 
@@ -1184,6 +1186,33 @@ TEST(CVitrel2Doc_ProjectTest, ASaveRightAfterOpeningWritesNoPlainPassword)
     ASSERT_EQ(again.OnOpenDocument(project), 1);
     EXPECT_TRUE(again.GetLogIn().Login("plain2", "u2"));
     EXPECT_TRUE(again.GetLogIn().Login("tajne", "Szef"));
+}
+
+// A plain administrator's password in the settings is nothing new of the project: opening and
+// running hash nothing (every start would hash it again, for nothing is saved); a save does.
+TEST(CVitrel2Doc_ProjectTest, APlainSettingsPasswordIsHashedOnlyBySave)
+{
+    SettingsStore::WriteString(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey, "tajne");
+    QTemporaryDir dir;
+    const auto before = PasswordHash::Derivations();
+    {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(PasswordHash::Derivations(), before);
+        EXPECT_EQ(doc.GetLogIn().PasswordsToSeal(), 1);
+
+        SaveAs answer(dir.filePath("Ustawienia.v2p"));
+        ASSERT_EQ(doc.SaveProject(), 1);
+        EXPECT_EQ(doc.GetLogIn().PasswordsToSeal(), 0);
+        const QByteArray saved = ReadAll(dir.filePath("Ustawienia.v2p"));
+        EXPECT_FALSE(saved.contains("\ntajne\n"));
+        EXPECT_EQ(saved.count("\n$argon2id$"), 1);
+    }
+    SettingsStore::Remove(TpLogIn::kSettingsSection, TpLogIn::kAdminPasswordKey);
 }
 
 TEST(CVitrel2Doc_ProjectTest, ANewProjectsFirstSaveHashesNothing)
