@@ -5,7 +5,9 @@ QString WriteFailures::DefaultLine(const QString& path) { return QStringLiteral(
 bool WriteFailures::Report(const QString& path, bool ok)
 {
     if (ok) {
-        failing_.remove(path);
+        // Thousands of good writes a minute: nothing to look up while nothing fails.
+        if (!failing_.isEmpty())
+            failing_.remove(path);
         return false;
     }
     if (failing_.contains(path))
