@@ -124,6 +124,15 @@ bool DocumentRoles::ReadArchiveDay(int32_t point, int32_t* values, int year, int
     return doc_.GetArchives().ReadDay(point, values, year, month, day) != 0;
 }
 
+ArchiveDayReader DocumentRoles::DayReaderOf(int32_t point)
+{
+    TpArchiw& archives = doc_.GetArchives();
+    const Tav_Rekord* record = archives.FindRecord(point);
+    if (!record)
+        return [](int32_t*, int, int, int) { return false; };
+    return record->DayReader(*this, archives.GetDir());
+}
+
 void DocumentRoles::ProjectDate(int& year, int& month, int& day) { doc_.GetYMD(year, month, day); }
 
 bool DocumentRoles::StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour,

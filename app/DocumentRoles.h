@@ -58,6 +58,7 @@ public:
     bool ReadArchiveDay(int32_t point, int32_t* values, int year, int month, int day) override;
     bool ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
                           int32_t& value) override;
+    ArchiveDayReader DayReaderOf(int32_t point) override;
 
     void ProjectDate(int& year, int& month, int& day) override;
     bool StoreArchiveValue(int32_t point, int32_t value, int year, int month, int day, int hour, int minute,

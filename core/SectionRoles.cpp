@@ -7,7 +7,8 @@ void RunTimeServices::WriteOutcome(const QString& path, bool ok, const QString& 
         WriteJournal(line.isEmpty() ? WriteFailures::DefaultLine(path) : line);
 }
 
-bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine)
+bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine,
+                                std::function<void(bool ok)> then)
 {
     FileWorker* worker = Files();
     if (!worker) {
@@ -18,8 +19,14 @@ bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, 
             ok = false;
         }
         WriteOutcome(path, ok, failureLine);
+        if (then)
+            then(ok);
         return ok;
     }
-    worker->Post(std::move(job), [this, path, failureLine](bool ok) { WriteOutcome(path, ok, failureLine); });
+    worker->Post(std::move(job), [this, path, failureLine, then = std::move(then)](bool ok) {
+        WriteOutcome(path, ok, failureLine);
+        if (then)
+            then(ok);
+    });
     return true;
 }

@@ -54,9 +54,10 @@ public:
     void ForgetWriteFailures() { writeFailures_.Clear(); }
     // The job writes the file at `path` whole and says whether it did; it runs on the file worker
     // (everything it needs captured by value) or, without one, here and now. Its outcome goes to
-    // WriteOutcome with `failureLine` on the window thread. False only when written here and it
-    // failed.
-    bool WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine = {});
+    // WriteOutcome with `failureLine` on the window thread, then to `then` when given. False only
+    // when written here and it failed.
+    bool WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine = {},
+                   std::function<void(bool ok)> then = {});
 
 protected:
     ~RunTimeServices() = default;
@@ -110,6 +111,10 @@ protected:
 };
 
 // The archive section as the others query it.
+// Reads one point's day into 1440 minute entries (as ArchiveQueries::ReadArchiveDay) on any
+// thread: where the files lie was fixed when it was made. False when the day cannot be read.
+using ArchiveDayReader = std::function<bool(int32_t* values, int year, int month, int day)>;
+
 class ArchiveQueries {
 public:
     // The archive folder; empty when there is none.
@@ -124,6 +129,9 @@ public:
     // without a record, a readable file or such a minute.
     virtual bool ReadArchiveValue(int32_t point, int year, int month, int day, int hour, int minute,
                                   int32_t& value) = 0;
+    // A reader of the point's day files for a report finished off the window thread; it reads what
+    // the files hold when it runs. Without a record it reads nothing.
+    virtual ArchiveDayReader DayReaderOf(int32_t point) = 0;
 
 protected:
     ~ArchiveQueries() = default;

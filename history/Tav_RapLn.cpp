@@ -51,9 +51,10 @@ struct Stats {
     }
 };
 
+// The statistics of the days of a report's period, read one day after another.
 class DayReader {
 public:
-    DayReader(ArchiveQueries& archives, int32_t point) : archives_(archives), point_(point) {}
+    explicit DayReader(const ArchiveDayReader& read) : read_(read) {}
     // The local day of t, its entries from..to-1 into the statistics.
     void Take(int64_t t, int from, int to, Stats& stats)
     {
@@ -61,20 +62,20 @@ public:
             return;
         const MTime::Calendar c = MTime::LocalCalendar(t * 1000);
         values_.fill(BRAK_WARTOSCI);
-        archives_.ReadArchiveDay(point_, values_.data(), c.year, c.month, c.day);
+        read_(values_.data(), c.year, c.month, c.day);
         stats.Add(values_.data(), from, to);
     }
 
 private:
-    ArchiveQueries& archives_;
-    int32_t point_;
+    const ArchiveDayReader& read_;
     std::array<int32_t, kDayMinutes> values_ {};
 };
 
-void Collect(const Tav_Raport& report, DayReader& reader, int64_t docNow, Stats& stats)
+void Collect(const Tav_RapLn::Piece& piece, DayReader& reader, Stats& stats)
 {
-    const int64_t start = report.GetPeriodStart();
-    switch (report.GetPeriod()) {
+    const int64_t start = piece.periodStart;
+    const int64_t docNow = piece.now;
+    switch (piece.period) {
     case Tav_Raport::Shift8h: {
         const int hour = MTime::LocalCalendar(start * 1000).hour;
         const int first = std::min(480, (24 - hour) * 60);
@@ -102,7 +103,7 @@ void Collect(const Tav_Raport& report, DayReader& reader, int64_t docNow, Stats&
     case Tav_Raport::Weekly:
     case Tav_Raport::Monthly:
     case Tav_Raport::Yearly: {
-        const int h = std::clamp(report.GetStartHour(), 0, 23) * 60;
+        const int h = std::clamp(piece.startHour, 0, 23) * 60;
         reader.Take(start, h, kDayMinutes, stats);
         // Day by calendar date at the period start's hour: the days the clocks change last 23 or
         // 25 hours, and 86400 s from the one before would land on the wrong date or hour.
@@ -207,17 +208,17 @@ bool Tav_RapLn::ReadSetText(const QString& text, int format, int32_t& value)
     return true;
 }
 
-bool Tav_RapLn::PrintedText(QString& out, const Tav_Raport& report, RunTimeServices& services,
-                            ArchiveQueries& archives)
+Tav_RapLn::Piece Tav_RapLn::Draft(const Tav_Raport& report, RunTimeServices& services, ArchiveQueries& archives)
 {
-    out = label_;
+    Piece piece;
+    piece.text = label_;
     if (point_ < 0)
-        return true;
+        return piece;
     AddressSpace& values = services.Project().Values();
     switch (kind_) {
     case Current: {
         const int format = values.GetFormat(point_);
-        out += QStringLiteral(" = ") + Number(values.GetValue(point_), format);
+        piece.text += QStringLiteral(" = ") + Number(values.GetValue(point_), format);
         if (setFlag_) {
             int32_t v = 0;
             if (ReadSetText(setText_, format, v)) {
@@ -228,42 +229,67 @@ bool Tav_RapLn::PrintedText(QString& out, const Tav_Raport& report, RunTimeServi
                                           .arg(report.GetName(), setText_, values.GetAddrName(point_)));
             }
         }
-        return true;
+        return piece;
     }
     case Operator:
-        return true;
+        return piece;
     case FromArchive:
         break;
     default:
-        out = QStringLiteral("zły format danych");
-        return true;
+        piece.text = QStringLiteral("zły format danych");
+        return piece;
     }
     if (!archives.HasArchive(point_)) {
-        out.clear();
-        return false;
+        piece.text.clear();
+        piece.printed = false;
+        return piece;
     }
     if (report.GetPeriod() == Tav_Raport::Controlled || (!max_ && !min_ && !avg_))
-        return true;
+        return piece;
+    piece.reader = archives.DayReaderOf(point_);
+    piece.format = values.GetFormat(point_);
+    piece.avg = avg_ != 0;
+    piece.max = max_ != 0;
+    piece.min = min_ != 0;
+    piece.period = report.GetPeriod();
+    piece.periodStart = report.GetPeriodStart();
+    piece.startHour = report.GetStartHour();
+    piece.now = services.ProjectTime();
+    return piece;
+}
+
+QString Tav_RapLn::Piece::Finish() const
+{
+    if (!reader)
+        return text;
     Stats stats;
-    DayReader reader(archives, point_);
-    Collect(report, reader, services.ProjectTime(), stats);
-    const int format = values.GetFormat(point_);
+    DayReader days(reader);
+    Collect(*this, days, stats);
+    QString out = text;
     const QString none = QStringLiteral("brak");
-    if (avg_)
+    if (avg)
         out += QStringLiteral("  sr=") + (stats.count ? Number(int32_t(stats.sum / stats.count), format) : none);
-    if (max_)
+    if (max)
         out += QStringLiteral("  max=") + (stats.count ? Number(stats.max, format) : none);
-    if (min_)
+    if (min)
         out += QStringLiteral("  min=") + (stats.count ? Number(stats.min, format) : none);
-    return true;
+    return out;
+}
+
+bool Tav_RapLn::PrintedText(QString& out, const Tav_Raport& report, RunTimeServices& services,
+                            ArchiveQueries& archives)
+{
+    const Piece piece = Draft(report, services, archives);
+    out = piece.Finish();
+    return piece.printed;
 }
 
 bool Tav_RapLn::FormatValue(Archive& ar, const Tav_Raport& report, RunTimeServices& services,
                             ArchiveQueries& archives)
 {
-    QString text;
-    if (!PrintedText(text, report, services, archives))
+    const Piece piece = Draft(report, services, archives);
+    if (!piece.printed)
         return false;
-    ar.WriteText(text);
+    ar.WriteText(piece.Finish());
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include "core/SectionRoles.h"
 #include "core/Tav_Element.h"
 #include <QString>
 #include <cstdint>
 
 class Archive;
-class ArchiveQueries;
 class ProjectValues;
 class RunTimeServices;
 class Tav_Raport;
@@ -33,6 +33,30 @@ public:
 
     // The text of the report dialog's line list.
     void Describe(QString& out, ProjectValues& project) const;
+
+    // A line as the window thread leaves it: the current value read (and set), the journal told,
+    // and for an archive line the statistics still to be read from the day files, which Finish
+    // does on any thread.
+    struct Piece {
+        QString text;
+        // False: an archive line whose point has no record; nothing is printed.
+        bool printed = true;
+        // Set: the statistics of the report's period are to be added.
+        ArchiveDayReader reader;
+        int format = 0;
+        bool avg = false;
+        bool max = false;
+        bool min = false;
+        // The report's period and the project time of the generation.
+        int32_t period = 0;
+        int64_t periodStart = 0;
+        int32_t startHour = 0;
+        int64_t now = 0;
+
+        // The printed text (empty when not printed).
+        QString Finish() const;
+    };
+    Piece Draft(const Tav_Raport& report, RunTimeServices& services, ArchiveQueries& archives);
 
     // Writes the line's printed text (no line end). False, with nothing written, when an archive
     // line finds no archive record of its point. A current-value line with its set flag then writes

@@ -297,15 +297,29 @@ QString Tav_Raport::ReportPath(const QString& folder, int year, int month, int d
            HourPart(hour) + QStringLiteral(".rap");
 }
 
-QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step)
+Tav_Raport::Draft Tav_Raport::DraftText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step)
 {
-    const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
+    Draft draft;
+    draft.title = title_;
+    draft.date = MTime::LocalCalendar(services.ProjectTime() * 1000);
+    if (lines_)
+        for (Tav_Element* item : *lines_) {
+            draft.lines.push_back(static_cast<Tav_RapLn*>(item)->Draft(*this, services, archives));
+            if (step)
+                step->Step();
+        }
+    return draft;
+}
+
+QByteArray Tav_Raport::Draft::Text() const
+{
+    const MTime::Calendar& c = date;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer, Archive::Store);
     const QString blanks(10, QLatin1Char(' '));
-    ar.WriteLine(blanks + title_);
+    ar.WriteLine(blanks + title);
     ar.WriteLine(QString());
     ar.WriteLine(blanks + QStringLiteral("Z dnia: %1-%2-%3, godzina %4:%5")
                               .arg(c.day)
@@ -315,33 +329,35 @@ QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& arc
                               .arg(c.minute, 2, 10, QLatin1Char('0')));
     ar.WriteLine(QString());
     ar.WriteLine(QString());
-    if (lines_)
-        for (Tav_Element* item : *lines_) {
-            static_cast<Tav_RapLn*>(item)->FormatValue(ar, *this, services, archives);
-            ar.WriteLine(QString());
-            if (step)
-                step->Step();
-        }
+    for (const Tav_RapLn::Piece& line : lines) {
+        if (line.printed)
+            ar.WriteText(line.Finish());
+        ar.WriteLine(QString());
+    }
     return bytes;
+}
+
+QByteArray Tav_Raport::ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step)
+{
+    return DraftText(services, archives, step).Text();
 }
 
 QString Tav_Raport::Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                              QString* folderError, LongStep* step)
 {
-    const Output out = Compose(folder, now, services, archives, folderError, step);
-    if (!out.failure.isEmpty())
-        return out.failure;
-    if (!Paths::WriteAtomically(Paths::Resolve(out.path), out.text))
-        return WriteFailure(out.path);
+    const Draft draft = Prepare(folder, now, services, archives, folderError, step);
+    if (!draft.failure.isEmpty())
+        return draft.failure;
+    if (!Paths::WriteAtomically(Paths::Resolve(draft.path), draft.Text()))
+        return WriteFailure(draft.path);
     return {};
 }
 
 QString Tav_Raport::WriteFailure(const QString& file) { return QStringLiteral("Nie mogę zapisać raportu: ") + file; }
 
-Tav_Raport::Output Tav_Raport::Compose(const QString& folder, int64_t now, RunTimeServices& services,
-                                       ArchiveQueries& archives, QString* folderError, LongStep* step)
+Tav_Raport::Draft Tav_Raport::Prepare(const QString& folder, int64_t now, RunTimeServices& services,
+                                      ArchiveQueries& archives, QString* folderError, LongStep* step)
 {
-    Output out;
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     QString path = folder;
     for (const QString& part : { QStringLiteral("/ROK_%1").arg(c.year), QStringLiteral("/MSC_%1").arg(c.month),
@@ -350,8 +366,9 @@ Tav_Raport::Output Tav_Raport::Compose(const QString& folder, int64_t now, RunTi
         if (!Paths::MakeFolder(path)) {
             if (folderError)
                 *folderError = path;
-            out.failure = QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
-            return out;
+            Draft failed;
+            failed.failure = QStringLiteral("Nie mogę utworzyć katalogu: ") + path;
+            return failed;
         }
     }
     int hour = 0;
@@ -359,9 +376,9 @@ Tav_Raport::Output Tav_Raport::Compose(const QString& folder, int64_t now, RunTi
         hour = MTime::LocalCalendar(now * 1000).hour;
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
-    out.path = ReportPath(folder, c.year, c.month, c.day, hour);
-    out.text = ReportText(services, archives, step);
-    return out;
+    Draft draft = DraftText(services, archives, step);
+    draft.path = ReportPath(folder, c.year, c.month, c.day, hour);
+    return draft;
 }
 
 QString Tav_Raport::StatePath(const QString& folder) const

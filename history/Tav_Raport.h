@@ -2,11 +2,13 @@
 #include "core/MTime.h"
 #include "core/ElementList.h"
 #include "core/Tav_Element.h"
+#include "history/Tav_RapLn.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Archive;
 class ArchiveQueries;
@@ -62,23 +64,34 @@ public:
     QString HourPart(int hour) const;
     // The ".rap" path of that date and hour part.
     QString ReportPath(const QString& folder, int year, int month, int day, int hour) const;
-    // The report's text (title, date line, lines) at the project clock's time; a long one steps
-    // `step` after every line.
-    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step = nullptr);
-    // Writes the report file into its dated folder through a temporary file; `now` is the system
-    // clock's time, which names an hourly report's file. Empty on success, else what went wrong:
-    // `folderError` is set when a folder could not be made (its path).
-    // What a generation writes: the report file's path (as stored, to be resolved) and its bytes;
-    // or, when a folder could not be made, the failure and nothing to write.
-    struct Output {
+    // A report as the window thread leaves it: where it goes, its title and date, and its lines,
+    // whose archive statistics are read when the text is made, on whichever thread writes it.
+    struct Draft {
+        // The report file's path (as stored, to be resolved); or, when a folder could not be made,
+        // the failure and nothing to write.
         QString path;
-        QByteArray text;
         QString failure;
+        QString title;
+        MTime::Calendar date {};
+        std::vector<Tav_RapLn::Piece> lines;
+
+        // The report's bytes (title, date line, lines); any thread.
+        QByteArray Text() const;
     };
-    Output Compose(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
-                   QString* folderError = nullptr, LongStep* step = nullptr);
+    // The lines at the project clock's time, each taken as far as the window thread takes it; a
+    // long report steps `step` after every line.
+    Draft DraftText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step = nullptr);
+    // The same with the report file's path, making its dated folders; `now` is the system clock's
+    // time, which names an hourly report's file. `folderError` is set when a folder could not be
+    // made (its path).
+    Draft Prepare(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
+                  QString* folderError = nullptr, LongStep* step = nullptr);
+    // The report's text made whole at once.
+    QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step = nullptr);
     // The failure of a report file's write.
     static QString WriteFailure(const QString& file);
+    // Prepares and writes the report file through a temporary file. Empty on success, else what
+    // went wrong.
     QString Generate(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                      QString* folderError = nullptr, LongStep* step = nullptr);
     // The state file; missing, short or damaged: no last generation, no last hour seen, no period

@@ -7,6 +7,8 @@
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
 #include "core/SectionRoles.h"
+#include "history/DayFileWrite.h"
+#include "platform/FileWorker.h"
 #include "platform/AppendFile.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
@@ -25,9 +27,6 @@
 
 namespace {
 
-const QString kNoFolder = QStringLiteral("Nie mogę utworzyć katalogu: ");
-const QString kNoFile = QStringLiteral("Nie mogę utworzyć pliku: ");
-const QString kNotWritten = QStringLiteral("Nie mogę zapisać pliku: ");
 constexpr int kMaxNameChars = 120;   // keeps "<name>.m15" well inside a file-name component
 constexpr int64_t kDaySeconds = 86400;
 
@@ -44,110 +43,6 @@ int SlotOf(bool arch1, int hour, int minute)
 }
 
 int Next(int32_t pos) { return pos >= kArchRing - 1 ? 0 : pos + 1; }
-
-QByteArray FileName(const QString& path) { return QFile::encodeName(path); }
-
-// At most `limit` bytes of the file; false when it cannot be opened for reading.
-bool ReadPrefix(const QString& path, qsizetype limit, QByteArray& out)
-{
-    const int fd = ::open(FileName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    out.resize(limit);
-    qsizetype got = 0;
-    while (got < limit) {
-        const ssize_t n = ::read(fd, out.data() + got, size_t(limit - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    out.truncate(got);
-    return true;
-}
-
-bool WriteAll(int fd, const char* data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-// Writes the whole of `bytes` into a temporary file beside `path` and renames it over `path`, so a
-// reader (or a kill) sees the old file or the new one, never a part. 0, or the errno of the first
-// failure; a failure removes the temporary file and leaves `path` as it was. No fsync: the day
-// files' in-place updates have none either, and the first value of a day creates 1024 of them.
-int ReplaceWhole(const QByteArray& path, const QByteArray& bytes)
-{
-    const QByteArray temp = path + ".tmp";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    int err = WriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) ? 0 : (errno ? errno : EIO);
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temp.constData(), path.constData()) != 0)
-        err = errno;
-    if (err != 0)
-        ::unlink(temp.constData());
-    return err;
-}
-
-// Creates `root` and the folders below it one after another (an existing folder is no error);
-// gives the first folder that could not be made, or an empty text.
-bool MakeFolder(const QString& path)
-{
-    const QByteArray name = FileName(path);
-    if (::mkdir(name.constData(), 0777) == 0)
-        return true;
-    struct stat st {};
-    return errno == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-QString MakePath(const QString& root, const QStringList& parts)
-{
-    if (!MakeFolder(root))
-        return root;
-    QString path = root;
-    for (const QString& part : parts) {
-        path += QLatin1Char('/') + part;
-        if (!MakeFolder(path))
-            return path;
-    }
-    return QString();
-}
-
-QStringList DateFolders(int year, int month, int day, bool withDay)
-{
-    QStringList parts { QStringLiteral("ROK_%1").arg(year), QStringLiteral("MSC_%1").arg(month) };
-    if (withDay)
-        parts << QStringLiteral("DZN_%1").arg(day);
-    return parts;
-}
-
-QString ParentFolder(const QString& folder)
-{
-    QString f = folder;
-    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
-        f.chop(1);
-    const qsizetype slash = f.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QStringLiteral(".");
-    return slash == 0 ? QStringLiteral("/") : f.left(slash);
-}
 
 } // namespace
 
@@ -304,10 +199,14 @@ bool Tav_Rekord::WriteLockPasses()
 
 void Tav_Rekord::Tick(const QString& folder, int64_t now)
 {
-    Tick(folder, now, MTime::LocalCalendar(now * 1000));
+    std::vector<DayFileWrite> writes;
+    Tick(folder, now, MTime::LocalCalendar(now * 1000), writes);
+    if (services_)
+        DayFileWrite::HandOver(*services_, reports_, std::move(writes));
 }
 
-void Tav_Rekord::Tick(const QString& folder, int64_t now, const MTime::Calendar& local)
+void Tav_Rekord::Tick(const QString& folder, int64_t now, const MTime::Calendar& local,
+                      std::vector<DayFileWrite>& writes)
 {
     if (point_ < 0)
         return;
@@ -332,14 +231,16 @@ void Tav_Rekord::Tick(const QString& folder, int64_t now, const MTime::Calendar&
     minutes_[size_t(minutesPos_)] = minuteValue;
     minutesPos_ = Next(minutesPos_);
     if (arch1_ && services_ && WriteLockPasses())
-        WriteValue(*services_, folder, minuteValue, local.year, local.month, local.day, hour, minute, local.second, now);
+        MakeWrite(*services_, folder, minuteValue, local.year, local.month, local.day, hour, minute, local.second, now,
+                  writes);
 
     if (minute % 15 != 0)
         return;
     const int32_t quarterValue = Average(minutes_, minutesPos_, 15, sample);
     dayTable_[size_t(hour * 4 + minute / 15)] = quarterValue;
     if (arch15_ && services_ && WriteLockPasses())
-        WriteValue(*services_, folder, quarterValue, local.year, local.month, local.day, hour, minute, local.second, now);
+        MakeWrite(*services_, folder, quarterValue, local.year, local.month, local.day, hour, minute, local.second, now,
+                  writes);
 }
 
 void Tav_Rekord::OnRunStart(RunTimeServices& doc, const QString& folder, int64_t now)
@@ -388,6 +289,13 @@ QString Tav_Rekord::PointName(RunTimeServices& doc) const
     return doc.Project().Values().GetAddrName(point_);
 }
 
+void Tav_Rekord::Settle(RunTimeServices& doc)
+{
+    // A read sees every value written before it: those still on the worker are waited for.
+    if (FileWorker* worker = doc.Files())
+        worker->Drain();
+}
+
 int Tav_Rekord::StoreValue(const QString& folder, int32_t value, int64_t time)
 {
     return services_ ? StoreValue(*services_, folder, value, time) : 0;
@@ -411,43 +319,29 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
 int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month,
                            int day, int hour, int minute, int second, int64_t t)
 {
+    std::vector<DayFileWrite> one;
+    if (!MakeWrite(doc, folder, value, year, month, day, hour, minute, second, t, one))
+        return 0;
+    return DayFileWrite::HandOver(doc, reports_, std::move(one));
+}
+
+bool Tav_Rekord::MakeWrite(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month, int day,
+                           int hour, int minute, int second, int64_t t, std::vector<DayFileWrite>& writes)
+{
     const bool one = arch1_ != 0;
     const int slot = SlotOf(one, hour, minute);
     // Without an archive folder (a project never placed) there is nowhere to write.
     if (slot < 0 || folder.isEmpty())
-        return 0;
+        return false;
     const QString name = PointName(doc);
-    AddressSpace& values = doc.Project().Values();
+    const int format = doc.Project().Values().GetFormat(point_);
 
+    DayFileWrite w;
     if (csvOn_) {
-        const QString csvPath = CsvFilePath(folder, name, csvFolders_, year, month, day);
-        const QByteArray line = CsvLine(value, values.GetFormat(point_), year, month, day, hour, minute, second);
-        // Read and write: the appender looks at the file's last byte.
-        int fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const QString root = ParentFolder(folder) + QStringLiteral("/CSV");
-            const QString failed = MakePath(root, DateFolders(year, month, day, csvFolders_ == 0));
-            if (!failed.isEmpty()) {
-                if (reports_)
-                    reports_->Report(&doc, failed, kNoFolder + failed, csvPath);
-            } else {
-                fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-                if (fd < 0 && reports_)
-                    reports_->Report(&doc, ParentFolder(csvPath), kNoFile + csvPath, csvPath);
-            }
-        }
-        if (fd >= 0) {
-            // A line that does not go in whole goes not at all (a full disk).
-            const bool appended = AppendFile::AppendLines(fd, line);
-            if (::close(fd) != 0 || !appended) {
-                if (reports_)
-                    reports_->Report(&doc, ParentFolder(csvPath), kNotWritten + csvPath, csvPath);
-            } else {
-                doc.WriteOutcome(csvPath, true);
-            }
-        }
+        w.csvPath = CsvFilePath(folder, name, csvFolders_, year, month, day);
+        w.csvLine = CsvLine(value, format, year, month, day, hour, minute, second);
+        w.csvDayFolders = csvFolders_ == 0;
     }
-
     // The path of the last write serves while the name, kind, folder and date stay.
     const int date = (year * 100 + month) * 100 + day;
     if (dayPath_.date != date || dayPath_.arch1 != one || dayPath_.name != name || dayPath_.folder != folder) {
@@ -456,84 +350,42 @@ int Tav_Rekord::WriteValue(RunTimeServices& doc, const QString& folder, int32_t 
         dayPath_.arch1 = one;
         dayPath_.date = date;
         dayPath_.path = DayFilePath(folder, name, one, year, month, day);
-        dayPath_.encoded = FileName(dayPath_.path);
+        dayPath_.encoded = QFile::encodeName(dayPath_.path);
     }
-    return WriteSlot(doc, folder, dayPath_.path, dayPath_.encoded, value, t, year, month, day, slot);
+    w.folder = folder;
+    w.path = dayPath_.path;
+    w.encoded = dayPath_.encoded;
+    w.arch1 = one;
+    w.year = year;
+    w.month = month;
+    w.day = day;
+    w.slot = slot;
+    w.value = value;
+    w.time = uint32_t(uint64_t(t));
+    w.point = point_;
+    w.displayFormat = format;
+    writes.push_back(std::move(w));
+    return true;
 }
 
-int Tav_Rekord::WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
-                          int32_t value, int64_t t, int year, int month, int day, int slot)
+bool Tav_Rekord::ReadPrefix(const QString& path, qsizetype limit, QByteArray& out)
 {
-    const bool one = arch1_ != 0;
-    const int bytes = FileBytes(one);
-    const auto fail = [&](const QString& key, const QString& text) {
-        if (reports_)
-            reports_->Report(&doc, key, text, path);
-        return 0;
-    };
-
-    // A whole file takes the value and the time in place, the slot first: 8 bytes, not the day.
-    uchar word[4];
-    const int fd = ::open(encoded.constData(), O_RDWR | O_CLOEXEC);
-    const bool exists = fd >= 0;
-    if (exists) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size >= bytes) {
-            qToLittleEndian<int32_t>(value, word);
-            bool ok = WriteAll(fd, reinterpret_cast<const char*>(word), 4, off_t(4 * (kArchDayHeaderWords + slot)));
-            qToLittleEndian<uint32_t>(uint32_t(uint64_t(t)), word);
-            ok = ok && WriteAll(fd, reinterpret_cast<const char*>(word), 4, 4);
-            ok = ::close(fd) == 0 && ok;
-            if (!ok)
-                return fail(ParentFolder(path), kNotWritten + path);
-            doc.WriteOutcome(path, true);
-            return 1;
-        }
-        ::close(fd);
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        return fail(ParentFolder(path), kNoFile + path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    out.resize(limit);
+    qsizetype got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, out.data() + got, size_t(limit - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
     }
-
-    // A new day file, or one cut short, is written whole and then put in place: what a short
-    // file holds is kept, whatever it lacks reads as no value.
-    QByteArray old;
-    if (exists && !ReadPrefix(path, bytes, old))
-        return fail(ParentFolder(path), kNoFile + path);
-    ArchDayHeader header;
-    header.point = point_;
-    header.displayFormat = doc.Project().Values().GetFormat(point_);
-    std::vector<int32_t> cells;
-    ParseDayFile(old, SlotCount(one), header, cells);
-    header.time = uint32_t(uint64_t(t));
-    cells[size_t(slot)] = value;
-    return PutWhole(doc, folder, path, PackDayFile(header, cells.data(), SlotCount(one)), year, month, day);
-}
-
-int Tav_Rekord::PutWhole(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& bytes,
-                         int year, int month, int day)
-{
-    const QByteArray encoded = FileName(path);
-    int err = ReplaceWhole(encoded, bytes);
-    // A missing date folder, or a file where one should be (MakePath names it).
-    if (err == ENOENT || err == ENOTDIR) {
-        const QString failed = MakePath(folder, DateFolders(year, month, day, true));
-        if (!failed.isEmpty()) {
-            if (reports_)
-                reports_->Report(&doc, failed, kNoFolder + path, path);
-            return 0;
-        }
-        err = ReplaceWhole(encoded, bytes);
-    }
-    if (err == 0) {
-        doc.WriteOutcome(path, true);
-        return 1;
-    }
-    if (reports_) {
-        // A full disk or a quota is a failed write; anything else a file that cannot be made.
-        const bool full = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO;
-        reports_->Report(&doc, ParentFolder(path), (full ? kNotWritten : kNoFile) + path, path);
-    }
-    return 0;
+    ::close(fd);
+    out.truncate(got);
+    return true;
 }
 
 int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& out, int year, int month, int day,
@@ -543,6 +395,7 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
     const int slot = SlotOf(one, hour, minute);
     if (slot < 0 || folder.isEmpty())
         return 0;
+    Settle(doc);
     QByteArray data;
     if (!ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
         return 0;
@@ -553,19 +406,36 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
     return 1;
 }
 
-int Tav_Rekord::ReadDay(RunTimeServices& doc, const QString& folder, int32_t* values, int year, int month, int day)
+bool Tav_Rekord::ReadDayFile(const QString& path, bool arch1, int32_t* values)
 {
-    const bool one = arch1_ != 0;
     QByteArray data;
-    if (!values || folder.isEmpty() || !ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
-        return 0;
-    const int count = SlotCount(one);
+    if (!values || !ReadPrefix(path, FileBytes(arch1), data))
+        return false;
+    const int count = SlotCount(arch1);
     const int have = int(std::max<qsizetype>(0, data.size() / 4 - kArchDayHeaderWords));
     const auto* words = reinterpret_cast<const uchar*>(data.constData()) + 4 * kArchDayHeaderWords;
-    const int step = one ? 1 : 15;
+    const int step = arch1 ? 1 : 15;
     for (int k = 0; k < count; ++k)
         values[k * step] = k < have ? qFromLittleEndian<int32_t>(words + 4 * k) : BRAK_WARTOSCI;
-    return 1;
+    return true;
+}
+
+int Tav_Rekord::ReadDay(RunTimeServices& doc, const QString& folder, int32_t* values, int year, int month, int day)
+{
+    if (!values || folder.isEmpty())
+        return 0;
+    Settle(doc);
+    return ReadDayFile(DayFilePath(folder, PointName(doc), arch1_ != 0, year, month, day), arch1_ != 0, values) ? 1 : 0;
+}
+
+ArchiveDayReader Tav_Rekord::DayReader(RunTimeServices& doc, const QString& folder) const
+{
+    if (folder.isEmpty())
+        return [](int32_t*, int, int, int) { return false; };
+    // Fixed now: the name and kind may change on the window thread while a worker reads.
+    return [folder, name = PointName(doc), one = arch1_ != 0](int32_t* values, int year, int month, int day) {
+        return ReadDayFile(DayFilePath(folder, name, one, year, month, day), one, values);
+    };
 }
 
 int Tav_Rekord::WriteDay(RunTimeServices& doc, const QString& folder, const int32_t* values, int year, int month,
@@ -574,13 +444,23 @@ int Tav_Rekord::WriteDay(RunTimeServices& doc, const QString& folder, const int3
     if (!values || folder.isEmpty())
         return 0;
     const bool one = arch1_ != 0;
-    const QString path = DayFilePath(folder, PointName(doc), one, year, month, day);
+    DayFileWrite w;
+    w.folder = folder;
+    w.path = DayFilePath(folder, PointName(doc), one, year, month, day);
+    w.encoded = QFile::encodeName(w.path);
+    w.arch1 = one;
+    w.year = year;
+    w.month = month;
+    w.day = day;
     ArchDayHeader header;
     header.time = uint32_t(uint64_t(doc.ProjectTime()));
     header.point = point_;
     header.displayFormat = doc.Project().Values().GetFormat(point_);
     // The day goes to a temporary file that replaces the old one only once it is whole.
-    return PutWhole(doc, folder, path, PackDayFile(header, values, SlotCount(one)), year, month, day);
+    w.whole = PackDayFile(header, values, SlotCount(one));
+    std::vector<DayFileWrite> writes;
+    writes.push_back(std::move(w));
+    return DayFileWrite::HandOver(doc, reports_, std::move(writes));
 }
 
 bool Tav_Rekord::ReadDay(const QString& folder, int32_t* values, int year, int month, int day)
@@ -759,7 +639,7 @@ QString Tav_Rekord::DayFilePath(const QString& folder, const QString& pointName,
 QString Tav_Rekord::CsvFilePath(const QString& folder, const QString& pointName, int32_t csvFolders, int year,
                                 int month, int day)
 {
-    QString path = ParentFolder(folder) + QStringLiteral("/CSV/ROK_%1/MSC_%2").arg(year).arg(month);
+    QString path = DayFileWrite::ParentFolder(folder) + QStringLiteral("/CSV/ROK_%1/MSC_%2").arg(year).arg(month);
     if (csvFolders == 0)
         path += QStringLiteral("/DZN_%1").arg(day);
     return path + QLatin1Char('/') + SafeFileName(pointName) + QStringLiteral(".csv");

@@ -2,6 +2,7 @@
 #include "core/Adres.h"
 #include "core/MTime.h"
 #include "core/NetArchives.h"
+#include "core/SectionRoles.h"
 #include "core/Tav_Element.h"
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class Archive;
 class ArchiveReports;
+struct DayFileWrite;
 class RunTimeServices;
 
 // Sizes of the archive buffers and day files.
@@ -94,8 +96,10 @@ public:
 
     // ---- run time ----
     // The per-second step at `now` (seconds since 1970); `local` is the local calendar of `now`
-    // (the section splits the time once for all its records).
-    void Tick(const QString& folder, int64_t now, const MTime::Calendar& local);
+    // (the section splits the time once for all its records). The values due for the day files
+    // join `writes`, which the section hands over together.
+    void Tick(const QString& folder, int64_t now, const MTime::Calendar& local, std::vector<DayFileWrite>& writes);
+    // The same, handing its own writes over.
     void Tick(const QString& folder, int64_t now);
     // Empties the rings and stamps of an earlier run, rebuilds the day table of the last 24 hours
     // from today's and yesterday's day files and sets the network flags (the section starts a new
@@ -103,6 +107,8 @@ public:
     void OnRunStart(RunTimeServices& doc, const QString& folder, int64_t now);
 
     // ---- day files (an empty folder reads and writes nothing) ----
+    // Writes go in order through the run time's file worker where the services have one (a 1 then
+    // means handed over; failures are told when done); reads first wait for the writes in flight.
     // Splits `time` into local calendar fields and writes the value (WriteValue); 1 on success.
     int StoreValue(const QString& folder, int32_t value, int64_t time);
     int StoreValue(RunTimeServices& doc, const QString& folder, int32_t value, int64_t time);
@@ -121,6 +127,9 @@ public:
     // A whole day (1440 or 96 values, as the record's kind) into the day file, through a temporary
     // file that replaces the old one only once written; 1 on success.
     int WriteDay(RunTimeServices& doc, const QString& folder, const int32_t* values, int year, int month, int day);
+    // The day-file reader of this record's point, for any thread (the folder, name and kind as
+    // they are now); it does not wait for writes in flight.
+    ArchiveDayReader DayReader(RunTimeServices& doc, const QString& folder) const;
     // As above on the record's own services (the network section's view).
     bool ReadDay(const QString& folder, int32_t* values, int year, int month, int day) override;
     void WriteDay(const QString& folder, const int32_t* values, int year, int month, int day) override;
@@ -165,6 +174,10 @@ public:
     static void ParseDayFile(const QByteArray& bytes, int slotCount, ArchDayHeader& header,
                              std::vector<int32_t>& cells);
     static QByteArray PackDayFile(const ArchDayHeader& header, const int32_t* cells, int slotCount);
+    // At most `limit` bytes of the file; false when it cannot be opened for reading.
+    static bool ReadPrefix(const QString& path, qsizetype limit, QByteArray& out);
+    // The slots of a day file into 1440 minute entries, as ReadDay; false when it cannot be read.
+    static bool ReadDayFile(const QString& path, bool arch1, int32_t* values);
     // Seconds since 1970 of a local date and time (the platform decides daylight saving; a day
     // past the month's end rolls over); 0 when the date cannot be converted.
     static int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
@@ -224,14 +237,11 @@ private:
     // has it; no local-time conversion per value).
     int WriteValue(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month, int day,
                    int hour, int minute, int second, int64_t t);
-    // The value and the time into a whole day file in place; a missing or short file is written
-    // whole by PutWhole. Failures are reported; 1 on success.
-    int WriteSlot(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& encoded,
-                  int32_t value, int64_t t, int year, int month, int day, int slot);
-    // The bytes into a temporary file that then replaces `path`, making the date folders when
-    // they are missing; a failure keeps the old file and is reported.
-    int PutWhole(RunTimeServices& doc, const QString& folder, const QString& path, const QByteArray& bytes, int year,
-                 int month, int day);
+    // The write of a value (its CSV line with it) into `writes`; false outside the day or without a
+    // folder.
+    bool MakeWrite(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month, int day, int hour,
+                   int minute, int second, int64_t t, std::vector<DayFileWrite>& writes);
+    static void Settle(RunTimeServices& doc);
     bool WriteLockPasses();
     int32_t Average(const std::array<int32_t, kArchRing>& ring, int32_t pos, int count, int32_t sample) const;
     QString PointName(RunTimeServices& doc) const;

@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <vector>
 
 namespace {
 const QString kFolder = QStringLiteral("ALARMY");
@@ -27,6 +29,80 @@ QString FolderOf(const QString& projectPath)
 }
 
 Tav_Alarm* AsAlarm(Tav_Element* e) { return static_cast<Tav_Alarm*>(e); }
+
+}
+
+// What "alarmy.arc" holds, copied out of the section: the file worker formats and writes it while
+// the tick goes on changing the definitions.
+struct AlarmFileContents {
+    struct Group {
+        QString name;
+        int32_t id;
+        int32_t value;
+    };
+    std::vector<Tav_Alarm> alarms;
+    int32_t nextGroupId = 0;
+    std::vector<Group> groups;
+
+    void Write(Archive& ar) const
+    {
+        ar.WriteInt32(TpAlarmy::kMarker);
+        ar.WriteInt32(TpAlarmy::kVersion);
+        ar.WriteInt32(int32_t(alarms.size()));
+        for (const Tav_Alarm& alarm : alarms)
+            alarm.Save(ar);
+        ar.WriteInt32(nextGroupId);
+        ar.WriteInt32(int32_t(groups.size()));
+        for (const Group& g : groups) {
+            ar.WriteLine(g.name);
+            ar.WriteInt32(g.id);
+            ar.WriteInt32(g.value);
+        }
+    }
+
+    QByteArray Bytes() const
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store);
+        Write(ar);
+        return bytes;
+    }
+};
+
+namespace {
+// Copies the section into `c`, assigning over the definitions `c` already holds: a copy made again
+// every second takes no new memory.
+void Fill(AlarmFileContents& c, const ElementList* alarms, int32_t nextGroupId, const ElementList* groups)
+{
+    c.nextGroupId = nextGroupId;
+    size_t n = 0;
+    if (alarms) {
+        c.alarms.reserve(size_t(alarms->Count()));
+        for (Tav_Element* e : *alarms) {
+            if (n < c.alarms.size())
+                c.alarms[n] = *AsAlarm(e);
+            else
+                c.alarms.push_back(*AsAlarm(e));
+            ++n;
+        }
+    }
+    c.alarms.erase(c.alarms.begin() + qsizetype(n), c.alarms.end());
+    c.groups.clear();
+    if (groups)
+        for (Tav_Element* e : *groups) {
+            auto* g = static_cast<Tav_String*>(e);
+            c.groups.push_back({ g->GetText(), g->GetId(), g->GetValue() });
+        }
+}
+
+AlarmFileContents ContentsOf(const ElementList* alarms, int32_t nextGroupId, const ElementList* groups)
+{
+    AlarmFileContents c;
+    Fill(c, alarms, nextGroupId, groups);
+    return c;
+}
 }
 
 TpAlarmy::TpAlarmy(RunTimeServices& services, ScreenControl& screens)
@@ -122,34 +198,9 @@ void TpAlarmy::Read(Archive& ar)
     }
 }
 
-void TpAlarmy::Write(Archive& ar) const
-{
-    ar.WriteInt32(kMarker);
-    ar.WriteInt32(kVersion);
-    ar.WriteInt32(alarms_ ? alarms_->Count() : 0);
-    if (alarms_)
-        for (Tav_Element* e : *alarms_)
-            AsAlarm(e)->Save(ar);
-    ar.WriteInt32(nextGroupId_);
-    ar.WriteInt32(GetGroupCount());
-    if (groups_)
-        for (Tav_Element* e : *groups_) {
-            auto* g = static_cast<Tav_String*>(e);
-            ar.WriteLine(g->GetText());
-            ar.WriteInt32(g->GetId());
-            ar.WriteInt32(g->GetValue());
-        }
-}
+void TpAlarmy::Write(Archive& ar) const { ContentsOf(alarms_.get(), nextGroupId_, groups_.get()).Write(ar); }
 
-QByteArray TpAlarmy::Snapshot() const
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    Write(ar);
-    return bytes;
-}
+QByteArray TpAlarmy::Snapshot() const { return ContentsOf(alarms_.get(), nextGroupId_, groups_.get()).Bytes(); }
 
 void TpAlarmy::SetPath(const QString& projectPath)
 {
@@ -251,15 +302,31 @@ void TpAlarmy::SaveInBackground()
         return;
     fileVersion_ = kVersion;
     const QString path = FilePath();
-    // The bytes are taken now, in the tick; the file is written whole off the window thread.
-    QByteArray bytes;
-    try {
-        bytes = Snapshot();
-    } catch (const FileError&) {
-        services_.WriteOutcome(path, false);
-        return;
+    // The tick copies the definitions as they stand (formatting 2048 of them would hold it); the
+    // worker makes the bytes and writes the file whole. A copy comes back once the worker is done
+    // with it and serves a later save: a save a second takes no new memory.
+    std::shared_ptr<AlarmFileContents> copy;
+    if (!spareCopies_.empty()) {
+        copy = std::move(spareCopies_.back());
+        spareCopies_.pop_back();
+    } else {
+        copy = std::make_shared<AlarmFileContents>();
     }
-    services_.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); });
+    Fill(*copy, alarms_.get(), nextGroupId_, groups_.get());
+    std::shared_ptr<const AlarmFileContents> contents = copy;
+    const auto released = [this, copy](bool) mutable {
+        if (spareCopies_.size() < 2)
+            spareCopies_.push_back(std::move(copy));
+    };
+    services_.WriteFile(path, [path, contents] {
+        QByteArray bytes;
+        try {
+            bytes = contents->Bytes();
+        } catch (const FileError&) {
+            return false;
+        }
+        return Paths::WriteAtomically(path, bytes);
+    }, {}, released);
 }
 
 void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }

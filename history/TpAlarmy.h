@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Archive;
 class ProjectValues;
@@ -16,6 +17,8 @@ class Tav_String;
 // "alarmy.arc" in the project's "ALARMY" folder; every alarm event goes to the history
 // "historia.alr" there. Once a second in run time every definition is checked, and while some
 // alarm waits for acknowledgement the program beeps. Window thread only.
+struct AlarmFileContents;
+
 class TpAlarmy {
 public:
     static constexpr int32_t kMarker = -100000;
@@ -128,6 +131,8 @@ private:
     DamagedFile damaged_;
     std::unique_ptr<ElementList> alarms_;
     std::unique_ptr<ElementList> groups_;
+    // Copies of the section that run-time saves handed to the file worker and got back.
+    std::vector<std::shared_ptr<AlarmFileContents>> spareCopies_;
     std::unique_ptr<Tav_Alarm> clipboard_;
 
     Clock clock_;

@@ -1,4 +1,5 @@
 #include "history/TpArchiw.h"
+#include "history/DayFileWrite.h"
 #include <QElapsedTimer>
 #include "core/AddressSpace.h"
 #include "core/MTime.h"
@@ -174,10 +175,12 @@ void TpArchiw::Tick(int64_t now)
         return;
     Busy busy(ticking_);
     lastTick_ = now;
-    // One calendar split for all records.
+    // One calendar split for all records; their writes go to the file worker in one job.
     const MTime::Calendar local = MTime::LocalCalendar(now * 1000);
+    std::vector<DayFileWrite> writes;
     for (Tav_Element* item : *records_)
-        static_cast<Tav_Rekord*>(item)->Tick(folder_, now, local);
+        static_cast<Tav_Rekord*>(item)->Tick(folder_, now, local, writes);
+    DayFileWrite::HandOver(services_, &reports_, std::move(writes));
 }
 
 void TpArchiw::OnRunStart()

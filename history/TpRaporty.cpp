@@ -228,7 +228,7 @@ void TpRaporty::Tick()
             continue;
         step.Step();
         QString folderError;
-        Tav_Raport::Output out = report->Compose(folder_, now, services_, archives_, &folderError, &step);
+        Tav_Raport::Draft out = report->Prepare(folder_, now, services_, archives_, &folderError, &step);
         if (!out.failure.isEmpty()) {
             services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), out.failure));
             if (report->GetPeriod() != Tav_Raport::Controlled)
@@ -255,20 +255,22 @@ void TpRaporty::TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64
     report.SetRetryAt(now - ((now % 60) + 60) % 60 + 60);
 }
 
-void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Output out, int32_t hourBefore, int64_t hourKeyBefore,
+void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t hourBefore, int64_t hourKeyBefore,
                             int64_t generationBefore, int64_t now)
 {
-    // The text was made in the tick; the report file and then its state file are written whole by
-    // the run time's file worker (here and now without one). A report file not written takes the
-    // state back as if the report had not been generated, when the result comes back.
+    // The tick took the current values; the run time's file worker (here and now without one)
+    // reads the archive statistics, after the day-file writes handed over before it, and writes
+    // the report file and then its state file whole. A report file not written takes the state
+    // back as if the report had not been generated, when the result comes back.
     const bool scheduled = report.GetPeriod() != Tav_Raport::Controlled;
     const QString file = Paths::Resolve(out.path);
     const QString stateName = report.StatePath(folder_);
     const QString statePath = Paths::Resolve(stateName);
     const QByteArray state = scheduled ? report.StateBytes() : QByteArray();
     auto stateWritten = std::make_shared<bool>(true);
-    FileWorker::Job job = [file, text = std::move(out.text), statePath, state, scheduled, stateWritten] {
-        if (!Paths::WriteAtomically(file, text))
+    auto draft = std::make_shared<const Tav_Raport::Draft>(std::move(out));
+    FileWorker::Job job = [file, draft, statePath, state, scheduled, stateWritten] {
+        if (!Paths::WriteAtomically(file, draft->Text()))
             return false;
         if (scheduled)
             *stateWritten = Paths::WriteAtomically(statePath, state);
@@ -276,7 +278,7 @@ void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Output out, int32_t 
     };
     const int id = report.GetKey();
     const QString name = report.GetName();
-    const QString reportPath = out.path;
+    const QString reportPath = draft->path;
     FileWorker::Done done = [this, id, name, file, reportPath, statePath, stateName, scheduled, stateWritten, hourBefore, hourKeyBefore,
                              now, generationBefore](bool ok) {
         services_.WriteOutcome(file, ok,

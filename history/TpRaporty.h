@@ -127,7 +127,7 @@ private:
     // A scheduled report not generated: its hour back, tried again from the next minute.
     static void TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64_t hourKeyBefore, int64_t now);
     // The generated report's file and state handed to the run time's file worker.
-    void WriteReport(Tav_Raport& report, Tav_Raport::Output out, int32_t hourBefore, int64_t hourKeyBefore,
+    void WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t hourBefore, int64_t hourKeyBefore,
                      int64_t generationBefore, int64_t now);
     static QString FolderOf(const QString& projectPath);
 };

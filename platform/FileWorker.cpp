@@ -1,4 +1,5 @@
 #include "platform/FileWorker.h"
+#include <pthread.h>
 
 FileWorker::~FileWorker()
 {
@@ -25,6 +26,8 @@ void FileWorker::Post(Job job, Done done)
 
 void FileWorker::Loop()
 {
+    // Named for ps, top and the debugger.
+    pthread_setname_np(pthread_self(), "v2-zapis");
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });

@@ -3,7 +3,12 @@
 #include "automation/TpProg.h"
 #include "core/FormatPkt.h"
 #include "history/Tav_Alarm.h"
+#include "history/Tav_RapLn.h"
+#include "history/Tav_Raport.h"
+#include "history/Tav_Rekord.h"
 #include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
 #include "platform/FileWorker.h"
 
 #include <QDateTime>
@@ -168,4 +173,78 @@ TEST(FileWorkerLive, AFailingAlarmFileIsToldOnceUntilItIsWrittenAgain)
     rig.Second();
     rig.doc.StopRunTime();
     EXPECT_EQ(rig.JournalLines(told), 2);
+}
+
+// The hour's first tick with the worker held since the run's first second: the minute values, their
+// CSV lines and the hourly report all wait on the worker when the stop comes. The stop finds the
+// day file whole with both minutes in it, the CSV lines in time order, and the report made after the
+// day file took its last minute (its statistics hold that minute's value).
+TEST(FileWorkerLive, AStopAtTheHourFindsTheDayFileCsvAndReportInOrder)
+{
+    WorkerRig rig;
+    rig.ms = QDateTime(QDate(2026, 12, 16), QTime(10, 58, 50)).toMSecsSinceEpoch();
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(rig.project);
+    Tav_Rekord record;
+    record.SetPoint(rig.point);
+    record.SetArch1(1);
+    record.SetArch15(0);
+    record.SetCsvOn(1);
+    record.SetCsvFolders(0);
+    archives.AddRecord(record);
+    TpRaporty& reports = rig.doc.GetReports();
+    reports.Load(rig.project);
+    reports.SetClock([&rig] { return rig.ms / 1000; });
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Godzinowy"));
+    report.SetTitle(QStringLiteral("Raport godzinowy"));
+    report.SetMode(Tav_Raport::Automatic);
+    report.SetPeriod(Tav_Raport::Hourly);
+    Tav_RapLn line;
+    line.SetLabel(QStringLiteral("Temperatura"));
+    line.SetKind(Tav_RapLn::FromArchive);
+    line.SetPoint(rig.point);
+    line.SetAvg(1);
+    line.SetMax(1);
+    line.SetMin(1);
+    report.AddLine(line, -1);
+    reports.AddReport(report);
+
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    rig.doc.GetValues()[rig.point] = 42;
+    std::atomic<bool> release { false };
+    rig.HoldWorker(release);
+    for (int s = 0; s < 71; ++s)   // 10:58:50 to 11:00:00
+        rig.Second();
+    const QString folder = archives.GetDir();
+    const QString day = Tav_Rekord::DayFilePath(folder, QStringLiteral("temperatura"), true, 2026, 12, 16);
+    const QString csv = Tav_Rekord::CsvFilePath(folder, QStringLiteral("temperatura"), 0, 2026, 12, 16);
+    EXPECT_FALSE(QFile::exists(day)) << "written on the window thread";
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        release = true;
+    });
+    rig.doc.StopRunTime();
+    releaser.join();
+    EXPECT_EQ(rig.doc.GetFileWorker().Undelivered(), 0);
+
+    const QByteArray bytes = Bytes(day);
+    ASSERT_EQ(bytes.size(), 4 * (4 + 1440));
+    ArchDayHeader header;
+    std::vector<int32_t> cells;
+    Tav_Rekord::ParseDayFile(bytes, 1440, header, cells);
+    EXPECT_EQ(cells[10 * 60 + 58], 42);
+    EXPECT_EQ(cells[10 * 60 + 59], 42);
+    EXPECT_EQ(cells[11 * 60], 42);
+    EXPECT_EQ(header.time, uint32_t(QDateTime(QDate(2026, 12, 16), QTime(11, 0)).toSecsSinceEpoch()));
+    // The run's first second writes its minute too.
+    EXPECT_EQ(Bytes(csv), QByteArray("2026-12-16;10:58:50;42;\r\n2026-12-16;10:59:00;42;\r\n"
+                                     "2026-12-16;11:00:00;42;\r\n"));
+
+    const QString rap = Tav_Raport::FileName(QStringLiteral("Godzinowy"));
+    QFile file(reports.GetFolder() + QStringLiteral("/ROK_2026/MSC_12/DZN_16/") + rap + QStringLiteral("11.rap"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Temperatura  sr=42  max=42  min=42")) << text.toStdString();
+    EXPECT_EQ(rig.JournalLines(QStringLiteral("Nie mogę")), 0);
 }

@@ -7,6 +7,7 @@
 // system's temporary area.
 #include "common/QuietRoles.h"
 #include "common/TablesProject.h"
+#include "history/DayFileWrite.h"
 #include "history/Tav_Rekord.h"
 
 #include <QCoreApplication>
@@ -68,8 +69,10 @@ struct Archive2048 {
     {
         project.now = t;
         const MTime::Calendar local = MTime::LocalCalendar(t * 1000);
+        std::vector<DayFileWrite> writes;
         for (auto& r : records)
-            r->Tick(folder, t, local);
+            r->Tick(folder, t, local, writes);
+        DayFileWrite::HandOver(project, &reports, std::move(writes));
     }
 };
 

@@ -8,7 +8,9 @@
 // Two runs: "inline" makes every write on the window thread with TZ unset (the program as it
 // was), "worker" hands the writes to the file worker with the local zone pinned (as it is now).
 // Reported as counters: the median tick, the worst ordinary tick of a second (tick 0 outside
-// minute boundaries), the worst minute boundary and the worst first tick of an hour, in ms.
+// minute boundaries), the worst minute boundary and the worst first tick of an hour, in ms; the
+// run's first second (a minute boundary too, which builds the paths and copies that later seconds
+// reuse) apart.
 // Views are not part of it (no frame): screens and trends are measured by ViewBench/TrendBench.
 #include "../automation/ScriptTestProject.h"
 #include "app/CVitrel2Doc.h"
@@ -171,6 +173,7 @@ void BM_FullPlantHour(benchmark::State& state)
         plant.doc.SetInlineWrites(!worker);
         plant.doc.StartRunTime();
         std::vector<double> all, secondTicks, minuteTicks, hourTicks, other;
+        double start = 0;
         const int seconds = 61 * 60 + 30;
         for (int s = 0; s < seconds; ++s) {
             plant.SetValues(s);
@@ -182,7 +185,10 @@ void BM_FullPlantHour(benchmark::State& state)
                 const double spent = ThreadCpuMs() - before;
                 all.push_back(spent);
                 // The once-a-second work runs on the tick whose counter comes back to 0: the first.
-                if (plant.doc.GetTick() == 0) {
+                // The run's first such tick makes what later ones keep (paths, copies): apart.
+                if (plant.doc.GetTick() == 0 && s == 0 && start == 0) {
+                    start = spent;
+                } else if (plant.doc.GetTick() == 0) {
                     if (t.second() == 0 && t.minute() == 0)
                         hourTicks.push_back(spent);
                     else if (t.second() == 0)
@@ -206,6 +212,7 @@ void BM_FullPlantHour(benchmark::State& state)
         state.counters["minute_max_ms"] = Percentile(minuteTicks, 1.0);
         state.counters["minute_median_ms"] = Percentile(minuteTicks, 0.5);
         state.counters["hour_max_ms"] = Percentile(hourTicks, 1.0);
+        state.counters["run_first_second_ms"] = start;
     }
 }
 BENCHMARK(BM_FullPlantHour)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

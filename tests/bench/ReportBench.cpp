@@ -80,6 +80,12 @@ public:
         return HasArchive(point)
             && records_[size_t(point)]->ReadValue(*this, folder_, value, year, month, day, hour, minute) != 0;
     }
+    ArchiveDayReader DayReaderOf(int32_t point) override
+    {
+        if (!HasArchive(point))
+            return [](int32_t*, int, int, int) { return false; };
+        return records_[size_t(point)]->DayReader(*this, folder_);
+    }
 
 private:
     QString TextPointValue(Adres) const override { return {}; }

@@ -51,6 +51,10 @@ public:
     bool HasArchive(int32_t) const override { return false; }
     bool ReadArchiveDay(int32_t, int32_t*, int, int, int) override { return false; }
     bool ReadArchiveValue(int32_t, int, int, int, int, int, int32_t&) override { return false; }
+    ArchiveDayReader DayReaderOf(int32_t) override
+    {
+        return [](int32_t*, int, int, int) { return false; };
+    }
 
     QString ReportName(int) const override { return {}; }
     bool HasRunTimeReports() const override { return false; }

@@ -54,6 +54,25 @@ struct ReportRoles : arch_section::Roles {
                 values[k] = it->second[size_t(k)];
         return true;
     }
+    // The point's days as they stand, read wherever the report is finished.
+    ArchiveDayReader DayReaderOf(int32_t point) override
+    {
+        if (!archived.count(point))
+            return [](int32_t*, int, int, int) { return false; };
+        std::map<std::tuple<int, int, int>, std::vector<int32_t>> mine;
+        for (const auto& [key, v] : days)
+            if (std::get<0>(key) == point)
+                mine[{ std::get<1>(key), std::get<2>(key), std::get<3>(key) }] = v;
+        return [mine](int32_t* values, int year, int month, int day) {
+            const auto it = mine.find({ year, month, day });
+            if (it == mine.end())
+                return false;
+            for (int k = 0; k < 1440; ++k)
+                if (it->second[size_t(k)] != BRAK_WARTOSCI)
+                    values[k] = it->second[size_t(k)];
+            return true;
+        };
+    }
     // Every minute of the day holds base + its minute number.
     void FillDay(int32_t point, int year, int month, int day, int32_t base)
     {

@@ -4,6 +4,7 @@
 #include "TzScope.h"
 #include "FullDisk.h"
 #include "core/FormatPkt.h"
+#include "history/DayFileWrite.h"
 #include "history/Tav_Rekord.h"
 #include <QDir>
 #include <QDirIterator>
@@ -1004,10 +1005,12 @@ TEST(ArchRecordKill, KilledAtRandomInTheMinuteWritesEveryDayFileIsWhole)
             // A minute boundary every step, every other step on a new day: new files and updates.
             for (int64_t now = t, k = 0;; now += 60 * 37 + (k++ % 2) * 86400) {
                 const MTime::Calendar local = MTime::LocalCalendar(now * 1000);
+                std::vector<DayFileWrite> writes;
                 for (int i = 0; i < kRecords; ++i) {
                     project.Set(i, int32_t((now / 60 + i) % 1000));
-                    records[size_t(i)]->Tick(folder, now, local);
+                    records[size_t(i)]->Tick(folder, now, local, writes);
                 }
+                DayFileWrite::HandOver(project, &reports, std::move(writes));
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));

@@ -1,0 +1,254 @@
+#include "history/DayFileWrite.h"
+#include "core/SectionRoles.h"
+#include "history/Tav_Rekord.h"
+#include "platform/AppendFile.h"
+#include "platform/FileWorker.h"
+#include <QFile>
+#include <QStringList>
+#include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kNoFolder = QStringLiteral("Nie mogę utworzyć katalogu: ");
+const QString kNoFile = QStringLiteral("Nie mogę utworzyć pliku: ");
+const QString kNotWritten = QStringLiteral("Nie mogę zapisać pliku: ");
+
+QByteArray FileName(const QString& path) { return QFile::encodeName(path); }
+
+bool WriteAll(int fd, const char* data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Writes the whole of `bytes` into a temporary file beside `path` and renames it over `path`, so a
+// reader (or a kill) sees the old file or the new one, never a part. 0, or the errno of the first
+// failure; a failure removes the temporary file and leaves `path` as it was. No fsync: the day
+// files' in-place updates have none either, and the first value of a day creates 1024 of them.
+int ReplaceWhole(const QByteArray& path, const QByteArray& bytes)
+{
+    const QByteArray temp = path + ".tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int err = WriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), path.constData()) != 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(temp.constData());
+    return err;
+}
+
+// An existing folder is no error.
+bool MakeFolder(const QString& path)
+{
+    const QByteArray name = FileName(path);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates `root` and the folders below it one after another; gives the first folder that could
+// not be made, or an empty text.
+QString MakePath(const QString& root, const QStringList& parts)
+{
+    if (!MakeFolder(root))
+        return root;
+    QString path = root;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        if (!MakeFolder(path))
+            return path;
+    }
+    return QString();
+}
+
+QStringList DateFolders(int year, int month, int day, bool withDay)
+{
+    QStringList parts { QStringLiteral("ROK_%1").arg(year), QStringLiteral("MSC_%1").arg(month) };
+    if (withDay)
+        parts << QStringLiteral("DZN_%1").arg(day);
+    return parts;
+}
+
+// Collects what each file came to.
+struct Outcomes {
+    std::vector<DayFileWrite::Outcome>& list;
+
+    int Good(const QString& file)
+    {
+        list.push_back({ file, true, {}, {} });
+        return 1;
+    }
+    int Bad(const QString& file, const QString& folder, const QString& text)
+    {
+        list.push_back({ file, false, folder, text });
+        return 0;
+    }
+};
+
+int SlotCount(bool arch1) { return arch1 ? kArchSlots1 : kArchSlots15; }
+
+int FileBytes(bool arch1) { return 4 * (kArchDayHeaderWords + SlotCount(arch1)); }
+
+void AppendCsv(const DayFileWrite& w, Outcomes& out)
+{
+    const QString& csvPath = w.csvPath;
+    // Read and write: the appender looks at the file's last byte.
+    int fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const QString root = DayFileWrite::ParentFolder(w.folder) + QStringLiteral("/CSV");
+        const QString failed = MakePath(root, DateFolders(w.year, w.month, w.day, w.csvDayFolders));
+        if (!failed.isEmpty()) {
+            out.Bad(csvPath, failed, kNoFolder + failed);
+            return;
+        }
+        fd = ::open(FileName(csvPath).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            out.Bad(csvPath, DayFileWrite::ParentFolder(csvPath), kNoFile + csvPath);
+            return;
+        }
+    }
+    // A line that does not go in whole goes not at all (a full disk).
+    const bool appended = AppendFile::AppendLines(fd, w.csvLine);
+    if (::close(fd) != 0 || !appended)
+        out.Bad(csvPath, DayFileWrite::ParentFolder(csvPath), kNotWritten + csvPath);
+    else
+        out.Good(csvPath);
+}
+
+// The bytes into a temporary file that then replaces the day file, making the date folders when
+// they are missing; a failure keeps the old file.
+int PutWhole(const DayFileWrite& w, const QByteArray& bytes, Outcomes& out)
+{
+    int err = ReplaceWhole(w.encoded, bytes);
+    // A missing date folder, or a file where one should be (MakePath names it).
+    if (err == ENOENT || err == ENOTDIR) {
+        const QString failed = MakePath(w.folder, DateFolders(w.year, w.month, w.day, true));
+        if (!failed.isEmpty())
+            return out.Bad(w.path, failed, kNoFolder + w.path);
+        err = ReplaceWhole(w.encoded, bytes);
+    }
+    if (err == 0)
+        return out.Good(w.path);
+    // A full disk or a quota is a failed write; anything else a file that cannot be made.
+    const bool full = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO;
+    return out.Bad(w.path, DayFileWrite::ParentFolder(w.path), (full ? kNotWritten : kNoFile) + w.path);
+}
+
+// The value and the time into a whole day file in place; a missing or short file is written whole.
+int WriteSlot(const DayFileWrite& w, Outcomes& out)
+{
+    const int bytes = FileBytes(w.arch1);
+    // A whole file takes the value and the time in place, the slot first: 8 bytes, not the day.
+    uchar word[4];
+    const int fd = ::open(w.encoded.constData(), O_RDWR | O_CLOEXEC);
+    const bool exists = fd >= 0;
+    if (exists) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size >= bytes) {
+            qToLittleEndian<int32_t>(w.value, word);
+            bool ok = WriteAll(fd, reinterpret_cast<const char*>(word), 4, off_t(4 * (kArchDayHeaderWords + w.slot)));
+            qToLittleEndian<uint32_t>(w.time, word);
+            ok = ok && WriteAll(fd, reinterpret_cast<const char*>(word), 4, 4);
+            ok = ::close(fd) == 0 && ok;
+            if (!ok)
+                return out.Bad(w.path, DayFileWrite::ParentFolder(w.path), kNotWritten + w.path);
+            return out.Good(w.path);
+        }
+        ::close(fd);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        return out.Bad(w.path, DayFileWrite::ParentFolder(w.path), kNoFile + w.path);
+    }
+
+    // A new day file, or one cut short, is written whole and then put in place: what a short
+    // file holds is kept, whatever it lacks reads as no value.
+    QByteArray old;
+    if (exists && !Tav_Rekord::ReadPrefix(w.path, bytes, old))
+        return out.Bad(w.path, DayFileWrite::ParentFolder(w.path), kNoFile + w.path);
+    ArchDayHeader header;
+    header.point = w.point;
+    header.displayFormat = w.displayFormat;
+    std::vector<int32_t> cells;
+    Tav_Rekord::ParseDayFile(old, SlotCount(w.arch1), header, cells);
+    header.time = w.time;
+    cells[size_t(w.slot)] = w.value;
+    return PutWhole(w, Tav_Rekord::PackDayFile(header, cells.data(), SlotCount(w.arch1)), out);
+}
+
+}   // namespace
+
+int DayFileWrite::Perform(std::vector<Outcome>& outcomes) const
+{
+    Outcomes out { outcomes };
+    if (!csvPath.isEmpty())
+        AppendCsv(*this, out);
+    return whole.isEmpty() ? WriteSlot(*this, out) : PutWhole(*this, whole, out);
+}
+
+void DayFileWrite::Tell(RunTimeServices& doc, ArchiveReports* reports, const std::vector<Outcome>& outcomes)
+{
+    for (const Outcome& o : outcomes) {
+        if (o.ok)
+            doc.WriteOutcome(o.file, true);
+        else if (reports)
+            reports->Report(&doc, o.folder, o.text, o.file);
+    }
+}
+
+int DayFileWrite::HandOver(RunTimeServices& doc, ArchiveReports* reports, std::vector<DayFileWrite> writes)
+{
+    if (writes.empty())
+        return 0;
+    auto outcomes = std::make_shared<std::vector<Outcome>>();
+    auto last = std::make_shared<int>(0);
+    auto list = std::make_shared<const std::vector<DayFileWrite>>(std::move(writes));
+    FileWorker::Job job = [list, outcomes, last] {
+        bool all = true;
+        for (const DayFileWrite& w : *list) {
+            *last = w.Perform(*outcomes);
+            all = all && *last;
+        }
+        return all;
+    };
+    // The reports and the document outlive the worker's jobs: both drain it before they go.
+    FileWorker::Done done = [&doc, reports, outcomes](bool) { Tell(doc, reports, *outcomes); };
+    if (FileWorker* worker = doc.Files()) {
+        worker->Post(std::move(job), std::move(done));
+        return 1;
+    }
+    job();
+    done(true);
+    return *last;
+}
+
+QString DayFileWrite::ParentFolder(const QString& folder)
+{
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    const qsizetype slash = f.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : f.left(slash);
+}
