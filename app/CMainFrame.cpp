@@ -18,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "platform/SerialControl.h"
 #include "platform/SettingsStore.h"
+#include "platform/UiServices.h"
 #include "screens/CVitrel2View.h"
 #include "screens/Tav_Akcja.h"
 #include "symbols/CV2grafLib.h"
@@ -354,7 +355,7 @@ bool CMainFrame::EditorAccessGranted()
     if (!doc_->IsRunTime() || users.HasAccess(0))
         return true;
     XLogIn dialog(&users, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
     return users.CheckAccess(0);
 }

@@ -23,6 +23,7 @@
 #include "history/ui/XRtArch.h"
 #include "history/ui/XRapLstEd.h"
 #include "history/ui/XRapRT.h"
+#include "platform/UiServices.h"
 
 namespace DialogCommands {
 
@@ -42,7 +43,7 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc, std::function<void()> titleCh
     } });
     frame.SetHandler(ID_FIND_POINT, CMainFrame::RouteDoc, { [d, f] {
         XFindPkt dialog(*d, f);
-        dialog.exec();
+        UiServices::Get().RunModal(dialog);
     } });
     frame.SetHandler(ID_OPTIONS, CMainFrame::RouteView, { [d, f, title] {
         XOpcje::Run(*d, f);

@@ -10,6 +10,7 @@
 #include "core/Tav_String.h"
 #include "core/ElementList.h"
 #include "core/ui/XLista.h"
+#include "platform/UiServices.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TpObrazy.h"
 #include "screens/ui/XOtwObraz.h"
@@ -71,7 +72,7 @@ int DocumentElementHost::PickScreen(int preselected, QWidget* parent)
     XOtwObraz dialog(parent);
     dialog.SetScreens(&doc_.GetScreens());
     dialog.SetScreen(preselected);
-    return dialog.exec() == QDialog::Accepted ? dialog.GetScreen() : -1;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? dialog.GetScreen() : -1;
 }
 
 void DocumentElementHost::QueueWrite(Adres address) { doc_.QueueWrite(address); }
@@ -138,7 +139,7 @@ bool DocumentElementHost::PickTextList(int32_t& id, QWidget* parent)
     dialog.SetSelectMode();
     dialog.SetSelectedId(id);
     dialog.SetNextId(lists.GetNextId());
-    const bool chosen = dialog.exec() == QDialog::Accepted;
+    const bool chosen = UiServices::Get().RunModal(dialog) == QDialog::Accepted;
     // Lists made or changed in the picker stay, however it ended.
     lists.SetNextId(dialog.GetNextId());
     if (dialog.ChangedList())

@@ -42,7 +42,7 @@ void NetworkSettings(CVitrel2Doc& document, QWidget* parent)
     DocumentNet net(document);
     XSiec dialog(parent);
     dialog.SetDocument(&net);
-    dialog.exec();
+    UiServices::Get().RunModal(dialog);
 }
 
 void ConnectionList(CVitrel2Doc& document, QWidget* parent, int mode)
@@ -52,7 +52,7 @@ void ConnectionList(CVitrel2Doc& document, QWidget* parent, int mode)
     dialog.SetDocument(&net);
     if (mode == LinkListForm::ServerLinks)
         dialog.SetServerMode();
-    dialog.exec();
+    UiServices::Get().RunModal(dialog);
 }
 
 void ConnectToDevice(CVitrel2Doc& document, CMainFrame& frame)
@@ -60,7 +60,7 @@ void ConnectToDevice(CVitrel2Doc& document, CMainFrame& frame)
     DocumentNet net(document);
     XMLinks dialog(&frame);
     dialog.SetDocument(&net);
-    if (dialog.exec() != QDialog::Accepted || !dialog.GetChosenLink())
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted || !dialog.GetChosenLink())
         return;
     auto* window = new XDial(&frame);
     window->show();

@@ -39,9 +39,9 @@ bool XDefaultChoosers::ChooseFont(LogFont& font, COLORREF& colour)
     return true;
 }
 
-bool XDefaultChoosers::ChooseColour(COLORREF& colour)
+bool XDefaultChoosers::ChooseColour(COLORREF& colour, QWidget* parent)
 {
-    QColorDialog dialog(ToQColor(colour));
+    QColorDialog dialog(ToQColor(colour), parent);
     dialog.setWindowTitle(QStringLiteral("Kolor"));
     if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
@@ -84,9 +84,9 @@ XFontChooser::XFontChooser(const LogFont& font, COLORREF colour, QWidget* parent
     strikeOut->setChecked(font.StrikeOut() != 0);
     colourButton = new QPushButton(this);
     connect(colourButton, &QPushButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(ToQColor(colour_), this, QStringLiteral("Kolor"));
-        if (chosen.isValid())
-            SetColour(FromQColor(chosen));
+        COLORREF chosen = colour_;
+        if (XDefaultChoosers::ChooseColour(chosen, this))
+            SetColour(chosen);
     });
     SetColour(colour);
     form->addRow(QStringLiteral("Czcionka:"), face);

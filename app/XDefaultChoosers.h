@@ -14,7 +14,7 @@ class QSpinBox;
 class XDefaultChoosers {
 public:
     static bool ChooseFont(LogFont& font, COLORREF& colour);
-    static bool ChooseColour(COLORREF& colour);
+    static bool ChooseColour(COLORREF& colour, QWidget* parent = nullptr);
     static bool ChoosePen(int& width);
 };
 

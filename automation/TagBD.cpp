@@ -348,7 +348,7 @@ int TagBD::Edit()
             name_ = kept;
             return refused;
         });
-        if (prompt.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
             return 0;
         name_ = prompt.GetText();
     }
@@ -368,7 +368,7 @@ int TagBD::Edit()
                 .arg(TpBD::kFirstFieldId - 1);
         return TpBD::CheckItemName(GetTables(), static_cast<const TagBDTbl&>(item), replaced, QStringLiteral("Tabelka"));
     });
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return 0;
     if (section_)
         section_->SetNextTableId(dialog.GetNextId());

@@ -270,7 +270,7 @@ int TagBDTbl::Edit()
             name_ = kept;
             return refused;
         });
-        if (prompt.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
             return 0;
         name_ = prompt.GetText();
     }
@@ -290,7 +290,7 @@ int TagBDTbl::Edit()
             return QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(field.GetName());
         return TpBD::CheckItemName(GetFields(), field, replaced, QStringLiteral("Pole"));
     });
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return 0;
     if (section_)
         section_->SetNextFieldId(dialog.GetNextId());

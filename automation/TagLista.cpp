@@ -3,6 +3,7 @@
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
+#include "platform/UiServices.h"
 #include <QApplication>
 #include <memory>
 
@@ -92,7 +93,7 @@ int TagLista::Edit()
     XNazwaProf prompt(parent);
     prompt.SetCaption(QStringLiteral("Nazwa Listy Tekstów"));
     prompt.SetText(name_);
-    if (prompt.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return 0;
     name_ = prompt.GetText();
     Tav_String factory;
@@ -101,5 +102,5 @@ int TagLista::Edit()
     dialog.SetList(GetOrCreateEntries());
     dialog.SetFactory(&factory);
     dialog.SetOffset(10);
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

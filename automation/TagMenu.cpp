@@ -1,6 +1,7 @@
 #include "automation/TagMenu.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
+#include "platform/UiServices.h"
 #include <QApplication>
 
 TagMenu::TagMenu() : name_(QStringLiteral("akcja menu")) {}
@@ -52,7 +53,7 @@ int TagMenu::Edit()
     XNazwaProf prompt(QApplication::activeModalWidget());
     prompt.SetCaption(QStringLiteral("Nazwa Pozycji Menu"));
     prompt.SetText(name_);
-    if (prompt.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return 0;
     name_ = prompt.GetText();
     return action_.Edit();

@@ -10,6 +10,7 @@
 #include "platform/Dao.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include "platform/WaitCursor.h"
 #include <QApplication>
 #include <QFile>
@@ -248,7 +249,7 @@ bool TpBD::EditDatabases(QWidget* parent)
     dialog.SetCheck([this](const Tav_Element& item, const Tav_Element* replaced) {
         return CheckDatabase(static_cast<const TagBD&>(item), static_cast<const TagBD*>(replaced));
     });
-    dialog.exec();
+    UiServices::Get().RunModal(dialog);
     RefreshAll();
     return dialog.ChangedList();
 }

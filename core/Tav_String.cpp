@@ -1,6 +1,7 @@
 #include "core/Tav_String.h"
 #include "core/ui/XListaElem.h"
 #include "platform/Archive.h"
+#include "platform/UiServices.h"
 
 void Tav_String::CopyFrom(const Tav_Element& other)
 {
@@ -22,7 +23,7 @@ int Tav_String::Edit()
 {
     XListaElem dialog;
     dialog.SetElement(text_, value_);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return 0;
     dialog.GetElement(text_, value_);
     return 1;

@@ -6,6 +6,7 @@
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
+#include "platform/UiServices.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ElementHost.h"
 #include "screens/RectGeometry.h"
@@ -94,7 +95,7 @@ bool Tav_Tekst::EditText(QWidget* parent)
     prompt.SetCaption(QStringLiteral("Wprowadź tekst"));
     prompt.SetText(typed_);
     prompt.SetMaxLength(kMaxTyped);
-    if (prompt.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return false;
     SetTypedText(prompt.GetText());
     return true;

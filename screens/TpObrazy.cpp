@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include "screens/ElementWalk.h"
 #include "screens/ScreenFile.h"
 #include "screens/ScreenPrintPages.h"
@@ -458,7 +459,7 @@ bool TpObrazy::AskName(const QString& caption, QString& text)
     XNazwaProf prompt(DialogParent());
     prompt.SetCaption(caption);
     prompt.SetText(text);
-    if (prompt.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(prompt) != QDialog::Accepted)
         return false;
     text = prompt.GetText();
     return true;
@@ -471,7 +472,7 @@ int TpObrazy::PickScreen(int preselected)
     XOtwObraz picker(DialogParent());
     picker.SetScreens(this);
     picker.SetScreen(preselected);
-    if (picker.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(picker) != QDialog::Accepted)
         return -1;
     return picker.GetScreen();
 }
@@ -486,7 +487,7 @@ QString RunFileDialog(const TpObrazy::FileRequest& request, bool save)
     dialog.setNameFilter(request.filter);
     if (!request.name.contains(QLatin1Char('*')))
         dialog.selectFile(request.name);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
 }

@@ -3,6 +3,7 @@
 #include "app/TpLogIn.h"
 #include "app/ui/XLogDef.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,7 +119,7 @@ void XLogLst::OnAdd()
         return;
     auto user = std::make_unique<Tav_Login>();
     XLogDef dialog(user.get(), nullptr, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return;
     const int32_t id = model_->Add(std::move(user));
     if (id < 0) {
@@ -135,7 +136,7 @@ void XLogLst::OnChange()
     if (!user)
         return;
     XLogDef dialog(user, section_, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return;
     // The line takes the new text at its place in the order, with the same id.
     RemoveLine(id);

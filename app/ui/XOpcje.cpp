@@ -4,6 +4,7 @@
 #include "app/ui/PasswordField.h"
 #include "platform/Dc.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include "screens/ui/KolorButton.h"
 #include <QCheckBox>
 #include <QColorDialog>
@@ -92,9 +93,9 @@ XPSiatka::XPSiatka(OptionsForm& form, QWidget* parent) : XOpcjePage(form, parent
 void XPSiatka::ChooseColour()
 {
     QColorDialog dialog(Dc::ToQColor(colour_->GetColor()), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return;
-    colour_->SetColor(Dc::FromQColor(dialog.selectedColor()));
+    colour_->SetColor(Dc::FromQColor(dialog.currentColor()));
 }
 
 bool XPSiatka::Store()
@@ -262,7 +263,7 @@ XOpcje::XOpcje(CVitrel2Doc& doc, QWidget* parent) : QDialog(parent), doc_(doc)
 int XOpcje::Run(CVitrel2Doc& doc, QWidget* parent)
 {
     XOpcje sheet(doc, parent);
-    return sheet.exec();
+    return UiServices::Get().RunModal(sheet);
 }
 
 void XOpcje::accept()

@@ -4,6 +4,7 @@
 #include "comm/ui/NetDocument.h"
 #include "comm/ui/NetForms.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -117,7 +118,7 @@ int XModemNet::EditModemParams(NetDocument& document, QWidget* parent)
 {
     XModemNet dialog(parent);
     dialog.SetForm(ModemParamsForm::FromNet(document.Net()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return 0;
     if (!dialog.Form().WriteTo(document.Net()))
         return 0;

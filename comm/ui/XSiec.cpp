@@ -8,6 +8,7 @@
 #include "comm/ui/XModemNet.h"
 #include "core/BazaDocument.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -136,7 +137,7 @@ void XSiec::OpenLinks()
     XMLinks links(this);
     links.SetDocument(document_);
     links.SetServerMode();
-    links.exec();
+    UiServices::Get().RunModal(links);
 }
 
 void XSiec::OpenModemParams()

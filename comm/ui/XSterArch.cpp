@@ -5,6 +5,7 @@
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
 #include "comm/TagSterArch.h"
+#include "platform/UiServices.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -235,5 +236,5 @@ int TagSterArch::Edit()
 {
     XSterArch dialog(QApplication::activeWindow());
     dialog.SetDefinition(this);
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

@@ -65,25 +65,25 @@ public:
         XKanDlg dlg(&d_);
         dlg.SetDocument(Document());
         dlg.SetChannel(Document()->Database().GetChannel(channel));
-        return dlg.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dlg) == QDialog::Accepted;
     }
     bool EditBlock(int block) override
     {
         XBlokDlg dlg(&d_);
         dlg.SetDocument(Document());
         dlg.SetBlock(block, Document()->Database().GetBlock(block));
-        return dlg.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dlg) == QDialog::Accepted;
     }
     bool EditPoint(int point) override
     {
         XPktDlg dlg(&d_);
         dlg.SetPoint(Document()->Database().GetPoint(point), Document(), point);
-        return dlg.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dlg) == QDialog::Accepted;
     }
     bool AskArray(QString& prefix, int& size) override
     {
         XTbl dlg(&d_);
-        if (dlg.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(dlg) != QDialog::Accepted)
             return false;
         prefix = dlg.GetPrefix();
         size = dlg.GetSize();
@@ -252,8 +252,14 @@ bool XBaza::RunCommand(BazaCmd command, QTreeWidgetItem* item)
 void XBaza::ContextMenuAt(const QPoint& pos)
 {
     std::unique_ptr<QMenu> menu(CreateMenu(tree_->itemAt(pos)));
-    if (menu)
-        menu->exec(tree_->viewport()->mapToGlobal(pos));
+    if (!menu)
+        return;
+    // A menu run by exec() has triggered its choice already; one answered otherwise only names it.
+    bool triggered = false;
+    connect(menu.get(), &QMenu::triggered, this, [&triggered] { triggered = true; });
+    QAction* chosen = UiServices::Get().RunMenu(*menu, tree_->viewport()->mapToGlobal(pos));
+    if (chosen && !triggered)
+        chosen->trigger();
 }
 
 void XBaza::DoubleClicked(QTreeWidgetItem* item)
@@ -304,7 +310,7 @@ Adres XBaza::EditDatabase(BazaDocument& document, QWidget* parent)
 {
     XBaza dlg(parent);
     dlg.SetDocument(&document);
-    dlg.exec();
+    UiServices::Get().RunModal(dlg);
     const Adres chosen = dlg.GetPointRef();
     document.Database().SetLastPickedAddr(chosen);
     return chosen;

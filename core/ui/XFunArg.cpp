@@ -4,6 +4,7 @@
 #include "core/TagFunArg.h"
 #include "core/ui/XBaza.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,7 +36,7 @@ int TagFunArg::Edit(const QString& caption, bool forcePoint, QWidget* parent)
     dialog.SetCaption(caption);
     if (forcePoint)
         dialog.LockKind();
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }
 
 XFunArg::XFunArg(QWidget* parent) : QDialog(parent)

@@ -1,4 +1,5 @@
 #include "core/ui/XLista.h"
+#include "platform/UiServices.h"
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -160,7 +161,7 @@ bool XLista::EditSectionList(const QString& caption, ElementList* list, Tav_Elem
     dialog.SetFactory(&factory);
     dialog.HideCancel();
     dialog.SetNextId(nextId);
-    dialog.exec();
+    UiServices::Get().RunModal(dialog);
     nextId = dialog.GetNextId();
     return dialog.ChangedList();
 }

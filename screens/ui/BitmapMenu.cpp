@@ -1,6 +1,7 @@
 #include "screens/ui/BitmapMenu.h"
 #include "platform/ImageEditor.h"
 #include "platform/Prompt.h"
+#include "platform/UiServices.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_BitMapa.h"
 #include "screens/ui/BitmapFileDialog.h"
@@ -65,7 +66,7 @@ void BitmapMenu::EditAnimations()
     dialog.SetMode(kAnimationMode);
     dialog.SetText(bitmap_.GetFileName());
     dialog.SetPictureChooser([](QString& name, QWidget* parent) { return BitmapFileDialog::Choose(name, parent); });
-    dialog.exec();
+    UiServices::Get().RunModal(dialog);
 }
 
 // The editor runs to its end; the caller's refresh then shows the picture as it was saved.

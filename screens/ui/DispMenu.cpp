@@ -1,4 +1,5 @@
 #include "screens/ui/DispMenu.h"
+#include "platform/UiServices.h"
 #include "screens/ui/ElementChoices.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
@@ -99,8 +100,11 @@ void DispMenu::Own(int command)
 
 void DispMenu::ChooseBackColour()
 {
-    const QColor chosen =
-        QColorDialog::getColor(Dc::ToQColor(display_.GetBackColour()), Window(), QStringLiteral("Kolor"));
+    QColorDialog dialog(Dc::ToQColor(display_.GetBackColour()), Window());
+    dialog.setWindowTitle(QStringLiteral("Kolor"));
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const QColor chosen = dialog.currentColor();
     if (chosen.isValid())
         display_.SetBackColour(Dc::FromQColor(chosen));
 }
@@ -110,7 +114,7 @@ void DispMenu::EditText()
     XNazwaProf prompt(Window());
     prompt.SetCaption(QStringLiteral("Wprowadź tekst"));
     prompt.SetText(display_.GetTypedText());
-    if (prompt.exec() == QDialog::Accepted)
+    if (UiServices::Get().RunModal(prompt) == QDialog::Accepted)
         display_.SetTypedText(prompt.GetText());
 }
 

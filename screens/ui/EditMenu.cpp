@@ -1,4 +1,5 @@
 #include "screens/ui/EditMenu.h"
+#include "platform/UiServices.h"
 #include "screens/ui/ElementChoices.h"
 #include "core/AddressSpace.h"
 #include "core/BazaDocument.h"
@@ -64,7 +65,7 @@ void EditMenu::Own(int command)
         XEditProp dialog(Window());
         dialog.SetDocument(host_.Project());
         dialog.SetElement(&field_);
-        dialog.exec();
+        UiServices::Get().RunModal(dialog);
         break;
     }
     case CMD_PUNKT:

@@ -1,6 +1,7 @@
 #include "screens/ui/ElementDialogs.h"
 #include "core/ui/XBaza.h"
 #include "platform/Dc.h"
+#include "platform/UiServices.h"
 #include "screens/ElementHost.h"
 #include "screens/ui/XAnimacja.h"
 #include "screens/ui/XPen.h"
@@ -12,15 +13,15 @@ ElementDialogs ElementDialogs::Program(ElementHost& host)
     dialogs.colour = [](COLORREF& colour, QWidget* parent) {
         QColorDialog dialog(Dc::ToQColor(colour), parent);
         dialog.setWindowTitle(QStringLiteral("Kolor"));
-        if (dialog.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
             return false;
-        colour = Dc::FromQColor(dialog.selectedColor());
+        colour = Dc::FromQColor(dialog.currentColor());
         return true;
     };
     dialogs.pen = [](int& width, QWidget* parent) {
         XPen dialog(parent);
         dialog.SetWidth(width);
-        if (dialog.exec() != QDialog::Accepted)
+        if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
             return false;
         width = dialog.GetWidth();
         return true;
@@ -30,7 +31,7 @@ ElementDialogs ElementDialogs::Program(ElementHost& host)
         dialog.SetDocument(host.Project());
         dialog.SetList(&list);
         dialog.SetMode(mode);
-        return dialog.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
     };
     dialogs.point = [&host](Adres preselected, QWidget* parent) {
         BazaDocument* project = host.Project();

@@ -1,4 +1,5 @@
 #include "screens/ui/LibObjMenu.h"
+#include "platform/UiServices.h"
 #include "screens/ElementHost.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/Tav_LibObj.h"
@@ -15,7 +16,7 @@ LibObjMenu::Dialogs LibObjMenu::Dialogs::Program(ElementHost& host)
     dialogs.action = [&host](Tav_Akcja& action, QWidget* parent) {
         XAkcja dialog(host, parent);
         dialog.SetAction(&action);
-        return dialog.exec() == QDialog::Accepted;
+        return UiServices::Get().RunModal(dialog) == QDialog::Accepted;
     };
     return dialogs;
 }

@@ -4,6 +4,7 @@
 #include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include "screens/ElementHost.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Akcja.h"
@@ -392,5 +393,5 @@ int Tav_Akcja::Edit()
         parent = host.Window() ? host.Window() : host.MainWindow();
     XAkcja dialog(parent);
     dialog.SetAction(this);
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "core/ui/XBaza.h"
 #include "platform/Dc.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include "screens/ui/KolorButton.h"
 #include <QCheckBox>
 #include <QColorDialog>
@@ -32,8 +33,13 @@ void FixOperatorWidth(QPushButton* button)
 // The file dialog of a picture when the element gave no chooser of its own.
 bool ChoosePictureFile(QString& name, QWidget* parent)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent, QStringLiteral("Otwórz bitmapę"), name,
-                                                        QStringLiteral("Bitmapy (*.bmp *.jpg *.gif *.png)"));
+    QFileDialog dialog(parent, QStringLiteral("Otwórz bitmapę"), name,
+                       QStringLiteral("Bitmapy (*.bmp *.jpg *.gif *.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return false;
+    const QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())
         return false;
     name = QFileInfo(chosen).fileName();
@@ -303,9 +309,9 @@ void XAnimacja::ChooseColour()
 {
     QColorDialog dialog(Dc::ToQColor(form_.Edited().GetColour()), this);
     dialog.setWindowTitle(QStringLiteral("Kolor"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return;
-    form_.SetColour(Dc::FromQColor(dialog.selectedColor()));
+    form_.SetColour(Dc::FromQColor(dialog.currentColor()));
     colour_->SetColor(form_.Edited().GetColour());
 }
 

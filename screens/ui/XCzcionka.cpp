@@ -1,5 +1,6 @@
 #include "screens/ui/XCzcionka.h"
 #include "platform/Dc.h"
+#include "platform/UiServices.h"
 #include "screens/ui/KolorButton.h"
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -56,7 +57,7 @@ XCzcionka::XCzcionka(const LogFont& font, COLORREF colour, QWidget* parent)
 bool XCzcionka::Choose(LogFont& font, COLORREF& colour, QWidget* parent)
 {
     XCzcionka dialog(font, colour, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
     font = dialog.GetFont();
     colour = dialog.GetColour();
@@ -72,7 +73,11 @@ void XCzcionka::accept()
 
 void XCzcionka::ChooseColour()
 {
-    const QColor chosen = QColorDialog::getColor(Dc::ToQColor(colourButton_->GetColor()), this, QStringLiteral("Kolor"));
+    QColorDialog dialog(Dc::ToQColor(colourButton_->GetColor()), this);
+    dialog.setWindowTitle(QStringLiteral("Kolor"));
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
+        return;
+    const QColor chosen = dialog.currentColor();
     if (chosen.isValid())
         colourButton_->SetColor(Dc::FromQColor(chosen));
 }

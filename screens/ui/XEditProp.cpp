@@ -5,6 +5,7 @@
 #include "core/ui/XBaza.h"
 #include "platform/Dc.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/Tav_Edit.h"
 #include "screens/ui/KolorButton.h"
@@ -221,9 +222,9 @@ void XEditProp::ChooseBackground()
 {
     QColorDialog dialog(Dc::ToQColor(form_.Background()), this);
     dialog.setWindowTitle(QStringLiteral("Kolor"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return;
-    form_.SetBackground(Dc::FromQColor(dialog.selectedColor()));
+    form_.SetBackground(Dc::FromQColor(dialog.currentColor()));
     background_->SetColor(form_.Background());
     background_->update();
 }

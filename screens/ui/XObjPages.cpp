@@ -2,6 +2,7 @@
 #include "platform/PlainButton.h"
 #include "platform/Dc.h"
 #include "platform/DialogCheck.h"
+#include "platform/UiServices.h"
 #include "screens/Tav_LibObj.h"
 #include "screens/ui/KolorButton.h"
 #include "screens/ui/XCzcionka.h"
@@ -26,9 +27,9 @@ bool PickColour(COLORREF& colour, QWidget* parent)
 {
     QColorDialog dialog(Dc::ToQColor(colour), parent);
     dialog.setWindowTitle(QStringLiteral("Kolor"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
         return false;
-    colour = Dc::FromQColor(dialog.selectedColor());
+    colour = Dc::FromQColor(dialog.currentColor());
     return true;
 }
 

@@ -130,5 +130,5 @@ void XObjProperty::accept()
 bool XObjProperty::Edit(Tav_LibObj& symbol, QWidget* parent)
 {
     XObjProperty sheet(&symbol, parent);
-    return sheet.exec() == QDialog::Accepted;
+    return UiServices::Get().RunModal(sheet) == QDialog::Accepted;
 }

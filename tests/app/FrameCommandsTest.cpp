@@ -13,7 +13,6 @@
 #include "automation/TpMenu.h"
 #include "common/RunTimeWindowAnswers.h"
 #include "common/ScriptedPrompt.h"
-#include "common/UiDrive.h"
 #include "core/ElementList.h"
 #include "platform/Paths.h"
 #include "screens/CVitrel2View.h"
@@ -26,6 +25,7 @@
 #include "screens/Tav_Edit.h"
 #include "screens/Tav_LibObj.h"
 #include "screens/TpObrazy.h"
+#include "screens/ui/XAkcja.h"
 #include "screens/ui/XLibObj.h"
 #include <QAction>
 #include <QFile>
@@ -336,30 +336,28 @@ TEST_F(FrameCommandsTest, OnlyTheAdministratorLevelLeavesRunTimeForTheEditor)
             ASSERT_TRUE(doc->GetLogIn().Login(QStringLiteral("haslo"), QString::fromUtf8(c.loggedIn))) << c.what;
         prompt.Clear();
 
-        auto tries = std::make_shared<std::deque<Attempt>>(c.tries.begin(), c.tries.end());
-        auto shown = std::make_shared<int>(0);
-        std::function<void()> answer = [tries, shown, &answer] {
-            auto* dialog = qobject_cast<XLogIn*>(QApplication::activeModalWidget());
-            if (!dialog || tries->empty())
-                return;
-            ++*shown;
-            const Attempt a = tries->front();
-            tries->pop_front();
-            if (!a.name) {
-                dialog->CancelButton()->click();
-                return;
+        // The log-in dialog is asked of the services by its type; each try is typed into the real
+        // dialog, which stays open after a refused one.
+        std::deque<Attempt> tries(c.tries.begin(), c.tries.end());
+        int shown = 0;
+        TestUi login;
+        login.RunDialog<XLogIn>([&](XLogIn& dialog) {
+            while (!tries.empty() && dialog.isVisible()) {
+                ++shown;
+                const Attempt a = tries.front();
+                tries.pop_front();
+                if (!a.name) {
+                    dialog.CancelButton()->click();
+                    break;
+                }
+                dialog.NameEdit()->setText(QString::fromUtf8(a.name));
+                dialog.PasswordEdit()->setText(QString::fromUtf8(a.password));
+                dialog.OkButton()->click();
             }
-            dialog->NameEdit()->setText(QString::fromUtf8(a.name));
-            dialog->PasswordEdit()->setText(QString::fromUtf8(a.password));
-            if (!tries->empty())
-                UiDrive::WhenModalUp(answer);
-            dialog->OkButton()->click();
-        };
-        if (!c.tries.empty())
-            UiDrive::WhenModalUp(answer);
+        });
 
         EXPECT_TRUE(frame->OnCommand(ID_EDYTOR)) << c.what;
-        EXPECT_EQ(*shown, int(c.tries.size())) << c.what;
+        EXPECT_EQ(shown, int(c.tries.size())) << c.what;
         EXPECT_EQ(doc->IsRunTime(), c.editor ? 0 : 1) << c.what;
         EXPECT_EQ(frame->MenuMode(), c.editor ? 0 : 1) << c.what;
         EXPECT_EQ(frame->MainToolBar()->isHidden(), !c.editor) << c.what;
@@ -539,14 +537,13 @@ TEST_F(FrameCommandsTest, ActionAreaIsPlacedOnlyAfterItsDialogEndsWithOk)
     ToEditor();
     for (bool ok : { false, true }) {
         bool answered = false;
-        UiDrive::WhenModalUp([&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
+        TestUi ui;
+        ui.RunDialog<XAkcja>([&](XAkcja& dialog) {
             answered = true;
             if (ok)
-                static_cast<QDialog*>(dialog)->accept();
+                dialog.accept();
             else
-                static_cast<QDialog*>(dialog)->reject();
+                dialog.reject();
         });
         EXPECT_TRUE(frame->OnCommand(ID_INS_ACTION));
         EXPECT_TRUE(answered);

@@ -1,7 +1,6 @@
 // The network and modem commands on the main frame, and the frame's serial control lent to the
 // network section.
 #include "ScriptedPrompt.h"
-#include "UiDrive.h"
 #include "app/CMainFrame.h"
 #include "app/CVitrel2Doc.h"
 #include "app/MenuIds.h"
@@ -12,6 +11,7 @@
 #include "comm/TpNet.h"
 #include "comm/ui/XDial.h"
 #include "comm/ui/XMLinks.h"
+#include "comm/ui/XModemNet.h"
 #include "comm/ui/XSiec.h"
 #include "platform/SerialControl.h"
 #include "screens/ui/XNewValue.h"
@@ -108,13 +108,17 @@ TEST_F(ModemCommandsTest, CommandsOpenTheirDialogs)
         { ID_CONNECT_SERVER, "Połączenia do serwerów" },
         { ID_MODEM_PARAMS, "Parametry modemu" },
     };
+    QString caption;
+    const std::function<void(QDialog&)> closeShown = [&caption](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        dialog.reject();
+    };
+    TestUi ui;
+    ui.RunDialog<XSiec>(closeShown);
+    ui.RunDialog<XMLinks>(closeShown);
+    ui.RunDialog<XModemNet>(closeShown);
     for (const Case& c : cases) {
-        QString caption;
-        UiDrive::WhenModalUp([&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            caption = dialog->windowTitle();
-            qobject_cast<QDialog*>(dialog)->reject();
-        });
+        caption.clear();
         EXPECT_TRUE(frame->OnCommand(c.id)) << c.id;
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
     }
@@ -126,11 +130,10 @@ TEST_F(ModemCommandsTest, ConnectOpensTheDialWindowOnTheFrame)
     ModemChannel(kComModemFrame);
     doc.SetRunTimeFlag(1);
     SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComModemFrame), "/nonexistent/ttyS77");
-    UiDrive::WhenModalUp([] {
-        auto* list = qobject_cast<XMLinks*>(QApplication::activeModalWidget());
-        ASSERT_NE(list, nullptr);
-        list->List()->setCurrentRow(0);
-        list->ConnectButton()->click();
+    TestUi ui;
+    ui.RunDialog<XMLinks>([](XMLinks& list) {
+        list.List()->setCurrentRow(0);
+        list.ConnectButton()->click();
     });
     EXPECT_TRUE(frame->OnCommand(ID_CONNECT_DEVICE));
     SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
@@ -153,13 +156,12 @@ TEST_F(ModemCommandsTest, DialWindowAsksTheAddressInTheValueDialog)
     XDial window(frame.get());
     window.SetAddress(1, 12);
     QString caption, shown;
-    UiDrive::WhenModalUp([&] {
-        auto* dialog = qobject_cast<XNewValue*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        caption = dialog->windowTitle();
-        shown = dialog->ValueEdit()->text();
-        dialog->ValueEdit()->setText(QStringLiteral("33"));
-        dialog->OkButton()->click();
+    TestUi ui;
+    ui.RunDialog<XNewValue>([&](XNewValue& dialog) {
+        caption = dialog.windowTitle();
+        shown = dialog.ValueEdit()->text();
+        dialog.ValueEdit()->setText(QStringLiteral("33"));
+        dialog.OkButton()->click();
     });
     window.AddressButton()->click();
     EXPECT_EQ(caption, "Adres sterownika");

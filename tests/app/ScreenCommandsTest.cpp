@@ -9,7 +9,6 @@
 #include "common/RunTimeWindowAnswers.h"
 #include "common/BitmapFilePicks.h"
 #include "common/ScriptedPrompt.h"
-#include "common/UiDrive.h"
 #include "core/TagFind.h"
 #include "core/ui/XNazwaProf.h"
 #include "history/Tav_Trend.h"
@@ -275,13 +274,21 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     EXPECT_EQ(Inserted<Tav_Trend>()->GetTitle(), QStringLiteral("Trend"));
     EXPECT_EQ(Inserted<Tav_Trend>()->GetButtonId(Tav_Trend::BTN_OLDER), -1);
 
-    UiDrive::WhenModalUp([] {
-        auto* text = qobject_cast<XNazwaProf*>(QApplication::activeModalWidget());
-        ASSERT_NE(text, nullptr);
-        text->TextEdit()->setText(QStringLiteral("Zbiornik"));
-        text->OkButton()->click();
+    // The text's prompt: typed and confirmed, then cancelled.
+    bool typed = true;
+    int prompts = 0;
+    TestUi ui;
+    ui.RunDialog<XNazwaProf>([&](XNazwaProf& text) {
+        ++prompts;
+        if (!typed) {
+            text.CancelButton()->click();
+            return;
+        }
+        text.TextEdit()->setText(QStringLiteral("Zbiornik"));
+        text.OkButton()->click();
     });
     EXPECT_TRUE(frame->OnCommand(ID_INS_TEXT));
+    EXPECT_EQ(prompts, 1);
     ASSERT_NE(Inserted<Tav_Tekst>(), nullptr);
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetTypedText(), QStringLiteral("Zbiornik"));
     EXPECT_EQ(Inserted<Tav_Tekst>()->GetColour(), 0xCC0000u);
@@ -294,12 +301,9 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
 
     // A cancelled dialog makes nothing to place.
     view->CancelInsertTool();
-    UiDrive::WhenModalUp([] {
-        auto* text = qobject_cast<XNazwaProf*>(QApplication::activeModalWidget());
-        ASSERT_NE(text, nullptr);
-        text->CancelButton()->click();
-    });
+    typed = false;
     EXPECT_TRUE(frame->OnCommand(ID_INS_TEXT));
+    EXPECT_EQ(prompts, 2);
     EXPECT_EQ(dynamic_cast<InsertTool*>(view->GetTool()), nullptr);
     picks.Answers([](BitmapFileDialog&) { return QString(); });
     EXPECT_TRUE(frame->OnCommand(ID_INS_BITMAP));

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -271,6 +272,30 @@ TEST(TpDefaultTest, FontDialogChangesOnlyWhatWasTouched)
         EXPECT_EQ(f.FaceName(), "Times New Roman");
         EXPECT_EQ(dialog.Colour(), 0x0000FFu);
     }
+}
+
+// The font dialog's colour button asks the colour dialog of the services, opened on the colour
+// shown: OK takes the one chosen there, Cancel keeps the old.
+TEST(TpDefaultTest, FontDialogColourButtonTakesTheColourOnOkOnly)
+{
+    bool ok = false;
+    const LogFont original = LogFont::FromBytes(FontBytes(), &ok);
+    ASSERT_TRUE(ok);
+    std::vector<COLORREF> opened;
+    bool confirm = false;
+    ColourPicks colours([&](COLORREF& c) {
+        opened.push_back(c);
+        c = 0x00ABCDEF;
+        return confirm;
+    });
+    XFontChooser dialog(original, 0x112233);
+    dialog.colourButton->click();
+    EXPECT_EQ(dialog.Colour(), 0x112233u);
+    confirm = true;
+    dialog.colourButton->click();
+    EXPECT_EQ(dialog.Colour(), 0x00ABCDEFu);
+    EXPECT_EQ(opened, (std::vector<COLORREF>{0x112233, 0x112233}));
+    EXPECT_EQ(dialog.Font(), original);
 }
 
 TEST(TpDefaultTest, PenDialogOffersOneToTen)

@@ -127,21 +127,18 @@ TEST(XSiec, LeadsToServerLinksAndModemParameters)
     QString caption;
     QStringList lines;
     QString modemCaption;
+    TestUi ui;
+    ui.RunDialog<XMLinks>([&](XMLinks& links) {
+        caption = links.windowTitle();
+        lines = UiDrive::Lines(links.List());
+        links.OkButton()->click();
+    });
+    ui.RunDialog<XModemNet>([&](XModemNet& params) {
+        modemCaption = params.windowTitle();
+        params.CancelButton()->click();
+    });
     RunWith(dialog, [&] {
-        UiDrive::WhenModalUp([&] {
-            auto* links = qobject_cast<XMLinks*>(QApplication::activeModalWidget());
-            ASSERT_NE(links, nullptr);
-            caption = links->windowTitle();
-            lines = UiDrive::Lines(links->List());
-            links->OkButton()->click();
-        });
         dialog.LinksButton()->click();
-        UiDrive::WhenModalUp([&] {
-            auto* params = qobject_cast<XModemNet*>(QApplication::activeModalWidget());
-            ASSERT_NE(params, nullptr);
-            modemCaption = params->windowTitle();
-            params->CancelButton()->click();
-        });
         dialog.ModemParamsButton()->click();
         dialog.CancelButton()->click();
     });
@@ -202,7 +199,13 @@ TEST(XModemNet, CommandStoresAChangeAndKeepsIt)
     TestNetDocument d;
     d.Net().SetModemParams(1, 2, QStringLiteral("ATZ"), 0, 0);
     // No change: nothing stored, nothing marked.
-    UiDrive::WhenModalUp([] { qobject_cast<XModemNet*>(QApplication::activeModalWidget())->OkButton()->click(); });
+    std::optional<int> com;   // typed into the COM field, when given
+    TestUi ui;
+    ui.RunDialog<XModemNet>([&com](XModemNet& dialog) {
+        if (com)
+            Retype(dialog.ComEdit(), QString::number(*com));
+        dialog.OkButton()->click();
+    });
     EXPECT_EQ(XModemNet::EditModemParams(d), 0);
     EXPECT_FALSE(d.doc.IsModified());
 
@@ -216,11 +219,7 @@ TEST(XModemNet, CommandStoresAChangeAndKeepsIt)
         d.runTime = c.runTime;
         d.saves = 0;
         d.doc.SetModifiedFlag(false);
-        UiDrive::WhenModalUp([c] {
-            auto* dialog = qobject_cast<XModemNet*>(QApplication::activeModalWidget());
-            Retype(dialog->ComEdit(), QString::number(4 + c.runTime));
-            dialog->OkButton()->click();
-        });
+        com = 4 + c.runTime;
         EXPECT_EQ(XModemNet::EditModemParams(d), 1);
         int32_t tone = 0, com = 0, answer = 0, extra = 0;
         QString init;
@@ -344,21 +343,32 @@ TEST_F(LinkListTest, NewLinkThroughTheRealDialogs)
 {
     XMLinks devices;
     devices.SetDocument(&d);
+    // The link dialogs opened from the lists are the real ones, run as the program runs them.
+    TestUi editors;
+    int edited = 0;
+    editors.RunDialog<XLink2Dev>([&edited](XLink2Dev& edit) {
+        ++edited;
+        EXPECT_EQ(edit.windowTitle(), "Właściwości połączenia");
+        EXPECT_EQ(edit.NameEdit()->text(), "Nowe połączenie");
+        EXPECT_FALSE(edit.VariableAddressCheck()->isChecked());
+        Retype(edit.NameEdit(), QStringLiteral("Hydrofornia"));
+        Retype(edit.PhoneEdit(), QStringLiteral("0123"));
+        edit.VariableAddressCheck()->click();
+        edit.OkButton()->click();
+    });
+    editors.RunDialog<XMLink>([&edited](XMLink& edit) {
+        ++edited;
+        EXPECT_EQ(edit.windowTitle(), "Własności Połączenia");
+        EXPECT_EQ(edit.YearEdit()->text(), "2024");
+        EXPECT_EQ(edit.MonthEdit()->text(), "5");
+        EXPECT_EQ(edit.DayEdit()->text(), "17");
+        edit.OkButton()->click();
+    });
     RunWith(devices, [&] {
-        UiDrive::WhenModalUp([] {
-            auto* edit = qobject_cast<XLink2Dev*>(QApplication::activeModalWidget());
-            ASSERT_NE(edit, nullptr);
-            EXPECT_EQ(edit->windowTitle(), "Właściwości połączenia");
-            EXPECT_EQ(edit->NameEdit()->text(), "Nowe połączenie");
-            EXPECT_FALSE(edit->VariableAddressCheck()->isChecked());
-            Retype(edit->NameEdit(), QStringLiteral("Hydrofornia"));
-            Retype(edit->PhoneEdit(), QStringLiteral("0123"));
-            edit->VariableAddressCheck()->click();
-            edit->OkButton()->click();
-        });
         devices.NewButton()->click();
         devices.OkButton()->click();
     });
+    EXPECT_EQ(edited, 1);
     Tav_Link* made = d.Net().FindLink(3);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetName(), "Hydrofornia");
@@ -375,18 +385,10 @@ TEST_F(LinkListTest, NewLinkThroughTheRealDialogs)
     servers.SetDocument(&d);
     servers.SetServerMode();
     RunWith(servers, [&] {
-        UiDrive::WhenModalUp([] {
-            auto* edit = qobject_cast<XMLink*>(QApplication::activeModalWidget());
-            ASSERT_NE(edit, nullptr);
-            EXPECT_EQ(edit->windowTitle(), "Własności Połączenia");
-            EXPECT_EQ(edit->YearEdit()->text(), "2024");
-            EXPECT_EQ(edit->MonthEdit()->text(), "5");
-            EXPECT_EQ(edit->DayEdit()->text(), "17");
-            edit->OkButton()->click();
-        });
         servers.NewButton()->click();
         servers.OkButton()->click();
     });
+    EXPECT_EQ(edited, 2);
     Tav_Link* server = d.Net().FindLink(4);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetKind(), POL_SERWER);
@@ -533,10 +535,10 @@ TEST(XDial, DefaultAddressPromptKeepsToOneTo240)
 {
     ScriptedPrompt prompts;
     int address = 5;
-    UiDrive::WhenModalUp([] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        EXPECT_EQ(dialog->windowTitle(), "Adres sterownika");
-        auto* edit = dialog->findChild<QLineEdit*>();
+    TestUi ui;
+    ui.RunDialog<XDialAddress>([](XDialAddress& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Adres sterownika");
+        QLineEdit* edit = dialog.AddressEdit();
         EXPECT_EQ(edit->text(), "5");
         EXPECT_EQ(edit->maxLength(), 10);
         for (const char* typed : { "0", "241", "x", "240" }) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/UiServices.h"
 #include <QDialog>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,6 +30,25 @@ public:
             if (D* d = dynamic_cast<D*>(&dialog))
                 return answer(*d);
             return std::nullopt;
+        });
+    }
+
+    // The dialogs of type D run as the program's own services run them (their exec(), with its
+    // set-up), the steps taken once they are up: the steps work the real widgets and end the dialog
+    // with its buttons or keys. One the steps leave open is cancelled, so that no test hangs on it.
+    template <class D>
+    void RunDialog(std::function<void(D&)> steps)
+    {
+        OnDialog<D>([steps = std::move(steps)](D& dialog) {
+            // Posted right before the dialog's own loop starts, so taken inside it.
+            QTimer::singleShot(0, &dialog, [&dialog, steps] {
+                if (!dialog.isVisible())
+                    return;   // ended without showing
+                steps(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+            return dialog.exec();
         });
     }
 

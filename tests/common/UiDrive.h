@@ -5,7 +5,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStringList>
-#include <QTimer>
 #include <QTreeWidget>
 #include <chrono>
 #include <functional>
@@ -95,20 +94,6 @@ inline void Pump()
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-// Runs the step once a modal dialog is up. A step posted from inside another event loop (a pop-up
-// menu's, say) may otherwise run before the dialog it answers has opened, and that dialog would
-// then wait for an answer that never comes.
-inline void WhenModalUp(std::function<void()> step, int triesLeft = 10000)
-{
-    QTimer::singleShot(0, [step, triesLeft] {
-        if (!QApplication::activeModalWidget() && triesLeft > 0) {
-            WhenModalUp(step, triesLeft - 1);
-            return;
-        }
-        step();
-    });
 }
 
 // The lines' texts, each followed by "#" and its item data when withData.

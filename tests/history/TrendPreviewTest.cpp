@@ -2,7 +2,6 @@
 #include "ScriptedPrompt.h"
 #include "TrendRig.h"
 #include "TzScope.h"
-#include "UiDrive.h"
 #include "core/FormatPkt.h"
 #include "history/Tav_Trend.h"
 #include "history/ui/BtmButton.h"
@@ -795,22 +794,18 @@ TEST(TrendMenuTest, FontAndPropertiesOfTheMenu)
     EXPECT_TRUE(menu.Execute(TrendMenu::CMD_WLASNOSCI));
     EXPECT_EQ(sheets, 1);
 
-    // The font dialog runs its own loop: answered once it is up.
-    UiDrive::WhenModalUp([] {
-        auto* d = qobject_cast<XCzcionka*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no font dialog";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        QFont bigger = d->FontChooser()->currentFont();
+    TestUi ui;
+    bool asked = false;
+    ui.RunDialog<XCzcionka>([&asked](XCzcionka& d) {
+        asked = true;
+        QFont bigger = d.FontChooser()->currentFont();
         bigger.setPointSize(18);
-        d->FontChooser()->setCurrentFont(bigger);
-        d->ColourButton()->SetColor(0x123456);
-        d->OkButton()->click();
+        d.FontChooser()->setCurrentFont(bigger);
+        d.ColourButton()->SetColor(0x123456);
+        d.OkButton()->click();
     });
     EXPECT_TRUE(menu.Execute(TrendMenu::CMD_CZCIONKA));
+    EXPECT_TRUE(asked);
     EXPECT_EQ(trend->GetLabelColor(), 0x123456u);
     EXPECT_EQ(trend->GetFont().Height(), -24);
     EXPECT_EQ(trend->GetFont().FaceName(), QStringLiteral("Arial"));

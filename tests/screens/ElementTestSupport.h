@@ -1,6 +1,6 @@
 #pragma once
 #include "common/ByteFixture.h"
-#include "common/UiDrive.h"
+#include "common/TestUi.h"
 #include "screens/Tav_Anim.h"
 #include <QApplication>
 #include <QByteArray>
@@ -40,19 +40,18 @@ template <typename E> void AddCondition(E& element, const Tav_Anim& condition)
     element.Animations().GetOrCreate().AddTail(new Tav_Anim(condition));
 }
 
-// Answers the next modal dialog once it is up; another kind of dialog fails the test and is closed.
-template <typename T> void AnswerModal(std::function<void(T*)> answer)
-{
-    UiDrive::WhenModalUp([answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(dialog);
-    });
-}
+// Answers the dialogs of type T for its life span: the answer works the real dialog, shown, and ends
+// it with its buttons; a dialog of another kind fails the test and is cancelled.
+template <typename T> class ModalAnswer : public TestUi {
+public:
+    explicit ModalAnswer(std::function<void(T*)> answer)
+    {
+        RunDialog<T>([answer = std::move(answer)](T& dialog) { answer(&dialog); });
+        OnModal([](QDialog& other) {
+            ADD_FAILURE() << "no modal dialog of the expected kind: " << other.metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+    }
+};
 
 }   // namespace ElementTest

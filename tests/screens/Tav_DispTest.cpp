@@ -706,7 +706,7 @@ TEST(Tav_DispTest, MenuDialogs)
     Tav_Disp display;
     DispMenu menu(w.host, display);
 
-    ElementTest::AnswerModal<QColorDialog>([](QColorDialog* dialog) {
+    ElementTest::ModalAnswer<QColorDialog> colour([](QColorDialog* dialog) {
         EXPECT_EQ(dialog->currentColor(), QColor(0x80, 0x80, 0x80));
         dialog->setCurrentColor(QColor(0x11, 0x22, 0x33));
         dialog->accept();
@@ -714,7 +714,7 @@ TEST(Tav_DispTest, MenuDialogs)
     menu.Execute(DispMenu::CMD_KOLOR_TLA);
     EXPECT_EQ(display.GetBackColour(), RGB(0x11, 0x22, 0x33));
 
-    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::ModalAnswer<XNazwaProf> text([](XNazwaProf* prompt) {
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Wprowadź tekst"));
         EXPECT_EQ(prompt->TextEdit()->maxLength(), 40);
         prompt->TextEdit()->setText(QStringLiteral("Nowy"));
@@ -726,7 +726,7 @@ TEST(Tav_DispTest, MenuDialogs)
 
     // The font and the text colour; the defaults are not touched.
     const ElementDefaults before = w.host.defaults;
-    ElementTest::AnswerModal<XCzcionka>([](XCzcionka* dialog) {
+    ElementTest::ModalAnswer<XCzcionka> font([](XCzcionka* dialog) {
         QFont italic = dialog->FontChooser()->currentFont();
         italic.setStyleName(QString());
         italic.setItalic(true);
@@ -742,7 +742,7 @@ TEST(Tav_DispTest, MenuDialogs)
 
     for (bool background : {true, false}) {
         SCOPED_TRACE(background);
-        ElementTest::AnswerModal<XAnimacja>([background](XAnimacja* dialog) {
+        ElementTest::ModalAnswer<XAnimacja> animations([background](XAnimacja* dialog) {
             EXPECT_EQ(dialog->Form().Mode(), background ? 4 : 5);
             dialog->CancelButton()->click();
         });

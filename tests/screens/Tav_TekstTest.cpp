@@ -758,7 +758,7 @@ TEST(Tav_TekstTest, TextPromptTakes128CharactersAndMarksTheTextEdited)
     TekstDrawOnce(text);
     const int wide = text.GetRect().Width();
 
-    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::ModalAnswer<XNazwaProf> typed([](XNazwaProf* prompt) {
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Wprowadź tekst"));
         EXPECT_EQ(prompt->TextEdit()->maxLength(), Tav_Tekst::kMaxTyped);
         EXPECT_EQ(prompt->TextEdit()->text(), QStringLiteral("WWWWWWWWWWWW"));
@@ -771,7 +771,7 @@ TEST(Tav_TekstTest, TextPromptTakes128CharactersAndMarksTheTextEdited)
     EXPECT_LT(text.GetRect().Width(), wide);
 
     // Cancel changes nothing.
-    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::ModalAnswer<XNazwaProf> cancelled([](XNazwaProf* prompt) {
         prompt->TextEdit()->setText(QStringLiteral("inny"));
         prompt->CancelButton()->click();
     });
@@ -785,7 +785,7 @@ TEST(Tav_TekstTest, InsertCommandTakesTheDefaultsAndThePrompt)
     ElementDefaults defaults;
     defaults.textColour = 0x00AA00;
     defaults.font = LogFont::Make(-18, QStringLiteral("Arial"), 238);
-    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) {
+    ElementTest::ModalAnswer<XNazwaProf> typed([](XNazwaProf* prompt) {
         prompt->TextEdit()->setText(QStringLiteral("Nowy"));
         prompt->OkButton()->click();
     });
@@ -796,7 +796,7 @@ TEST(Tav_TekstTest, InsertCommandTakesTheDefaultsAndThePrompt)
     EXPECT_EQ(text->GetFont(), defaults.font);
     EXPECT_EQ(text->GetType(), ELEM_TEKST);
 
-    ElementTest::AnswerModal<XNazwaProf>([](XNazwaProf* prompt) { prompt->CancelButton()->click(); });
+    ElementTest::ModalAnswer<XNazwaProf> cancelled([](XNazwaProf* prompt) { prompt->CancelButton()->click(); });
     EXPECT_EQ(Tav_Tekst::New(defaults), nullptr);
 }
 
@@ -806,7 +806,7 @@ TEST(Tav_TekstTest, FontDialogSetsFontAndColourAndTheDefaults)
     Tav_Tekst text;
     text.SetFont(LogFont::Make(-16, QStringLiteral("Arial"), 238));
     text.SetColour(0x000000);
-    ElementTest::AnswerModal<XCzcionka>([](XCzcionka* dialog) {
+    ElementTest::ModalAnswer<XCzcionka> font([](XCzcionka* dialog) {
         EXPECT_EQ(dialog->ShownFont().pointSize(), 12);
         QFont bigger = dialog->FontChooser()->currentFont();
         bigger.setPointSize(18);
@@ -826,7 +826,7 @@ TEST(Tav_TekstTest, AnimationDialogEditsTheTextsListInMode5)
 {
     TextDispWorld w;
     Tav_Tekst text;
-    ElementTest::AnswerModal<XAnimacja>([](XAnimacja* dialog) {
+    ElementTest::ModalAnswer<XAnimacja> animations([](XAnimacja* dialog) {
         EXPECT_EQ(dialog->Form().Mode(), 5);
         dialog->CancelButton()->click();
     });

@@ -109,6 +109,45 @@ TEST_F(XBazaTest, EditorShowsTheTablesAndCountsAsAChange)
     EXPECT_FALSE(tree->expandsOnDoubleClick());
 }
 
+// The tree's pop-up menu goes through the UI services: the program's own runs the real menu, whose
+// choice triggers itself; an answered one only names the action. Either way the command runs once.
+TEST_F(XBazaTest, ContextMenuRunsTheChosenCommandOnceWhoeverChoseIt)
+{
+    for (bool real : { true, false }) {
+        SCOPED_TRACE(real);
+        XBaza dlg;
+        dlg.SetDocument(&doc);
+        dlg.show();
+        QTreeWidgetItem* block = Item(dlg, BazaKind::Block, b1);
+        const int before = block->childCount();
+        QStringList offered;
+        TestUi ui;
+        if (real) {
+            // Enter on the entry of the real menu, once it is up.
+            QTimer::singleShot(0, [&offered] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) {
+                    ADD_FAILURE() << "no pop-up menu";
+                    return;
+                }
+                offered = XbMenuTexts(menu);
+                menu->setActiveAction(XbAction(menu, QStringLiteral("Nowy Punkt")));
+                UiDrive::Key(menu, Qt::Key_Return);
+            });
+        } else {
+            ui.OnMenu([&offered](QMenu& menu) {
+                offered = XbMenuTexts(&menu);
+                return XbAction(&menu, QStringLiteral("Nowy Punkt"));
+            });
+        }
+        dlg.Tree()->scrollToItem(block);
+        emit dlg.Tree()->customContextMenuRequested(dlg.Tree()->visualItemRect(block).center());
+        EXPECT_EQ(offered.join(u'|'),
+                  QStringLiteral("Własności|Zmiana nazwy|-|Nowy Punkt|Kopiuj|-|Usuń|-|Zapisz Bazę"));
+        EXPECT_EQ(block->childCount(), before + 1);
+    }
+}
+
 TEST_F(XBazaTest, WithoutADocumentTheTreeStaysEmpty)
 {
     XBaza dlg;

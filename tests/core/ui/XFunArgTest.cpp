@@ -313,16 +313,18 @@ TEST(XFunArg, EditWithAForcedPointLocksTheKind)
     XBaza::SetActiveDocument([&project] { return static_cast<BazaDocument*>(&project); });
     project.picks = {ArgDialogProject::kTemp};
     TagFunArg arg = MakeArg(ARG_STALA, 10, 0);
-    UiDrive::WhenModalUp([&] {
-        auto* dialog = qobject_cast<XFunArg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Wskazówka"));
-        EXPECT_FALSE(dialog->KindList()->isEnabled());
-        EXPECT_EQ(dialog->KindList()->currentText(), QStringLiteral("punkt"));
-        dialog->ChooseButton()->click();
-        dialog->OkButton()->click();
+    TestUi ui;
+    int shown = 0;
+    ui.RunDialog<XFunArg>([&shown](XFunArg& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Wskazówka"));
+        EXPECT_FALSE(dialog.KindList()->isEnabled());
+        EXPECT_EQ(dialog.KindList()->currentText(), QStringLiteral("punkt"));
+        dialog.ChooseButton()->click();
+        dialog.OkButton()->click();
     });
     EXPECT_EQ(arg.Edit(QStringLiteral("Wskazówka"), true), 1);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(arg, MakeArg(ARG_PUNKT, ArgDialogProject::kTemp));
     EXPECT_EQ(project.asked, std::vector<Adres>{-1});
     XBaza::SetActiveDocument(nullptr);

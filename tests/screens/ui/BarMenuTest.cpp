@@ -67,10 +67,10 @@ QByteArray BmRecord(Tav_ObrElem& element)
 }
 
 // The real pop-up menu: the entries on the path are chosen one after the other with Enter (a
-// sub-menu's entry opens it); then, once the menu is gone, the next step.
-void BmChooseInPopup(QStringList path, std::function<void()> then = {})
+// sub-menu's entry opens it).
+void BmChooseInPopup(QStringList path)
 {
-    QTimer::singleShot(0, [path, then] {
+    QTimer::singleShot(0, [path] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
             ADD_FAILURE() << "no pop-up menu";
@@ -82,9 +82,7 @@ void BmChooseInPopup(QStringList path, std::function<void()> then = {})
             menu->setActiveAction(action);
             UiDrive::Key(menu, Qt::Key_Return);
             if (path.size() > 1)
-                BmChooseInPopup(path.mid(1), then);
-            else if (then)
-                UiDrive::WhenModalUp(then);
+                BmChooseInPopup(path.mid(1));
             return;
         }
         ADD_FAILURE() << "no entry " << path.front().toStdString();
@@ -236,29 +234,31 @@ TEST(BarMenu, TheRealMenuAndDialogsChangeTheRectangle)
 
     // A condition built in the animation dialog: stan = 1 turns the rectangle red.
     rig.project.picks = {AnimTestProject::kStan};
-    BmChooseInPopup({QStringLiteral("Animacje")}, [] {
-        auto* dialog = qobject_cast<XAnimacja*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no animation dialog";
-            return;
-        }
-        EXPECT_FALSE(dialog->TextEdit()->isVisible());
-        EXPECT_TRUE(dialog->ColourButton()->isVisible());
-        dialog->PointButton()->click();
+    // The animation dialog and the colour dialog it opens are asked of the services by their type
+    // and run as the program runs them.
+    int animationDialogs = 0, colourDialogs = 0;
+    TestUi ui;
+    ui.RunDialog<XAnimacja>([&animationDialogs](XAnimacja& dialog) {
+        ++animationDialogs;
+        EXPECT_FALSE(dialog.TextEdit()->isVisible());
+        EXPECT_TRUE(dialog.ColourButton()->isVisible());
+        dialog.PointButton()->click();
         for (int i = 0; i < POR_ROWNY; ++i)
-            dialog->Operator1Button()->click();
-        dialog->Value1Edit()->setText(QStringLiteral("1"));
-        QTimer::singleShot(0, [] {
-            auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(colours, nullptr);
-            colours->setCurrentColor(QColor(255, 0, 0));
-            colours->accept();
-        });
-        dialog->ColourButton()->click();
-        dialog->EndButton()->click();
-        dialog->OkButton()->click();
+            dialog.Operator1Button()->click();
+        dialog.Value1Edit()->setText(QStringLiteral("1"));
+        dialog.ColourButton()->click();
+        dialog.EndButton()->click();
+        dialog.OkButton()->click();
     });
+    ui.RunDialog<QColorDialog>([&colourDialogs](QColorDialog& colours) {
+        ++colourDialogs;
+        colours.setCurrentColor(QColor(255, 0, 0));
+        colours.accept();
+    });
+    BmChooseInPopup({QStringLiteral("Animacje")});
     rig.bar->ContextMenu(50, 40);
+    EXPECT_EQ(animationDialogs, 1);
+    EXPECT_EQ(colourDialogs, 1);
     ASSERT_NE(rig.bar->GetAnimations(), nullptr);
     ASSERT_EQ(rig.bar->GetAnimations()->Count(), 1);
     const auto* condition = static_cast<Tav_Anim*>(rig.bar->GetAnimations()->Head());

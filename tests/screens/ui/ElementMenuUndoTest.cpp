@@ -80,9 +80,10 @@ struct MenuUndoWorld {
     bool RunLine(int command) { return LiniaMenu(w.host, *line, Dialogs()).Run(command); }
 };
 
-void AnswerFontDialog(bool changeIt)
+// The font dialog answered for its life span: a bigger size with OK, or Cancel.
+ElementTest::ModalAnswer<XCzcionka> FontDialogAnswer(bool changeIt)
 {
-    ElementTest::AnswerModal<XCzcionka>([changeIt](XCzcionka* dialog) {
+    return ElementTest::ModalAnswer<XCzcionka>([changeIt](XCzcionka* dialog) {
         if (!changeIt) {
             dialog->CancelButton()->click();
             return;
@@ -141,13 +142,13 @@ const MenuCase kMenuCases[] = {
     {"pen cancelled", [](MenuUndoWorld& m) { m.RunLine(LiniaMenu::CMD_PIORO); }, 0},
     {"font chosen",
      [](MenuUndoWorld& m) {
-         AnswerFontDialog(true);
+         auto answer = FontDialogAnswer(true);
          TekstMenu(m.w.host, *m.text).Execute(TekstMenu::CMD_CZCIONKA);
      },
      1},
     {"font cancelled",
      [](MenuUndoWorld& m) {
-         AnswerFontDialog(false);
+         auto answer = FontDialogAnswer(false);
          TekstMenu(m.w.host, *m.text).Execute(TekstMenu::CMD_CZCIONKA);
      },
      0},

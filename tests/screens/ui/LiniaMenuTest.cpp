@@ -61,11 +61,10 @@ QByteArray LmRecord(Tav_ObrElem& element)
     return WriteWith([&](Archive& ar) { element.Save(ar); });
 }
 
-// The real pop-up menu: the entry with that text is chosen as a user would, with Enter; then,
-// once the menu is gone, the next step.
-void LmChooseInPopup(const QString& text, std::function<void()> then)
+// The real pop-up menu: the entry with that text is chosen as a user would, with Enter.
+void LmChooseInPopup(const QString& text)
 {
-    QTimer::singleShot(0, [text, then] {
+    QTimer::singleShot(0, [text] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
             ADD_FAILURE() << "no pop-up menu";
@@ -75,27 +74,12 @@ void LmChooseInPopup(const QString& text, std::function<void()> then)
             if (action->text() == text) {
                 menu->setActiveAction(action);
                 UiDrive::Key(menu, Qt::Key_Return);
-                UiDrive::WhenModalUp(then);
                 return;
             }
         }
         ADD_FAILURE() << "no entry " << text.toStdString();
         menu->close();
     });
-}
-
-template <typename T> std::function<void()> LmAnswerModal(std::function<void(T*)> answer)
-{
-    return [answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(dialog);
-    };
 }
 
 }   // namespace
@@ -228,21 +212,34 @@ TEST(LiniaMenu, TheRealMenuAndDialogsChangeTheLine)
     view.show();
     rig.host.window = &view;
 
-    LmChooseInPopup(QStringLiteral("&Kolor"), LmAnswerModal<QColorDialog>([](QColorDialog* dialog) {
-        EXPECT_EQ(dialog->currentColor(), QColor(0x33, 0x22, 0x11));
-        dialog->setCurrentColor(QColor(0, 0, 255));
-        dialog->accept();
-    }));
+    // The dialogs are asked of the services by their type and run as the program runs them.
+    std::vector<QString> opened;
+    TestUi ui;
+    ui.RunDialog<QColorDialog>([&opened](QColorDialog& dialog) {
+        opened.push_back(QStringLiteral("kolor"));
+        EXPECT_EQ(dialog.currentColor(), QColor(0x33, 0x22, 0x11));
+        dialog.setCurrentColor(QColor(0, 0, 255));
+        dialog.accept();
+    });
+    ui.RunDialog<XPen>([&opened](XPen& dialog) {
+        opened.push_back(QStringLiteral("pióro"));
+        EXPECT_EQ(dialog.PenList()->WidthAt(dialog.PenList()->SelectedRow()), 2);
+        dialog.PenList()->setCurrentRow(4);
+        UiDrive::Key(&dialog, Qt::Key_Return);
+    });
+    ui.OnModal([](QDialog& other) {
+        ADD_FAILURE() << "no modal dialog of the expected kind: " << other.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+
+    LmChooseInPopup(QStringLiteral("&Kolor"));
     rig.line->ContextMenu(20, 30);
     EXPECT_EQ(rig.line->GetColour(), RGB(0, 0, 255));
     EXPECT_EQ(rig.host.defaults.lineColour, RGB(0, 0, 255));
 
-    LmChooseInPopup(QStringLiteral("&Pióro"), LmAnswerModal<XPen>([](XPen* dialog) {
-        EXPECT_EQ(dialog->PenList()->WidthAt(dialog->PenList()->SelectedRow()), 2);
-        dialog->PenList()->setCurrentRow(4);
-        UiDrive::Key(dialog, Qt::Key_Return);
-    }));
+    LmChooseInPopup(QStringLiteral("&Pióro"));
     rig.line->ContextMenu(20, 30);
+    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("kolor"), QStringLiteral("pióro")}));
     EXPECT_EQ(rig.line->GetPenWidth(), 5);
     EXPECT_EQ(rig.host.defaults.penWidth, 5);
 }

@@ -1,3 +1,4 @@
+#include "TestUi.h"
 #include "UiDrive.h"
 #include "platform/Dc.h"
 #include "screens/ui/CzcionkaForm.h"
@@ -80,14 +81,16 @@ TEST(XCzcionkaTest, DialogChoosesFontAndColour)
     EXPECT_EQ(dialog.ShownFont().pointSize(), 12);
     EXPECT_EQ(dialog.ColourButton()->GetColor(), 0x00FF00u);
 
-    // The colour button opens the colour dialog.
-    QTimer::singleShot(0, [] {
-        auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(colours, nullptr);
-        colours->setCurrentColor(QColor(0x10, 0x20, 0x30));
-        colours->accept();
-    });
-    dialog.ColourButton()->click();
+    // The colour button asks the colour dialog of the services, opened on the colour shown.
+    {
+        TestUi ui;
+        ui.RunDialog<QColorDialog>([](QColorDialog& colours) {
+            EXPECT_EQ(colours.currentColor(), QColor(0, 0xFF, 0));
+            colours.setCurrentColor(QColor(0x10, 0x20, 0x30));
+            colours.accept();
+        });
+        dialog.ColourButton()->click();
+    }
     EXPECT_EQ(dialog.ColourButton()->GetColor(), RGB(0x10, 0x20, 0x30));
 
     QFont bold = dialog.FontChooser()->currentFont();

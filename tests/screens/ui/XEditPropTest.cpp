@@ -206,12 +206,14 @@ TEST(XEditProp, DialogEditsTheFieldEndToEnd)
     UiDrive::DoubleClickRow(dialog.ActionList(), 1);
     EXPECT_EQ(edits, 1);
 
-    ElementTest::AnswerModal<QColorDialog>([](QColorDialog* colours) {
-        EXPECT_EQ(colours->currentColor(), QColor(255, 255, 255));
-        colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
-        colours->accept();
-    });
-    dialog.BackgroundButton()->click();
+    {
+        ElementTest::ModalAnswer<QColorDialog> answer([](QColorDialog* colours) {
+            EXPECT_EQ(colours->currentColor(), QColor(255, 255, 255));
+            colours->setCurrentColor(QColor(0x11, 0x22, 0x33));
+            colours->accept();
+        });
+        dialog.BackgroundButton()->click();
+    }
     EXPECT_EQ(dialog.BackgroundButton()->GetColor(), RGB(0x11, 0x22, 0x33));
 
     // A length that is no number: the message, the dialog stays open, the field unchanged.

@@ -1,5 +1,4 @@
 #include "common/TestUi.h"
-#include "common/UiDrive.h"
 #include "screens/TestElementHost.h"
 #include "screens/Tav_LibObj.h"
 #include "screens/ui/LibObjForm.h"
@@ -111,21 +110,28 @@ TEST(XLibObj, OkGivesTheSelectedTypeAndCancelNothing)
         });
         EXPECT_LT(picker.GetObjectType(), 0);
     }
-    // The insert command's function: through the dialog, and through a test's answer.
-    UiDrive::WhenModalUp([] {
-        auto* picker = qobject_cast<XLibObj*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        picker->Tree()->setCurrentItem(picker->ItemOf(2002 + 9));
-        picker->OkButton()->click();
-    });
-    std::unique_ptr<Tav_LibObj> chosen = XLibObj::ChooseNew();
-    ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->GetObjectType(), 9);
-    EXPECT_EQ(chosen->GetOptionCnt(), 3);
-    ASSERT_NE(chosen->Facade(), nullptr);
+    // The insert command's function: through the real dialog (chosen, then closed), and through a
+    // test's answer.
+    {
+        bool choose = true;
+        TestUi real;
+        real.RunDialog<XLibObj>([&choose](XLibObj& picker) {
+            if (!choose) {
+                picker.close();
+                return;
+            }
+            picker.Tree()->setCurrentItem(picker.ItemOf(2002 + 9));
+            picker.OkButton()->click();
+        });
+        std::unique_ptr<Tav_LibObj> chosen = XLibObj::ChooseNew();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->GetObjectType(), 9);
+        EXPECT_EQ(chosen->GetOptionCnt(), 3);
+        ASSERT_NE(chosen->Facade(), nullptr);
 
-    UiDrive::WhenModalUp([] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(XLibObj::ChooseNew(), nullptr);
+        choose = false;
+        EXPECT_EQ(XLibObj::ChooseNew(), nullptr);
+    }
 
     TestUi ui;
     bool ok = true;

@@ -132,25 +132,30 @@ TEST(XNewValue, EditActionStoresTheTypedValueThroughTheDialog)
     world.project.Set(NP::kZadana, 125);
     TagAkcja action(NP::kZadana, AKCJA_EDYCJA, 0, QStringLiteral("Zadana"));
 
-    UiDrive::WhenModalUp([] {
-        auto* dialog = qobject_cast<XNewValue*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Zadana"));
-        dialog->ValueEdit()->setText(QStringLiteral("42,5"));
-        dialog->OkButton()->click();
+    // Typed and confirmed, then typed and cancelled.
+    bool confirm = true;
+    int shown = 0;
+    TestUi ui;
+    ui.RunDialog<XNewValue>([&](XNewValue& dialog) {
+        ++shown;
+        if (!confirm) {
+            dialog.ValueEdit()->setText(QStringLiteral("1"));
+            dialog.reject();
+            return;
+        }
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zadana"));
+        dialog.ValueEdit()->setText(QStringLiteral("42,5"));
+        dialog.OkButton()->click();
     });
     EXPECT_EQ(action.Execute(0, 0, CRect(0, 0, 10, 10)), 1);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(world.project.Get(NP::kZadana), 425);
     EXPECT_EQ(world.project.deviceWrites, std::vector<Adres>{NP::kZadana});
     EXPECT_EQ(world.host.journal, QStringList{QStringLiteral("Ustawiono wartość ( Zadana ) zadana = 42.5")});
 
-    UiDrive::WhenModalUp([] {
-        auto* dialog = qobject_cast<XNewValue*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->ValueEdit()->setText(QStringLiteral("1"));
-        dialog->reject();
-    });
+    confirm = false;
     EXPECT_EQ(action.Execute(0, 0, CRect(0, 0, 10, 10)), 0);
+    EXPECT_EQ(shown, 2);
     EXPECT_EQ(world.project.Get(NP::kZadana), 425);
     EXPECT_EQ(world.project.deviceWrites.size(), 1u);
     EXPECT_EQ(world.host.journal.size(), 1);

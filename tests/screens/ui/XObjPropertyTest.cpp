@@ -234,6 +234,16 @@ TEST(XObjProperty, ListPagesShowTheInputsAndChangeOneThroughTheArgumentDialog)
     s.GetTagName(0, tagName);
     rig.project.picks = {AnimTestProject::kStan};
     XBaza::SetActiveDocument([&rig] { return static_cast<BazaDocument*>(&rig.project); });
+    // The argument dialog that "Zmiana" opens, run as the program runs it.
+    int arguments = 0;
+    TestUi ui;
+    ui.RunDialog<XFunArg>([&](XFunArg& dialog) {
+        ++arguments;
+        EXPECT_EQ(dialog.windowTitle(), tagName);
+        EXPECT_TRUE(dialog.KindList()->isEnabled());
+        dialog.ChooseButton()->click();
+        dialog.OkButton()->click();
+    });
     XObjProperty sheet(&s);
     const int result = RunSheet(sheet, [&] {
         sheet.Tabs()->setCurrentWidget(sheet.Values());
@@ -245,15 +255,8 @@ TEST(XObjProperty, ListPagesShowTheInputsAndChangeOneThroughTheArgumentDialog)
         values->List()->setCurrentRow(0);
         EXPECT_EQ(values->CaptionLabel()->text(), tagName);
         EXPECT_EQ(values->DescriptionEdit()->text(), QStringLiteral("poziom"));
-        UiDrive::WhenModalUp([&] {
-            auto* dialog = qobject_cast<XFunArg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), tagName);
-            EXPECT_TRUE(dialog->KindList()->isEnabled());
-            dialog->ChooseButton()->click();
-            dialog->OkButton()->click();
-        });
         values->ChangeButton()->click();
+        EXPECT_EQ(arguments, 1);
         EXPECT_EQ(Lines(values->List()), QStringList{tagName + QStringLiteral(" = stan")});
         EXPECT_EQ(values->List()->currentRow(), 0);
         EXPECT_EQ(values->DescriptionEdit()->text(), QStringLiteral("stan"));
@@ -420,21 +423,26 @@ TEST(LibObjMenu, TheProgramsDialogsOpenOnTheSymbol)
 {
     SymbolSheetRig rig(0);
     LibObjMenu menu(rig.host, *rig.symbol);
-    auto closeWhenUp = [](auto* kind, bool& seen) {
-        using Dialog = std::remove_pointer_t<decltype(kind)>;
-        UiDrive::WhenModalUp([&seen] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            seen = dialog != nullptr;
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-    };
+    // Each dialog is asked of the services by its type, shown and closed; any other fails.
     bool sheet = false, action = false, animations = false;
-    closeWhenUp(static_cast<XObjProperty*>(nullptr), sheet);
+    TestUi ui;
+    auto closeWhenUp = [](bool& seen) {
+        return [&seen](QDialog& dialog) {
+            seen = true;
+            dialog.close();
+        };
+    };
+    ui.RunDialog<XObjProperty>(closeWhenUp(sheet));
+    ui.RunDialog<XAkcja>(closeWhenUp(action));
+    ui.RunDialog<XAnimacja>(closeWhenUp(animations));
+    ui.OnModal([](QDialog& other) {
+        ADD_FAILURE() << "unexpected dialog " << other.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
     menu.Execute(LibObjMenu::CMD_WLASNOSCI);
-    closeWhenUp(static_cast<XAkcja*>(nullptr), action);
+    EXPECT_TRUE(sheet);
     menu.Execute(LibObjMenu::CMD_AKCJA);
-    closeWhenUp(static_cast<XAnimacja*>(nullptr), animations);
+    EXPECT_TRUE(action);
     menu.Execute(LibObjMenu::CMD_ANIMACJE_TLA);
     EXPECT_TRUE(sheet);
     EXPECT_TRUE(action);
