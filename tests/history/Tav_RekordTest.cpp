@@ -6,6 +6,7 @@
 #include "core/FormatPkt.h"
 #include "history/DayFileWrite.h"
 #include "history/Tav_Rekord.h"
+#include "platform/FileWorker.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -507,6 +508,59 @@ TEST(ArchRecordRead, ReadDayAndReadValueOfBothKinds)
         EXPECT_EQ(out, 66);
         EXPECT_EQ(f.rec.WriteValue(f.project, f.folder, 1, 2024, 3, 5, h, m, 0), 0);
     }
+}
+
+// With the run time's file worker the values go to it in order; a read on the window thread waits
+// for every value handed over before it, and what the worker met is told when it comes back.
+TEST(ArchRecordRead, AReadSeesTheValuesTheWorkerStillHolds)
+{
+    struct WorkerProject : ArchProject {
+        FileWorker worker;
+        FileWorker* Files() override { return &worker; }
+    };
+    TzScope zone { "UTC" };
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/ARCHIWUM");
+    WorkerProject project;
+    ArchiveReports reports;
+    Tav_Rekord rec { &project, &reports };
+    rec.SetPoint(0);
+    rec.SetArch1(1);
+    rec.SetArch15(0);
+    rec.SetCsvOn(1);
+    rec.SetCsvFolders(0);
+    std::atomic<bool> release { false };
+    project.worker.Post([&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    EXPECT_EQ(rec.WriteValue(project, folder, 17, 2024, 3, 5, 10, 15, 0), 1) << "handed over";
+    EXPECT_EQ(rec.WriteValue(project, folder, 18, 2024, 3, 5, 10, 16, 0), 1);
+    const QString day = folder + QStringLiteral("/ROK_2024/MSC_3/DZN_5/p0.m1");
+    EXPECT_FALSE(QFile::exists(day));
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        release = true;
+    });
+    int32_t out = 0;
+    EXPECT_EQ(rec.ReadValue(project, folder, out, 2024, 3, 5, 10, 16), 1);
+    releaser.join();
+    EXPECT_EQ(out, 18);
+    std::vector<int32_t> values(1440, 55);
+    ASSERT_EQ(rec.ReadDay(project, folder, values.data(), 2024, 3, 5), 1);
+    EXPECT_EQ(values[615], 17);
+    EXPECT_EQ(values[616], 18);
+    EXPECT_EQ(FileBytes(Tav_Rekord::CsvFilePath(folder, QStringLiteral("p0"), 0, 2024, 3, 5)),
+              QByteArray("2024-03-05;10:15:00;1,7;\r\n2024-03-05;10:16:00;1,8;\r\n"));
+
+    // A folder where the date folder should be: told through the reports once it comes back.
+    PutFile(folder + QStringLiteral("/ROK_2024/MSC_3/DZN_6"), "plik");
+    EXPECT_EQ(rec.WriteValue(project, folder, 19, 2024, 3, 6, 0, 0, 0), 1);
+    EXPECT_TRUE(project.journal.isEmpty());
+    project.worker.Drain();
+    EXPECT_EQ(project.journal.size(), 1);
+    EXPECT_EQ(reports.TakePending().size(), 1);
 }
 
 TEST(ArchRecordRead, AShortOrDamagedFileReadsPaddedAndAWriteKeepsWhatItHolds)
