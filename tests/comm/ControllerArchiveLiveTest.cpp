@@ -11,6 +11,7 @@
 #include "comm/ui/XRsStart.h"
 #include "core/Tav_Idx.h"
 #include "history/TpArchiw.h"
+#include "platform/FileWorker.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -174,8 +175,11 @@ protected:
         int32_t state = 0, done = 0, total = 0;
         for (int calls = 1; calls <= 200; ++calls) {
             result = def.DownloadStep(&doc, state, done, total, 0);
-            if (result == TagSterArch::kOver || result == TagSterArch::kFailed)
+            if (result == TagSterArch::kOver || result == TagSterArch::kFailed) {
+                // The values are in the day files once the file worker has written them.
+                doc.GetFileWorker().Drain();
                 return calls;
+            }
         }
         return -1;
     }
