@@ -3,8 +3,8 @@
 #include "automation/TagBDPole.h"
 #include "automation/TagBDTbl.h"
 #include "core/Adres.h"
+#include "core/SectionCalls.h"
 #include "core/SectionRoles.h"
-#include "core/StandInCalls.h"
 #include "core/ui/XLista.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
@@ -33,14 +33,14 @@ TpBD::~TpBD() { delete databases_; }
 
 void TpBD::SetPath(const QString& projectPath)
 {
-    StandInCalls::Record("databases.SetPath");
+    SectionCalls::Record("databases.SetPath");
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
     folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
 }
 
 void TpBD::Load(const QString& projectPath)
 {
-    StandInCalls::Record("databases.Load");
+    SectionCalls::Record("databases.Load");
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
     folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
     GetDatabases()->Clear();
@@ -62,7 +62,7 @@ QString TpBD::FilePath() const { return Paths::Resolve(Paths::Join(folder_, kFil
 
 int TpBD::Save()
 {
-    StandInCalls::Record("databases.Save");
+    SectionCalls::Record("databases.Save");
     if (folder_.isEmpty())
         return 0;
     if (!Paths::MakeFolder(folder_)) {
@@ -80,7 +80,7 @@ int TpBD::Save()
 
 void TpBD::Reset()
 {
-    StandInCalls::Record("databases.Reset");
+    SectionCalls::Record("databases.Reset");
     if (databases_)
         databases_->Clear();
     nextTableId_ = kFirstTableId;

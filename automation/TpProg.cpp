@@ -6,7 +6,7 @@
 #include "core/AddressSpace.h"
 #include "core/PointsDatabase.h"
 #include "core/ProjectValues.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileError.h"
@@ -47,7 +47,7 @@ ElementList& TpProg::Clipboard()
 
 void TpProg::Reset()
 {
-    StandInCalls::Record("scripts.Reset");
+    SectionCalls::Record("scripts.Reset");
     delete scripts_;
     scripts_ = nullptr;
     delete clipboard_;
@@ -57,7 +57,7 @@ void TpProg::Reset()
 
 void TpProg::SetPath(const QString& projectPath)
 {
-    StandInCalls::Record("scripts.SetPath");
+    SectionCalls::Record("scripts.SetPath");
     SetFolder(projectPath);
 }
 
@@ -89,7 +89,7 @@ bool TpProg::MakeFolder() const
 
 void TpProg::Load(const QString& projectPath)
 {
-    StandInCalls::Record("scripts.Load");
+    SectionCalls::Record("scripts.Load");
     SetFolder(projectPath);
     if (!scripts_)
         scripts_ = new ElementList;
@@ -133,7 +133,7 @@ void TpProg::WriteScripts(Archive& ar) const
 
 int TpProg::Save()
 {
-    StandInCalls::Record("scripts.Save");
+    SectionCalls::Record("scripts.Save");
     if (!MakeFolder())
         return 0;
     return Paths::WriteAtomically(ScriptsPath(), [this](QIODevice& device) {
@@ -271,7 +271,7 @@ void TpProg::FindPointRefs(ElementList* hits, int32_t address) const
 
 void TpProg::Tick()
 {
-    StandInCalls::Record("scripts.Tick");
+    SectionCalls::Record("scripts.Tick");
     if (scripts_) {
         // A script may run another, never change the list: walking it by link is safe. A tick that
         // comes while a script waits in a window walks it too; that script refuses to run twice.
@@ -390,7 +390,7 @@ void TpProg::ReadValues(Archive& ar)
 
 void TpProg::LoadValues()
 {
-    StandInCalls::Record("scripts.LoadValues");
+    SectionCalls::Record("scripts.LoadValues");
     firstHour_ = 0;
     lastTickTime_ = 0;
     lastMinute_ = 0;
@@ -414,7 +414,7 @@ void TpProg::LoadValues()
 
 int TpProg::SaveValues()
 {
-    StandInCalls::Record("scripts.SaveValues");
+    SectionCalls::Record("scripts.SaveValues");
     if (!MakeFolder())
         return 0;
     // The values are taken now; the file is written whole by the run time's file worker (at

@@ -3,7 +3,7 @@
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
 #include "comm/Tav_Link.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "comm/TagSterArch.h"
 #include "platform/Archive.h"
 #include <memory>
@@ -145,7 +145,7 @@ int TpNet::Write(Archive& ar)
 
 void TpNet::Reset()
 {
-    StandInCalls::Record("network.Reset");
+    SectionCalls::Record("network.Reset");
     link_->Reset();
     modem_->Reset();
     if (links_)
@@ -255,7 +255,7 @@ QString TpNet::GetLinkName(int32_t id) const
 // With TCP/IP on, the link manager is made and started and the fetch time read.
 int TpNet::StartNetwork(ProjectValues* project)
 {
-    StandInCalls::Record("network.StartNetwork");
+    SectionCalls::Record("network.StartNetwork");
     modbusTcp_->Build(project);
     link_->Start(tcpIpOn_ != 0, serverAddress_);
     return 1;
@@ -263,7 +263,7 @@ int TpNet::StartNetwork(ProjectValues* project)
 
 int TpNet::StopNetwork()
 {
-    StandInCalls::Record("network.StopNetwork");
+    SectionCalls::Record("network.StopNetwork");
     modbusTcp_->Delete();
     link_->Stop();
     modem_->Disconnect();
@@ -273,7 +273,7 @@ int TpNet::StopNetwork()
 
 void TpNet::Cycle(ProjectValues* project)
 {
-    StandInCalls::Record("network.Cycle");
+    SectionCalls::Record("network.Cycle");
     // The computer link's messages of every connection first, then the modem.
     link_->Serve(project);
     modem_->Cycle(project);

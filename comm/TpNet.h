@@ -17,9 +17,9 @@ class Tav_Link;
 // Modbus TCP devices (ModbusTcpPolling).
 //
 // Run time: StartNetwork starts the computer link (with TCP/IP on) and the Modbus TCP devices,
-// Cycle serves the link's messages, the modem and Modbus TCP, StopNetwork ends them all. Their
-// calls (and Reset) are recorded for tests (StandInCalls), which follow the document's order
-// through them.
+// Cycle serves the link's messages, the modem and Modbus TCP, StopNetwork ends them all. These and
+// Reset note their calls in the sections' trace (SectionCalls), through which tests follow the
+// document's order.
 class TpNet {
 public:
     static constexpr int32_t kRecordVersion = 26;
@@ -71,7 +71,7 @@ public:
     // The link's name, "Nieznane połączenie" when no definition has that id.
     QString GetLinkName(int32_t id) const;
 
-    // Run-time start and stop, and the per-tick service (stand-ins; see the class comment).
+    // Run-time start and stop, and the per-tick service (see the class comment).
     int StartNetwork(ProjectValues* project);
     int StopNetwork();
     void Cycle(ProjectValues* project);

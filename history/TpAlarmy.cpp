@@ -1,5 +1,5 @@
 #include "history/TpAlarmy.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "core/Tav_String.h"
 #include "history/Tav_Alarm.h"
 #include "platform/AppendFile.h"
@@ -116,7 +116,7 @@ TpAlarmy::~TpAlarmy() = default;
 
 void TpAlarmy::Reset()
 {
-    StandInCalls::Record("alarms.Reset");
+    SectionCalls::Record("alarms.Reset");
     if (alarms_)
         alarms_->Clear();
     if (groups_)
@@ -132,7 +132,7 @@ void TpAlarmy::Reset()
 
 void TpAlarmy::Load(const QString& projectPath)
 {
-    StandInCalls::Record("alarms.Load");
+    SectionCalls::Record("alarms.Load");
     folder_ = FolderOf(projectPath);
     if (!alarms_)
         alarms_ = std::make_unique<ElementList>();
@@ -204,7 +204,7 @@ QByteArray TpAlarmy::Snapshot() const { return ContentsOf(alarms_.get(), nextGro
 
 void TpAlarmy::SetPath(const QString& projectPath)
 {
-    StandInCalls::Record("alarms.SetPath");
+    SectionCalls::Record("alarms.SetPath");
     folder_ = FolderOf(projectPath);
 }
 
@@ -241,7 +241,7 @@ bool TpAlarmy::MakeFolder(bool inTick)
 
 int TpAlarmy::Save()
 {
-    StandInCalls::Record("alarms.Save");
+    SectionCalls::Record("alarms.Save");
     return SaveFile(inTick_);
 }
 
@@ -267,7 +267,7 @@ void TpAlarmy::Tick()
     // A box opened meanwhile (by another section) lets ticks run: they must not come in here.
     if (inTick_)
         return;
-    StandInCalls::Record("alarms.Tick");
+    SectionCalls::Record("alarms.Tick");
     const int64_t t = clock_();
     if (t == lastTick_)
         return;

@@ -1,6 +1,6 @@
 #include "history/TpRaporty.h"
 #include "core/LongStep.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
 #include "platform/Archive.h"
@@ -36,7 +36,7 @@ void TpRaporty::EnsureList()
 
 void TpRaporty::Reset()
 {
-    StandInCalls::Record("reports.Reset");
+    SectionCalls::Record("reports.Reset");
     if (reports_)
         reports_->Clear();
     lastTick_ = 0;
@@ -47,7 +47,7 @@ void TpRaporty::Reset()
 
 void TpRaporty::Load(const QString& projectPath)
 {
-    StandInCalls::Record("reports.Load");
+    SectionCalls::Record("reports.Load");
     folder_ = FolderOf(projectPath);
     EnsureList();
     reports_->Clear();
@@ -68,7 +68,7 @@ QString TpRaporty::FilePath() const
 
 void TpRaporty::SetPath(const QString& projectPath)
 {
-    StandInCalls::Record("reports.SetPath");
+    SectionCalls::Record("reports.SetPath");
     folder_ = FolderOf(projectPath);
 }
 
@@ -101,7 +101,7 @@ void TpRaporty::SaveReports(Archive& ar) const
 
 int TpRaporty::Save()
 {
-    StandInCalls::Record("reports.Save");
+    SectionCalls::Record("reports.Save");
     if (folder_.isEmpty())
         return 0;
     folder_ = Paths::Resolve(folder_);
@@ -210,7 +210,7 @@ void TpRaporty::SetHeldLine(std::unique_ptr<Tav_RapLn> line) { heldLine_ = std::
 
 void TpRaporty::Tick()
 {
-    StandInCalls::Record("reports.Tick");
+    SectionCalls::Record("reports.Tick");
     // A box opened meanwhile lets the timer run: the schedule is not entered again.
     if (ticking_ || !HasReports() || editLock_)
         return;

@@ -1,6 +1,6 @@
 #include "screens/TpObrazy.h"
 #include "core/PointFinders.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "core/TagFind.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Archive.h"
@@ -68,7 +68,7 @@ TpObrazy::~TpObrazy()
 
 void TpObrazy::LoadScreenList(const QString& projectPath)
 {
-    StandInCalls::Record("screens.LoadScreenList");
+    SectionCalls::Record("screens.LoadScreenList");
     // The document asked about the last project's changes, the screen's among them; they are not
     // asked about again, nor saved into this project.
     current_.Saved();
@@ -91,7 +91,7 @@ QString TpObrazy::TakeLoadNotice()
 void TpObrazy::Reset()
 {
     unreadable_.clear();
-    StandInCalls::Record("screens.Reset");
+    SectionCalls::Record("screens.Reset");
     index_.Clear();
     current_.Start(0, false);
     pages_.DropPages();
@@ -101,13 +101,13 @@ void TpObrazy::Reset()
 
 void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
-    StandInCalls::Record("screens.CopyOnSaveAs");
+    SectionCalls::Record("screens.CopyOnSaveAs");
     index_.CopyOnSaveAs(newProjectPath);
 }
 
 int TpObrazy::SaveWithProject()
 {
-    StandInCalls::Record("screens.SaveScreen");
+    SectionCalls::Record("screens.SaveScreen");
     if (!current_.IsModified() && !IsNewScreen())
         return 1;
     // A project saved under a name its sections were never given: there is no folder to write to.
@@ -148,7 +148,7 @@ int TpObrazy::RenameDialog()
 
 int TpObrazy::OpenScreen(int n, int printMode)
 {
-    StandInCalls::Record("screens.OpenScreen");
+    SectionCalls::Record("screens.OpenScreen");
     if (printMode != 0)
         return AddPrintPage(n);
     if (!QFileInfo(index_.ScreenPath(n)).isFile())
@@ -214,7 +214,6 @@ int TpObrazy::Write(bool tell)
 
 int TpObrazy::SaveScreen()
 {
-    StandInCalls::Record("screens.SaveScreen");
     return Write();
 }
 
@@ -237,7 +236,6 @@ int TpObrazy::SaveScreenAs()
         current_.SetFileNumber(index_.Count());
     }
     current_.SetTitle(text);
-    StandInCalls::Record("screens.SaveScreen");
     if (Write())
         return 1;
     current_.SetTitle(oldTitle);

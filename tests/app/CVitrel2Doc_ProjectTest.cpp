@@ -12,7 +12,7 @@
 #include "common/ByteFixture.h"
 #include "common/FullDisk.h"
 #include "common/ReadAll.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "common/ScriptedPrompt.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
@@ -164,11 +164,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The calls the stand-in sections record as the document hands off to them. The journal and the
-// defaults are sections of their own, not stand-ins: their hand-offs show in their state, so each
-// call is noted with the journal's folder and whether the defaults still hold their help action at
-// that moment. A test's probe runs after each call is noted.
-struct SectionCalls {
+// The document's calls into its sections, as the sections' trace (SectionCalls) tells them. The
+// journal and the defaults note no calls: their hand-offs show in their state, so each call is noted
+// with the journal's folder and whether the defaults still hold their help action at that moment.
+// A test's probe runs after each call is noted.
+struct HandOffs {
     struct Call {
         QString name;
         QString journal;
@@ -178,15 +178,15 @@ struct SectionCalls {
     std::vector<Call> log;
     std::function<void(const QString& call)> probe;
 
-    explicit SectionCalls(CVitrel2Doc& d) : doc(d)
+    explicit HandOffs(CVitrel2Doc& d) : doc(d)
     {
-        StandInCalls::SetRecorder([this](const QString& call) {
+        SectionCalls::SetListener([this](const QString& call) {
             log.push_back({call, doc.GetJournal().GetFolder(), doc.GetDefaults().HasHelpAction()});
             if (probe)
                 probe(call);
         });
     }
-    ~SectionCalls() { StandInCalls::SetRecorder(nullptr); }
+    ~HandOffs() { SectionCalls::SetListener(nullptr); }
 
     QStringList Names(size_t from = 0) const
     {
@@ -570,7 +570,7 @@ TEST(CVitrel2Doc_ProjectTest, FirstDocumentOpensTheLastProject)
     ASSERT_TRUE(WriteFile(Paths::Resolve(CVitrel2Doc::LastProjectFile()), Cp1250::Encode(project) + "\r\n"));
 
     CVitrel2Doc doc;
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_EQ(doc.GetPathName(), project);
     EXPECT_FALSE(doc.IsUntitled());
@@ -704,14 +704,14 @@ TEST(CVitrel2Doc_ProjectTest, NewProjectResetsTheSectionsInOrder)
     doc.SetModifiedFlag();
     Tav_Akcja help;
     doc.GetDefaults().SetHelpAction(&help);
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     ASSERT_EQ(doc.OnNewDocument(), 1);
     // The sections in their order, the defaults last (they lose their help action after the
     // scripts), then the network section again with the new tables.
     EXPECT_EQ(calls.Names(), (QStringList{"screens.Reset", "reports.Reset", "alarms.Reset",
                                           "network.Reset", "databases.Reset", "scripts.Reset", "network.Reset"}));
     std::vector<bool> helpAtCall;
-    for (const SectionCalls::Call& c : calls.log)
+    for (const HandOffs::Call& c : calls.log)
         helpAtCall.push_back(c.help);
     EXPECT_EQ(helpAtCall, (std::vector<bool>{true, true, true, true, true, true, false}));
     EXPECT_FALSE(doc.GetDefaults().HasHelpAction());
@@ -729,7 +729,7 @@ TEST(CVitrel2Doc_ProjectTest, OpenHandsThePathOverOnceAfterReading)
     StartDocument(doc);
     int deselected = 0;
     doc.SetViewHooks({[&] { ++deselected; }, nullptr});
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     // The journal is taken elsewhere at each script load: only a hand-off after it brings it back.
     calls.probe = [&](const QString& call) {
         if (call == "scripts.Load")
@@ -786,7 +786,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveWritesProjectExportSectionsAndLastProject)
     QFile::remove(lastFile);
     ASSERT_FALSE(QFile::exists(dir.filePath("punkty.h")));
     // What is on disk at each section's save: the project file, "punkty.h", the last project.
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     QStringList onDisk;
     calls.probe = [&](const QString&) {
         onDisk << QStringLiteral("%1%2%3")
@@ -842,7 +842,7 @@ TEST(CVitrel2Doc_ProjectTest, SaveAsMovesTheSectionsFirst)
     const QString newProject = dir.filePath("nowy/kopia.v2p");
     QDir().mkpath(dir.filePath("nowy"));
     SaveAs dialog(dir.filePath("nowy/kopia.txt"));   // the extension becomes ".v2p"
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     QStringList written;   // whether the new project file exists at each call
     calls.probe = [&](const QString&) { written << (QFile::exists(newProject) ? "tak" : "nie"); };
     ASSERT_EQ(doc.DoSave(QString()), 1);
@@ -969,7 +969,7 @@ TEST(CVitrel2Doc_ProjectTest, ProjectFileAloneOverTheCurrentPath)
     StartDocument(doc);
     ASSERT_EQ(doc.OnOpenDocument(project), 1);
     doc.GetPoint(2)->name = "Nowa";
-    SectionCalls calls(doc);
+    HandOffs calls(doc);
     ASSERT_EQ(doc.SaveProjectFile(), 1);
     EXPECT_TRUE(calls.Names().isEmpty());   // no section writes its files
     CVitrel2Doc again;

@@ -80,7 +80,7 @@ struct FrameTick : ::testing::Test {
         frame->PreCreateWindow();
         ASSERT_EQ(frame->OnCreate(), 0);
         frame->InstallMenu(frame->LoadMenu(Cmd::IDR_MAINFRAME), 0);
-        StandInCalls::SetRecorder([this](const QString& call) {
+        SectionCalls::SetListener([this](const QString& call) {
             if (boxOpen)
                 calls << call;
         });
@@ -88,7 +88,7 @@ struct FrameTick : ::testing::Test {
     void TearDown() override
     {
         frame->StopCycleTimer();
-        StandInCalls::SetRecorder(nullptr);
+        SectionCalls::SetListener(nullptr);
         rig.doc.StopRunTime();
         frame.reset();
     }

@@ -3,7 +3,7 @@
 #include "app/TpDziennik.h"
 #include "app/TpLogIn.h"
 #include "comm/TpNet.h"
-#include "core/StandInCalls.h"
+#include "core/SectionCalls.h"
 #include "platform/Cp1250.h"
 #include "platform/SettingsStore.h"
 #include "common/RunTimeWindowAnswers.h"
@@ -19,7 +19,7 @@
 #include <thread>
 
 // A document with a small points database for the run-time tests: its journal on in a folder of
-// its own, and in one log the calls the stand-in sections record of themselves, the view updates and
+// its own, and in one log the document's calls into its sections (their trace), the view updates and
 // the run-time windows, which are replaced by recorders that can run a nested tick.
 struct RunTimeRig {
     QTemporaryDir dir;
@@ -58,14 +58,14 @@ struct RunTimeRig {
         doc.AllocBaza();
         doc.GetLogIn().SetJournalOn(1);
         doc.GetJournal().SetPath(dir.filePath(QStringLiteral("p.v2p")));
-        StandInCalls::SetRecorder([this](const QString& call) { log << call; });
+        SectionCalls::SetListener([this](const QString& call) { log << call; });
         doc.SetViewHooks({ nullptr, [this](int hint) { log << QStringLiteral("views %1").arg(hint); } });
     }
     ~RunTimeRig()
     {
         inClosing = nullptr;
         doc.StopRunTime();
-        StandInCalls::SetRecorder(nullptr);
+        SectionCalls::SetListener(nullptr);
     }
 
     // A serial channel on that COM number, mapped to a device that does not exist (no test

@@ -394,7 +394,7 @@ TEST(RunTimeCycle, StepsRunInOrderAndOnceASecondAfterTheViews)
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     rig.SetBuffer(block, 1, 42);
     // The point's value as each section sees it.
-    StandInCalls::SetRecorder([&](const QString& what) {
+    SectionCalls::SetListener([&](const QString& what) {
         rig.log << what;
         if (what == "network.Cycle" || what == "scripts.Tick")
             rig.log << QStringLiteral("value %1").arg(rig.doc.GetValue(point));
@@ -590,7 +590,7 @@ TEST(RunTimeLoss, FailedBlockRestartsRunTimeOnceAfterTheCountdown)
         rig.doc.Cycle();
     };
     // The new run's buffer of the other block gets a value: the copy goes on after the restart.
-    StandInCalls::SetRecorder([&](const QString& what) {
+    SectionCalls::SetListener([&](const QString& what) {
         rig.log << what;
         if (what == "scripts.LoadValues")
             rig.SetBuffer(rig.other, 0, 33);

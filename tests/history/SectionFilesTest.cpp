@@ -32,7 +32,7 @@ struct Sections {
 };
 }
 
-TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
+TEST(SectionFiles, MissingFileLeavesAnEmptySection)
 {
     QTemporaryDir dir;
     Sections s;
@@ -44,7 +44,7 @@ TEST(SectionStandIns, MissingFileLeavesAnEmptySection)
     EXPECT_EQ(name, QStringLiteral(" ??? "));
 }
 
-TEST(SectionStandIns, FolderThatCannotBeMadeIsReportedAndNothingIsLost)
+TEST(SectionFiles, FolderThatCannotBeMadeIsReportedAndNothingIsLost)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("stary/ARCHIWUM"))));
