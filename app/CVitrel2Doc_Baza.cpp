@@ -26,7 +26,7 @@ CVitrel2Doc::CVitrel2Doc()
                  },
                  &files_ })
 {
-    // Screens read from now on make trends, not their stand-ins.
+    // Screens read from now on make trends, not raw records.
     RegisterHistoryElements();
     RegisterPointFinders();
     sections_->journal.SetWarn([this](const QString& text, unsigned style) { ShowMessage(text, style); });

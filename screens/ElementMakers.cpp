@@ -21,6 +21,7 @@ void ElementFactory::RegisterStandard()
     Register(ELEM_WYSWIETLACZ, [] { return std::make_unique<Tav_Disp>(); });
     Register(ELEM_EDIT, [] { return std::make_unique<Tav_Edit>(); });
     Register(ELEM_LIBOBJ, [] { return std::make_unique<Tav_LibObj>(); });
-    // Until the trend element is here, a stand-in keeps a trend's record so that no screen loses it.
+    // The trend is history's: until history registers it, its record is kept whole so that no
+    // screen loses it.
     Register(ELEM_TREND, [] { return std::make_unique<Tav_RawElem>(ELEM_TREND, &Tav_RawElem::CopyTrendRecord); });
 }

@@ -92,7 +92,7 @@ ScreenFile::Result ScreenFile::ReadElements(Archive& ar, int32_t version, const 
             const int type = ar.ReadInt16();
             if (!ElementFactory::IsValidType(type))
                 return Result::BadType;
-            // A code this program has no element for (nor a stand-in that keeps its record): its
+            // A code this program has no element for (nor a raw element that keeps its record): its
             // record cannot be stepped over.
             std::unique_ptr<Tav_ObrElem> element = ElementFactory::Create(type);
             if (!element)

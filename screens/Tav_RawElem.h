@@ -3,10 +3,11 @@
 #include <QByteArray>
 #include <cstdint>
 
-// A stand-in for an element of a kind this build cannot show yet (the trend, type 8): it keeps the
-// element's record as the file holds it, draws nothing, takes no clicks and is never selected,
-// and writes the record back byte for byte, so a screen that holds such an element loses nothing
-// when this build saves it. The real trend element replaces it in the factory.
+// The record of an element whose kind belongs to a folder above this one (the trend, type 8, is
+// history's), for as long as that folder has not registered the kind in the factory (the program
+// registers it at start; a tool built on the screens alone never does). It keeps the element's
+// record as the file holds it, draws nothing, takes no clicks and is never selected, and writes the
+// record back byte for byte, so a screen that holds such an element loses nothing when saved.
 //
 // Its record is not read field by field; the copier of its kind steps through the record's layout
 // only as far as needed to know where it ends, and copies the bytes on the way.
