@@ -101,6 +101,12 @@ public:
         return finished_;
     }
 
+    void WaitIdle()
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+    }
+
     void WaitForMore(std::uint64_t seen, std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(finishedMutex_);
@@ -130,10 +136,16 @@ private:
                     return;
                 next = queue_.front();
                 queue_.pop_front();
+                ++running_;
             }
             // A job whose password is gone (user deleted, document closed) is not worth a hash.
             if (const std::shared_ptr<Job> job = next.lock())
                 Execute(*job);
+            {
+                std::lock_guard lock(mutex_);
+                --running_;
+            }
+            idle_.notify_all();
         }
     }
 
@@ -143,6 +155,8 @@ private:
     std::deque<std::weak_ptr<Job>> queue_;
     std::vector<std::thread> threads_;
     bool stop_ = false;
+    int running_ = 0;                   // jobs taken from the queue and not yet ended
+    std::condition_variable idle_;      // WaitIdle: a job has ended
 
     std::mutex finishedMutex_;
     std::condition_variable finishedChanged_;
@@ -189,3 +203,5 @@ void PasswordSealer::WaitForMore(std::uint64_t seen, std::chrono::milliseconds t
 }
 
 int PasswordSealer::Workers() { return Pool::Instance().Workers(); }
+
+void PasswordSealer::WaitIdle() { Pool::Instance().WaitIdle(); }

@@ -29,6 +29,9 @@ public:
     // after the timeout.
     static std::uint64_t Finished();
     static void WaitForMore(std::uint64_t seen, std::chrono::milliseconds timeout);
+    // Waits until no job is queued or being hashed: a count of hashes (Derivations) taken after it
+    // sees no job that an earlier caller began.
+    static void WaitIdle();
     // The worker threads (between 1 and kMaxWorkers, by the processors).
     static int Workers();
 };

@@ -69,6 +69,15 @@ struct WorkerRig : RunTimeRig {
             return true;
         });
     }
+    // Lets the held worker go a little later, from another thread, while this one waits in a stop
+    // or a save.
+    static std::thread ReleaseSoon(std::atomic<bool>& release)
+    {
+        return std::thread([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            release = true;
+        });
+    }
     void Second()
     {
         for (int i = 0; i < 10; ++i)
@@ -98,10 +107,7 @@ TEST(FileWorkerLive, AStopAtOnceFindsTheFilesWritten)
     rig.Second();
     const QString alarmFile = rig.doc.GetAlarms().FilePath();
     EXPECT_FALSE(QFile::exists(alarmFile)) << "written on the window thread";
-    std::thread releaser([&release] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        release = true;
-    });
+    std::thread releaser = WorkerRig::ReleaseSoon(release);
     rig.doc.StopRunTime();
     releaser.join();
     EXPECT_EQ(rig.doc.GetFileWorker().Undelivered(), 0);
@@ -129,10 +135,7 @@ TEST(FileWorkerLive, ASaveAtOnceIsNotOverwrittenByAnOlderWrite)
     ASSERT_TRUE(alarms.AnyUnacknowledged());
     alarms.AcknowledgeAll();
     const QByteArray acknowledged = alarms.Snapshot();
-    std::thread releaser([&release] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        release = true;
-    });
+    std::thread releaser = WorkerRig::ReleaseSoon(release);
     // "Zapisz jako" into the rig's folder: every section gets its file there.
     ProjectFilePicks picks { [&rig](const QString&, const QString&) { return rig.project; } };
     EXPECT_EQ(rig.doc.DoSave(QString()), 1);
@@ -220,10 +223,7 @@ TEST(FileWorkerLive, AStopAtTheHourFindsTheDayFileCsvAndReportInOrder)
     const QString day = Tav_Rekord::DayFilePath(folder, QStringLiteral("temperatura"), true, 2026, 12, 16);
     const QString csv = Tav_Rekord::CsvFilePath(folder, QStringLiteral("temperatura"), 0, 2026, 12, 16);
     EXPECT_FALSE(QFile::exists(day)) << "written on the window thread";
-    std::thread releaser([&release] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        release = true;
-    });
+    std::thread releaser = WorkerRig::ReleaseSoon(release);
     rig.doc.StopRunTime();
     releaser.join();
     EXPECT_EQ(rig.doc.GetFileWorker().Undelivered(), 0);

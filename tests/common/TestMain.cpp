@@ -1,10 +1,18 @@
 #include "platform/Paths.h"
+#include "platform/PasswordSealer.h"
 #include "TestUi.h"
 #include "platform/SettingsStore.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+// A test that counts password hashes must not count those an earlier test left running.
+class SealerSettles : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { PasswordSealer::WaitIdle(); }
+};
+}
 
 // Every test program runs with a QApplication (offscreen), settings and a program home folder of
 // its own, and a message box that no test expected counts as a failure.
@@ -14,6 +22,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SealerSettles);
 
     QTemporaryDir scratch;
     SettingsStore::UseFileForTests(scratch.filePath(QStringLiteral("settings.ini")));

@@ -154,6 +154,8 @@ TEST(XOpcjeTest, AccessSettingsAreWrittenOnlyWithTheRight)
         if (c.login)
             ASSERT_TRUE(s.logIn.Login("kot", c.login));
         const QString adminBefore = s.logIn.GetAdminStoredPassword().Line();
+        // Hashes that earlier tests left on the sealer's threads are not the form's.
+        PasswordSealer::WaitIdle();
 
         OptionsForm form;
         const auto before = PasswordHash::Derivations();
