@@ -311,6 +311,9 @@ std::optional<QByteArray> TpRaporty::LoadReportText(const Tav_Raport& report, in
 {
     if (folder_.isEmpty())
         return std::nullopt;
+    // A report the file worker still holds is read once written.
+    if (FileWorker* worker = services_.Files())
+        worker->Drain();
     return report.LoadReportText(folder_, year, month, day, hour);
 }
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace report_rig;
 
@@ -671,4 +673,32 @@ TEST(TpRaportyTick, AReportFileTheWorkerCannotWriteIsToldOnceAndTriedAgain)
     EXPECT_EQ(report.GetLastGeneration(), ReportTime(2026, 3, 9, 6, 3, 0));
     EXPECT_EQ(QFileInfo(s.Folder() + QStringLiteral("/Dobowy.rpx")).size(), Tav_Raport::kStateBytes);
     EXPECT_EQ(s.roles.journal.size(), 1);
+}
+
+// A report read (the viewer, another station's request) while the file worker still holds the
+// report's write: the read waits for it and finds the report.
+TEST(TpRaportyTick, AReadWaitsForTheReportTheWorkerStillHolds)
+{
+    ReportSection s;
+    FileWorker worker;
+    s.roles.worker = &worker;
+    s.Add(Automatic("Dobowy", Tav_Raport::Daily, 6, 7));
+    std::atomic<bool> release { false };
+    worker.Post([&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    s.At(ReportTime(2026, 3, 9, 6, 0, 0));
+    const QString file = s.Day(2026, 3, 9) + QStringLiteral("Dobowy.rap");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        release = true;
+    });
+    const std::optional<QByteArray> text =
+        s.reports->LoadReportText(*s.reports->FindByName(QStringLiteral("Dobowy")), 2026, 3, 9, 6);
+    releaser.join();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->startsWith("          ")) << text->constData();
 }
