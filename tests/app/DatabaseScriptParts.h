@@ -1,5 +1,5 @@
 #pragma once
-// The parts of a database script that the live tests of database statements build by hand.
+// The parts of a script (arguments, statements, database fields) that the live tests build by hand.
 #include "automation/TagBDPole.h"
 #include "core/TagFunArg.h"
 #include "automation/TagProgFun.h"

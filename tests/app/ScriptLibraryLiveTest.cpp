@@ -1,3 +1,4 @@
+#include "DatabaseScriptParts.h"
 #include "RunTimeRig.h"
 #include "TestUi.h"
 #include "TzScope.h"
@@ -34,27 +35,8 @@
 
 namespace {
 
-TagFunArg* LiveArg(int kind, int32_t value, const QString& text = QString())
-{
-    auto* a = new TagFunArg;
-    a->Set(0, value, kind, text);
-    return a;
-}
-TagFunArg* C(int32_t v) { return LiveArg(ARG_STALA, v); }
-TagFunArg* P(Adres a) { return LiveArg(ARG_PUNKT, a); }
-
-TagProgFun* LiveStatement(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
-{
-    auto* s = new TagProgFun;
-    s->SetCode(code);
-    s->Inputs()->Clear();
-    s->Outputs()->Clear();
-    for (TagFunArg* a : in)
-        s->AddInput(a);
-    for (TagFunArg* a : out)
-        s->AddOutput(a);
-    return s;
-}
+TagFunArg* C(int32_t v) { return DbArg(ARG_STALA, v); }
+TagFunArg* P(Adres a) { return DbArg(ARG_PUNKT, a); }
 
 int PdfPages(const QString& path)
 {
@@ -120,8 +102,8 @@ protected:
         scripts.AddScript(EachCategory());
         TagProg resume;
         resume.SetName(QStringLiteral("wznów"));
-        resume.AddStatement(LiveStatement(67, {P(ADR_KANAL + channel)}, {}));
-        resume.AddStatement(LiveStatement(68, {P(ADR_KANAL + channel)}, {P(first + 11)}));
+        resume.AddStatement(DbStatement(67, {P(ADR_KANAL + channel)}, {}));
+        resume.AddStatement(DbStatement(68, {P(ADR_KANAL + channel)}, {P(first + 11)}));
         scripts.AddScript(resume);
 
         TpObrazy& screens = rig.doc.GetScreens();
@@ -183,17 +165,17 @@ protected:
         const Adres text = ADR_TEKST + slot;
         TagProg s;
         s.SetName(QStringLiteral("wszystko"));
-        s.AddStatement(LiveStatement(42, {C(2009), C(2), C(30), C(0), C(0), C(0)}, {P(w)}));
-        s.AddStatement(LiveStatement(43, {P(w)}, {P(w + 1), P(w + 2), P(w + 3), P(w + 4), P(w + 5), P(w + 6)}));
-        s.AddStatement(LiveStatement(78, {C(2024), C(3), C(5), C(8), C(15), P(level)}, {P(w + 7)}));
-        s.AddStatement(LiveStatement(54, {C(0)}, {P(w + 8)}));
-        s.AddStatement(LiveStatement(66, {P(ADR_KANAL + channel)}, {}));
-        s.AddStatement(LiveStatement(68, {P(ADR_KANAL + channel)}, {P(w + 11)}));
-        s.AddStatement(LiveStatement(36, {}, {}));
-        s.AddStatement(LiveStatement(31, {C(0)}, {}));
-        s.AddStatement(LiveStatement(32, {}, {}));
-        s.AddStatement(LiveStatement(65, {C(2500)}, {P(text)}));
-        s.AddStatement(LiveStatement(57, {P(text)}, {P(w + 9)}));
+        s.AddStatement(DbStatement(42, {C(2009), C(2), C(30), C(0), C(0), C(0)}, {P(w)}));
+        s.AddStatement(DbStatement(43, {P(w)}, {P(w + 1), P(w + 2), P(w + 3), P(w + 4), P(w + 5), P(w + 6)}));
+        s.AddStatement(DbStatement(78, {C(2024), C(3), C(5), C(8), C(15), P(level)}, {P(w + 7)}));
+        s.AddStatement(DbStatement(54, {C(0)}, {P(w + 8)}));
+        s.AddStatement(DbStatement(66, {P(ADR_KANAL + channel)}, {}));
+        s.AddStatement(DbStatement(68, {P(ADR_KANAL + channel)}, {P(w + 11)}));
+        s.AddStatement(DbStatement(36, {}, {}));
+        s.AddStatement(DbStatement(31, {C(0)}, {}));
+        s.AddStatement(DbStatement(32, {}, {}));
+        s.AddStatement(DbStatement(65, {C(2500)}, {P(text)}));
+        s.AddStatement(DbStatement(57, {P(text)}, {P(w + 9)}));
         return s;
     }
 
