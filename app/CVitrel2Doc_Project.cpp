@@ -24,13 +24,6 @@ const QString kNewName = QStringLiteral("Nowy");
 const QString kFolderError = QStringLiteral("Nie mogę utworzyć katalogu: ");
 const QString kWriteError = QStringLiteral("Błąd przy zapisie projektu");
 
-QString FolderOf(const QString& path)
-{
-    const QString p = Paths::FromStored(path);
-    const int slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : p.left(slash);
-}
-
 // "Zapisz jako...", as Qt's save-file dialog, run through the UI services: the chosen path, empty
 // when cancelled.
 QString SaveAsDialog(const QString& proposed)
@@ -66,7 +59,7 @@ void CVitrel2Doc::LeaveRunTime()
 
 bool CVitrel2Doc::LockFolderOf(const QString& projectPath, ProjectLock& into, bool tell)
 {
-    const QString folder = FolderOf(projectPath);
+    const QString folder = Paths::StoredFolder(projectPath);
     if (folder.isEmpty())
         return true;
     if (lock_.Holds(folder)) {
@@ -222,7 +215,7 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
     if (name.isEmpty()) {
         saveAs_ = 1;
         QString proposed = pathName_;
-        if (FolderOf(proposed).isEmpty()) {
+        if (Paths::StoredFolder(proposed).isEmpty()) {
             proposed = title_;
             const int cut = proposed.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
             if (cut >= 0)
@@ -260,7 +253,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     const bool moving = saveAs_ != 0;
     saveAs_ = 0;
     // A folder that another running program holds is not written into.
-    const bool otherFolder = moving && !lock_.Holds(FolderOf(path));
+    const bool otherFolder = moving && !lock_.Holds(Paths::StoredFolder(path));
     ProjectLock next;
     if (otherFolder && !LockFolderOf(path, next))
         return 0;
@@ -272,7 +265,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     if (!prepared || !file_.WriteFile(path, title_, projectFailure, projectFailure)) {
         file_.DropPreparedSave();
         // The sections go back to the project that is still open.
-        if (moving && !FolderOf(oldPath).isEmpty())
+        if (moving && !Paths::StoredFolder(oldPath).isEmpty())
             file_.ReturnSectionsTo(oldPath);
         else if (moving)
             GetJournal().SetPath(oldPath);
@@ -300,7 +293,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
 int CVitrel2Doc::SaveProjectFile()
 {
     files_.Drain();
-    if (untitled_ || FolderOf(pathName_).isEmpty())
+    if (untitled_ || Paths::StoredFolder(pathName_).isEmpty())
         return SaveProject();
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
     const QString openFailure = QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!");

@@ -22,13 +22,6 @@ const QString ProjectFile::kVersionLines[3] = {
 
 namespace {
 
-QString FolderOf(const QString& path)
-{
-    const QString p = Paths::FromStored(path);
-    const int slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : p.left(slash);
-}
-
 // A file-layer failure is the reading's end; so is a section reader's 0.
 void Require(bool ok, const char* what)
 {
@@ -43,7 +36,7 @@ int CheckedCount(int count, int table, const char* what)
 }
 
 // Reads a 32-bit section flag; false (0) ends the reading with success.
-bool Flag(Archive& ar) { return ar.ReadInt32() != 0; }
+bool ReadFlag(Archive& ar) { return ar.ReadInt32() != 0; }
 
 // Records whose fields a file carried past their tables are kept as read and left out where
 // they would be used; at most this many are named.
@@ -98,20 +91,20 @@ int ProjectFile::Read(Archive& ar)
 
         DocumentSections& s = sections_;
         Require(s.net.Read(ar) != 0, "sieć");
-        if (!Flag(ar))
+        if (!ReadFlag(ar))
             return 1;
         s.defaults.Load(ar);
         s.logIn.Load(ar);
-        if (!Flag(ar))
+        if (!ReadFlag(ar))
             return 1;
         Require(s.textLists.Read(ar) != 0, "listy");
-        if (!Flag(ar))
+        if (!ReadFlag(ar))
             return 1;
         s.textPoints.Load(ar);
-        if (!Flag(ar))
+        if (!ReadFlag(ar))
             return 1;
         Require(s.menuItems.Read(ar) != 0, "menu");
-        if (!Flag(ar))
+        if (!ReadFlag(ar))
             return 1;
         const int groups = CheckedCount(ar.ReadInt32(), MAX_GRUPA, "grupy");
         for (int i = 0; i < groups; ++i)
@@ -241,7 +234,7 @@ void ProjectFile::ShowUnusableValues() const
 
 QString ProjectFile::DefinitionsPath(const QString& projectPath)
 {
-    const QString folder = FolderOf(projectPath);
+    const QString folder = Paths::StoredFolder(projectPath);
     return Paths::Resolve(Paths::Join(folder.isEmpty() ? QStringLiteral(".") : folder, QStringLiteral("punkty.h")));
 }
 
@@ -312,7 +305,7 @@ int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
         QStringLiteral("db"),  QStringLiteral("m1"),  QStringLiteral("m15"), QStringLiteral("bmp"),
         QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png"),
     };
-    const QString folder = FolderOf(projectPath);
+    const QString folder = Paths::StoredFolder(projectPath);
     if (folder.isEmpty())
         return 0;
     // The sections' folders only: a project kept in a folder of other things leaves those alone.

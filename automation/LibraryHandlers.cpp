@@ -18,7 +18,6 @@
 namespace LibraryHandlers {
 namespace {
 
-constexpr int kGoOn = ScriptCall::kGoOn;
 constexpr int kMinutesOfDay = 1440;
 
 const char kBefore1970[] = "Funkcja - Utwórz czas - nie działa gdy data sprzed 1970 roku";
@@ -41,7 +40,7 @@ void StoreText(const ScriptCall& call, int output, const QString& text)
 int MakeTime(ScriptCall& call)
 {
     if (!Needs(call, 6, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     ScriptTime::Fields when;
     int32_t* fields[] = {&when.year, &when.month, &when.day, &when.hour, &when.minute, &when.second};
     for (int i = 0; i < 6; ++i)
@@ -50,11 +49,11 @@ int MakeTime(ScriptCall& call)
     switch (ScriptTime::Make(when, seconds)) {
     case ScriptTime::Made::Ok:
         call.Store(call.Out(0), seconds);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     case ScriptTime::Made::Before1970:
         Prompt::Show(QString::fromUtf8(kBefore1970), Prompt::Ok);
         call.Store(call.Out(0), 0);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     case ScriptTime::Made::OutOfRange:
     case ScriptTime::Made::TooLate:
         break;
@@ -67,11 +66,11 @@ int MakeTime(ScriptCall& call)
 int SplitTime(ScriptCall& call)
 {
     if (!Needs(call, 1, 6))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t t = call.Value(call.In(0));
     if (t == -1) {
         Prompt::Show(QString::fromUtf8(kSplitTimeFailed));
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     ScriptTime::Fields when;
     if (!ScriptTime::Split(t, when))
@@ -79,13 +78,13 @@ int SplitTime(ScriptCall& call)
     const int32_t fields[] = {when.year, when.month, when.day, when.hour, when.minute, when.second};
     for (int i = 0; i < 6; ++i)
         call.Store(call.Out(i), fields[i]);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int TimeFromText(ScriptCall& call)
 {
     if (!Needs(call, 1, 7))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     ScriptTime::Fields when;
     const bool ok = ScriptTime::Parse(call.Text(call.In(0)), when);
     if (!ok)
@@ -93,7 +92,7 @@ int TimeFromText(ScriptCall& call)
     const int32_t fields[] = {ok ? 1 : 0, when.year, when.month, when.day, when.hour, when.minute, when.second};
     for (int i = 0; i < 7; ++i)
         call.Store(call.Out(i), fields[i]);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // ---- "Archiwum" ----
@@ -101,7 +100,7 @@ int TimeFromText(ScriptCall& call)
 int ArchiveDay(ScriptCall& call)
 {
     if (!Needs(call, 6, 1) || !call.project)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     AddressSpace& values = call.project->Values();
     const int32_t year = call.Value(call.In(0));
     const int32_t month = call.Value(call.In(1));
@@ -113,12 +112,12 @@ int ArchiveDay(ScriptCall& call)
     const TagFunArg* y = call.Out(0);
     if (!values.IsValidAddr(point) || !values.IsValidAddr(target)) {
         call.Store(y, 0);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     std::vector<int32_t> minutes(kMinutesOfDay, BRAK_WARTOSCI);
     if (!call.host.Roles().archives.ReadArchiveDay(point, minutes.data(), year, month, day)) {
         call.Store(y, 0);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     const int step = count <= 96 ? 15 : 1;
     for (int32_t i = 0; i < count; ++i) {
@@ -127,13 +126,13 @@ int ArchiveDay(ScriptCall& call)
             values.SetValue(Adres(to), minutes[size_t(i) * size_t(step)]);
     }
     call.Store(y, 1);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int ArchiveValue(ScriptCall& call)
 {
     if (!Needs(call, 6, 1) || !call.project)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     int32_t when[5];
     for (int i = 0; i < 5; ++i)
         when[i] = call.Value(call.In(i));
@@ -143,7 +142,7 @@ int ArchiveValue(ScriptCall& call)
         || !call.host.Roles().archives.ReadArchiveValue(point, when[0], when[1], when[2], when[3], when[4], value))
         value = BRAK_WARTOSCI;
     call.Store(call.Out(0), value);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // ---- "Fokus" ----
@@ -153,7 +152,7 @@ int GetFocus(ScriptCall& call)
     ScreenControl& screens = call.host.Roles().screens;
     if (Needs(call, 0, 1) && screens.HasActiveView())
         call.Store(call.Out(0), screens.GetFocusedControl());
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SetFocus(ScriptCall& call)
@@ -161,7 +160,7 @@ int SetFocus(ScriptCall& call)
     ScreenControl& screens = call.host.Roles().screens;
     if (Needs(call, 1, 0) && screens.HasActiveView())
         screens.FocusControl(call.Value(call.In(0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int CanFocus(ScriptCall& call)
@@ -169,7 +168,7 @@ int CanFocus(ScriptCall& call)
     ScreenControl& screens = call.host.Roles().screens;
     if (Needs(call, 1, 1) && screens.HasActiveView())
         call.Store(call.Out(0), screens.CanFocusControl(call.Value(call.In(0))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // ---- "Komunikacja" ----
@@ -178,68 +177,68 @@ int LinkName(ScriptCall& call)
 {
     if (Needs(call, 1, 1))
         StoreText(call, 0, call.host.Roles().links.LinkName(call.Value(call.In(0))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int ArchiveDownload(ScriptCall& call)
 {
     if (Needs(call, 1, 0))
         call.host.Roles().links.StartArchiveDownload(call.Value(call.In(0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int HangUp(ScriptCall& call)
 {
     call.host.Roles().links.Disconnect();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int DialDevice(ScriptCall& call)
 {
     call.host.Roles().links.DialFirstDevice();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SuspendChannel(ScriptCall& call)
 {
     if (Needs(call, 1, 0))
         call.host.Roles().links.SuspendChannel(Address(call, 0));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int ResumeChannel(ScriptCall& call)
 {
     if (Needs(call, 1, 0))
         call.host.Roles().links.ResumeChannel(Address(call, 0));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int IsChannelActive(ScriptCall& call)
 {
     if (Needs(call, 1, 1))
         call.Store(call.Out(0), call.host.Roles().links.IsChannelSuspended(Address(call, 0)) ? 0 : 1);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int FailedPolls(ScriptCall& call)
 {
     if (Needs(call, 1, 1) && call.project)
         call.Store(call.Out(0), call.project->Database().GetFailCnt(Address(call, 0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int GoodPolls(ScriptCall& call)
 {
     if (Needs(call, 1, 1) && call.project)
         call.Store(call.Out(0), call.project->Database().GetOkCnt(Address(call, 0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int ResetPollCounters(ScriptCall& call)
 {
     if (call.project)
         call.project->Database().ResetCounters();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int LastPollTime(ScriptCall& call)
@@ -248,7 +247,7 @@ int LastPollTime(ScriptCall& call)
         const int64_t t = call.project->Database().GetLastPollTime(Address(call, 0));
         call.Store(call.Out(0), int32_t(uint32_t(uint64_t(t))));
     }
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // ---- "Drukowanie" ----
@@ -256,46 +255,46 @@ int LastPollTime(ScriptCall& call)
 int ClearPrintPages(ScriptCall& call)
 {
     call.host.Roles().screens.ClearPrintPages();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int AddPrintPage(ScriptCall& call)
 {
     if (!Needs(call, 1, 0))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     WaitCursor wait;
     call.host.Roles().screens.AddPrintPage(call.Value(call.In(0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int AddScreenToPage(ScriptCall& call)
 {
     if (!Needs(call, 3, 0))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     WaitCursor wait;
     call.host.Roles().screens.AddScreenToPage(call.Value(call.In(0)), call.Value(call.In(1)), call.Value(call.In(2)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SetPageSize(ScriptCall& call)
 {
     if (Needs(call, 2, 0))
         call.host.Roles().screens.SetPrintPageSize(call.Value(call.In(0)), call.Value(call.In(1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int PrintPages(ScriptCall& call)
 {
     WaitCursor wait;
     call.host.Roles().screens.PrintPages(false);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int PreviewPages(ScriptCall& call)
 {
     WaitCursor wait;
     call.host.Roles().screens.PrintPages(true);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // ---- "Teksty" ----
@@ -303,7 +302,7 @@ int PreviewPages(ScriptCall& call)
 int JoinTexts(ScriptCall& call)
 {
     if (!Needs(call, 1, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     QString joined;
     for (int i = 0; i < call.InCount(); ++i) {
         joined += call.Text(call.In(i));
@@ -311,7 +310,7 @@ int JoinTexts(ScriptCall& call)
             return call.Fail(QStringLiteral("Tekst dłuższy niż %1 znaków").arg(ScriptText::kMaxText));
     }
     StoreText(call, 0, joined);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int TextLength(ScriptCall& call)
@@ -319,16 +318,16 @@ int TextLength(ScriptCall& call)
     if (Needs(call, 1, 1))
         call.Store(call.Out(0), int32_t(std::min<qsizetype>(call.Text(call.In(0)).size(),
                                                            std::numeric_limits<int32_t>::max())));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int CompareTexts(ScriptCall& call)
 {
     if (!Needs(call, 2, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const bool same = Cp1250::Encode(call.Text(call.In(0))) == Cp1250::Encode(call.Text(call.In(1)));
     call.Store(call.Out(0), same ? 1 : 0);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int FindText(ScriptCall& call)
@@ -336,27 +335,27 @@ int FindText(ScriptCall& call)
     if (Needs(call, 3, 1))
         call.Store(call.Out(0),
                    ScriptText::Find(call.Text(call.In(0)), call.Text(call.In(1)), call.Value(call.In(2))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int TextHead(ScriptCall& call)
 {
     if (Needs(call, 2, 1))
         StoreText(call, 0, ScriptText::Head(call.Text(call.In(0)), call.Value(call.In(1))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int TextTail(ScriptCall& call)
 {
     if (Needs(call, 2, 1))
         StoreText(call, 0, ScriptText::Tail(call.Text(call.In(0)), call.Value(call.In(1))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int TextToNumber(ScriptCall& call)
 {
     if (!Needs(call, 1, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const TagFunArg* y = call.Out(0);
     QString text = call.Text(call.In(0));
     text.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -366,14 +365,14 @@ int TextToNumber(ScriptCall& call)
     if (!TextToValue(int(y->GetDecimals(call.project)), text, value))
         return call.Fail(QStringLiteral("Liczba poza zakresem: %1").arg(text));
     call.Store(y, value);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SpellOut(ScriptCall& call)
 {
     if (Needs(call, 1, 1))
         StoreText(call, 0, ScriptText::SpellAmount(call.Value(call.In(0))));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 }   // namespace LibraryHandlers

@@ -22,6 +22,8 @@ struct ScriptCall {
     TagFunArg* Out(int i) const;
     int InCount() const;
     int OutCount() const;
+    // Both an input and an output list given.
+    bool HasLists() const { return InCount() > 0 && OutCount() > 0; }
     // The reference's value and its decimals, a count outside 0 to 3 taken as 0.
     int32_t Value(const TagFunArg* arg) const { return arg->GetValue(project); }
     int Decimals(const TagFunArg* arg) const;

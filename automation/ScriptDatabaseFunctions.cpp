@@ -16,10 +16,6 @@
 namespace ScriptDatabaseFunctions {
 namespace {
 
-constexpr int kGoOn = ScriptCall::kGoOn;
-
-bool HasLists(const ScriptCall& call) { return call.InCount() > 0 && call.OutCount() > 0; }
-
 // The value and the text of the input at that position; the text is empty when there is none.
 int32_t ValueOf(const ScriptCall& call, int i) { return call.Value(call.In(i)); }
 QString TextOf(const ScriptCall& call, int i)
@@ -59,7 +55,7 @@ int OpenTableOf(ScriptCall& call, TpBD& section, int32_t address, const QString&
     TagBDTbl* t = TableOf(section, address, &database);
     if (!t || !database->IsOpen()) {
         StoreY(call, 0);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     int count = 0;
     try {
@@ -69,7 +65,7 @@ int OpenTableOf(ScriptCall& call, TpBD& section, int32_t address, const QString&
         return call.Fail(QStringLiteral("Błąd obsługi bazy: %1").arg(e.Description()));
     }
     StoreY(call, count);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 // Y <- the operation's answer for the table of the first input, when it is a table.
@@ -77,12 +73,12 @@ template <class Operation>
 int OnTable(ScriptCall& call, int inputs, Operation operation)
 {
     if (!call.statement.HasArgs(inputs, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     TpBD* section = call.host.Databases();
     const int32_t table = ValueOf(call, 0);
     if (section && section->IsTable(table))
         StoreY(call, operation(*section, table));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 }   // namespace
@@ -90,9 +86,9 @@ int OnTable(ScriptCall& call, int inputs, Operation operation)
 int OpenDatabase(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (HasLists(call) && section)
+    if (call.HasLists() && section)
         StoreY(call, section->OpenDatabase(ValueOf(call, 0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int OpenDatabaseByName(ScriptCall& call)
@@ -100,7 +96,7 @@ int OpenDatabaseByName(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.statement.HasArgs(2, 1) && section)
         StoreY(call, section->OpenDatabase(ValueOf(call, 0), TextOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int CloseDatabase(ScriptCall& call)
@@ -108,7 +104,7 @@ int CloseDatabase(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.InCount() > 0 && section)
         section->CloseDatabase(ValueOf(call, 0));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int BackupDatabase(ScriptCall& call)
@@ -116,7 +112,7 @@ int BackupDatabase(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.statement.HasArgs(1, 0) && section)
         section->BackupDatabase(ValueOf(call, 0));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int RestoreDatabase(ScriptCall& call)
@@ -124,7 +120,7 @@ int RestoreDatabase(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.statement.HasArgs(1, 0) && section)
         section->RestoreDatabase(ValueOf(call, 0));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int CloneDatabase(ScriptCall& call)
@@ -132,43 +128,43 @@ int CloneDatabase(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.statement.HasArgs(2, 1) && section)
         StoreY(call, section->CloneDatabase(ValueOf(call, 0), TextOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int DeleteTable(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
     if (!call.statement.HasArgs(2, 1) || !section)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t database = ValueOf(call, 0);
     if (section->IsDatabase(database))
         StoreY(call, section->DeleteTable(database, TextOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int WriteField(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
     if (!call.statement.HasArgs(2, 0) || !section)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t field = ValueOf(call, 0);
     if (!section->IsField(field))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     if (section->IsTextField(field))
         section->SetFieldText(field, TextOf(call, 1));
     else
         section->SetFieldValue(field, ValueOf(call, 1));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int ReadField(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (!HasLists(call) || !section)
-        return kGoOn;
+    if (!call.HasLists() || !section)
+        return ScriptCall::kGoOn;
     const int32_t field = ValueOf(call, 0);
     if (!section->IsField(field))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     if (section->IsTextField(field)) {
         QString text;
         section->GetFieldText(field, text);
@@ -178,28 +174,28 @@ int ReadField(ScriptCall& call)
         section->GetFieldValue(field, value);
         StoreY(call, value);
     }
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int AddRecord(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (!HasLists(call) || call.InCount() < 2 || !section)
-        return kGoOn;
+    if (!call.HasLists() || call.InCount() < 2 || !section)
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     if (section->IsTable(table))
         StoreY(call, section->AddRecord(table, TextOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int OpenTable(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (!HasLists(call) || call.InCount() < 2 || !section)
-        return kGoOn;
+    if (!call.HasLists() || call.InCount() < 2 || !section)
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     if (!section->IsTable(table))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     return OpenTableOf(call, *section, table, TextOf(call, 1), 0, QString());
 }
 
@@ -207,11 +203,11 @@ int OpenTableById(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
     if (!call.statement.HasArgs(3, 1) || !section)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     const int32_t id = ValueOf(call, 2);
     if (!section->IsTable(table) || id < 1)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     return OpenTableOf(call, *section, table, TextOf(call, 1), id, QString());
 }
 
@@ -219,41 +215,41 @@ int OpenTableByQuery(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
     if (!call.statement.HasArgs(3, 1) || !section)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     if (!section->IsTable(table))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     return OpenTableOf(call, *section, table, TextOf(call, 1), 0, TextOf(call, 2));
 }
 
 int CloneTable(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (!HasLists(call) || call.InCount() < 2 || !section)
-        return kGoOn;
+    if (!call.HasLists() || call.InCount() < 2 || !section)
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     if (section->IsTable(table))
         StoreY(call, section->CloneTable(table, TextOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SelectRecord(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
-    if (!HasLists(call) || call.InCount() < 2 || !section)
-        return kGoOn;
+    if (!call.HasLists() || call.InCount() < 2 || !section)
+        return ScriptCall::kGoOn;
     const int32_t address = ValueOf(call, 0);
     TagBD* database = nullptr;
     TagBDTbl* table = TableOf(*section, address, &database);
     if (!table)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const QString name = TextOf(call, 1);
     const QString tail = TextOf(call, 2);
     const QString caption = TextOf(call, 3);
     if (!database->IsOpen()) {
         // The section says why ("Błąd danych") and gives 0.
         StoreY(call, section->SelectRecord(address, name, tail, caption));
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     const int tableId = table->GetId();
     const QString file = QFileInfo(database->Connection()->Path()).absoluteFilePath();
@@ -268,7 +264,7 @@ int SelectRecord(ScriptCall& call)
     const bool chosen = UiServices::Get().RunModal(picker) == QDialog::Accepted && picker.GetChosenId() >= 0;
     if (!chosen) {
         StoreY(call, 0);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     // The record is read only from the file it was chosen in, over a connection open now.
     TagBD* now = nullptr;
@@ -278,7 +274,7 @@ int SelectRecord(ScriptCall& call)
                              .arg(section->GetItemName(database->GetId())));
     WaitCursor wait;
     StoreY(call, database->LoadRecord(tableId, name, picker.GetChosenId()));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int UpdateRecord(ScriptCall& call)
@@ -306,11 +302,11 @@ int CloseTable(ScriptCall& call)
 {
     TpBD* section = call.host.Databases();
     if (!call.statement.HasArgs(1, 0) || !section)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t table = ValueOf(call, 0);
     if (section->IsTable(table))
         section->CloseTable(table);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int GetRecordId(ScriptCall& call)
@@ -318,7 +314,7 @@ int GetRecordId(ScriptCall& call)
     TpBD* section = call.host.Databases();
     if (call.statement.HasArgs(2, 1) && section)
         StoreY(call, section->GetRecordId(ValueOf(call, 0), ValueOf(call, 1)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 }   // namespace ScriptDatabaseFunctions

@@ -35,8 +35,6 @@ QString ScriptCall::Text(const TagFunArg* arg) const
 namespace ScriptHandlers {
 namespace {
 
-constexpr int kGoOn = ScriptCall::kGoOn;
-
 int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 int32_t Add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 int32_t Sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
@@ -45,8 +43,6 @@ int32_t Mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 // Truncating division and remainder that stay defined for the lowest value by -1.
 int32_t Div(int32_t a, int32_t b) { return Wrap(int64_t(a) / b); }
 int32_t Rem(int32_t a, int32_t b) { return int32_t(int64_t(a) % b); }
-
-bool HasLists(const ScriptCall& call) { return call.InCount() > 0 && call.OutCount() > 0; }
 
 // A and B brought to the larger of their decimal counts; c is that count.
 struct Aligned {
@@ -136,12 +132,12 @@ Adres IndexedTarget(int32_t base, int32_t i)
 
 }   // namespace
 
-int Nop(ScriptCall&) { return kGoOn; }
+int Nop(ScriptCall&) { return ScriptCall::kGoOn; }
 
 int Sum(ScriptCall& call)
 {
-    if (!HasLists(call))
-        return kGoOn;
+    if (!call.HasLists())
+        return ScriptCall::kGoOn;
     int c = 0;
     for (int i = 0; i < call.InCount(); ++i)
         c = std::max(c, call.Decimals(call.In(i)));
@@ -150,23 +146,23 @@ int Sum(ScriptCall& call)
         s = Add(s, TagProgFun::Rescale(call.Value(call.In(i)), call.Decimals(call.In(i)), c));
     const TagFunArg* y = call.Out(0);
     call.Store(y, TagProgFun::Rescale(s, c, call.Decimals(y)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Difference(ScriptCall& call)
 {
     if (!call.statement.HasArgs(2, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const Aligned v = Align(call);
     const TagFunArg* y = call.Out(0);
     call.Store(y, TagProgFun::Rescale(Sub(v.a, v.b), v.c, call.Decimals(y)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Product(ScriptCall& call)
 {
-    if (!HasLists(call))
-        return kGoOn;
+    if (!call.HasLists())
+        return ScriptCall::kGoOn;
     int32_t p = 1;
     int s = 0;
     for (int i = 0; i < call.InCount(); ++i) {
@@ -183,24 +179,24 @@ int Product(ScriptCall& call)
             p /= 10;
     }
     call.Store(y, p);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 namespace {
 
 int Divide(ScriptCall& call, bool remainder)
 {
-    if (!HasLists(call) || !call.statement.HasArgs(2, 1))
-        return kGoOn;
+    if (!call.HasLists() || !call.statement.HasArgs(2, 1))
+        return ScriptCall::kGoOn;
     Aligned v = Align(call);
     if (v.b == 0)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const TagFunArg* y = call.Out(0);
     if (v.a > BRAK_WARTOSCI)
         for (int d = call.Decimals(y); d > 0; --d)
             v.a = Mul(v.a, 10);
     call.Store(y, remainder ? Rem(v.a, v.b) : Div(v.a, v.b));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 }   // namespace
@@ -210,47 +206,47 @@ int Modulo(ScriptCall& call) { return Divide(call, true); }
 
 int And(ScriptCall& call)
 {
-    if (!HasLists(call))
-        return kGoOn;
+    if (!call.HasLists())
+        return ScriptCall::kGoOn;
     uint32_t r = ~0u;
     for (int i = 0; i < call.InCount(); ++i)
         r &= uint32_t(call.Value(call.In(i)));
     call.Store(call.Out(0), int32_t(r));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Or(ScriptCall& call)
 {
-    if (!HasLists(call))
-        return kGoOn;
+    if (!call.HasLists())
+        return ScriptCall::kGoOn;
     uint32_t r = 0;
     for (int i = 0; i < call.InCount(); ++i)
         r |= uint32_t(call.Value(call.In(i)));
     call.Store(call.Out(0), int32_t(r));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Screen(ScriptCall& call)
 {
     if (call.InCount() == 0)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t n = call.Value(call.In(0));
     if (n < 0)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     ScreenControl& screens = call.host.Roles().screens;
     screens.OpenScreen(n);
     screens.RefreshAll();
     // The fifth periodic refresh from now is a complete one again.
     screens.SetRefreshCountdown(5);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int EndScript(ScriptCall&) { return ScriptCall::kStop; }
 
 int Compare(ScriptCall& call)
 {
-    if (!HasLists(call) || !call.statement.HasArgs(2, 0))
-        return kGoOn;
+    if (!call.HasLists() || !call.statement.HasArgs(2, 0))
+        return ScriptCall::kGoOn;
     // The stored integers, decimals not brought together.
     const int32_t a = call.Value(call.In(0));
     const int32_t b = call.Value(call.In(1));
@@ -258,40 +254,40 @@ int Compare(ScriptCall& call)
     for (int i = 0; i < 3; ++i)
         if (const TagFunArg* out = call.Out(i))
             call.Store(out, results[i] ? 1 : 0);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Message(ScriptCall& call)
 {
     if (!call.statement.HasArgs(1, 0))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     Prompt::Show(call.Text(call.In(0)), Prompt::Ok | Prompt::IconInformation, Caption(call.host));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Question(ScriptCall& call)
 {
     if (!call.statement.HasArgs(1, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int answer = Prompt::Show(call.Text(call.In(0)), Prompt::YesNo | Prompt::IconQuestion, Caption(call.host));
     call.Store(call.Out(0), answer == Prompt::AnswerYes ? 1 : 0);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int RunScript(ScriptCall& call)
 {
     if (!call.statement.HasArgs(1, 0))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t n = call.Value(call.In(0));
     if (n >= 0)
         call.host.RunScript(n);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int GetIndexed(ScriptCall& call)
 {
     if (!call.statement.HasArgs(2, 1) || !call.project)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     AddressSpace& values = call.project->Values();
     const int32_t base = call.In(0)->GetValueField();
     const Adres target = IndexedTarget(base, call.Value(call.In(1)));
@@ -306,13 +302,13 @@ int GetIndexed(ScriptCall& call)
         if (target >= 0 && values.IsValidAddr(target))
             call.Store(y, values.GetValue(target));
     }
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SetIndexed(ScriptCall& call)
 {
     if (!call.statement.HasArgs(3, 0) || !call.project)
-        return kGoOn;
+        return ScriptCall::kGoOn;
     AddressSpace& values = call.project->Values();
     const int32_t base = call.In(0)->GetValueField();
     const Adres target = IndexedTarget(base, call.Value(call.In(1)));
@@ -324,7 +320,7 @@ int SetIndexed(ScriptCall& call)
         if (target >= 0 && values.IsValidAddr(target))
             values.SetValue(target, call.Value(w));
     }
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Beeper(ScriptCall& call)
@@ -332,51 +328,51 @@ int Beeper(ScriptCall& call)
     // The desktop has one sound for every message-beep type.
     if (call.statement.HasArgs(1, 0))
         QApplication::beep();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
-int While(ScriptCall&) { return kGoOn; }
-int End(ScriptCall&) { return kGoOn; }
+int While(ScriptCall&) { return ScriptCall::kGoOn; }
+int End(ScriptCall&) { return ScriptCall::kGoOn; }
 
 int LockAccess(ScriptCall& call)
 {
     call.host.Roles().services.Logout();
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Equal(ScriptCall& call)
 {
     if (!call.statement.HasArgs(2, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const Aligned v = Align(call);
     const TagFunArg* y = call.Out(0);
     call.Store(y, TagProgFun::Rescale(Sub(v.a, v.b), v.c, call.Decimals(y)) == 0 ? 1 : 0);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int CompareFloat(ScriptCall& call)
 {
     if (!call.statement.HasArgs(2, 3))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const double a = Number(call.Text(call.In(0)));
     const double b = Number(call.Text(call.In(1)));
     call.Store(call.Out(0), a > b ? 1 : 0);
     call.Store(call.Out(1), a == b ? 1 : 0);
     call.Store(call.Out(2), a < b ? 1 : 0);
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int Move(ScriptCall& call)
 {
     if (call.statement.HasArgs(1, 1))
         call.Store(call.Out(0), call.Value(call.In(0)));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int SquareRoot(ScriptCall& call)
 {
     if (!call.statement.HasArgs(1, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const TagFunArg* x = call.In(0);
     const TagFunArg* y = call.Out(0);
     double v = Number(call.Text(x));
@@ -386,7 +382,7 @@ int SquareRoot(ScriptCall& call)
             v /= 10.0;
     if (v < 0) {
         call.Store(y, std::numeric_limits<int32_t>::min());
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     double r = std::sqrt(v);
     const int32_t dy = y->GetDecimals(call.project);
@@ -394,19 +390,19 @@ int SquareRoot(ScriptCall& call)
         for (int d = 0; d < dy; ++d)
             r *= 10.0;
     call.Store(y, Truncate(r));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 int FloatToInt(ScriptCall& call)
 {
     if (!call.statement.HasArgs(2, 1))
-        return kGoOn;
+        return ScriptCall::kGoOn;
     const int32_t a = call.Value(call.In(0));
     const int32_t b = call.Value(call.In(1));
     const TagFunArg* y = call.Out(0);
     if (a == BRAK_WARTOSCI || b == BRAK_WARTOSCI) {
         call.Store(y, BRAK_WARTOSCI);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     const uint32_t bits = (uint32_t(a) & 0xffffu) << 16 | (uint32_t(b) & 0xffffu);
     float f;
@@ -414,13 +410,13 @@ int FloatToInt(ScriptCall& call)
     // A pattern that is no finite number, or digits past 32 bits, give no value.
     if (!std::isfinite(f)) {
         call.Store(y, BRAK_WARTOSCI);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     char digits[64];
     const int n = std::snprintf(digits, sizeof digits, "%.*f", call.Decimals(y), std::fabs(double(f)));
     if (n <= 0 || n >= int(sizeof digits)) {
         call.Store(y, BRAK_WARTOSCI);
-        return kGoOn;
+        return ScriptCall::kGoOn;
     }
     int64_t v = 0;
     for (int i = 0; i < n; ++i) {
@@ -429,11 +425,11 @@ int FloatToInt(ScriptCall& call)
         v = v * 10 + (digits[i] - '0');
         if (v > std::numeric_limits<int32_t>::max()) {
             call.Store(y, BRAK_WARTOSCI);
-            return kGoOn;
+            return ScriptCall::kGoOn;
         }
     }
     call.Store(y, int32_t(v));
-    return kGoOn;
+    return ScriptCall::kGoOn;
 }
 
 }   // namespace ScriptHandlers

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kFolderName = QStringLiteral("BAZA");
+const QString kDatabaseFolder = QStringLiteral("BAZA");
 const QString kFileName = QStringLiteral("bd.arc");
 constexpr qint64 kChunk = 32768;
 
@@ -35,14 +35,14 @@ void TpBD::SetPath(const QString& projectPath)
 {
     SectionCalls::Record("databases.SetPath");
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
-    folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
+    folder_ = Paths::Resolve(Paths::Join(projectFolder, kDatabaseFolder));
 }
 
 void TpBD::Load(const QString& projectPath)
 {
     SectionCalls::Record("databases.Load");
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
-    folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
+    folder_ = Paths::Resolve(Paths::Join(projectFolder, kDatabaseFolder));
     GetDatabases()->Clear();
     loadNotice_.clear();
     damaged_.Clear();

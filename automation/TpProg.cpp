@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kFolderName = QStringLiteral("PROGRAMY");
+const QString kScriptsFolder = QStringLiteral("PROGRAMY");
 const QString kScriptsFile = QStringLiteral("programy.arc");
 const QString kValuesFile = QStringLiteral("punkty.war");
 
@@ -64,7 +64,7 @@ void TpProg::SetPath(const QString& projectPath)
 void TpProg::SetFolder(const QString& projectPath)
 {
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
-    folder_ = Paths::Resolve(Paths::Join(projectFolder, kFolderName));
+    folder_ = Paths::Resolve(Paths::Join(projectFolder, kScriptsFolder));
 }
 
 QString TpProg::ScriptsPath() const

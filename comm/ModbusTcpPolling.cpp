@@ -12,10 +12,6 @@
 
 namespace {
 
-int64_t Now() { return QDateTime::currentSecsSinceEpoch(); }
-
-bool IsBitType(int type) { return type == BLOK_FLAGA || type == BLOK_BITOWE_WEJ; }
-
 bool IsReadType(int type) { return type >= BLOK_FLAGA && type <= BLOK_ANALOG_WEJ; }
 
 // The unit byte of a channel's requests: its unit address (the field the channel dialog offers for
@@ -130,7 +126,7 @@ void ModbusTcpPolling::TakeReplies(ProjectValues* project, TmdbTcpKanal& connect
             if (channel) {
                 channel->status = 0;
                 channel->okCount.fetch_add(1);
-                channel->lastGoodPoll = Now();
+                channel->lastGoodPoll = QDateTime::currentSecsSinceEpoch();
             }
             if (int32_t* buffer = block->lock.GetBuffer())
                 Decode(reply.function, reply.data, reply.size, std::min(reply.quantity, block->lock.GetBufferSize()),
@@ -178,7 +174,7 @@ void ModbusTcpPolling::SendRequests(ProjectValues* project)
             channel.failCount.fetch_add(1);
         }
         if (sent)
-            block.lastPoll = Now();
+            block.lastPoll = QDateTime::currentSecsSinceEpoch();
 
         if (block.errorCount.load() < BlokRec::kFailedErrorCount) {
             block.errorCount.fetch_add(1);
@@ -237,7 +233,7 @@ bool ModbusTcpPolling::BuildWrite(const BlokRec& block, int reg, int32_t value, 
     if (!IsReadType(block.type))
         return false;
     int word;
-    if (IsBitType(block.type)) {
+    if (BlokRec::IsBitType(block.type)) {
         word = ModbusWords::CoilWord(value);
     } else {
         // Refused, never wrapped: sign and magnitude reach -32767..32767, raw registers 0..65535.
@@ -247,7 +243,7 @@ bool ModbusTcpPolling::BuildWrite(const BlokRec& block, int reg, int32_t value, 
         word = ModbusWords::RegisterWord(value);
     }
     pdu[0] = uint8_t(unit);
-    pdu[1] = IsBitType(block.type) ? 5 : 6;
+    pdu[1] = BlokRec::IsBitType(block.type) ? 5 : 6;
     PutWord(pdu + 2, reg);
     PutWord(pdu + 4, word);
     return true;

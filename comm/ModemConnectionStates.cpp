@@ -49,8 +49,6 @@ const QString kNotConnected = QStringLiteral("Brak połączenia z urządzeniem")
 const QString kTransmissionError
     = QStringLiteral("Błąd transmisji !\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
 
-bool IsBitType(int type) { return type == BLOK_FLAGA || type == BLOK_BITOWE_WEJ; }
-
 // The line speed of a baud code in the table, 0 for any other.
 int BaudOf(int code) { return code >= 0 && code < KanalRec::kBaudCodes ? QByteArray(kBaudTexts[code]).toInt() : 0; }
 
@@ -422,7 +420,7 @@ int ModemConnection::SendRequest(ProjectValues* project, int read)
     uint8_t request[8] = {};
     if (read) {
         frames.BuildRequest(address, block.start, block.type, block.count, request);
-    } else if (IsBitType(block.type)) {
+    } else if (BlokRec::IsBitType(block.type)) {
         frames.BuildRequest(address, reg, 5, writeValue_, request);   // ON exactly when non-zero
     } else {
         // Written as read: sign and magnitude, or the raw word of a block of unsigned registers.
@@ -465,7 +463,7 @@ int ModemConnection::ParseReply(ProjectValues* project, int count, const uint8_t
     const int address = variableAddress_ ? deviceAddress_ : channel.deviceAddress;
 
     if (!read) {
-        const bool bits = IsBitType(block.type);
+        const bool bits = BlokRec::IsBitType(block.type);
         const int function = bits ? 5 : 6;
         const int word = bits ? ModbusWords::CoilWord(writeValue_) : ModbusWords::RegisterWord(writeValue_);
         const SerialMaster::ReplyVerdict v
@@ -492,7 +490,7 @@ int ModemConnection::ParseReply(ProjectValues* project, int count, const uint8_t
         const int n = std::min<int>(block.count, block.lock.GetBufferSize());
         const uint8_t* data = bytes + 3;
         for (int i = 0; i < n; ++i) {
-            if (IsBitType(function))
+            if (BlokRec::IsBitType(function))
                 buffer[i] = (data[i / 8] >> (i % 8)) & 1;
             else
                 buffer[i] = ModbusWords::DecodeRegister(uint16_t((data[2 * i] << 8) | data[2 * i + 1]),

@@ -10,10 +10,6 @@
 
 namespace {
 
-int64_t Now() { return QDateTime::currentSecsSinceEpoch(); }
-
-bool IsBitType(int type) { return type == BLOK_FLAGA || type == BLOK_BITOWE_WEJ; }
-
 // A consecutive error count rises up to the failed mark and stays there.
 void RaiseErrorCount(BlokRec& block)
 {
@@ -364,7 +360,7 @@ void SerialPolling::PollStep(const PollPlan& plan, int j, std::unique_ptr<Serial
     KanalRec& channel = plan.channelTable[e.channel];
     if (channel.suspended.load())
         return;
-    if (e.pollPeriod >= 1 && Now() - block.lastPoll.load() < e.pollPeriod)
+    if (e.pollPeriod >= 1 && QDateTime::currentSecsSinceEpoch() - block.lastPoll.load() < e.pollPeriod)
         return;
     if (!master) {
         master.reset(new (std::nothrow) SerialMaster(1));
@@ -385,11 +381,11 @@ void SerialPolling::PollStep(const PollPlan& plan, int j, std::unique_ptr<Serial
     const int good = PollPlanned(block, channel, e, *master, &cancel);
     if (good < 0)
         return;   // cut short by the stop: nothing happened to count
-    block.lastPoll = Now();
+    block.lastPoll = QDateTime::currentSecsSinceEpoch();
     if (good) {
         block.okCount.fetch_add(1);
         channel.okCount.fetch_add(1);
-        channel.lastGoodPoll = Now();
+        channel.lastGoodPoll = QDateTime::currentSecsSinceEpoch();
     }
 }
 
@@ -464,7 +460,7 @@ int SerialPolling::WritePlanned(BlokRec& block, KanalRec& channel, const PollPla
 {
     // A value the register cannot hold is refused, never wrapped: sign and magnitude reach
     // -32767..32767; a block of unsigned registers holds 0..65535.
-    const bool rawRegisters = e.unsignedValues && !IsBitType(e.type);
+    const bool rawRegisters = e.unsignedValues && !BlokRec::IsBitType(e.type);
     if (rawRegisters ? (value < 0 || value > 65535) : (value < -32767 || value > 32767))
         return 0;
     if (channel.suspended.load())
@@ -473,7 +469,7 @@ int SerialPolling::WritePlanned(BlokRec& block, KanalRec& channel, const PollPla
         return 0;
     if (e.type == BLOK_LOKALNY || e.type > BLOK_ANALOG_WEJ)
         return 0;
-    const int function = IsBitType(e.type) ? 5 : 6;
+    const int function = BlokRec::IsBitType(e.type) ? 5 : 6;
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
         if (master.WriteValue(e.deviceAddress, reg, function, 1, e.protocol, value)) {
             block.lastPoll = 0;   // read back at the block's next turn

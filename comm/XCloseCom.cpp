@@ -1,8 +1,8 @@
 #include "comm/XCloseCom.h"
+#include "comm/ui/DialogUnits.h"
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -12,22 +12,15 @@
 
 namespace {
 
-int& TickInterval()
+int& CloseTickInterval()
 {
     static int interval = 1000;
     return interval;
 }
 
-// The window's size in dialog units of its font.
-QSize DialogUnits(const QFont& font, int width, int height)
-{
-    const QFontMetrics fm(font);
-    return QSize(width * fm.averageCharWidth() / 4, height * fm.height() / 8);
 }
 
-}
-
-void XCloseCom::SetTickInterval(int ms) { TickInterval() = std::max(1, ms); }
+void XCloseCom::SetTickInterval(int ms) { CloseTickInterval() = std::max(1, ms); }
 
 XCloseCom::XCloseCom(QWidget* parent)
     : QDialog(parent)
@@ -43,7 +36,7 @@ XCloseCom::XCloseCom(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(progress_);
     layout->addWidget(text);
-    setFixedSize(DialogUnits(font(), 186, 68));
+    setFixedSize(DialogUnitSize(font(), 186, 68));
 }
 
 XCloseCom::~XCloseCom() { StopTimer(); }
@@ -56,7 +49,7 @@ void XCloseCom::showEvent(QShowEvent* event)
     opened_ = true;
     progress_->setRange(0, std::max(0, waitTime_ / 1000));
     progress_->setValue(0);
-    timerId_ = startTimer(TickInterval());
+    timerId_ = startTimer(CloseTickInterval());
     if (timerId_ == 0) {
         // Without its timer the window would never close: it closes at once (once it is up).
         QMetaObject::invokeMethod(this, &XCloseCom::Finish, Qt::QueuedConnection);

@@ -1,9 +1,9 @@
 #include "comm/XNoRsOn.h"
+#include "comm/ui/DialogUnits.h"
 #include "core/MTime.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
@@ -21,27 +21,21 @@ XNoRsOn::Clock& ClockHook()
     return clock;
 }
 
-int& TickInterval()
+int& RetryTickInterval()
 {
     static int interval = 100;
     return interval;
 }
 
-int64_t Now()
+int64_t ClockNow()
 {
     return ClockHook() ? ClockHook()() : QDateTime::currentSecsSinceEpoch();
-}
-
-QSize DialogUnits(const QFont& font, int width, int height)
-{
-    const QFontMetrics fm(font);
-    return QSize(width * fm.averageCharWidth() / 4, height * fm.height() / 8);
 }
 
 }
 
 void XNoRsOn::SetClock(Clock clock) { ClockHook() = std::move(clock); }
-void XNoRsOn::SetTickInterval(int ms) { TickInterval() = std::max(1, ms); }
+void XNoRsOn::SetTickInterval(int ms) { RetryTickInterval() = std::max(1, ms); }
 
 XNoRsOn::XNoRsOn(QWidget* parent)
     : QDialog(parent)
@@ -73,7 +67,7 @@ XNoRsOn::XNoRsOn(QWidget* parent)
     layout->addWidget(progress_);
     layout->addLayout(countdownRow);
     layout->addLayout(buttonRow);
-    setMinimumSize(DialogUnits(font(), 172, 74));
+    setMinimumSize(DialogUnitSize(font(), 172, 74));
 }
 
 XNoRsOn::~XNoRsOn() { StopTimer(); }
@@ -84,7 +78,7 @@ void XNoRsOn::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
-    timerId_ = startTimer(TickInterval());
+    timerId_ = startTimer(RetryTickInterval());
     if (timerId_ != 0 && projectClock_) {
         QApplication::beep();
         QApplication::beep();
@@ -108,7 +102,7 @@ void XNoRsOn::timerEvent(QTimerEvent* event)
 
 void XNoRsOn::OnTimer()
 {
-    const int64_t elapsed = Now() - startTime_;
+    const int64_t elapsed = ClockNow() - startTime_;
     progress_->setValue(int(std::clamp<int64_t>(elapsed, 0, progress_->maximum())));
     SetCountdown(delay_ - elapsed);
     if (elapsed >= delay_)

@@ -36,6 +36,9 @@ struct BlokRec {
     BlokRec(const BlokRec& other);
     BlokRec& operator=(const BlokRec& other);
 
+    // Coils and discrete inputs: read and written as bits.
+    static bool IsBitType(int type) { return type == BLOK_FLAGA || type == BLOK_BITOWE_WEJ; }
+
     bool IsUsed() const { return !name.isEmpty(); }
     int32_t* GetBuffer() const { return lock.GetBuffer(); }
 

@@ -107,10 +107,6 @@ struct Outcomes {
     }
 };
 
-int SlotCount(bool arch1) { return arch1 ? kArchSlots1 : kArchSlots15; }
-
-int FileBytes(bool arch1) { return 4 * (kArchDayHeaderWords + SlotCount(arch1)); }
-
 void AppendCsv(const DayFileWrite& w, Outcomes& out)
 {
     const QString& csvPath = w.csvPath;
@@ -159,7 +155,7 @@ int PutWhole(const DayFileWrite& w, const QByteArray& bytes, Outcomes& out)
 // The value and the time into a whole day file in place; a missing or short file is written whole.
 int WriteSlot(const DayFileWrite& w, Outcomes& out)
 {
-    const int bytes = FileBytes(w.arch1);
+    const int bytes = ArchDayFileBytes(w.arch1);
     // A whole file takes the value and the time in place, the slot first: 8 bytes, not the day.
     uchar word[4];
     const int fd = ::open(w.encoded.constData(), O_RDWR | O_CLOEXEC);
@@ -190,10 +186,10 @@ int WriteSlot(const DayFileWrite& w, Outcomes& out)
     header.point = w.point;
     header.displayFormat = w.displayFormat;
     std::vector<int32_t> cells;
-    Tav_Rekord::ParseDayFile(old, SlotCount(w.arch1), header, cells);
+    Tav_Rekord::ParseDayFile(old, ArchDaySlots(w.arch1), header, cells);
     header.time = w.time;
     cells[size_t(w.slot)] = w.value;
-    return PutWhole(w, Tav_Rekord::PackDayFile(header, cells.data(), SlotCount(w.arch1)), out);
+    return PutWhole(w, Tav_Rekord::PackDayFile(header, cells.data(), ArchDaySlots(w.arch1)), out);
 }
 
 }   // namespace

@@ -13,15 +13,8 @@
 
 namespace {
 
-constexpr int32_t kNone = BRAK_WARTOSCI;
 
 int ClampHour(int32_t hour) { return std::clamp<int32_t>(hour, 0, 23); }
-
-AddressSpace* Values()
-{
-    BazaDocument* project = ElementHost::Current().Project();
-    return project ? &project->Values() : nullptr;
-}
 
 // Segments of the line across the plot by period.
 int SegmentsOf(int32_t period, bool browsing)
@@ -41,8 +34,8 @@ int SegmentsOf(int32_t period, bool browsing)
 
 TagTrend::TagTrend()
 {
-    ring_.fill(kNone);
-    display_.fill(kNone);
+    ring_.fill(BRAK_WARTOSCI);
+    display_.fill(BRAK_WARTOSCI);
 }
 
 void TagTrend::Assign(const TagTrend& other)
@@ -86,8 +79,8 @@ void TagTrend::TakeOwnerSettings()
 
 void TagTrend::Clear()
 {
-    std::fill(ring_.begin(), ring_.begin() + kUsed, kNone);
-    std::fill(display_.begin(), display_.begin() + kUsed, kNone);
+    std::fill(ring_.begin(), ring_.begin() + kUsed, BRAK_WARTOSCI);
+    std::fill(display_.begin(), display_.begin() + kUsed, BRAK_WARTOSCI);
 }
 
 int TagTrend::Refresh()
@@ -114,7 +107,7 @@ int TagTrend::Refresh()
 
     ringCount_ = kUsed;
     ringStart_ = 0;
-    std::fill(ring_.begin(), ring_.begin() + kUsed + 1, kNone);
+    std::fill(ring_.begin(), ring_.begin() + kUsed + 1, BRAK_WARTOSCI);
 
     const bool fixed = fixedStartCopy_ != 0;
     switch (periodCopy_) {
@@ -173,7 +166,7 @@ void TagTrend::ShowRing()
 {
     if (point_ < 0 || !owner_ || owner_->IsPreviewActive())
         return;
-    std::fill(display_.begin(), display_.begin() + kUsed, kNone);
+    std::fill(display_.begin(), display_.begin() + kUsed, BRAK_WARTOSCI);
     int p = std::clamp(ringStart_, 0, kUsed - 1);
     const int count = std::clamp(ringCount_, 0, kUsed);
     for (int j = 0; j < count; ++j) {
@@ -185,7 +178,7 @@ void TagTrend::ShowRing()
 
 void TagTrend::ReadDayInto(TpArchiw& archives, bool oneMinute, const QDateTime& day, int32_t* minutes) const
 {
-    std::fill(minutes, minutes + kArchSlots1, kNone);
+    std::fill(minutes, minutes + kArchSlots1, BRAK_WARTOSCI);
     const QDate date = day.isValid() ? day.date() : QDate();
     if (date.isValid())
         archives.ReadDay(point_, minutes, date.year(), date.month(), date.day());
@@ -209,9 +202,9 @@ int TagTrend::LoadArchive()
     windowStartCopy_ = owner_->GetWindowStart();
     TakeOwnerSettings();
 
-    std::vector<int32_t> day(kArchSlots1, kNone);
+    std::vector<int32_t> day(kArchSlots1, BRAK_WARTOSCI);
     ReadDayInto(*archives, record->IsArch1(), windowStartCopy_, day.data());
-    std::fill(display_.begin(), display_.begin() + kUsed + 1, kNone);
+    std::fill(display_.begin(), display_.begin() + kUsed + 1, BRAK_WARTOSCI);
     if (!windowStartCopy_.isValid())
         return 1;
 
@@ -247,10 +240,10 @@ int TagTrend::LoadArchive()
 int32_t TagTrend::GetDisplayValue(int position) const
 {
     if (!owner_)
-        return kNone;
+        return BRAK_WARTOSCI;
     const int last = owner_->GetPeriod() == 2 ? 61 : kUsed;
     if (position < 0 || position > last)
-        return kNone;
+        return BRAK_WARTOSCI;
     return display_[size_t(position)];
 }
 
@@ -261,9 +254,9 @@ void TagTrend::GetRange(int32_t& low, int32_t& high) const
         high = top_;
         return;
     }
-    AddressSpace* values = Values();
-    low = bottom_ >= 0 ? (values ? values->GetValue(bottom_) : kNone) : 0;
-    high = top_ >= 0 ? (values ? values->GetValue(top_) : kNone) : 1000;
+    AddressSpace* values = ElementHost::Current().ProjectValues();
+    low = bottom_ >= 0 ? (values ? values->GetValue(bottom_) : BRAK_WARTOSCI) : 0;
+    high = top_ >= 0 ? (values ? values->GetValue(top_) : BRAK_WARTOSCI) : 1000;
 }
 
 void TagTrend::DrawLine(Dc& dc, bool visible)
@@ -299,7 +292,7 @@ void TagTrend::DrawLine(Dc& dc, bool visible)
         const int64_t v = display_[size_t(j)];
         const int x = SaturatedInt(x0 + 1 + ((x1 - x0 - mg) * j) / n);
         // The no-value mark is never a level, whatever the range.
-        const bool inRange = v > kNone && v >= low && v <= high;
+        const bool inRange = v > BRAK_WARTOSCI && v >= low && v <= high;
         if (inRange) {
             const int y = SaturatedInt(y1 - ((y1 - y0 - mg) * (v - low)) / (int64_t(high) - low));
             if (!open) {
@@ -327,14 +320,14 @@ void TagTrend::DrawScale(Dc& dc)
     if (!owner_ || point_ < 0 || !drawRanges_)
         return;
     plotRectCopy_ = owner_->GetPlotRect();
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     const int format = values ? values->GetFormat(point_) : 0;
     const int decimals = format >= FORMAT_1_MIEJSCE && format <= FORMAT_3_MIEJSCA ? format : 0;
     int32_t low = 0;
     int32_t high = 0;
     GetRange(low, high);
     auto text = [decimals](int32_t v) {
-        if (v <= kNone)
+        if (v <= BRAK_WARTOSCI)
             return QStringLiteral("?????");
         QString t = QString::number(v);
         InsertDecimalPoint(t, decimals);

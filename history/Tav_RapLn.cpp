@@ -13,14 +13,6 @@
 #include <array>
 
 namespace {
-// A text line; a line end written as CR CR LF leaves no CR in the text, which would not read back.
-QString ReadText(Archive& ar)
-{
-    QString text = ar.ReadLine();
-    while (text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
 constexpr int kDayMinutes = 1440;
 // A period walked day by day stops here: a state years old must not hold the window thread.
 constexpr int kMaxDays = 4000;
@@ -186,6 +178,14 @@ void Tav_RapLn::Describe(QString& out, ProjectValues& project) const
     default:
         break;
     }
+}
+
+QString Tav_RapLn::ReadText(Archive& ar)
+{
+    QString text = ar.ReadLine();
+    while (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
 }
 
 bool Tav_RapLn::ReadSetText(const QString& text, int format, int32_t& value)

@@ -65,6 +65,10 @@ public:
     // The printed text as above; false when an archive line has no record (the text is empty).
     bool PrintedText(QString& out, const Tav_Raport& report, RunTimeServices& services, ArchiveQueries& archives);
 
+    // A text line of a report file without its CR: a line end written as CR CR LF leaves no CR in
+    // the text, which would not read back.
+    static QString ReadText(Archive& ar);
+
     // The set text read with the point's display format; false when it does not read as a number.
     static bool ReadSetText(const QString& text, int format, int32_t& value);
 

@@ -17,14 +17,6 @@
 #include <new>
 
 namespace {
-// A text line; a line end written as CR CR LF leaves no CR in the text, which would not read back.
-QString ReadText(Archive& ar)
-{
-    QString text = ar.ReadLine();
-    while (text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return text;
-}
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = 86400;
 // The last second of the year 9999: a state time beyond it, or before 1970, is not one this program
@@ -94,8 +86,8 @@ int Tav_Raport::AddLine(const Tav_RapLn& line, int afterId)
 
 void Tav_Raport::Load(Archive& ar)
 {
-    name_ = ReadText(ar);
-    title_ = ReadText(ar);
+    name_ = Tav_RapLn::ReadText(ar);
+    title_ = Tav_RapLn::ReadText(ar);
     lastGeneration_ = ar.ReadInt64();
     mode_ = ar.ReadInt32();
     startPoint_ = ar.ReadInt32();

@@ -9,30 +9,22 @@
 #include "core/SectionRoles.h"
 #include "history/DayFileWrite.h"
 #include "platform/FileWorker.h"
-#include "platform/AppendFile.h"
 #include "platform/Archive.h"
 #include "platform/Prompt.h"
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QTime>
 #include <QtEndian>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kMaxNameChars = 120;   // keeps "<name>.m15" well inside a file-name component
 constexpr int64_t kDaySeconds = 86400;
-
-int SlotCount(bool arch1) { return arch1 ? kArchSlots1 : kArchSlots15; }
-
-int FileBytes(bool arch1) { return 4 * (kArchDayHeaderWords + SlotCount(arch1)); }
 
 // Slot of a local hour and minute in a day file; -1 outside the day.
 int SlotOf(bool arch1, int hour, int minute)
@@ -397,11 +389,11 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
         return 0;
     Settle(doc);
     QByteArray data;
-    if (!ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), FileBytes(one), data))
+    if (!ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), ArchDayFileBytes(one), data))
         return 0;
     ArchDayHeader header;
     std::vector<int32_t> cells;
-    ParseDayFile(data, SlotCount(one), header, cells);
+    ParseDayFile(data, ArchDaySlots(one), header, cells);
     out = cells[size_t(slot)];
     return 1;
 }
@@ -409,9 +401,9 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
 bool Tav_Rekord::ReadDayFile(const QString& path, bool arch1, int32_t* values)
 {
     QByteArray data;
-    if (!values || !ReadPrefix(path, FileBytes(arch1), data))
+    if (!values || !ReadPrefix(path, ArchDayFileBytes(arch1), data))
         return false;
-    const int count = SlotCount(arch1);
+    const int count = ArchDaySlots(arch1);
     const int have = int(std::max<qsizetype>(0, data.size() / 4 - kArchDayHeaderWords));
     const auto* words = reinterpret_cast<const uchar*>(data.constData()) + 4 * kArchDayHeaderWords;
     const int step = arch1 ? 1 : 15;
@@ -457,7 +449,7 @@ int Tav_Rekord::WriteDay(RunTimeServices& doc, const QString& folder, const int3
     header.point = point_;
     header.displayFormat = doc.Project().Values().GetFormat(point_);
     // The day goes to a temporary file that replaces the old one only once it is whole.
-    w.whole = PackDayFile(header, values, SlotCount(one));
+    w.whole = PackDayFile(header, values, ArchDaySlots(one));
     std::vector<DayFileWrite> writes;
     writes.push_back(std::move(w));
     return DayFileWrite::HandOver(doc, reports_, std::move(writes));

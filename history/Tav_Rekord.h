@@ -24,6 +24,9 @@ constexpr int kArchSlots1 = 1440;        // ".m1": one slot a minute
 constexpr int kArchSlots15 = 96;         // ".m15": one slot a quarter-hour
 constexpr int kArchDayHeaderWords = 4;   // format, time, point, display format
 constexpr int32_t kArchDayFormat = 2;
+// Slots and bytes of a whole ".m1" (arch1) or ".m15" day file.
+constexpr int ArchDaySlots(bool arch1) { return arch1 ? kArchSlots1 : kArchSlots15; }
+constexpr int ArchDayFileBytes(bool arch1) { return 4 * (kArchDayHeaderWords + ArchDaySlots(arch1)); }
 constexpr int kArchBlokBytes = 4 * kArchBlokWords;   // 1144
 
 // Header of a day file (ArchDzien); the readers take the slots only.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kNone = BRAK_WARTOSCI;
 
 const Tav_Trend::PeriodMode kModes[] = {
     {6, 10, "[60 sek.] - ", 1},
@@ -34,12 +33,6 @@ constexpr int kPenRecordMinBytes = 32;
 TrendServices* Services()
 {
     return dynamic_cast<TrendServices*>(&ElementHost::Current());
-}
-
-AddressSpace* Values()
-{
-    BazaDocument* project = ElementHost::Current().Project();
-    return project ? &project->Values() : nullptr;
 }
 
 int Scaled(int v, double scale) { return TruncatedInt(v * scale); }
@@ -74,7 +67,7 @@ Tav_Trend::Tav_Trend()
 {
     font_.SetWidth(6);
     font_.SetWeight(200);
-    seriesValues_.fill(kNone);
+    seriesValues_.fill(BRAK_WARTOSCI);
     AttachPens();
     // A new element's pens each draw their line, range values and legend entry in a colour of
     // their own that reads on the default dark blue background (COLORREF 0x00BBGGRR).
@@ -127,7 +120,7 @@ void Tav_Trend::Assign(const Tav_Trend& other)
     seriesBottomText_ = other.seriesBottomText_;
     seriesTop_ = other.seriesTop_;
     seriesBottom_ = other.seriesBottom_;
-    seriesValues_.fill(kNone);
+    seriesValues_.fill(BRAK_WARTOSCI);
     period_ = other.period_;
     fixedStart_ = other.fixedStart_;
     startHour_ = other.startHour_;
@@ -385,7 +378,7 @@ QString Tav_Trend::LegendName(const TagTrend& pen) const
     if (Tav_Rekord* record = archives ? archives->FindRecord(pen.GetPoint()) : nullptr)
         if (!record->GetLabel().isEmpty())
             return record->GetLabel();
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     return values ? values->GetAddrName(pen.GetPoint()) : QString();
 }
 
@@ -408,7 +401,7 @@ void Tav_Trend::DrawLegend(Dc& dc)
     const CRect plot = plotRect_;
     const int64_t width = int64_t(plot.right) - plot.left;
     const int64_t w = width / 8;
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     for (int i = 0; i < kPens; ++i) {
         TagTrend& pen = pens_[size_t(i)];
         if (pen.GetPoint() < 0)

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int32_t kNone = BRAK_WARTOSCI;
 
 struct SeriesMode {
     int segments;
@@ -31,7 +30,7 @@ SeriesMode SeriesModeOf(int32_t period)
 
 void Tav_Trend::SetSeriesValues(const int32_t* values)
 {
-    seriesValues_.fill(kNone);
+    seriesValues_.fill(BRAK_WARTOSCI);
     if (values)
         std::copy(values, values + 96, seriesValues_.begin());
 }
@@ -73,7 +72,7 @@ void Tav_Trend::DrawSeriesLine(Dc& dc, bool visible)
     for (int j = 0; j <= n; ++j) {
         const int64_t v = seriesValues_[size_t(j)];
         // The no-value mark is never a level, whatever the range.
-        if (v <= kNone || v < low || v > high) {
+        if (v <= BRAK_WARTOSCI || v < low || v > high) {
             open = false;
             continue;
         }

@@ -33,6 +33,13 @@ QString Paths::FromStored(const QString& stored)
     return p;
 }
 
+QString Paths::StoredFolder(const QString& stored)
+{
+    const QString p = FromStored(stored);
+    const int slash = p.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : p.left(slash);
+}
+
 QString Paths::Resolve(const QString& path)
 {
     QString p = FromStored(path);

@@ -11,6 +11,8 @@ class Paths {
 public:
     // Backslashes read as separators; a drive letter prefix ("C:") is kept as it stands.
     static QString FromStored(const QString& stored);
+    // The folder of a stored path (as FromStored reads it); empty for a bare name.
+    static QString StoredFolder(const QString& stored);
     // The existing file or folder whose name matches each component without regard to case; where
     // nothing matches, the rest of the path is kept as given (so it can be created).
     static QString Resolve(const QString& path);

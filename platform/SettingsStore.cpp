@@ -21,7 +21,7 @@ std::unique_ptr<QSettings>& Store()
     return store;
 }
 
-QString Key(const QString& section, const QString& key)
+QString QualifiedKey(const QString& section, const QString& key)
 {
     return section.isEmpty() ? key : section + QLatin1Char('/') + key;
 }
@@ -31,38 +31,38 @@ int SettingsStore::GetInt(const QString& section, const QString& key, int fallba
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
     bool ok = false;
-    int v = Store()->value(Key(section, key), fallback).toInt(&ok);
+    int v = Store()->value(QualifiedKey(section, key), fallback).toInt(&ok);
     return ok ? v : fallback;
 }
 
 void SettingsStore::WriteInt(const QString& section, const QString& key, int value)
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
-    Store()->setValue(Key(section, key), value);
+    Store()->setValue(QualifiedKey(section, key), value);
 }
 
 QString SettingsStore::GetString(const QString& section, const QString& key, const QString& fallback)
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
-    return Store()->value(Key(section, key), fallback).toString();
+    return Store()->value(QualifiedKey(section, key), fallback).toString();
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& key, const QString& value)
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
-    Store()->setValue(Key(section, key), value);
+    Store()->setValue(QualifiedKey(section, key), value);
 }
 
 bool SettingsStore::Contains(const QString& section, const QString& key)
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
-    return Store()->contains(Key(section, key));
+    return Store()->contains(QualifiedKey(section, key));
 }
 
 void SettingsStore::Remove(const QString& section, const QString& key)
 {
     std::lock_guard<std::recursive_mutex> guard(StoreLock());
-    Store()->remove(Key(section, key));
+    Store()->remove(QualifiedKey(section, key));
 }
 
 void SettingsStore::Sync()

@@ -18,18 +18,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum WaitResult { Ready, TimedOut, Failed, Cancelled };
+enum class SocketWait { Ready, TimedOut, Failed, Cancelled };
 
 // Waits for the events on fd or for the cancel; a negative time-out waits without end. Without an
 // eventfd in the cancel its flag is looked at every few milliseconds.
-WaitResult Wait(int fd, short events, int timeoutMs, const SerialCancel* cancel, short* revents = nullptr)
+SocketWait Wait(int fd, short events, int timeoutMs, const SerialCancel* cancel, short* revents = nullptr)
 {
     const bool cancelFd = cancel && cancel->Fd() >= 0;
     const bool slices = cancel && !cancelFd;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         if (cancel && cancel->IsSignalled())
-            return Cancelled;
+            return SocketWait::Cancelled;
         int wait = timeoutMs;
         if (timeoutMs > 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
@@ -42,17 +42,17 @@ WaitResult Wait(int fd, short events, int timeoutMs, const SerialCancel* cancel,
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return Failed;
+            return SocketWait::Failed;
         }
         if (cancelFd && (p[1].revents & POLLIN))
-            return Cancelled;
+            return SocketWait::Cancelled;
         if (r > 0) {
             if (revents)
                 *revents = p[0].revents;
-            return Ready;
+            return SocketWait::Ready;
         }
         if (timeoutMs >= 0 && Clock::now() >= end)
-            return TimedOut;
+            return SocketWait::TimedOut;
     }
 }
 
@@ -178,12 +178,12 @@ TcpSocket::State TcpSocket::FinishConnect(int timeoutMs, const SerialCancel* can
     if (state_ != Connecting)
         return state_;
     short revents = 0;
-    const WaitResult w = Wait(fd_, POLLOUT, timeoutMs, cancel, &revents);
-    if (w == TimedOut || w == Cancelled)
+    const SocketWait w = Wait(fd_, POLLOUT, timeoutMs, cancel, &revents);
+    if (w == SocketWait::TimedOut || w == SocketWait::Cancelled)
         return state_;
     int error = 0;
     socklen_t length = sizeof error;
-    if (w == Failed || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+    if (w == SocketWait::Failed || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
         Close();
         return state_;
     }
@@ -219,7 +219,7 @@ int TcpSocket::Send(const void* data, int size, int timeoutMs, const SerialCance
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (left > 0 && Wait(fd_, POLLOUT, int(left), cancel) == Ready)
+            if (left > 0 && Wait(fd_, POLLOUT, int(left), cancel) == SocketWait::Ready)
                 continue;
         }
         // Part of a message may have gone: the stream cannot be trusted any more.
@@ -259,10 +259,10 @@ int TcpSocket::Receive(void* buffer, int size, int timeoutMs, const SerialCancel
     }
     if (timeoutMs != 0) {
         // Waited for first: a reply to a request just sent is rarely there yet.
-        const WaitResult w = Wait(fd_, POLLIN, timeoutMs, cancel);
-        if (w == TimedOut || w == Cancelled)
+        const SocketWait w = Wait(fd_, POLLIN, timeoutMs, cancel);
+        if (w == SocketWait::TimedOut || w == SocketWait::Cancelled)
             return 0;
-        if (w == Failed) {
+        if (w == SocketWait::Failed) {
             Close();
             return -1;
         }
@@ -293,7 +293,7 @@ void TcpSocket::AcknowledgeNow()
 
 bool TcpSocket::WaitReadable(int timeoutMs, const SerialCancel* cancel) const
 {
-    return state_ == Connected && Wait(fd_, POLLIN, timeoutMs, cancel) == Ready;
+    return state_ == Connected && Wait(fd_, POLLIN, timeoutMs, cancel) == SocketWait::Ready;
 }
 
 QString TcpSocket::PeerAddress() const
@@ -388,7 +388,7 @@ TcpSocket TcpListener::Accept(int timeoutMs, const SerialCancel* cancel)
                 return socket;
             wait = left > 0 ? int(left) : 0;
         }
-        if (Wait(fd_, POLLIN, wait, cancel) != Ready)
+        if (Wait(fd_, POLLIN, wait, cancel) != SocketWait::Ready)
             return socket;
     }
 }

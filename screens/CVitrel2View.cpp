@@ -18,7 +18,7 @@
 #include <utility>
 
 namespace {
-CVitrel2View* g_active = nullptr;
+CVitrel2View* g_activeView = nullptr;
 
 CPoint PointOf(const QMouseEvent* event)
 {
@@ -49,18 +49,18 @@ CVitrel2View::CVitrel2View(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     SetTool(nullptr);
-    g_active = this;
+    g_activeView = this;
 }
 
 CVitrel2View::~CVitrel2View()
 {
-    if (g_active == this)
-        g_active = nullptr;
+    if (g_activeView == this)
+        g_activeView = nullptr;
     if (tool_)
         tool_->Deactivate();
 }
 
-CVitrel2View* CVitrel2View::GetActiveView() { return g_active; }
+CVitrel2View* CVitrel2View::GetActiveView() { return g_activeView; }
 
 void CVitrel2View::SetDocument(std::unique_ptr<ViewDocument> document)
 {

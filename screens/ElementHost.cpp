@@ -1,4 +1,5 @@
 #include "screens/ElementHost.h"
+#include "core/BazaDocument.h"
 #include "core/ui/XBaza.h"
 #include "screens/CVitrel2View.h"
 
@@ -22,26 +23,32 @@ private:
     ElementDefaults defaults_;
 };
 
-ElementHost* g_active = nullptr;
+ElementHost* g_activeHost = nullptr;
 
 }   // namespace
 
 ElementHost& ElementHost::Current()
 {
     static QuietHost quiet;
-    return g_active ? *g_active : quiet;
+    return g_activeHost ? *g_activeHost : quiet;
 }
 
 ElementHost* ElementHost::SetActive(ElementHost* host)
 {
-    ElementHost* previous = g_active;
-    g_active = host;
+    ElementHost* previous = g_activeHost;
+    g_activeHost = host;
     return previous;
 }
 
 BazaDocument* ElementHost::Project()
 {
     return XBaza::GetActiveDocument();
+}
+
+AddressSpace* ElementHost::ProjectValues()
+{
+    BazaDocument* project = Project();
+    return project ? &project->Values() : nullptr;
 }
 
 void ElementHost::Invalidate(CVitrel2View* view, const CRect& rect, bool erase)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class AddressSpace;
 class BazaDocument;
 class CVitrel2View;
 class EditedScreen;
@@ -41,6 +42,8 @@ public:
     // Values, names, formats and the point picker's project; null without a project. The base
     // gives the main window's active document.
     virtual BazaDocument* Project();
+    // The project's values; null without a project.
+    AddressSpace* ProjectValues();
     virtual int IsRunTime() const = 0;
     // The run-time cycle's tick, 0 to 9 (0 is the once-a-second tick).
     virtual int GetTick() const = 0;

@@ -32,7 +32,7 @@ int32_t Past(int32_t edge)
     return SaturatedInt(int64_t(edge) + 1);
 }
 
-unsigned EdgeOf(int32_t frameStyle)
+unsigned BarEdgeOf(int32_t frameStyle)
 {
     switch (frameStyle) {
     case Tav_Bar::RAMKA_PROSTA: return Dc::EDGE_BUMP;
@@ -145,7 +145,7 @@ void Tav_Bar::Draw(Dc* dc, int hint)
         host.ScaleForPrint(bar.right, bar.bottom);
     }
     if (frameStyle_ != RAMKA_BRAK) {
-        if (const unsigned edge = EdgeOf(frameStyle_)) {
+        if (const unsigned edge = BarEdgeOf(frameStyle_)) {
             CRect edgeRect = frame;
             dc->DrawEdge(edgeRect, edge, Dc::BF_RECT);
         }

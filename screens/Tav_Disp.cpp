@@ -16,12 +16,6 @@
 
 namespace {
 
-AddressSpace* ValuesOf(ElementHost& host)
-{
-    BazaDocument* project = host.Project();
-    return project ? &project->Values() : nullptr;
-}
-
 // The record's fields, read whole before any of them is taken.
 struct DispRecord {
     CRect rect;
@@ -50,7 +44,7 @@ bool ClipReaches(const Dc& dc, const CRect& rect)
     return painter->clipBoundingRect().toAlignedRect().intersects(rect.NormalizedRect().ToQRect());
 }
 
-unsigned EdgeOf(int32_t frame)
+unsigned DispEdgeOf(int32_t frame)
 {
     switch (frame) {
     case Tav_Disp::kPlainFrame: return Dc::EDGE_BUMP;
@@ -124,7 +118,7 @@ QString Tav_Disp::RunTimeText(const std::optional<QString>& animationText) const
         return *animationText;
     if (point_ < 0)
         return typed_;
-    AddressSpace* values = ValuesOf(ElementHost::Current());
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     if (!values)
         return text_;
     if (AddressSpace::IsTextAddr(point_)) {
@@ -157,7 +151,7 @@ void Tav_Disp::Update(CVitrel2View* view, int hint)
     const QString keptText = text_;
 
     std::optional<QString> animationText;
-    if (AddressSpace* values = ValuesOf(host)) {
+    if (AddressSpace* values = host.ProjectValues()) {
         AnimEffect back;
         back.colour = backColour_;
         back.blink = backBlink_;
@@ -233,7 +227,7 @@ void Tav_Disp::Draw(Dc* dc, int hint)
         host.ScaleForPrint(work.right, work.bottom);
     }
     const CRect outer = work;
-    if (const unsigned edge = EdgeOf(frame_)) {
+    if (const unsigned edge = DispEdgeOf(frame_)) {
         CRect edgeRect = work;
         dc->DrawEdge(edgeRect, edge, Dc::BF_RECT);
         work.DeflateRect(2, 2);

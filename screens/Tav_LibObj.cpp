@@ -20,7 +20,7 @@
 namespace {
 
 const QString kDefaultCaption = QStringLiteral("Obiekt biblioteczny");
-const QString kReadError = QStringLiteral("błąd odczytu: obiekt biblioteczny");
+const QString kLibObjReadError = QStringLiteral("błąd odczytu: obiekt biblioteczny");
 const QString kBadActionCode = QStringLiteral("Zły format KODAKCJA");
 
 // What a new extra colour starts as.
@@ -692,12 +692,12 @@ int Tav_LibObj::Load(Archive& ar)
     } catch (const FileError&) {
         if (ScreenRecord::InScreenFile())
             throw;
-        Prompt::Show(kReadError);
+        Prompt::Show(kLibObjReadError);
         return 0;
     } catch (const std::bad_alloc&) {
         if (ScreenRecord::InScreenFile())
             throw;
-        Prompt::Show(kReadError);
+        Prompt::Show(kLibObjReadError);
         return 0;
     }
 

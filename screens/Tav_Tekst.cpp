@@ -16,12 +16,6 @@
 
 namespace {
 
-AddressSpace* ValuesOf(ElementHost& host)
-{
-    BazaDocument* project = host.Project();
-    return project ? &project->Values() : nullptr;
-}
-
 // The record's fields, read whole before any of them is taken.
 struct TekstRecord {
     int32_t anchorX = -1;
@@ -119,7 +113,7 @@ void Tav_Tekst::SetAnchor(const CPoint& p)
 QString Tav_Tekst::RunTimeText(const std::optional<QString>& animationText) const
 {
     if (point_ >= 0) {
-        AddressSpace* values = ValuesOf(ElementHost::Current());
+        AddressSpace* values = ElementHost::Current().ProjectValues();
         if (!values)
             return text_;
         if (AddressSpace::IsTextAddr(point_)) {
@@ -151,7 +145,7 @@ void Tav_Tekst::Update(CVitrel2View* view, int hint)
 
     std::optional<QString> animationText;
     if (animations_.Get()) {
-        if (AddressSpace* values = ValuesOf(host)) {
+        if (AddressSpace* values = host.ProjectValues()) {
             AnimEffect effect;
             effect.colour = colour_;
             effect.blink = blink_;

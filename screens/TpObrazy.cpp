@@ -24,7 +24,7 @@ namespace {
 
 const QString kTitleTaken = QStringLiteral("Plansza o tej nazwie już jest");
 const QString kWriteError = QStringLiteral("Błąd zapisu planszy");
-const QString kReadError = QStringLiteral("błąd odczytu obrazu !!!");
+const QString kScreenReadError = QStringLiteral("błąd odczytu obrazu !!!");
 const QString kScreenFilter = QStringLiteral("plansza (*.o2b)");
 const QString kScreenSuffix = QStringLiteral("o2b");
 const QString kNotDeleted = QStringLiteral("Program nie zostanie wykasowany");
@@ -340,7 +340,7 @@ int TpObrazy::ReadScreen(Archive& ar, int printMode, TagTmpObr* page)
 
 void TpObrazy::ShowReadError() const
 {
-    Prompt::Show(kReadError);
+    Prompt::Show(kScreenReadError);
 }
 
 // ---- print pages ----

@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Gruby kontur"};
+const char* const kElip1Options[] = {"Gruby kontur"};
 }
 
 TObj_Elip1::TObj_Elip1()
 {
-    SetOptionTable(OptionNames, {&thickOutline});
+    SetOptionTable(kElip1Options, {&thickOutline});
 }
 
 TObj_Elip1::~TObj_Elip1() = default;

@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Pionowo", "Gruby obrys", "Napęd"};
+const char* const kK1Options[] = {"Pionowo", "Gruby obrys", "Napęd"};
 }
 
 TObj_K1::TObj_K1()
 {
-    SetOptionTable(OptionNames, {&vertical, &thickOutline, &drive});
+    SetOptionTable(kK1Options, {&vertical, &thickOutline, &drive});
 }
 
 TObj_K1::~TObj_K1() = default;

@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Gruby obrys"};
+const char* const kKompr1Options[] = {"Gruby obrys"};
 }
 
 TObj_Kompr1::TObj_Kompr1()
 {
-    SetOptionTable(OptionNames, {&thickOutline});
+    SetOptionTable(kKompr1Options, {&thickOutline});
 }
 
 TObj_Kompr1::~TObj_Kompr1() = default;

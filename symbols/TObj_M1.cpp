@@ -5,9 +5,9 @@
 #include <cstdint>
 
 namespace {
-const char* const OptionNames[] = {"Pionowo", "Tytuł", "Skala", "Opis skali"};
-constexpr int ColorCount = 2;
-const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki"};
+const char* const kM1Options[] = {"Pionowo", "Tytuł", "Skala", "Opis skali"};
+constexpr int kM1ColorCount = 2;
+const char* const kM1ColorNames[kM1ColorCount] = {"Kolor skali", "Kolor wskazówki"};
 }
 
 int MeterPosition(int base, int v, int length, bool up)
@@ -19,7 +19,7 @@ int MeterPosition(int base, int v, int length, bool up)
 
 TObj_M1::TObj_M1()
 {
-    SetOptionTable(OptionNames, {&m_vertical, &m_showTitle, &m_showScale, &m_showScaleText});
+    SetOptionTable(kM1Options, {&m_vertical, &m_showTitle, &m_showScale, &m_showScaleText});
 }
 
 int TObj_M1::GetTagValue() { return m_tagIdx == 0 ? m_reading : 0; }
@@ -27,13 +27,13 @@ void TObj_M1::GetColorBgName(QString& name) { name = QStringLiteral("Kolor opisu
 void TObj_M1::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Tytułu"); }
 void TObj_M1::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skali"); }
 void TObj_M1::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
-int TObj_M1::GetColorCnt() { return ColorCount; }
+int TObj_M1::GetColorCnt() { return kM1ColorCount; }
 int TObj_M1::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M1::GetTagCnt() { return 1; }
 
 void TObj_M1::GetColorName(QString& name)
 {
-    NameFromTable(name, m_colorIdx, ColorNames);
+    NameFromTable(name, m_colorIdx, kM1ColorNames);
 }
 
 void TObj_M1::SetColorValue(COLORREF color)

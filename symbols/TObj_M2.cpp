@@ -5,9 +5,9 @@
 
 namespace {
 constexpr double Pi = 3.1415926535;
-const char* const OptionNames[] = {"Tytuł", "Skala", "Opis skali", "Znaczniki alarmów"};
-constexpr int ColorCount = 3;
-const char* const ColorNames[ColorCount] = {"Kolor skali", "Kolor wskazówki", "Kolor pola alarmowego"};
+const char* const kM2Options[] = {"Tytuł", "Skala", "Opis skali", "Znaczniki alarmów"};
+constexpr int kM2ColorCount = 3;
+const char* const kM2ColorNames[kM2ColorCount] = {"Kolor skali", "Kolor wskazówki", "Kolor pola alarmowego"};
 constexpr int TagCount = 3;
 const char* const TagNames[TagCount] = {"Wskazanie", "Znacznik górnego alarmu", "Znacznik dolnego alarmu"};
 
@@ -19,20 +19,20 @@ CPoint OnCircle(const CPoint& c, int radius, double angle)
 
 TObj_M2::TObj_M2()
 {
-    SetOptionTable(OptionNames, {&m_showTitle, &m_showScale, &m_showScaleText, &m_showAlarmMarkers});
+    SetOptionTable(kM2Options, {&m_showTitle, &m_showScale, &m_showScaleText, &m_showAlarmMarkers});
 }
 
 void TObj_M2::GetColorBgName(QString& name) { name = QStringLiteral("Kolor obudowy"); }
 void TObj_M2::GetColorFgName(QString& name) { name = QStringLiteral("Kolor Wyświetlacza"); }
 void TObj_M2::GetFont2Name(QString& name) { name = QStringLiteral("Czcionka skali"); }
 void TObj_M2::GetFont1Name(QString& name) { name = QStringLiteral("Czcionka tytułu"); }
-int TObj_M2::GetColorCnt() { return ColorCount; }
+int TObj_M2::GetColorCnt() { return kM2ColorCount; }
 int TObj_M2::GetTextCnt() { return MeterDraw::ScaleTextCount; }
 int TObj_M2::GetTagCnt() { return TagCount; }
 
 void TObj_M2::GetColorName(QString& name)
 {
-    NameFromTable(name, m_colorIdx, ColorNames);
+    NameFromTable(name, m_colorIdx, kM2ColorNames);
 }
 
 void TObj_M2::SetColorValue(COLORREF color)

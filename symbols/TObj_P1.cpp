@@ -5,12 +5,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Pionowo", "W lewo / w dół", "Strzałka wcięta"};
+const char* const kP1Options[] = {"Pionowo", "W lewo / w dół", "Strzałka wcięta"};
 }
 
 TObj_P1::TObj_P1()
 {
-    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &arrowIndented});
+    SetOptionTable(kP1Options, {&vertical, &leftOrDown, &arrowIndented});
 }
 
 TObj_P1::~TObj_P1() = default;

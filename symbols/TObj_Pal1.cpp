@@ -5,12 +5,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Pionowo", "W lewo / w dół", "Gruby obrys"};
+const char* const kPal1Options[] = {"Pionowo", "W lewo / w dół", "Gruby obrys"};
 }
 
 TObj_Pal1::TObj_Pal1()
 {
-    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &thickOutline});
+    SetOptionTable(kPal1Options, {&vertical, &leftOrDown, &thickOutline});
 }
 
 TObj_Pal1::~TObj_Pal1() = default;

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 namespace {
-const char* const OptionNames[] = {"Minimalna średnica rury"};
+const char* const kPgOptions[] = {"Minimalna średnica rury"};
 }
 
 TObj_Pg::TObj_Pg()
 {
-    SetOptionTable(OptionNames, {&m_minPipe});
+    SetOptionTable(kPgOptions, {&m_minPipe});
 }
 
 void TObj_Pg::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 namespace {
-const char* const kOptionNames[] = {"Pionowo", "Obrys", "Cieniowanie", "Mała grubość"};
+const char* const kR1Options[] = {"Pionowo", "Obrys", "Cieniowanie", "Mała grubość"};
 }
 
 TObj_R1::TObj_R1()
 {
-    SetOptionTable(kOptionNames, {&m_vertical, &m_outline, &m_shading, &m_thin});
+    SetOptionTable(kR1Options, {&m_vertical, &m_outline, &m_shading, &m_thin});
 }
 
 CRect TObj_R1::GetActObjRect()

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 namespace {
-const char* const kOptionNames[] = {"Pionowo", "W dół / w prawo", "Połączenia spawane", "Obrys",
+const char* const kR1TOptions[] = {"Pionowo", "W dół / w prawo", "Połączenia spawane", "Obrys",
                                     "Cieniowanie", "Mała średnica", "Zredukowany odpływ"};
 }
 
 TObj_R1T::TObj_R1T()
 {
-    SetOptionTable(kOptionNames,
+    SetOptionTable(kR1TOptions,
                    {&m_vertical, &m_downRight, &m_welded, &m_outline, &m_shading, &m_thin, &m_reduced});
 }
 

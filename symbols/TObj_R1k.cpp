@@ -5,13 +5,13 @@
 #include <cstdint>
 
 namespace {
-const char* const kOptionNames[] = {"W lewo", "W górę", "Ostre zagięcia", "Obrys", "Cieniowanie",
+const char* const kR1kOptions[] = {"W lewo", "W górę", "Ostre zagięcia", "Obrys", "Cieniowanie",
                                     "Mała średnica"};
 }
 
 TObj_R1k::TObj_R1k()
 {
-    SetOptionTable(kOptionNames, {&m_left, &m_up, &m_square, &m_outline, &m_shading, &m_thin});
+    SetOptionTable(kR1kOptions, {&m_left, &m_up, &m_square, &m_outline, &m_shading, &m_thin});
 }
 
 void TObj_R1k::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }

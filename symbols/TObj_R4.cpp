@@ -4,12 +4,12 @@
 #include <algorithm>
 
 namespace {
-const char* const kOptionNames[] = {"Obrys", "Cieniowanie", "Mała średnica"};
+const char* const kR4Options[] = {"Obrys", "Cieniowanie", "Mała średnica"};
 }
 
 TObj_R4::TObj_R4()
 {
-    SetOptionTable(kOptionNames, {&m_outline, &m_shading, &m_thin});
+    SetOptionTable(kR4Options, {&m_outline, &m_shading, &m_thin});
 }
 
 void TObj_R4::GetColorBgName(QString& name) { name = QStringLiteral("Kolor tła"); }

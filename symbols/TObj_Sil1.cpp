@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Gruby obrys", "w lewo", "cieniowanie 3D"};
+const char* const kSil1Options[] = {"Gruby obrys", "w lewo", "cieniowanie 3D"};
 }
 
 TObj_Sil1::TObj_Sil1()
 {
-    SetOptionTable(OptionNames, {&thickOutline, &leftward, &shading3D});
+    SetOptionTable(kSil1Options, {&thickOutline, &leftward, &shading3D});
 }
 
 TObj_Sil1::~TObj_Sil1() = default;

@@ -7,12 +7,12 @@ using namespace EquipmentDraw;
 const char* const SwitchColorNames[SwitchColorCount] = {"załączony", "wyłączony"};
 
 namespace {
-const char* const OptionNames[] = {"Poziomy", "Odwrotne działanie"};
+const char* const kSw1Options[] = {"Poziomy", "Odwrotne działanie"};
 }
 
 TObj_Sw1::TObj_Sw1()
 {
-    SetOptionTable(OptionNames, {&horizontal, &reversed});
+    SetOptionTable(kSw1Options, {&horizontal, &reversed});
 }
 
 TObj_Sw1::~TObj_Sw1() = default;

@@ -5,12 +5,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Odwrotne działanie"};
+const char* const kSw2Options[] = {"Odwrotne działanie"};
 }
 
 TObj_Sw2::TObj_Sw2()
 {
-    SetOptionTable(OptionNames, {&reversed});
+    SetOptionTable(kSw2Options, {&reversed});
 }
 
 TObj_Sw2::~TObj_Sw2() = default;

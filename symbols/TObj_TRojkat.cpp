@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Gruby kontur", "poziomo", "w dół / w lewo"};
+const char* const kTRojkatOptions[] = {"Gruby kontur", "poziomo", "w dół / w lewo"};
 }
 
 TObj_TRojkat::TObj_TRojkat()
 {
-    SetOptionTable(OptionNames, {&thickOutline, &horizontal, &downOrLeft});
+    SetOptionTable(kTRojkatOptions, {&thickOutline, &horizontal, &downOrLeft});
 }
 
 TObj_TRojkat::~TObj_TRojkat() = default;

@@ -5,13 +5,13 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Pionowo",      "W lewo / w dół",    "Napęd ręczny",
+const char* const kZ1Options[] = {"Pionowo",      "W lewo / w dół",    "Napęd ręczny",
                                    "Elektrozawór", "Napęd elektryczny", "Napęd powietrzem"};
 }
 
 TObj_Z1::TObj_Z1()
 {
-    SetOptionTable(OptionNames, {&vertical, &leftOrDown, &manualDrive, &solenoid, &electricDrive, &airDrive});
+    SetOptionTable(kZ1Options, {&vertical, &leftOrDown, &manualDrive, &solenoid, &electricDrive, &airDrive});
 }
 
 TObj_Z1::~TObj_Z1() = default;

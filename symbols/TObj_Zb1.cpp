@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Poziomy", "Gruby obrys", "Cieniowanie 3D"};
+const char* const kZb1Options[] = {"Poziomy", "Gruby obrys", "Cieniowanie 3D"};
 }
 
 TObj_Zb1::TObj_Zb1()
 {
-    SetOptionTable(OptionNames, {&horizontal, &thickOutline, &shading3D});
+    SetOptionTable(kZb1Options, {&horizontal, &thickOutline, &shading3D});
 }
 
 TObj_Zb1::~TObj_Zb1() = default;

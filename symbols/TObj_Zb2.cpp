@@ -4,12 +4,12 @@
 using namespace EquipmentDraw;
 
 namespace {
-const char* const OptionNames[] = {"Gruby obrys", "Szeroka ścianka"};
+const char* const kZb2Options[] = {"Gruby obrys", "Szeroka ścianka"};
 }
 
 TObj_Zb2::TObj_Zb2()
 {
-    SetOptionTable(OptionNames, {&thickOutline, &wideWall});
+    SetOptionTable(kZb2Options, {&thickOutline, &wideWall});
 }
 
 TObj_Zb2::~TObj_Zb2() = default;

@@ -22,7 +22,7 @@
 namespace {
 constexpr int32_t kMaxGridStep = std::numeric_limits<int32_t>::max();
 
-int32_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+int32_t CheckedFlag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 }
 
 // ---- "Ogólne" ----
@@ -104,8 +104,8 @@ bool XPSiatka::Store()
     int64_t y = 0;
     if (!DialogCheck::IntInRange(stepX_, 0, kMaxGridStep, x) || !DialogCheck::IntInRange(stepY_, 0, kMaxGridStep, y))
         return false;
-    form_.gridVisible = Flag(visible_);
-    form_.snap = Flag(snap_);
+    form_.gridVisible = CheckedFlag(visible_);
+    form_.snap = CheckedFlag(snap_);
     form_.gridStepX = int32_t(x);
     form_.gridStepY = int32_t(y);
     form_.gridType = type_->currentIndex() >= 0 ? type_->currentText() : QString();
@@ -158,8 +158,8 @@ bool XPDostep::Store()
     QString password;
     if (!DialogCheck::MaxChars(password_, form_.adminEntry.Limit(typed), password))
         return false;
-    form_.accessControl = Flag(control_);
-    form_.journal = Flag(journal_);
+    form_.accessControl = CheckedFlag(control_);
+    form_.journal = CheckedFlag(journal_);
     form_.adminName = name;
     form_.adminPassword = password;
     form_.adminConfirm = confirm_->text();
@@ -201,8 +201,8 @@ bool XPRt::Store()
     if (!DialogCheck::IntInRange(level_, 0, OptionsForm::kMaxConfigLevel, level))
         return false;
     form_.configLevel = level;
-    form_.reportConfig = Flag(report_);
-    form_.trendConfig = Flag(trend_);
+    form_.reportConfig = CheckedFlag(report_);
+    form_.trendConfig = CheckedFlag(trend_);
     return true;
 }
 

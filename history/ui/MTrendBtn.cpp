@@ -14,12 +14,6 @@ namespace {
 
 constexpr COLORREF kGrey = 0x808080;
 
-AddressSpace* Values()
-{
-    BazaDocument* project = ElementHost::Current().Project();
-    return project ? &project->Values() : nullptr;
-}
-
 // The host in force while the chart draws: the chart's own print mapping, and the editor's mode,
 // since the trends that draw the chart belong to no screen and must take no element ids for
 // buttons; everything else is asked of the host it stands in for.
@@ -66,7 +60,7 @@ void MTrendBtn::SetColors(const COLORREF* colors) { colors_ = colors; }
 int MTrendBtn::DrawSeries(Dc& dc, const CRect& rect, const COLORREF* frameColour,
                           const std::function<void(int)>& afterDrawn)
 {
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     Tav_Trend trend;
     trend.SetRect(rect);
     if (frameColour) {
@@ -157,7 +151,7 @@ void MTrendBtn::PrintChart(Dc& dc)
 
     dc.TextOut(dpiX / 2, dpiY / 2, printTitle_);
 
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     const COLORREF frameColour = kGrey;
     const int drawn = DrawSeries(dc, CRect(0, 20, w, h), &frameColour, [&](int i) {
         // The series drew with fonts and colours of their own.

@@ -34,14 +34,6 @@ namespace {
 const QString kSetFilter = QStringLiteral("zestawy (*.prf)");
 const QString kCsvFilter = QStringLiteral("tabelki (*.csv)");
 
-BazaDocument* Project() { return ElementHost::Current().Project(); }
-
-AddressSpace* Values()
-{
-    BazaDocument* project = Project();
-    return project ? &project->Values() : nullptr;
-}
-
 // Written through a temporary file: a failed write leaves what was there. A file that cannot be
 // created is passed over silently, as the viewer always did; a write that fails (a full disk) is
 // told, the old file kept.
@@ -239,7 +231,7 @@ bool XRtArch::TakeDate()
 
 void XRtArch::ShowLabels()
 {
-    const QStringList labels = form_.SeriesLabels(archives_, Values());
+    const QStringList labels = form_.SeriesLabels(archives_, ElementHost::Current().ProjectValues());
     for (int s = 0; s < kSeries; ++s) {
         series_[size_t(s)]->SetText(labels[s]);
         series_[size_t(s)]->setToolTip(labels[s]);
@@ -259,7 +251,7 @@ void XRtArch::FillList()
             it = widths.insert(text, metrics.horizontalAdvance(text));
         return *it;
     };
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     QStringList lines;
     for (int minute : form_.Minutes())
         lines << form_.TableLine(minute, values, width);
@@ -284,7 +276,7 @@ void XRtArch::OnSeriesButton(int series)
     XArchLst picker(archives_, this);
     if (UiServices::Get().RunModal(picker) == QDialog::Accepted) {
         form_.points[size_t(series)] = picker.GetChoice();
-        const QString label = form_.SeriesLabel(series, archives_, Values());
+        const QString label = form_.SeriesLabel(series, archives_, ElementHost::Current().ProjectValues());
         series_[size_t(series)]->SetText(label);
         series_[size_t(series)]->setToolTip(label);
         series_[size_t(series)]->update();
@@ -343,7 +335,7 @@ void XRtArch::SaveSet()
     const QString path = AskFile(true, QStringLiteral("Zapisz zestaw pomiarów jako"), QStringLiteral("prf"), kSetFilter);
     if (path.isEmpty())
         return;
-    WriteFile(path, form_.ToSet(Values()).Write(), this);
+    WriteFile(path, form_.ToSet(ElementHost::Current().ProjectValues()).Write(), this);
 }
 
 void XRtArch::LoadSet()
@@ -360,7 +352,7 @@ void XRtArch::LoadSet()
         Prompt::Show(ZestawPomiarow::ReadErrorMessage(), Prompt::Ok | Prompt::IconWarning, QString(), this);
         return;
     }
-    BazaDocument* project = Project();
+    BazaDocument* project = ElementHost::Current().Project();
     AddressSpace* values = project ? &project->Values() : nullptr;
     ZestawPomiarow::Fit fit;
     if (values)
@@ -400,7 +392,7 @@ void XRtArch::ExportCsv()
         AskFile(true, QStringLiteral("Zachowaj dane w pliku exportowym"), QStringLiteral("csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     WriteFile(path, form_.Csv(form_.SeriesLabels(archives_, values), values), this);
 }
 
@@ -443,7 +435,7 @@ void XRtArch::PrintPage(Dc& dc)
         chart_->PrintChart(dc);
         return;
     }
-    AddressSpace* values = Values();
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     form_.PrintTablePage(dc, currentPage_, form_.SeriesLabels(archives_, values), values);
 }
 

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kNone = BRAK_WARTOSCI;
 constexpr int kTimeWidth = 130;
 constexpr int kValueWidth = 68;
 
@@ -49,7 +48,7 @@ void XRtArchForm::Clear()
     lower.fill(0);
     upper.fill(0);
     for (Minute& m : samples)
-        m.fill(kNone);
+        m.fill(BRAK_WARTOSCI);
 }
 
 QString XRtArchForm::SeriesLabel(int series, const TpArchiw* archives, const AddressSpace* values) const
@@ -80,11 +79,11 @@ void XRtArchForm::ReadDay(TpArchiw& archives)
     std::vector<int32_t> day(static_cast<size_t>(kMinutes));
     for (int s = 0; s < kSeries; ++s) {
         for (Minute& m : samples)
-            m[size_t(s)] = kNone;
+            m[size_t(s)] = BRAK_WARTOSCI;
         const int32_t point = points[size_t(s)];
         if (point < 0)
             continue;
-        std::fill(day.begin(), day.end(), kNone);
+        std::fill(day.begin(), day.end(), BRAK_WARTOSCI);
         if (!archives.ReadDay(point, day.data(), year, month, this->day))
             continue;
         for (int minute = 0; minute < kMinutes; ++minute)
@@ -97,7 +96,7 @@ std::vector<int> XRtArchForm::Minutes() const
     std::vector<int> minutes;
     for (int minute = 0; minute < kMinutes; ++minute) {
         const Minute& m = samples[size_t(minute)];
-        if (std::any_of(m.begin(), m.end(), [](int32_t v) { return v > kNone; }))
+        if (std::any_of(m.begin(), m.end(), [](int32_t v) { return v > BRAK_WARTOSCI; }))
             minutes.push_back(minute);
     }
     return minutes;
@@ -108,7 +107,7 @@ QString XRtArchForm::DateText() const { return QStringLiteral("%1-%2-%3").arg(ye
 QString XRtArchForm::ValueText(int32_t v, int series, const AddressSpace* values) const
 {
     const int32_t point = points[size_t(series)];
-    if (v <= kNone || point < 0)
+    if (v <= BRAK_WARTOSCI || point < 0)
         return QString();
     return FormatValue(v, values ? values->GetFormat(point) : FORMAT_CALKOWITY);
 }

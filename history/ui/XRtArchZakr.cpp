@@ -23,8 +23,6 @@ namespace {
 // A range text is converted in a buffer of this many characters in all.
 constexpr int kRangeChars = 31;
 
-BazaDocument* Project() { return ElementHost::Current().Project(); }
-
 QString RemarksForEdit(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 QString RemarksFromEdit(QString text) { return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
@@ -96,8 +94,7 @@ void XRtArchZakr::SetRemarks(const QString& remarks) { remarks_ = remarks; }
 void XRtArchZakr::OnInitDialog()
 {
     initialised_ = true;
-    BazaDocument* project = Project();
-    AddressSpace* values = project ? &project->Values() : nullptr;
+    AddressSpace* values = ElementHost::Current().ProjectValues();
     titleEdit_->setText(title_);
     remarksEdit_->setPlainText(RemarksForEdit(remarks_));
     for (int s = 0; s < kSeries; ++s) {
@@ -158,7 +155,7 @@ void XRtArchZakr::accept()
     QString title;
     if (!DialogCheck::MaxChars(titleEdit_, kMaxTitle, title))
         return;
-    BazaDocument* project = Project();
+    BazaDocument* project = ElementHost::Current().Project();
     AddressSpace* values = project ? &project->Values() : nullptr;
     // Every range is checked before any is stored.
     std::array<int32_t, kSeries> lower{};

@@ -26,7 +26,7 @@
 namespace {
 
 // Wide enough for ">=" and "ALW" whatever the code shows now (0 shows nothing).
-void FixOperatorWidth(QPushButton* button)
+void FixActionOperatorWidth(QPushButton* button)
 {
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("ALW")) + 24);
 }
@@ -107,10 +107,10 @@ XAkcja::XAkcja(ElementHost& host, QWidget* parent) : QDialog(parent), host_(host
     condPoint_ = PlainButton(QStringLiteral("..."), condition);
     op1_ = PlainButton(QString(), condition);
     op2_ = PlainButton(QString(), condition);
-    FixOperatorWidth(op1_);
-    FixOperatorWidth(op2_);
+    FixActionOperatorWidth(op1_);
+    FixActionOperatorWidth(op2_);
     combine_ = PlainButton(QStringLiteral("OR"), condition);
-    FixOperatorWidth(combine_);
+    FixActionOperatorWidth(combine_);
     value1_ = new QLineEdit(condition);
     value2_ = new QLineEdit(condition);
     for (QLineEdit* edit : {value1_, value2_})

@@ -25,7 +25,7 @@
 namespace {
 
 // Wide enough for ">=" and "ALW" whatever the code shows now (0 shows nothing).
-void FixOperatorWidth(QPushButton* button)
+void FixAnimOperatorWidth(QPushButton* button)
 {
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("ALW")) + 24);
 }
@@ -78,12 +78,12 @@ XAnimacja::XAnimacja(QWidget* parent) : QDialog(parent)
     pointName_->setFocusPolicy(Qt::ClickFocus);
     op1_ = PlainButton(QString(), group_);
     op2_ = PlainButton(QString(), group_);
-    FixOperatorWidth(op1_);
-    FixOperatorWidth(op2_);
+    FixAnimOperatorWidth(op1_);
+    FixAnimOperatorWidth(op2_);
     value1_ = new QLineEdit(group_);
     value2_ = new QLineEdit(group_);
     and_ = PlainButton(QStringLiteral("OR"), group_);
-    FixOperatorWidth(and_);
+    FixAnimOperatorWidth(and_);
     colourLabel_ = new QLabel(QStringLiteral("Kolor:"), group_);
     colour_ = new KolorButton(group_);
     colour_->setAutoDefault(false);
