@@ -254,7 +254,7 @@ void TagTrend::GetRange(int32_t& low, int32_t& high) const
         high = top_;
         return;
     }
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     low = bottom_ >= 0 ? (values ? values->GetValue(bottom_) : BRAK_WARTOSCI) : 0;
     high = top_ >= 0 ? (values ? values->GetValue(top_) : BRAK_WARTOSCI) : 1000;
 }
@@ -320,7 +320,7 @@ void TagTrend::DrawScale(Dc& dc)
     if (!owner_ || point_ < 0 || !drawRanges_)
         return;
     plotRectCopy_ = owner_->GetPlotRect();
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     const int format = values ? values->GetFormat(point_) : 0;
     const int decimals = format >= FORMAT_1_MIEJSCE && format <= FORMAT_3_MIEJSCA ? format : 0;
     int32_t low = 0;

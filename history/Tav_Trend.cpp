@@ -378,7 +378,7 @@ QString Tav_Trend::LegendName(const TagTrend& pen) const
     if (Tav_Rekord* record = archives ? archives->FindRecord(pen.GetPoint()) : nullptr)
         if (!record->GetLabel().isEmpty())
             return record->GetLabel();
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     return values ? values->GetAddrName(pen.GetPoint()) : QString();
 }
 
@@ -401,7 +401,7 @@ void Tav_Trend::DrawLegend(Dc& dc)
     const CRect plot = plotRect_;
     const int64_t width = int64_t(plot.right) - plot.left;
     const int64_t w = width / 8;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     for (int i = 0; i < kPens; ++i) {
         TagTrend& pen = pens_[size_t(i)];
         if (pen.GetPoint() < 0)

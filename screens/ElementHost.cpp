@@ -45,7 +45,7 @@ BazaDocument* ElementHost::Project()
     return XBaza::GetActiveDocument();
 }
 
-AddressSpace* ElementHost::ProjectValues()
+AddressSpace* ElementHost::PointValues()
 {
     BazaDocument* project = Project();
     return project ? &project->Values() : nullptr;

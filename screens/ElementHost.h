@@ -43,7 +43,7 @@ public:
     // gives the main window's active document.
     virtual BazaDocument* Project();
     // The project's values; null without a project.
-    AddressSpace* ProjectValues();
+    AddressSpace* PointValues();
     virtual int IsRunTime() const = 0;
     // The run-time cycle's tick, 0 to 9 (0 is the once-a-second tick).
     virtual int GetTick() const = 0;

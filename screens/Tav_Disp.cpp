@@ -118,7 +118,7 @@ QString Tav_Disp::RunTimeText(const std::optional<QString>& animationText) const
         return *animationText;
     if (point_ < 0)
         return typed_;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     if (!values)
         return text_;
     if (AddressSpace::IsTextAddr(point_)) {
@@ -151,7 +151,7 @@ void Tav_Disp::Update(CVitrel2View* view, int hint)
     const QString keptText = text_;
 
     std::optional<QString> animationText;
-    if (AddressSpace* values = host.ProjectValues()) {
+    if (AddressSpace* values = host.PointValues()) {
         AnimEffect back;
         back.colour = backColour_;
         back.blink = backBlink_;

@@ -247,7 +247,7 @@ void Tav_Edit::CreateControl()
     QFont font;
     if (KolorEdit::FontOf(font_, font))
         control->setFont(font);
-    if (AddressSpace* values = ElementHost::Current().ProjectValues(); values && point_ >= 0) {
+    if (AddressSpace* values = ElementHost::Current().PointValues(); values && point_ >= 0) {
         QString text;
         if (values->GetValueText(point_, text)) {
             control->SetText(text);
@@ -290,7 +290,7 @@ void Tav_Edit::Update(CVitrel2View* view, int hint)
     if (!control_ || hint == CVitrel2View::HINT_DRUK)
         return;
     ElementHost& host = ElementHost::Current();
-    AddressSpace* values = host.ProjectValues();
+    AddressSpace* values = host.PointValues();
     SetRect(GetRect().NormalizedRect());
     const COLORREF keptColour = textColour_;
     int changed = 0;
@@ -354,7 +354,7 @@ void Tav_Edit::DrawAsDisplay(Dc* dc, int hint)
 {
     if (!dc)
         return;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     if (point_ >= 0 && values) {
         QString text;
         if (values->GetValueText(point_, text))
@@ -392,7 +392,7 @@ int Tav_Edit::CanTakeFocus() const
     if (!shown_)
         return 0;
     if (inactivePoint_ >= 0) {
-        AddressSpace* values = ElementHost::Current().ProjectValues();
+        AddressSpace* values = ElementHost::Current().PointValues();
         if (values && values->GetValue(inactivePoint_) > 0)
             return 0;
     }
@@ -482,7 +482,7 @@ void Tav_Edit::OnFocus(int gained)
     }
     if (point_ < 0 || !control_ || !edited_)
         return;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     QString current;
     if (!values || !values->GetValueText(point_, current))
         return;

@@ -113,7 +113,7 @@ void Tav_Tekst::SetAnchor(const CPoint& p)
 QString Tav_Tekst::RunTimeText(const std::optional<QString>& animationText) const
 {
     if (point_ >= 0) {
-        AddressSpace* values = ElementHost::Current().ProjectValues();
+        AddressSpace* values = ElementHost::Current().PointValues();
         if (!values)
             return text_;
         if (AddressSpace::IsTextAddr(point_)) {
@@ -145,7 +145,7 @@ void Tav_Tekst::Update(CVitrel2View* view, int hint)
 
     std::optional<QString> animationText;
     if (animations_.Get()) {
-        if (AddressSpace* values = host.ProjectValues()) {
+        if (AddressSpace* values = host.PointValues()) {
             AnimEffect effect;
             effect.colour = colour_;
             effect.blink = blink_;

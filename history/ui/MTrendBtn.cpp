@@ -60,7 +60,7 @@ void MTrendBtn::SetColors(const COLORREF* colors) { colors_ = colors; }
 int MTrendBtn::DrawSeries(Dc& dc, const CRect& rect, const COLORREF* frameColour,
                           const std::function<void(int)>& afterDrawn)
 {
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     Tav_Trend trend;
     trend.SetRect(rect);
     if (frameColour) {
@@ -151,7 +151,7 @@ void MTrendBtn::PrintChart(Dc& dc)
 
     dc.TextOut(dpiX / 2, dpiY / 2, printTitle_);
 
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     const COLORREF frameColour = kGrey;
     const int drawn = DrawSeries(dc, CRect(0, 20, w, h), &frameColour, [&](int i) {
         // The series drew with fonts and colours of their own.

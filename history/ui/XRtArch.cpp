@@ -231,7 +231,7 @@ bool XRtArch::TakeDate()
 
 void XRtArch::ShowLabels()
 {
-    const QStringList labels = form_.SeriesLabels(archives_, ElementHost::Current().ProjectValues());
+    const QStringList labels = form_.SeriesLabels(archives_, ElementHost::Current().PointValues());
     for (int s = 0; s < kSeries; ++s) {
         series_[size_t(s)]->SetText(labels[s]);
         series_[size_t(s)]->setToolTip(labels[s]);
@@ -251,7 +251,7 @@ void XRtArch::FillList()
             it = widths.insert(text, metrics.horizontalAdvance(text));
         return *it;
     };
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     QStringList lines;
     for (int minute : form_.Minutes())
         lines << form_.TableLine(minute, values, width);
@@ -276,7 +276,7 @@ void XRtArch::OnSeriesButton(int series)
     XArchLst picker(archives_, this);
     if (UiServices::Get().RunModal(picker) == QDialog::Accepted) {
         form_.points[size_t(series)] = picker.GetChoice();
-        const QString label = form_.SeriesLabel(series, archives_, ElementHost::Current().ProjectValues());
+        const QString label = form_.SeriesLabel(series, archives_, ElementHost::Current().PointValues());
         series_[size_t(series)]->SetText(label);
         series_[size_t(series)]->setToolTip(label);
         series_[size_t(series)]->update();
@@ -335,7 +335,7 @@ void XRtArch::SaveSet()
     const QString path = AskFile(true, QStringLiteral("Zapisz zestaw pomiarów jako"), QStringLiteral("prf"), kSetFilter);
     if (path.isEmpty())
         return;
-    WriteFile(path, form_.ToSet(ElementHost::Current().ProjectValues()).Write(), this);
+    WriteFile(path, form_.ToSet(ElementHost::Current().PointValues()).Write(), this);
 }
 
 void XRtArch::LoadSet()
@@ -392,7 +392,7 @@ void XRtArch::ExportCsv()
         AskFile(true, QStringLiteral("Zachowaj dane w pliku exportowym"), QStringLiteral("csv"), kCsvFilter);
     if (path.isEmpty())
         return;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     WriteFile(path, form_.Csv(form_.SeriesLabels(archives_, values), values), this);
 }
 
@@ -435,7 +435,7 @@ void XRtArch::PrintPage(Dc& dc)
         chart_->PrintChart(dc);
         return;
     }
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     form_.PrintTablePage(dc, currentPage_, form_.SeriesLabels(archives_, values), values);
 }
 

@@ -94,7 +94,7 @@ void XRtArchZakr::SetRemarks(const QString& remarks) { remarks_ = remarks; }
 void XRtArchZakr::OnInitDialog()
 {
     initialised_ = true;
-    AddressSpace* values = ElementHost::Current().ProjectValues();
+    AddressSpace* values = ElementHost::Current().PointValues();
     titleEdit_->setText(title_);
     remarksEdit_->setPlainText(RemarksForEdit(remarks_));
     for (int s = 0; s < kSeries; ++s) {

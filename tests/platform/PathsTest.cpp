@@ -14,6 +14,9 @@ TEST(Paths, StoredBackslashPathsAndCaseInsensitiveLookup)
     f.close();
 
     EXPECT_EQ(Paths::FromStored("OBRAZY\\o1.obr"), "OBRAZY/o1.obr");
+    // A project named without a folder has none (the lock and "Zapisz jako" rely on the empty text).
+    EXPECT_EQ(Paths::StoredFolder("C:\\Projekty\\Kotlownia\\k.v2p"), "C:/Projekty/Kotlownia");
+    EXPECT_EQ(Paths::StoredFolder("k.v2p"), QString());
     EXPECT_EQ(Paths::Resolve(dir.path() + "\\projekt\\obrazy\\O1.OBR"), dir.filePath("Projekt/OBRAZY/o1.obr"));
     // A missing tail is kept as given, below what does exist.
     EXPECT_EQ(Paths::Resolve(dir.path() + "/PROJEKT/Archiwum/x.arc"), dir.filePath("Projekt/Archiwum/x.arc"));
