@@ -1,6 +1,5 @@
 #include "history/TagTrend.h"
 #include "core/AddressSpace.h"
-#include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
 #include "history/TpArchiw.h"
 #include "history/TrendOwner.h"

@@ -1,6 +1,5 @@
 #include "history/Tav_Trend.h"
 #include "core/AddressSpace.h"
-#include "core/BazaDocument.h"
 #include "core/ElementList.h"
 #include "core/FormatPkt.h"
 #include "core/WallClock.h"

@@ -1,6 +1,5 @@
 #include "screens/Tav_Disp.h"
 #include "core/AddressSpace.h"
-#include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"

@@ -1,6 +1,5 @@
 #include "screens/Tav_Edit.h"
 #include "core/AddressSpace.h"
-#include "core/BazaDocument.h"
 #include "platform/Archive.h"
 #include "platform/Dc.h"
 #include "platform/Prompt.h"

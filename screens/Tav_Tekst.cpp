@@ -1,6 +1,5 @@
 #include "screens/Tav_Tekst.h"
 #include "core/AddressSpace.h"
-#include "core/BazaDocument.h"
 #include "core/FormatPkt.h"
 #include "core/PaletteColor.h"
 #include "core/ui/XNazwaProf.h"
