@@ -448,10 +448,11 @@ TEST_F(TpObrazySection, SavingWithTheProjectWritesOnlyWhatChanged)
     const QByteArray damaged = project.Screen(1);
     TpObrazy& s = Load();
     ASSERT_EQ(s.GetScreenCount(), 2);
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
     {
         ScriptedPrompt prompt;
         EXPECT_EQ(s.OpenScreen(1, 0), 0);
-        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("błąd odczytu obrazu !!!")});
+        EXPECT_EQ(prompt.Texts().size(), 1);
     }
     EXPECT_EQ(s.GetFileNumber(), 1);
     EXPECT_EQ(s.SaveWithProject(), 1);
@@ -469,6 +470,92 @@ TEST_F(TpObrazySection, SavingWithTheProjectWritesOnlyWhatChanged)
     EXPECT_EQ(s.SaveWithProject(), 1);
     EXPECT_EQ(s.GetScreenCount(), 3);
     EXPECT_EQ(project.Screen(2), ScreenBytes::Head(4, QStringLiteral("pusta"), 0).Count(0).Bytes());
+}
+
+// A screen file cut short (a power cut, a bad sector) opens with the elements read before the cut.
+// Its next save would write only those over it: the file is copied beside as "<name>.uszk" as it
+// is made current, and the notice names it and says how much was read.
+TEST_F(TpObrazySection, ACutScreenFileIsKeptBeforeASaveCanWriteOverIt)
+{
+    ScreenBytes whole = ScreenBytes::Head(4, QStringLiteral("dwadzieścia"), 0x123456).Count(20);
+    for (int tag = 1; tag <= 20; ++tag)
+        whole.Element(ELEM_LINIA, tag, CRect(tag, tag, tag + 5, tag + 5));
+    const int head = int(ScreenBytes::Head(4, QStringLiteral("dwadzieścia"), 0x123456).Bytes().size());
+    const int record = 26;   // type code and the section element's record
+    const struct {
+        const char* what;
+        int size;
+        QString read;
+    } cuts[] = {
+        {"inside the header line", 10, QStringLiteral("0.")},
+        {"inside the background", head - 2, QStringLiteral("0.")},
+        {"inside the element count", head + 1, QStringLiteral("0.")},
+        {"inside the 13th element", head + 2 + 12 * record + 9, QStringLiteral("12 z 20.")},
+        {"one byte before the end", int(whole.Bytes().size()) - 1, QStringLiteral("19 z 20.")},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        SectionProject cutProject;
+        const QByteArray cut = whole.Bytes().left(c.size);
+        cutProject.Put(0, cut);
+        cutProject.Put(1, ScreenBytesOf(QStringLiteral("inny"), 0, {7}));
+        const QString path = cutProject.ScreenPath(0);
+        const QString copy = path + ".uszk";
+        TpObrazy s;
+        s.LoadScreenList(cutProject.ProjectPath());
+        ASSERT_EQ(s.GetScreenCount(), 2);
+        // As the opening makes screen 0 current: told with the opening's notices, once.
+        ScriptedPrompt prompt;
+        EXPECT_EQ(s.OpenScreen(0, 0), 0);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+        EXPECT_EQ(s.TakeLoadNotice(), "Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: " + c.read
+                                          + "\nKopia pliku: " + copy);
+        EXPECT_TRUE(s.TakeLoadNotice().isEmpty());
+        EXPECT_EQ(ReadAll(copy), cut);
+        // Going away and back tells nothing more.
+        ASSERT_EQ(s.OpenScreen(1, 0), 1);
+        EXPECT_EQ(s.OpenScreen(0, 0), 0);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+        const int read = s.Elements().Count();
+
+        // Edited and saved: the file holds what was read and the edit; the copy keeps the cut file.
+        s.PushUndo();
+        s.AddElement(std::make_unique<SectionElement>(99, CRect(0, 0, 9, 9)));
+        s.SetModified();
+        ASSERT_EQ(s.SaveWithProject(), 1);
+        EXPECT_EQ(ReadAll(copy), cut);
+        TpObrazy again;
+        again.LoadScreenList(cutProject.ProjectPath());
+        EXPECT_EQ(again.OpenScreen(0, 0), 1);
+        EXPECT_EQ(again.Elements().Count(), read + 1);
+        EXPECT_TRUE(again.TakeLoadNotice().isEmpty());
+        EXPECT_EQ(ReadAll(copy), cut);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+    }
+}
+
+// A damaged screen made current after the opening is told at once, and once.
+TEST_F(TpObrazySection, ADamagedScreenOpenedLaterIsToldAtOnceAndKept)
+{
+    MakeScreens(2);
+    const QByteArray cut = ScreenBytesOf(QStringLiteral("ekran1"), 0, {101, 102, 103}).chopped(30);
+    project.Put(1, cut);
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
+    EXPECT_TRUE(s.TakeLoadNotice().isEmpty());
+    const QString path = project.ScreenPath(1);
+    ScriptedPrompt prompt;
+    dialogs.picks = {1, 0, 1};
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: 1 z 3.\nKopia pliku: "
+                                          + path + ".uszk"});
+    EXPECT_EQ(SectionTags(s), std::vector<int>{101});
+    EXPECT_EQ(ReadAll(path + ".uszk"), cut);
+    prompt.Clear();
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_TRUE(dialogs.AllUsed());
 }
 
 TEST_F(TpObrazySection, AfterAResetNothingIsWrittenIntoTheLastProject)
@@ -678,7 +765,8 @@ TEST_F(TpObrazySection, AFailedImportKeepsWhatWasRead)
     EXPECT_EQ(SectionTags(s), std::vector<int>{100});
     ScriptedPrompt prompt;
     EXPECT_EQ(s.ImportScreen(), 0);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("błąd odczytu obrazu !!!")});
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + file + "\nLiczba wczytanych elementów: 1 z 3."});
+    EXPECT_FALSE(QFileInfo::exists(file + ".uszk"));
     EXPECT_EQ(SectionTags(s), std::vector<int>{1});
     EXPECT_TRUE(s.IsModified());
     EXPECT_TRUE(s.IsNewScreen());
