@@ -111,10 +111,16 @@ void TpObrazy::Reset()
     prepared_.clear();
 }
 
-void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
+QString TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
     SectionCalls::Record("screens.CopyOnSaveAs");
-    index_.CopyOnSaveAs(newProjectPath);
+    return index_.CopyOnSaveAs(newProjectPath);
+}
+
+void TpObrazy::ReturnTo(const QString& projectPath)
+{
+    index_.UndoCopy();
+    index_.Read(projectPath);
 }
 
 int TpObrazy::SaveWithProject()

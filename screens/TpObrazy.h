@@ -108,15 +108,18 @@ public:
     // they are), and a damaged screen that the opening made current, named once the project is
     // open; taken.
     QString TakeLoadNotice();
-    // A save under a new name failed: back to the project that is still open, the current screen
-    // with its changes as it was.
-    void ReturnTo(const QString& projectPath) { index_.Read(projectPath); }
+    // A save under a new name failed: what its copy made in the new folder goes, and the section
+    // is back at the project that is still open, the current screen with its changes as it was.
+    void ReturnTo(const QString& projectPath);
+    // The save under the new name went through: the copied files are that project's.
+    void KeepCopy() { index_.KeepCopy(); }
     // New project: index, current elements, print pages and snapshots go; the project path too, so
     // nothing is written into the last project's folder. Title, background, page size and the next
     // print id stay.
     void Reset();
-    // Project saved under a new name (ScreenIndex::CopyOnSaveAs).
-    void CopyOnSaveAs(const QString& newProjectPath);
+    // Project saved under a new name (ScreenIndex::CopyOnSaveAs): empty when copied, else the
+    // file or folder that could not be made (nothing copied stays, the path is the old one).
+    QString CopyOnSaveAs(const QString& newProjectPath);
     // The project is saved: the current screen is written when it is modified or new; an
     // unchanged screen is left as its file is. 1 when nothing had to be written or it was written;
     // 0 without a message when it could not be (the project's save names CurrentScreenPath()).

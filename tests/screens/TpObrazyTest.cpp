@@ -935,29 +935,59 @@ TEST_F(TpObrazySection, SaveAsIntoTheSameFolderCopiesNothing)
     }
 }
 
-TEST_F(TpObrazySection, SaveAsReportsEachFileThatCannotBeCopied)
+// A copy that cannot be finished leaves the new folder as it was found: what it made goes again
+// (files that were there before stay), nothing is shown, the path stays and the result names what
+// failed; the section's caller tells it in one box.
+TEST_F(TpObrazySection, SaveAsStopsAtTheFirstFileThatCannotBeCopiedAndTakesBackItsCopies)
 {
     MakeScreens(3);
+    QDir(project.dir.path()).mkdir(QStringLiteral("BMP"));
+    {
+        QFile f(project.dir.filePath(QStringLiteral("BMP/t.bmp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM");
+    }
     TpObrazy& s = Load();
     QTemporaryDir other;
     QDir(other.path()).mkpath(QStringLiteral("OBRAZY/o1.obr"));   // a folder where a file goes
+    {
+        QFile f(other.filePath(QStringLiteral("OBRAZY/o2.obr")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
     ScriptedPrompt prompt;
-    s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p")));
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd kopiowania obrazu : o1.obr")});
-    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o0.obr"))), project.Screen(0));
-    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
-    EXPECT_EQ(s.GetProjectPath(), other.filePath(QStringLiteral("nowy.v2p")));
+    EXPECT_EQ(s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p"))), other.filePath(QStringLiteral("OBRAZY/o1.obr")));
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("OBRAZY/o0.obr"))));
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("BMP"))));
+    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o2.obr"))), QByteArray("stary"));
+    EXPECT_TRUE(QFileInfo(other.filePath(QStringLiteral("OBRAZY/o1.obr"))).isDir());
 
-    // No screens folder can be made: the path stays.
+    // No screens folder can be made: the folder is named and the pictures copied before go again.
     QTemporaryDir third;
     QFile blocker(third.filePath(QStringLiteral("OBRAZY")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    prompt.Clear();
-    s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p")));
-    EXPECT_EQ(prompt.Texts(),
-              QStringList{QStringLiteral("Nie mogę utworzyć katalogu: ") + third.filePath(QStringLiteral("OBRAZY"))});
-    EXPECT_EQ(s.GetProjectPath(), other.filePath(QStringLiteral("nowy.v2p")));
+    EXPECT_EQ(s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p"))), third.filePath(QStringLiteral("OBRAZY")));
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_EQ(QDir(third.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("OBRAZY")});
+
+    // A copy that went through is taken back when the save fails afterwards, and kept once it
+    // went through.
+    QTemporaryDir fourth;
+    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
+    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
+    s.ReturnTo(project.ProjectPath());
+    EXPECT_TRUE(QDir(fourth.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_EQ(s.GetScreenCount(), 3);
+    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
+    s.KeepCopy();
+    s.ReturnTo(project.ProjectPath());
+    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("BMP/t.bmp"))), QByteArray("BM"));
+    EXPECT_EQ(QDir(fourth.filePath(QStringLiteral("OBRAZY"))).entryList(QDir::Files).size(), 3);
 }
 
 // ---- print pages ----
