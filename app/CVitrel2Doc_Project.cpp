@@ -257,21 +257,29 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     ProjectLock next;
     if (otherFolder && !LockFolderOf(path, next))
         return 0;
-    if (moving)
-        file_.MoveSectionsTo(path);
+    if (moving) {
+        // A copy that cannot be finished (a disk that fills) leaves nothing of itself behind: one
+        // box, the project stays where it is.
+        const QString failed = file_.MoveSectionsTo(path);
+        if (!failed.isEmpty()) {
+            Prompt::Show(kWriteError + QLatin1Char('\n') + failed, Prompt::Ok | Prompt::IconWarning);
+            return 0;
+        }
+    }
 
     const bool prepared = file_.PrepareSave();
     const QString projectFailure = kWriteError + QLatin1Char('\n') + Paths::Resolve(path);
     if (!prepared || !file_.WriteFile(path, title_, projectFailure, projectFailure)) {
         file_.DropPreparedSave();
-        // The sections go back to the project that is still open.
-        if (moving && !Paths::StoredFolder(oldPath).isEmpty())
+        // The sections go back to the project that is still open; the new folder is left as it
+        // was found.
+        if (moving)
             file_.ReturnSectionsTo(oldPath);
-        else if (moving)
-            GetJournal().SetPath(oldPath);
         return 0;
     }
     projectWritten_ = true;
+    if (moving)
+        file_.KeepMovedSections();
     if (otherFolder)
         lock_ = std::move(next);
     // Every file is tried; those that failed are named together and the project stays modified,

@@ -348,18 +348,26 @@ void ProjectFile::LoadSections(const QString& path, bool withScripts)
     s.databases.Load(path);
 }
 
-void ProjectFile::MoveSectionsTo(const QString& path)
+QString ProjectFile::MoveSectionsTo(const QString& path)
 {
-    sections_.screens.CopyOnSaveAs(path);
-    SetSectionPaths(path);
+    const QString failed = sections_.screens.CopyOnSaveAs(path);
+    if (failed.isEmpty())
+        SetSectionPaths(path);
+    return failed;
 }
 
 void ProjectFile::ReturnSectionsTo(const QString& path)
 {
     // Copying the screens back would bring whatever else the other folder holds along.
     sections_.screens.ReturnTo(path);
-    SetSectionPaths(path);
+    // A project without a folder: only the journal had a place to go back to.
+    if (Paths::StoredFolder(path).isEmpty())
+        sections_.journal.SetPath(path);
+    else
+        SetSectionPaths(path);
 }
+
+void ProjectFile::KeepMovedSections() { sections_.screens.KeepCopy(); }
 
 void ProjectFile::SetSectionPaths(const QString& path)
 {

@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
 #include <QApplication>
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -59,6 +60,23 @@ ElementList* TagBDTbl::GetFields()
     if (!fields_)
         fields_ = new ElementList;
     return fields_;
+}
+
+QString TagBDTbl::CannotBeMade()
+{
+    if (!fields_)
+        return QString();
+    // As the file takes column names: letter case aside.
+    QStringList names;
+    for (Tav_Element* item : *fields_) {
+        const QString& name = static_cast<TagBDPole*>(item)->GetName();
+        if (name.compare(Dao::kIdColumn, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(name);
+        if (names.contains(name, Qt::CaseInsensitive))
+            return QStringLiteral("Pole o nazwie %1 już istnieje.").arg(name);
+        names << name;
+    }
+    return QString();
 }
 
 std::vector<DaoColumn> TagBDTbl::Columns()

@@ -36,6 +36,10 @@ public:
 
     // The fields, created empty on first use.
     ElementList* GetFields();
+    // Why the table cannot be made in a database file as it is defined (fields of an older
+    // "bd.arc" that the field list would refuse): a field with the name of the record number's
+    // column, or two fields of one name; empty when it can be made.
+    QString CannotBeMade();
     bool HasFields() const { return fields_ != nullptr; }
 
     // Opens the record set on "SELECT * FROM table [tail][ WHERE id = n]" and loads its first

@@ -56,6 +56,23 @@ void TpBD::Load(const QString& projectPath)
         damaged_.Note(file.fileName(),
                       QStringLiteral("Liczba wczytanych baz danych: %1.").arg(GetDatabases()->Count()));
     }
+    // A table whose fields the list would refuse never gets made in its file; it is told here,
+    // and its definition stays as it was read.
+    QStringList unmade;
+    for (Tav_Element* d : *GetDatabases()) {
+        auto* database = static_cast<TagBD*>(d);
+        for (Tav_Element* t : *database->GetTables()) {
+            auto* table = static_cast<TagBDTbl*>(t);
+            const QString why = table->CannotBeMade();
+            if (!why.isEmpty())
+                unmade << QStringLiteral("%1 / %2: %3").arg(database->GetName(), table->GetName(), why);
+        }
+    }
+    if (!unmade.isEmpty()) {
+        const QString text = QStringLiteral("Tych tabelek nie można utworzyć w pliku bazy (definicje pozostały bez zmian):\n")
+            + unmade.join(QLatin1Char('\n'));
+        loadNotice_ = loadNotice_.isEmpty() ? text : loadNotice_ + QStringLiteral("\n\n") + text;
+    }
 }
 
 QString TpBD::FilePath() const { return Paths::Resolve(Paths::Join(folder_, kFileName)); }

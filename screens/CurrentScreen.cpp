@@ -87,8 +87,10 @@ void CurrentScreen::Saved()
     undo_.Clear();
 }
 
-int CurrentScreen::Read(Archive& ar)
+int CurrentScreen::Read(Archive& ar, int* declared)
 {
+    if (declared)
+        *declared = -1;
     ScreenFile::Head head;
     ScreenFile::Result result = ScreenFile::ReadHead(ar, head);
     if (result != ScreenFile::Result::Ok)
@@ -98,6 +100,8 @@ int CurrentScreen::Read(Archive& ar)
     ScreenFile::Sink sink;
     sink.take = [this](std::unique_ptr<Tav_ObrElem> element) { elements_.AddTail(std::move(element)); };
     sink.nextId = [this] { return nextId_++; };
+    if (declared)
+        sink.counted = [declared](int count) { *declared = count; };
     return int(ScreenFile::ReadElements(ar, head.version, sink));
 }
 

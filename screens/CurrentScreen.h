@@ -70,8 +70,9 @@ public:
     void Saved();
 
     // Title, background and elements (appended) read from a screen file; the result of the
-    // reading (ScreenFile::Result as int).
-    int Read(Archive& ar);
+    // reading (ScreenFile::Result as int). declared: the file's element count, -1 when the
+    // reading did not reach it.
+    int Read(Archive& ar, int* declared = nullptr);
     // In the screen file's layout; true when written.
     bool Write(Archive& ar);
     bool WriteFile(const QString& path);

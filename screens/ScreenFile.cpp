@@ -82,6 +82,8 @@ ScreenFile::Result ScreenFile::ReadElements(Archive& ar, int32_t version, const 
         const int count = ar.ReadInt16();
         if (count <= 0)
             return Result::Ok;
+        if (sink.counted)
+            sink.counted(count);
         // Elements the rest of the file cannot hold are not looked for; those that are there are
         // read, and the file counts as damaged.
         int present = count;

@@ -58,6 +58,9 @@ public:
         // The id of an element that carries one (ElementFactory::CarriesId), given before its record
         // is read.
         std::function<int32_t()> nextId;
+        // The element count of the file, told before its elements are read (not when it reads as
+        // none).
+        std::function<void(int count)> counted;
     };
     // The element count and the elements after the head, of the head's version.
     static Result ReadElements(Archive& ar, int32_t version, const Sink& sink);

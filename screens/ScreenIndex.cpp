@@ -48,35 +48,55 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 // Every file of the given types in one folder copied into another through a temporary file,
-// replacing what is there. A file is never copied onto itself, and a failed copy leaves the file
-// it would have replaced.
-void CopyFiles(const QString& from, const QString& to, const QStringList& types, const QString& failure)
+// replacing what is there; the files that were not there before are added to `made`. A file is
+// never copied onto itself. The first file that cannot be read or written ends the copy: its path
+// is the result (empty when all were copied), and the file it would have replaced stays.
+QString CopyFiles(const QString& from, const QString& to, const QStringList& types, QStringList& made)
 {
     if (from.isEmpty() || !QFileInfo(from).isDir())
-        return;
+        return QString();
     const QStringList all = QDir(from).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : all) {
         if (!types.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
             continue;
         const QString source = Paths::Join(from, name);
         const QString target = Paths::Resolve(Paths::Join(to, name));
-        if (QFileInfo::exists(target) && SameFile(source, target))
+        const bool existed = QFileInfo::exists(target);
+        if (existed && SameFile(source, target))
             continue;
         QFile in(source);
-        const bool copied = in.open(QIODevice::ReadOnly)
-            && Paths::WriteAtomically(target, [&in](QIODevice& out) {
-                   char buffer[65536];
-                   for (;;) {
-                       const qint64 n = in.read(buffer, sizeof buffer);
-                       if (n == 0)
-                           return true;
-                       if (n < 0 || out.write(buffer, n) != n)
-                           return false;
-                   }
-               });
+        if (!in.open(QIODevice::ReadOnly))
+            return source;
+        const bool copied = Paths::WriteAtomically(target, [&in](QIODevice& out) {
+            char buffer[65536];
+            for (;;) {
+                const qint64 n = in.read(buffer, sizeof buffer);
+                if (n == 0)
+                    return true;
+                if (n < 0 || out.write(buffer, n) != n)
+                    return false;
+            }
+        });
         if (!copied)
-            Prompt::Show(failure + name);
+            return in.error() != QFileDevice::NoError ? source : target;
+        if (!existed)
+            made << target;
     }
+    return QString();
+}
+
+// A folder of the new project made when it is not there (and added to `made`); false when it
+// cannot be.
+bool MakeCopyFolder(const QString& folder, QStringList& made)
+{
+    if (folder.isEmpty())
+        return false;
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkdir(folder))
+        return false;
+    made << folder;
+    return true;
 }
 
 }   // namespace
@@ -161,30 +181,46 @@ void ScreenIndex::Clear()
     projectPath_.clear();
 }
 
-void ScreenIndex::CopyOnSaveAs(const QString& newProjectPath)
+QString ScreenIndex::CopyOnSaveAs(const QString& newProjectPath)
 {
+    made_.clear();
     if (newProjectPath == projectPath_)
-        return;
+        return QString();
     const QString oldFolder = Folder();
     const QString newFolder = FolderOf(newProjectPath);
-    if (newFolder.isEmpty()) {
-        Prompt::Show(kFolderError + newProjectPath);
-        return;
-    }
+    if (newFolder.isEmpty())
+        return newProjectPath;
     // The same folder under another name (or another project file beside this one): nothing to copy.
     const bool sameFolder = !oldFolder.isEmpty() && SameFile(oldFolder, newFolder);
     const QString newBmp = SectionFolder(newFolder, "BMP");
-    if (!MakeSectionFolder(newBmp))
-        return;
-    if (!sameFolder)
-        CopyFiles(SectionFolder(oldFolder, "BMP"), newBmp, kPictureTypes, QStringLiteral("Błąd kopiowania bitmapy : "));
     const QString newScreens = SectionFolder(newFolder, "OBRAZY");
-    if (!MakeSectionFolder(newScreens))
-        return;
-    if (!sameFolder)
-        CopyFiles(SectionFolder(oldFolder, "OBRAZY"), newScreens, kScreenTypes,
-                  QStringLiteral("Błąd kopiowania obrazu : "));
+    QString failed;
+    if (!MakeCopyFolder(newBmp, made_))
+        failed = newBmp;
+    else if (!sameFolder)
+        failed = CopyFiles(SectionFolder(oldFolder, "BMP"), newBmp, kPictureTypes, made_);
+    if (failed.isEmpty() && !MakeCopyFolder(newScreens, made_))
+        failed = newScreens;
+    if (failed.isEmpty() && !sameFolder)
+        failed = CopyFiles(SectionFolder(oldFolder, "OBRAZY"), newScreens, kScreenTypes, made_);
+    if (!failed.isEmpty()) {
+        UndoCopy();
+        return failed;
+    }
     projectPath_ = newProjectPath;
+    return QString();
+}
+
+void ScreenIndex::UndoCopy()
+{
+    // Files first, then their folders, the last made first.
+    for (auto it = made_.crbegin(); it != made_.crend(); ++it)
+        if (QFileInfo(*it).isFile())
+            QFile::remove(*it);
+    for (auto it = made_.crbegin(); it != made_.crend(); ++it)
+        if (QFileInfo(*it).isDir())
+            QDir().rmdir(*it);
+    made_.clear();
 }
 
 int ScreenIndex::ReadPage(int n, TagTmpObr& page, int32_t& nextId) const

@@ -74,6 +74,9 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
     current_.Saved();
     index_.Read(projectPath);
     unreadable_ = index_.Unreadable();
+    damaged_.Clear();
+    keptDamaged_.clear();
+    opening_ = true;
     // Another project: its files are their own numbering.
     renumbering_.Clear();
     prepared_.clear();
@@ -81,16 +84,25 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
 
 QString TpObrazy::TakeLoadNotice()
 {
-    if (unreadable_.isEmpty())
-        return QString();
-    const QString text = QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n")
-        + std::exchange(unreadable_, {}).join(QLatin1Char('\n'));
-    return text;
+    opening_ = false;
+    QStringList parts;
+    // The current screen's file is named below, with its copy.
+    QStringList unreadable = std::exchange(unreadable_, {});
+    for (const QString& path : keptDamaged_)
+        unreadable.removeAll(path);
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n") + unreadable.join(QLatin1Char('\n'));
+    if (damaged_.IsNoted())
+        parts << damaged_.Take();
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void TpObrazy::Reset()
 {
     unreadable_.clear();
+    damaged_.Clear();
+    keptDamaged_.clear();
+    opening_ = false;
     SectionCalls::Record("screens.Reset");
     index_.Clear();
     current_.Start(0, false);
@@ -99,10 +111,16 @@ void TpObrazy::Reset()
     prepared_.clear();
 }
 
-void TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
+QString TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
     SectionCalls::Record("screens.CopyOnSaveAs");
-    index_.CopyOnSaveAs(newProjectPath);
+    return index_.CopyOnSaveAs(newProjectPath);
+}
+
+void TpObrazy::ReturnTo(const QString& projectPath)
+{
+    index_.UndoCopy();
+    index_.Read(projectPath);
 }
 
 int TpObrazy::SaveWithProject()
@@ -160,7 +178,8 @@ int TpObrazy::OpenScreen(int n, int printMode)
 
 int TpObrazy::LoadCurrent(int n, bool* missing)
 {
-    QFile file(index_.ScreenPath(n));
+    const QString path = index_.ScreenPath(n);
+    QFile file(path);
     if (missing)
         *missing = false;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -170,14 +189,32 @@ int TpObrazy::LoadCurrent(int n, bool* missing)
     }
     // Whatever was asked about the edits has been answered: the screen is its file now.
     current_.Start(n, false);
+    const bool atOpening = std::exchange(opening_, false);
     Archive ar(&file, Archive::Load);
-    if (unreadable_.contains(index_.ScreenPath(n))) {
-        // The opening's notice names it already.
-        const int result = current_.Read(ar);
-        RenumberRead(current_.Elements());
-        return result == int(ScreenFile::Result::Ok) ? 1 : 0;
-    }
-    return ReadScreen(ar, 0, nullptr);
+    QString read;
+    if (ReadCurrent(ar, read) == int(ScreenFile::Result::Ok))
+        return 1;
+    file.close();
+    // An empty file holds nothing that a save could lose; a damaged one is kept and told once.
+    if (file.size() == 0 || keptDamaged_.contains(path))
+        return 0;
+    damaged_.Note(path, read);
+    keptDamaged_ << path;
+    if (!atOpening)
+        Prompt::Show(damaged_.Take(), Prompt::Ok | Prompt::IconWarning);
+    return 0;
+}
+
+int TpObrazy::ReadCurrent(Archive& ar, QString& read)
+{
+    int declared = -1;
+    const int before = current_.Elements().Count();
+    const int result = current_.Read(ar, &declared);
+    RenumberRead(current_.Elements());
+    const int taken = current_.Elements().Count() - before;
+    read = declared >= 0 ? QStringLiteral("Liczba wczytanych elementów: %1 z %2.").arg(taken).arg(declared)
+                         : QStringLiteral("Liczba wczytanych elementów: %1.").arg(taken);
+    return result;
 }
 
 int TpObrazy::Write(bool tell)
@@ -199,6 +236,8 @@ int TpObrazy::Write(bool tell)
             Prompt::Show(kWriteError);
         return 0;
     }
+    // Written whole: should it be damaged again, it is kept again.
+    keptDamaged_.removeAll(index_.ScreenPath(number));
     const QString title = ScreenFile::LineSafe(current_.GetTitle());
     if (isNew) {
         index_.Append(title, current_.GetBackground());
@@ -311,8 +350,12 @@ int TpObrazy::ImportScreen()
         return 0;
     current_.Start(index_.Count(), true);
     Archive ar(&file, Archive::Load);
-    if (!ReadScreen(ar, 0, nullptr))
+    QString read;
+    if (ReadCurrent(ar, read) != int(ScreenFile::Result::Ok)) {
+        // The file stays as it is: the imported screen gets a file of its own.
+        Prompt::Show(QStringLiteral("Błąd odczytu pliku: %1\n%2").arg(path, read), Prompt::Ok | Prompt::IconWarning);
         return 0;
+    }
     QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Adres.h"
+#include "platform/DamagedFile.h"
 #include "platform/DcTypes.h"
 #include "screens/CurrentScreen.h"
 #include "screens/PrintPages.h"
@@ -104,17 +105,21 @@ public:
     // without history now.
     void LoadScreenList(const QString& projectPath);
     // The screen files the last LoadScreenList could not read (they keep their places and stay as
-    // they are), named once the project is open; taken.
+    // they are), and a damaged screen that the opening made current, named once the project is
+    // open; taken.
     QString TakeLoadNotice();
-    // A save under a new name failed: back to the project that is still open, the current screen
-    // with its changes as it was.
-    void ReturnTo(const QString& projectPath) { index_.Read(projectPath); }
+    // A save under a new name failed: what its copy made in the new folder goes, and the section
+    // is back at the project that is still open, the current screen with its changes as it was.
+    void ReturnTo(const QString& projectPath);
+    // The save under the new name went through: the copied files are that project's.
+    void KeepCopy() { index_.KeepCopy(); }
     // New project: index, current elements, print pages and snapshots go; the project path too, so
     // nothing is written into the last project's folder. Title, background, page size and the next
     // print id stay.
     void Reset();
-    // Project saved under a new name (ScreenIndex::CopyOnSaveAs).
-    void CopyOnSaveAs(const QString& newProjectPath);
+    // Project saved under a new name (ScreenIndex::CopyOnSaveAs): empty when copied, else the
+    // file or folder that could not be made (nothing copied stays, the path is the old one).
+    QString CopyOnSaveAs(const QString& newProjectPath);
     // The project is saved: the current screen is written when it is modified or new; an
     // unchanged screen is left as its file is. 1 when nothing had to be written or it was written;
     // 0 without a message when it could not be (the project's save names CurrentScreenPath()).
@@ -153,7 +158,10 @@ public:
     // Print mode 0: screen N becomes the current screen (unsaved edits are asked about first;
     // Cancel keeps the screen). Print mode 1: screen N is read into a new last print page. 1 when
     // the screen was read; 0 when its file is missing, the question was cancelled or the file is
-    // damaged (then "błąd odczytu obrazu !!!" and, in mode 0, the elements read before stay).
+    // damaged. A damaged file made current keeps the elements read before the damage; since its
+    // next save would write only those over it, the file is copied beside as "<name>.uszk" first
+    // and told once, with how much was read (at the opening, with the opening's notices). A
+    // damaged print page: "błąd odczytu obrazu !!!".
     int OpenScreen(int n, int printMode);
     // The current screen to its file, through a temporary file. A new screen takes the screen count
     // as its number and gets its entry once written. 1 when written; 0 keeps it modified with its
@@ -245,8 +253,16 @@ public:
 
 private:
     ScreenIndex index_;
-    // Unreadable files of the opening not yet told: opening one of them is not told again.
+    // Unreadable files of the opening not yet told.
     QStringList unreadable_;
+    // The damaged screen made current, its copy made, until it is told.
+    DamagedFile damaged_;
+    // Damaged files copied and told in this project; told again only once the program has written
+    // the file since.
+    QStringList keptDamaged_;
+    // From the index's reading to the first screen made current: that screen's damage is told with
+    // the opening's notices.
+    bool opening_ = false;
     CurrentScreen current_;
     ::PrintPages pages_;
     ViewHooks view_;
@@ -279,6 +295,10 @@ private:
     // whether any moved (renumbered is left alone when none did). False for a damaged file.
     bool RenumberFile(const QByteArray& original, QByteArray& renumbered, bool& changed) const;
     void ShowReadError() const;
+    // A screen file read into the current screen (started before), the script references
+    // renumbered; the result of the reading. read: "Liczba wczytanych elementów: …" for a
+    // damaged one.
+    int ReadCurrent(Archive& ar, QString& read);
 
     bool AskName(const QString& caption, QString& text);
     int PickScreen(int preselected);

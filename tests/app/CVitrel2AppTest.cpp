@@ -4,6 +4,8 @@
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
+#include "common/FullDisk.h"
+#include "common/ReadAll.h"
 #include "common/RunTimeWindowAnswers.h"
 #include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
@@ -12,10 +14,12 @@
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "screens/TpObrazy.h"
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
@@ -28,6 +32,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace Cmd;
 
@@ -130,6 +135,118 @@ TEST_F(CVitrel2AppTest, DamagedLastProjectGivesTheDefaultProject)
     EXPECT_TRUE(app.GetDocument()->IsUntitled());
     EXPECT_EQ(app.GetDocument()->IsRunTime(), 1);
     EXPECT_EQ(app.GetMainFrame()->MenuMode(), 1);
+}
+
+namespace {
+
+// Every file under the folder by its path there, with its bytes.
+std::map<QString, QByteArray> FilesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = ReadAll(path);
+    }
+    return files;
+}
+
+QStringList EntriesUnder(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+}   // namespace
+
+// "Zapisz jako..." onto a disk that fills, wherever it fills: one box naming what could not be
+// written, nothing of the save left in the new folder (what was there before stays), the open
+// project as it was and still modified. Once there is room the same command goes through.
+TEST_F(CVitrel2AppTest, SaveAsOntoADiskThatFillsLeavesNothingOfItselfThere)
+{
+    constexpr int kScreens = 40;
+    const QString project = MakeProject("Hala");
+    const QString folder = QFileInfo(project).path();
+    for (int n = 0; n < kScreens; ++n) {
+        // A screen of no elements, padded to most of a page of the small disk.
+        QByteArray bytes = "Vitrel2 plansza. QOR 2007\nplansza" + QByteArray::number(n) + "\n";
+        bytes += QByteArray(4, '\0') + QByteArray(2, '\0') + QByteArray(3000, 'p');
+        Paths::MakeFolder(folder + "/OBRAZY");
+        QFile file(folder + QStringLiteral("/OBRAZY/o%1.obr").arg(n));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    {
+        Paths::MakeFolder(folder + "/BMP");
+        QFile picture(folder + "/BMP/tlo.bmp");
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(3000, 'b'));
+    }
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CVitrel2Doc* doc = app.GetDocument();
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_EQ(doc->GetPathName(), project);
+    ASSERT_EQ(doc->GetScreens().GetScreenCount(), kScreens);
+    frame->OnCommand(ID_EDYTOR);
+    doc->SetModifiedFlag();
+    const std::map<QString, QByteArray> source = FilesUnder(folder);
+
+    const struct {
+        const char* what;
+        qint64 free;       // bytes left on the disk when the save starts
+        QString failed;    // what the box names, under the new folder ("" any screen file)
+    } cases[] = {
+        {"while the screens are copied", 8 * 4096, QString()},
+        // The lock file's words, the picture and every screen fit; the project file does not.
+        {"at the project file", (1 + 1 + kScreens) * 4096, QStringLiteral("k.v2p")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullDisk disk(1024 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString target = disk.File("nowy");
+        ASSERT_TRUE(QDir().mkpath(target + "/OBRAZY"));
+        {
+            QFile before(target + "/notatki.txt");
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("było tu wcześniej");
+        }
+        disk.LeaveFree(c.free);
+        ProjectFilePicks picks([&](const QString&, const QString&) { return target + "/k.v2p"; });
+        ScriptedPrompt prompt;
+        frame->OnCommand(ID_FILE_SAVE_AS);
+        ASSERT_EQ(prompt.Texts().size(), 1) << prompt.Texts().join("|").toStdString();
+        const QString text = prompt.Texts().value(0);
+        if (c.failed.isEmpty())
+            EXPECT_TRUE(text.startsWith("Błąd przy zapisie projektu\n" + target + "/OBRAZY/o")) << text.toStdString();
+        else
+            EXPECT_EQ(text, "Błąd przy zapisie projektu\n" + target + "/" + c.failed);
+        // What was there stays; the lock file of the attempt is not the project's.
+        EXPECT_EQ(EntriesUnder(target), (QStringList{"OBRAZY", "notatki.txt", "vitrel2.lck"}));
+        EXPECT_EQ(ReadAll(target + "/notatki.txt"), QByteArray("było tu wcześniej"));
+        EXPECT_TRUE(FilesUnder(folder) == source);
+        EXPECT_EQ(doc->GetPathName(), project);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetScreens().GetProjectPath(), project);
+        EXPECT_EQ(doc->GetScreens().GetScreenCount(), kScreens);
+
+        disk.Empty();
+        prompt.Clear();
+        frame->OnCommand(ID_FILE_SAVE_AS);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_EQ(doc->GetPathName(), target + "/k.v2p");
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(QDir(target + "/OBRAZY").entryList(QDir::Files).size(), kScreens);
+        // Back to the project for the next case.
+        ASSERT_EQ(doc->OnOpenDocument(project), 1);
+        doc->SetModifiedFlag();
+    }
 }
 
 TEST_F(CVitrel2AppTest, CommandLine)

@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TagAkcja.h"
+#include "screens/Tav_Linia.h"
 #include "screens/TpObrazy.h"
 #include <QCoreApplication>
 #include "screens/PrintMapping.h"
@@ -1474,6 +1475,47 @@ TEST(CVitrel2Doc_ProjectTest, DamagedSectionFilesAreToldOnceAndKept)
     EXPECT_NE(ReadAll(dir.filePath("ALARMY/alarmy.arc")), alarms);
     EXPECT_EQ(ReadAll(dir.filePath("OBRAZY/o0.obr")), QByteArray());
     EXPECT_FALSE(QFile::exists(dir.filePath("OBRAZY/o3.obr")));
+}
+
+// A screen file cut short opens with the elements before the cut. The opening names it and says
+// how much was read, and it is kept as "<name>.uszk" before the edited screen is saved over it.
+TEST(CVitrel2Doc_ProjectTest, ACutScreenFileIsKeptThroughEditAndSave)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    for (int i = 0; i < 20; ++i)
+        doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    const QString screen = dir.filePath("OBRAZY/o0.obr");
+    const QByteArray whole = ReadAll(screen);
+    const int head = int(QByteArray("Vitrel2 plansza. QOR 2007\n").size() + Cp1250::Encode(doc.GetScreens().GetTitle()).size() + 1 + 4 + 2);
+    const int record = (int(whole.size()) - head) / 20;
+    const QByteArray cut = whole.left(head + 12 * record + record / 2);
+    ASSERT_TRUE(WriteFile(screen, cut));
+
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + screen + "\nLiczba wczytanych elementów: 12 z 20.\nKopia pliku: "
+                                          + screen + ".uszk"});
+    EXPECT_EQ(doc.GetScreens().Elements().Count(), 12);
+    EXPECT_EQ(ReadAll(screen + ".uszk"), cut);
+
+    prompt.Clear();
+    doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_EQ(ReadAll(screen + ".uszk"), cut);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    EXPECT_EQ(doc.GetScreens().Elements().Count(), 13);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(ReadAll(screen + ".uszk"), cut);
 }
 
 // ---------------------------------------------------------------------------------------------

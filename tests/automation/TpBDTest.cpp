@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -183,6 +184,78 @@ TEST(DatabasesSection, LoadSaveAndSaveAs)
     EXPECT_EQ(loaded.Save(), 0);
     ASSERT_EQ(prompt.Texts().size(), 1);
     EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Nie mogę utworzyć katalogu: ")));
+}
+
+namespace {
+
+// A database record of the current layout with its tables, each of float fields of the names
+// given.
+QByteArray TablesRecord(const char* name, int32_t id, const std::vector<std::pair<QString, QStringList>>& tables)
+{
+    QByteArray b = QByteArray(name) + '\n' + Le(id) + Le(int32_t(tables.size()));
+    int32_t tableId = 60;
+    int32_t fieldId = 160;
+    for (const auto& [table, fields] : tables) {
+        b += table.toLatin1() + '\n' + Le(tableId++) + Le(int32_t(fields.size()));
+        for (const QString& field : fields)
+            b += Le(2) + Le(fieldId++) + Le(POLE_FLOAT) + Le(8) + Le(1) + Le(0) + field.toLatin1() + '\n' + Le(1) + Le(2)
+                + QByteArray("opis\n");
+        b += Le(0);
+    }
+    return b + Le(1) + Le(0);
+}
+
+}   // namespace
+
+// A table that its file cannot hold (a field named as the record number's column, or two fields
+// of one name: the field list refuses both, an older "bd.arc" may hold them) is never made. The
+// opening tells it, once; its definition stays as read, and the next save writes it back.
+TEST(DatabasesSection, ATableThatCannotBeMadeIsToldOnceAndKept)
+{
+    const struct {
+        const char* what;
+        QStringList fields;
+        QString why;
+    } cases[] = {
+        {"the record number's column", {QStringLiteral("kwota"), Dao::kIdColumn},
+         QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(Dao::kIdColumn)},
+        {"that name in small letters", {Dao::kIdColumn.toLower()},
+         QStringLiteral("Nazwa %1 jest zastrzeżona dla numeru rekordu.").arg(Dao::kIdColumn.toLower())},
+        {"two fields of one name", {QStringLiteral("kwota"), QStringLiteral("KWOTA")},
+         QStringLiteral("Pole o nazwie KWOTA już istnieje.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString definitions = dir.filePath(QStringLiteral("BAZA/bd.arc"));
+        const QByteArray file = Le(1) + Le(70) + Le(170) + Le(1)
+            + TablesRecord("Magazyn", 0, {{QStringLiteral("Dobra"), {QStringLiteral("nazwa")}}, {QStringLiteral("Zla"), c.fields}})
+            + Le(0);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("BAZA"))));
+        {
+            QFile out(definitions);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        QuietRoles roles;
+        TpBD section(roles);
+        section.Load(dir.filePath(QStringLiteral("P.v2p")));
+        EXPECT_EQ(section.TakeLoadNotice(),
+                  "Tych tabelek nie można utworzyć w pliku bazy (definicje pozostały bez zmian):\nMagazyn / Zla: " + c.why);
+        EXPECT_TRUE(section.TakeLoadNotice().isEmpty());
+
+        // Its database file gets the table beside it, not this one.
+        section.RefreshAll();
+        DaoDatabase db;
+        ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("BAZA/Magazyn.db"))));
+        const std::vector<QString> tables = db.TableNames();
+        EXPECT_NE(std::find(tables.begin(), tables.end(), QStringLiteral("Dobra")), tables.end());
+        EXPECT_EQ(std::find(tables.begin(), tables.end(), QStringLiteral("Zla")), tables.end());
+        db.Close();
+
+        ASSERT_EQ(section.Save(), 1);
+        EXPECT_EQ(ReadAll(definitions), file);
+    }
 }
 
 TEST(DatabasesSection, LookupsFollowTheSearchOrder)

@@ -448,10 +448,11 @@ TEST_F(TpObrazySection, SavingWithTheProjectWritesOnlyWhatChanged)
     const QByteArray damaged = project.Screen(1);
     TpObrazy& s = Load();
     ASSERT_EQ(s.GetScreenCount(), 2);
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
     {
         ScriptedPrompt prompt;
         EXPECT_EQ(s.OpenScreen(1, 0), 0);
-        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("błąd odczytu obrazu !!!")});
+        EXPECT_EQ(prompt.Texts().size(), 1);
     }
     EXPECT_EQ(s.GetFileNumber(), 1);
     EXPECT_EQ(s.SaveWithProject(), 1);
@@ -469,6 +470,92 @@ TEST_F(TpObrazySection, SavingWithTheProjectWritesOnlyWhatChanged)
     EXPECT_EQ(s.SaveWithProject(), 1);
     EXPECT_EQ(s.GetScreenCount(), 3);
     EXPECT_EQ(project.Screen(2), ScreenBytes::Head(4, QStringLiteral("pusta"), 0).Count(0).Bytes());
+}
+
+// A screen file cut short (a power cut, a bad sector) opens with the elements read before the cut.
+// Its next save would write only those over it: the file is copied beside as "<name>.uszk" as it
+// is made current, and the notice names it and says how much was read.
+TEST_F(TpObrazySection, ACutScreenFileIsKeptBeforeASaveCanWriteOverIt)
+{
+    ScreenBytes whole = ScreenBytes::Head(4, QStringLiteral("dwadzieścia"), 0x123456).Count(20);
+    for (int tag = 1; tag <= 20; ++tag)
+        whole.Element(ELEM_LINIA, tag, CRect(tag, tag, tag + 5, tag + 5));
+    const int head = int(ScreenBytes::Head(4, QStringLiteral("dwadzieścia"), 0x123456).Bytes().size());
+    const int record = 26;   // type code and the section element's record
+    const struct {
+        const char* what;
+        int size;
+        QString read;
+    } cuts[] = {
+        {"inside the header line", 10, QStringLiteral("0.")},
+        {"inside the background", head - 2, QStringLiteral("0.")},
+        {"inside the element count", head + 1, QStringLiteral("0.")},
+        {"inside the 13th element", head + 2 + 12 * record + 9, QStringLiteral("12 z 20.")},
+        {"one byte before the end", int(whole.Bytes().size()) - 1, QStringLiteral("19 z 20.")},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        SectionProject cutProject;
+        const QByteArray cut = whole.Bytes().left(c.size);
+        cutProject.Put(0, cut);
+        cutProject.Put(1, ScreenBytesOf(QStringLiteral("inny"), 0, {7}));
+        const QString path = cutProject.ScreenPath(0);
+        const QString copy = path + ".uszk";
+        TpObrazy s;
+        s.LoadScreenList(cutProject.ProjectPath());
+        ASSERT_EQ(s.GetScreenCount(), 2);
+        // As the opening makes screen 0 current: told with the opening's notices, once.
+        ScriptedPrompt prompt;
+        EXPECT_EQ(s.OpenScreen(0, 0), 0);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+        EXPECT_EQ(s.TakeLoadNotice(), "Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: " + c.read
+                                          + "\nKopia pliku: " + copy);
+        EXPECT_TRUE(s.TakeLoadNotice().isEmpty());
+        EXPECT_EQ(ReadAll(copy), cut);
+        // Going away and back tells nothing more.
+        ASSERT_EQ(s.OpenScreen(1, 0), 1);
+        EXPECT_EQ(s.OpenScreen(0, 0), 0);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+        const int read = s.Elements().Count();
+
+        // Edited and saved: the file holds what was read and the edit; the copy keeps the cut file.
+        s.PushUndo();
+        s.AddElement(std::make_unique<SectionElement>(99, CRect(0, 0, 9, 9)));
+        s.SetModified();
+        ASSERT_EQ(s.SaveWithProject(), 1);
+        EXPECT_EQ(ReadAll(copy), cut);
+        TpObrazy again;
+        again.LoadScreenList(cutProject.ProjectPath());
+        EXPECT_EQ(again.OpenScreen(0, 0), 1);
+        EXPECT_EQ(again.Elements().Count(), read + 1);
+        EXPECT_TRUE(again.TakeLoadNotice().isEmpty());
+        EXPECT_EQ(ReadAll(copy), cut);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+    }
+}
+
+// A damaged screen made current after the opening is told at once, and once.
+TEST_F(TpObrazySection, ADamagedScreenOpenedLaterIsToldAtOnceAndKept)
+{
+    MakeScreens(2);
+    const QByteArray cut = ScreenBytesOf(QStringLiteral("ekran1"), 0, {101, 102, 103}).chopped(30);
+    project.Put(1, cut);
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
+    EXPECT_TRUE(s.TakeLoadNotice().isEmpty());
+    const QString path = project.ScreenPath(1);
+    ScriptedPrompt prompt;
+    dialogs.picks = {1, 0, 1};
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: 1 z 3.\nKopia pliku: "
+                                          + path + ".uszk"});
+    EXPECT_EQ(SectionTags(s), std::vector<int>{101});
+    EXPECT_EQ(ReadAll(path + ".uszk"), cut);
+    prompt.Clear();
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_TRUE(dialogs.AllUsed());
 }
 
 TEST_F(TpObrazySection, AfterAResetNothingIsWrittenIntoTheLastProject)
@@ -678,7 +765,8 @@ TEST_F(TpObrazySection, AFailedImportKeepsWhatWasRead)
     EXPECT_EQ(SectionTags(s), std::vector<int>{100});
     ScriptedPrompt prompt;
     EXPECT_EQ(s.ImportScreen(), 0);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("błąd odczytu obrazu !!!")});
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + file + "\nLiczba wczytanych elementów: 1 z 3."});
+    EXPECT_FALSE(QFileInfo::exists(file + ".uszk"));
     EXPECT_EQ(SectionTags(s), std::vector<int>{1});
     EXPECT_TRUE(s.IsModified());
     EXPECT_TRUE(s.IsNewScreen());
@@ -847,29 +935,59 @@ TEST_F(TpObrazySection, SaveAsIntoTheSameFolderCopiesNothing)
     }
 }
 
-TEST_F(TpObrazySection, SaveAsReportsEachFileThatCannotBeCopied)
+// A copy that cannot be finished leaves the new folder as it was found: what it made goes again
+// (files that were there before stay), nothing is shown, the path stays and the result names what
+// failed; the section's caller tells it in one box.
+TEST_F(TpObrazySection, SaveAsStopsAtTheFirstFileThatCannotBeCopiedAndTakesBackItsCopies)
 {
     MakeScreens(3);
+    QDir(project.dir.path()).mkdir(QStringLiteral("BMP"));
+    {
+        QFile f(project.dir.filePath(QStringLiteral("BMP/t.bmp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM");
+    }
     TpObrazy& s = Load();
     QTemporaryDir other;
     QDir(other.path()).mkpath(QStringLiteral("OBRAZY/o1.obr"));   // a folder where a file goes
+    {
+        QFile f(other.filePath(QStringLiteral("OBRAZY/o2.obr")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
     ScriptedPrompt prompt;
-    s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p")));
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd kopiowania obrazu : o1.obr")});
-    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o0.obr"))), project.Screen(0));
-    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
-    EXPECT_EQ(s.GetProjectPath(), other.filePath(QStringLiteral("nowy.v2p")));
+    EXPECT_EQ(s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p"))), other.filePath(QStringLiteral("OBRAZY/o1.obr")));
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("OBRAZY/o0.obr"))));
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("BMP"))));
+    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o2.obr"))), QByteArray("stary"));
+    EXPECT_TRUE(QFileInfo(other.filePath(QStringLiteral("OBRAZY/o1.obr"))).isDir());
 
-    // No screens folder can be made: the path stays.
+    // No screens folder can be made: the folder is named and the pictures copied before go again.
     QTemporaryDir third;
     QFile blocker(third.filePath(QStringLiteral("OBRAZY")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    prompt.Clear();
-    s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p")));
-    EXPECT_EQ(prompt.Texts(),
-              QStringList{QStringLiteral("Nie mogę utworzyć katalogu: ") + third.filePath(QStringLiteral("OBRAZY"))});
-    EXPECT_EQ(s.GetProjectPath(), other.filePath(QStringLiteral("nowy.v2p")));
+    EXPECT_EQ(s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p"))), third.filePath(QStringLiteral("OBRAZY")));
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_EQ(QDir(third.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("OBRAZY")});
+
+    // A copy that went through is taken back when the save fails afterwards, and kept once it
+    // went through.
+    QTemporaryDir fourth;
+    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
+    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
+    s.ReturnTo(project.ProjectPath());
+    EXPECT_TRUE(QDir(fourth.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
+    EXPECT_EQ(s.GetScreenCount(), 3);
+    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
+    s.KeepCopy();
+    s.ReturnTo(project.ProjectPath());
+    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("BMP/t.bmp"))), QByteArray("BM"));
+    EXPECT_EQ(QDir(fourth.filePath(QStringLiteral("OBRAZY"))).entryList(QDir::Files).size(), 3);
 }
 
 // ---- print pages ----
