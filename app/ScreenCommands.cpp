@@ -155,8 +155,8 @@ void Register(CMainFrame& frame, CVitrel2Doc& doc)
     } });
     frame.SetHandler(ID_INS_BITMAP, CMainFrame::RouteFrame, { [view] { Insert(view, Tav_BitMapa::New(view)); } });
     frame.SetHandler(ID_INS_DISP, CMainFrame::RouteFrame, { [view] { Insert(view, std::make_unique<Tav_Disp>()); } });
-    // A trend of the defaults; its buttons take their ids when run time first draws it.
-    frame.SetHandler(ID_INS_TREND, CMainFrame::RouteFrame, { [view] { Insert(view, std::make_unique<Tav_Trend>()); } });
+    // A new trend in readable colours; its buttons take their ids when run time first draws it.
+    frame.SetHandler(ID_INS_TREND, CMainFrame::RouteFrame, { [view] { Insert(view, Tav_Trend::New()); } });
     // The area's own dialog first; an area not confirmed there is not placed.
     frame.SetHandler(ID_INS_ACTION, CMainFrame::RouteFrame, { [view] {
         auto area = std::make_unique<Tav_Akcja>();

@@ -169,7 +169,7 @@ bool TpLogIn::Owns(const Tav_Login* user) const
 bool TpLogIn::AddUser(Tav_Login* user)
 {
     std::unique_ptr<Tav_Login> owned(user);
-    if (!user || !CanChangeSettings())
+    if (!user || !MayChangeUsers())
         return false;
     users_.AddTail(owned.release());
     return true;
@@ -177,7 +177,7 @@ bool TpLogIn::AddUser(Tav_Login* user)
 
 bool TpLogIn::DeleteUser(Tav_Login* user)
 {
-    if (!CanChangeSettings() || !Owns(user))
+    if (!MayChangeUsers() || !Owns(user))
         return false;
     users_.Delete(user);
     return true;
@@ -185,7 +185,7 @@ bool TpLogIn::DeleteUser(Tav_Login* user)
 
 bool TpLogIn::ChangeUser(Tav_Login* user, const QString& password, const QString& name, int level)
 {
-    if (!CanChangeSettings() || !Owns(user))
+    if (!MayChangeUsers() || !Owns(user))
         return false;
     user->Set(password, name, level);
     return true;

@@ -68,8 +68,22 @@ public:
     // file is damaged: such an account cannot log in until its password is set anew.
     QStringList AccountsWithDamagedPassword() const;
 
-    // The users in list order (Tav_Login items). Read freely; change through the operations below.
+    // The users in list order (Tav_Login items). Read freely; change through the operations below,
+    // which need the right to change settings, or the users list open.
     const ElementList& GetUsers() const { return users_; }
+    // The users list is open: whoever has it open was let in when it opened, and adds, changes
+    // and deletes users in any order while it stays open, also once a user of another level
+    // exists (the first users of a project without any, before any of them logged in).
+    class UserListOpen {
+    public:
+        explicit UserListOpen(TpLogIn& section) : section_(section) { ++section_.userListsOpen_; }
+        ~UserListOpen() { --section_.userListsOpen_; }
+        UserListOpen(const UserListOpen&) = delete;
+        UserListOpen& operator=(const UserListOpen&) = delete;
+
+    private:
+        TpLogIn& section_;
+    };
     // Takes the user over (deleted again when refused).
     bool AddUser(Tav_Login* user);
     bool DeleteUser(Tav_Login* user);
@@ -101,6 +115,8 @@ private:
     int level_ = 0;
     int loggedIn_ = 0;
     ElementList users_;
+    int userListsOpen_ = 0;
 
     bool Owns(const Tav_Login* user) const;
+    bool MayChangeUsers() const { return userListsOpen_ > 0 || CanChangeSettings(); }
 };

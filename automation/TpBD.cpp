@@ -239,6 +239,8 @@ int TpBD::AddDatabase(const TagBD& database)
 QString TpBD::CheckDatabase(const TagBD& database, const TagBD* replaced) const
 {
     const QString& name = database.GetName();
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Nazwa nie może być pusta.");
     if (!Dao::IsPlainFileName(name))
         return QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\".");
     int highest = -1;

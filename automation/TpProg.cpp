@@ -64,7 +64,13 @@ void TpProg::SetPath(const QString& projectPath)
 void TpProg::SetFolder(const QString& projectPath)
 {
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
-    folder_ = Paths::Resolve(Paths::Join(projectFolder, kScriptsFolder));
+    const QString folder = Paths::Resolve(Paths::Join(projectFolder, kScriptsFolder));
+    if (folder != folder_) {
+        // A copy owed is of the other folder's file: this one's may be written.
+        valuesDamaged_.Clear();
+        valuesCopyOwed_ = false;
+    }
+    folder_ = folder;
 }
 
 QString TpProg::ScriptsPath() const
@@ -326,31 +332,39 @@ void TpProg::WriteValues(Archive& ar)
 
 namespace {
 
-// A text block's line: as Archive::ReadLine (the CRs before the LF dropped), but as long as the
-// bound of the whole file lets one text be.
-QString ReadTextLine(Archive& ar, const QString& path)
+// A text block's line: as Archive::ReadLine (the CRs before the LF dropped). It costs its bytes
+// but the one CR that a line break of the text leaves before the LF; false, with the rest of the
+// line left unread, when that is more than room.
+bool ReadTextLine(Archive& ar, qsizetype room, QString& text, qsizetype& cost)
 {
     QByteArray line;
     for (;;) {
         const char c = char(ar.ReadUInt8());
         if (c == '\n')
             break;
-        if (line.size() >= TpProg::kMaxValuesFileBytes)
-            throw FileError(FileError::BadFormat, path, QStringLiteral("wiersz za długi"));
+        if (line.size() > room)   // one more byte than room: only a CR could still be free
+            return false;
         line.append(c);
     }
+    cost = line.size() - (line.endsWith('\r') ? 1 : 0);
+    if (cost > room)
+        return false;
     while (line.endsWith('\r'))
         line.chop(1);
-    return Cp1250::Decode(line);
+    text = Cp1250::Decode(line);
+    return true;
 }
 
 }   // namespace
 
-void TpProg::ReadValues(Archive& ar)
+void TpProg::ReadValues(Archive& ar, ValuesRead* taken, qsizetype textBudget)
 {
     ProjectValues& project = *Project();
     PointsDatabase& db = project.Database();
     AddressSpace& values = project.Values();
+    ValuesRead scratch;
+    ValuesRead& read = taken ? *taken : scratch;
+    read = ValuesRead();
     firstHour_ = ar.ReadInt32();
     lastMinute_ = ar.ReadInt32();
     lastTickTime_ = ar.ReadInt64();
@@ -363,29 +377,62 @@ void TpProg::ReadValues(Archive& ar)
     const int inUse = table ? db.GetPointCnt() : 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t v = ar.ReadInt32();
-        if (i < inUse)
+        if (i < inUse) {
             table[i] = v;
+            read.values = i + 1;
+        }
     }
     int32_t word = ar.ReadInt32();
     const bool current = word > 1000;
     const int32_t m = current ? ar.ReadInt32() : word;
     if (m != roles_.services.TextPointCount() || m < 0 || m > MAX_TEKST)
         return;
-    for (int32_t i = 0; i < m; ++i) {
-        QString text;
-        if (current) {
-            const int32_t lines = ar.ReadInt32();
+
+    // The texts are taken once read, also those before damage; after damage the others keep
+    // theirs. Past the bound the others are emptied: their texts are not the file's, and with
+    // them the texts could pass the bound again. The points that get a text are emptied first, so
+    // that none is refused for the old texts of the others.
+    QStringList texts;
+    const auto take = [&] {
+        const int emptied = read.firstDropped >= 0 ? m : int(texts.size());
+        for (int i = 0; i < emptied; ++i)
+            values.SetValueText(ADR_TEKST + i, QString());
+        for (int i = 0; i < texts.size(); ++i)
+            values.SetValueText(ADR_TEKST + i, texts[i]);
+        read.texts = int(texts.size());
+    };
+    // What the texts cost together: their characters, as the texts in use are bounded.
+    qsizetype room = std::max<qsizetype>(textBudget, 0);
+    try {
+        for (int32_t i = 0; i < m; ++i) {
+            QString text;
+            bool fits = true;
+            const int32_t lines = current ? ar.ReadInt32() : 1;
             if (lines < 1)
                 throw FileError(FileError::BadFormat, ValuesPath(), QStringLiteral("liczba wierszy: %1").arg(lines));
-            QStringList parts;
-            for (int32_t l = 0; l < lines; ++l)
-                parts.append(ReadTextLine(ar, ValuesPath()));
-            text = parts.join(QStringLiteral("\r\n"));
-        } else {
-            text = ReadTextLine(ar, ValuesPath());
+            for (int32_t l = 0; l < lines && fits; ++l) {
+                if (l > 0) {
+                    fits = room >= 2;   // the CR LF between two lines
+                    room -= 2;
+                    text += QStringLiteral("\r\n");
+                }
+                QString line;
+                qsizetype cost = 0;
+                fits = fits && ReadTextLine(ar, room, line, cost);
+                room -= cost;
+                text += line;
+            }
+            if (!fits) {
+                read.firstDropped = i;
+                break;
+            }
+            texts.append(text);
         }
-        values.SetValueText(ADR_TEKST + i, text);
+    } catch (const FileError&) {
+        take();
+        throw;
     }
+    take();
 }
 
 void TpProg::LoadValues()
@@ -398,18 +445,47 @@ void TpProg::LoadValues()
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
+    // The reader takes at most the bound and what the values add to it, whatever the file's size.
+    ValuesRead read;
+    QString damage;
     try {
-        // Read at once (the file is bounded), then taken apart in memory.
-        if (file.size() > kMaxValuesFileBytes)
-            throw FileError(FileError::BadFormat, path, QStringLiteral("plik za duży"));
-        QBuffer buffer;
-        buffer.setData(file.readAll());
-        buffer.open(QIODevice::ReadOnly);
-        Archive ar(&buffer, Archive::Load);
-        ReadValues(ar);
-    } catch (const FileError&) {
-        roles_.services.WriteJournal(QStringLiteral("Uszkodzony plik wartości: ") + path);
+        Archive ar(&file, Archive::Load);
+        ReadValues(ar, &read);
+    } catch (const FileError& e) {
+        damage = e.cause() == FileError::EndOfFile ? QStringLiteral("plik ucięty")
+               : e.detail().isEmpty()                ? QStringLiteral("błąd odczytu")
+                                                     : e.detail();
     }
+    const bool pastBound = read.firstDropped >= 0 || file.size() > kMaxValuesFileBytes;
+    file.close();
+    if (damage.isEmpty() && !pastBound)
+        return;
+    // Kept before the next save writes the file anew with what was taken.
+    valuesDamaged_.Note(path, QString());
+    valuesCopyOwed_ = !valuesDamaged_.IsCopied();
+    valuesCopyFailTold_ = false;
+    const QString copy = valuesCopyOwed_
+        ? QStringLiteral("nie mogę zapisać kopii pliku: %1").arg(DamagedFile::CopyPath(path))
+        : QStringLiteral("kopia pliku: %1").arg(DamagedFile::CopyPath(path));
+    QString line;
+    if (!damage.isEmpty())
+        line = QStringLiteral("Uszkodzony plik wartości: %1 (%2); wczytano wartości: %3, teksty: %4; %5")
+                   .arg(path, damage)
+                   .arg(read.values)
+                   .arg(read.texts)
+                   .arg(copy);
+    else if (read.firstDropped >= 0)
+        line = QStringLiteral("Plik wartości %1 przekracza %2 KiB tekstów: teksty punktów od %3 nie zostały wczytane; %4")
+                   .arg(path)
+                   .arg(kMaxTextBytes / 1024)
+                   .arg(roles_.services.Project().Values().GetAddrName(ADR_TEKST + read.firstDropped))
+                   .arg(copy);
+    else
+        line = QStringLiteral("Plik wartości %1 jest większy niż %2 bajtów: wczytano wartości i teksty; %3")
+                   .arg(path)
+                   .arg(kMaxValuesFileBytes)
+                   .arg(copy);
+    roles_.services.WriteJournal(line);
 }
 
 int TpProg::SaveValues()
@@ -417,6 +493,19 @@ int TpProg::SaveValues()
     SectionCalls::Record("scripts.SaveValues");
     if (!MakeFolder())
         return 0;
+    const QString path = ValuesPath();
+    // A file past the bound or damaged whose copy could not be made is not written over: its
+    // texts are nowhere else.
+    if (valuesCopyOwed_) {
+        valuesDamaged_.Note(path, QString());
+        valuesCopyOwed_ = !valuesDamaged_.IsCopied();
+        if (valuesCopyOwed_) {
+            if (!std::exchange(valuesCopyFailTold_, true))
+                roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
+                                                 .arg(path, DamagedFile::CopyPath(path)));
+            return 0;
+        }
+    }
     // The values are taken now; the file is written whole by the run time's file worker (at
     // once where there is none).
     QByteArray bytes;
@@ -426,6 +515,5 @@ int TpProg::SaveValues()
         Archive ar(&buffer, Archive::Store);
         WriteValues(ar);
     }
-    const QString path = ValuesPath();
     return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }) ? 1 : 0;
 }

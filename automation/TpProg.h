@@ -51,14 +51,26 @@ public:
     // The tick of run time: every cyclic script, then the retained values saved when the clock
     // enters a minute ending in 2.
     void Tick();
-    // Retained values: read at run-time start, written at run-time stop and by the tick.
+    // Retained values: read at run-time start, written at run-time stop and by the tick. The
+    // values are read first, then the texts up to kMaxTextBytes. A file that passes the bound
+    // (the texts past it dropped) or is damaged (what was read before the damage taken) is copied beside as
+    // "punkty.war.uszk" at once and told in one journal line.
     void LoadValues();
     // Writes "punkty.war" (through the run time's file worker when there is one); 0 when it
-    // failed here and now.
+    // failed here and now. A file whose copy is still owed is not written over.
     int SaveValues();
-    // "punkty.war" as a record (both forms read; the current one written). Reading throws
-    // FileError at damage, keeping the values read so far.
-    void ReadValues(Archive& ar);
+    // What a read of "punkty.war" took.
+    struct ValuesRead {
+        int values = 0;        // point values taken
+        int texts = 0;         // texts taken
+        int firstDropped = -1; // first text slot past the bound (it and the later ones dropped)
+    };
+    // "punkty.war" as a record (both forms read; the current one written). The texts together
+    // take at most textBudget characters; the text that passes it and those after it are left
+    // unread and their points emptied. Reading throws FileError at damage, keeping the values
+    // and the texts read so far (the later text points keep theirs); *read tells what was
+    // taken, also then.
+    void ReadValues(Archive& ar, ValuesRead* read = nullptr, qsizetype textBudget = kMaxTextBytes);
     void WriteValues(Archive& ar);
 
     // Appends a copy of the script; 1.
@@ -121,6 +133,10 @@ private:
     int revision_ = 0;
     TpBD* databases_ = nullptr;
     DamagedFile damaged_;
+    // "punkty.war" past the bound or damaged: the copy made or still owed (a save first makes it).
+    DamagedFile valuesDamaged_;
+    bool valuesCopyOwed_ = false;
+    bool valuesCopyFailTold_ = false;
 
     SectionRoles Roles() override { return roles_; }
     ProjectValues* Project() override;

@@ -68,8 +68,12 @@ Tav_Trend::Tav_Trend()
     font_.SetWeight(200);
     seriesValues_.fill(BRAK_WARTOSCI);
     AttachPens();
-    // A new element's pens each draw their line, range values and legend entry in a colour of
-    // their own that reads on the default dark blue background (COLORREF 0x00BBGGRR).
+}
+
+std::unique_ptr<Tav_Trend> Tav_Trend::New()
+{
+    // Each pen draws its line, range values and legend entry in a colour of its own (COLORREF
+    // 0x00BBGGRR); a black cursor line would not show.
     static constexpr std::array<COLORREF, kPens> kPenColours = {
         0x00FFFF,   // yellow
         0x00FF00,   // green
@@ -80,8 +84,11 @@ Tav_Trend::Tav_Trend()
         0xFFA0C0,   // lilac
         0xA0E0FF,   // sand
     };
+    auto trend = std::make_unique<Tav_Trend>();
     for (int i = 0; i < kPens; ++i)
-        pens_[size_t(i)].SetColor(kPenColours[size_t(i)]);
+        trend->pens_[size_t(i)].SetColor(kPenColours[size_t(i)]);
+    trend->cursorColor_ = 0xFFFFFF;
+    return trend;
 }
 
 Tav_Trend::Tav_Trend(const Tav_Trend& other) : Tav_ObrElem(other), TrendOwner(other)

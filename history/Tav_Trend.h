@@ -34,7 +34,12 @@ public:
     // Null for a period outside 0-5.
     static const PeriodMode* ModeOf(int32_t period);
 
+    // The record's defaults: a field that an older record lacks keeps the value given here, so
+    // that an old screen reads and writes back as it always did.
     Tav_Trend();
+    // A trend placed by the editor: the defaults, with pens and cursor in colours that read on
+    // the dark blue background.
+    static std::unique_ptr<Tav_Trend> New();
     // The settings, the fonts, the pens and the series; the live view, no cursor and no buttons.
     Tav_Trend(const Tav_Trend& other);
     Tav_Trend& operator=(const Tav_Trend&) = delete;
@@ -231,7 +236,7 @@ private:
     int32_t cursorXDrawn_ = 0;
     int32_t cursorX_ = 0;
     int32_t cursorIndex_ = 0;
-    COLORREF cursorColor_ = 0xFFFFFF;   // white: a black line would not show on the dark blue background
+    COLORREF cursorColor_ = 0;
     int32_t divisions_ = 4;
     QDateTime windowEnd_;
     QDateTime windowStart_;

@@ -10,6 +10,8 @@ public:
     // e.g. "Liczba wczytanych raportów: 2."
     void Note(const QString& path, const QString& read);
     bool IsNoted() const { return !path_.isEmpty(); }
+    // The copy of the noted file was written.
+    bool IsCopied() const { return copied_; }
     // "Błąd odczytu pliku: <path>\n<read>\nKopia pliku: <copy>"; empty when nothing was noted.
     // Taken: a second call gives an empty text.
     QString Take();

@@ -77,6 +77,8 @@ int XLogLst::exec()
         return QDialog::Rejected;
     if (!section_->MayChangeSettings())
         return QDialog::Rejected;
+    // Let in now: its buttons work until it closes, whatever users they make.
+    const TpLogIn::UserListOpen open(*section_);
     return QDialog::exec();
 }
 

@@ -20,7 +20,8 @@ public:
 
     XLogLst(TpLogIn* section, Saver saver, QWidget* parent = nullptr);
     // Without a section the dialog ends at once as cancelled; without the right to change the
-    // users it says so and ends as cancelled.
+    // users it says so and ends as cancelled. With it, its buttons change the users until it
+    // closes.
     int exec() override;
 
     QListWidget* List() const { return list_; }

@@ -268,11 +268,17 @@ TEST_F(ScreenCommandsTest, InsertCommandsHandTheViewANewElementWithTheDefaults)
     EXPECT_TRUE(frame->OnCommand(ID_INS_DISP));
     ASSERT_NE(Inserted<Tav_Disp>(), nullptr);
 
-    // "Tren&d": a trend of its defaults, without button ids until run time draws it.
+    // "Tren&d": a trend of its defaults, without button ids until run time draws it; its pens and
+    // cursor in the colours of a new trend, not the black of an old record.
     EXPECT_TRUE(frame->OnCommand(ID_INS_TREND));
     ASSERT_NE(Inserted<Tav_Trend>(), nullptr);
     EXPECT_EQ(Inserted<Tav_Trend>()->GetTitle(), QStringLiteral("Trend"));
     EXPECT_EQ(Inserted<Tav_Trend>()->GetButtonId(Tav_Trend::BTN_OLDER), -1);
+    EXPECT_EQ(Inserted<Tav_Trend>()->GetCursorColor(), Tav_Trend::New()->GetCursorColor());
+    EXPECT_NE(Inserted<Tav_Trend>()->GetCursorColor(), 0u);
+    EXPECT_NE(Inserted<Tav_Trend>()->GetPen(0)->GetColor(), 0u);
+    for (int i = 0; i < Tav_Trend::kPens; ++i)
+        EXPECT_EQ(Inserted<Tav_Trend>()->GetPen(i)->GetColor(), Tav_Trend::New()->GetPen(i)->GetColor()) << i;
 
     // The text's prompt: typed and confirmed, then cancelled.
     bool typed = true;

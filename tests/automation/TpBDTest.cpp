@@ -317,9 +317,12 @@ TEST(DatabasesSection, EditorRefusesTakenNamesPathsAndTooManyDatabases)
     other.SetName(QStringLiteral("magazyn"));
     EXPECT_FALSE(p.section.CheckDatabase(other, nullptr).isEmpty());
     EXPECT_TRUE(p.section.CheckDatabase(other, goods).isEmpty());   // renaming itself
-    for (const char* name : {"", "..", "../poza", "a/b", "a\\b"}) {
+    const QString empty = QStringLiteral("Nazwa nie może być pusta.");
+    const QString path = QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\".");
+    for (const auto& [name, said] : {std::pair{"", empty}, std::pair{" ", empty}, std::pair{"..", path},
+                                     std::pair{"../poza", path}, std::pair{"a/b", path}, std::pair{"a\\b", path}}) {
         other.SetName(QString::fromUtf8(name));
-        EXPECT_FALSE(p.section.CheckDatabase(other, nullptr).isEmpty()) << name;
+        EXPECT_EQ(p.section.CheckDatabase(other, nullptr), said) << name;
     }
     other.SetName(QStringLiteral("Kadry"));
     EXPECT_TRUE(p.section.CheckDatabase(other, nullptr).isEmpty());

@@ -284,8 +284,7 @@ TEST(TpProg, FolderThatCannotBeMadeIsReported)
 }
 
 // Whatever a script stores in a text point comes back: a text far past the 64 KiB of a line of the
-// project's other files, and the texts after it. The file as a whole is bounded: a larger one is
-// damage, told in the journal, and the values stay as they were.
+// project's other files, and the texts after it.
 TEST(TpProg, RetainedLongTextsComeBack)
 {
     Folder folder;
@@ -310,18 +309,137 @@ TEST(TpProg, RetainedLongTextsComeBack)
     EXPECT_EQ(p.texts[0], QStringLiteral("przed"));
     EXPECT_EQ(p.texts[1], longText);
     EXPECT_EQ(p.texts[2], QStringLiteral("po"));
+    EXPECT_FALSE(QFile::exists(folder.File("punkty.war.uszk")));
+}
 
-    // A file past the bound is not read at all.
-    QFile file(folder.File("punkty.war"));
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    ASSERT_TRUE(file.resize(TpProg::kMaxValuesFileBytes + 1));
-    file.close();
-    ScriptProject q;
-    q.UseText(0);
-    q.texts[0] = QStringLiteral("stary");
-    q.scripts.Load(folder.Project());
-    q.scripts.LoadValues();
-    EXPECT_EQ(q.texts[0], QStringLiteral("stary"));
-    ASSERT_EQ(q.journal.size(), 1);
-    EXPECT_TRUE(q.journal[0].startsWith(QStringLiteral("Uszkodzony plik wartości: ")));
+namespace {
+
+// A retained-values file of the current form: values 15, -100000, -7 and one text block per text.
+QByteArray ValuesWithTexts(const QList<QByteArray>& blocks)
+{
+    ByteFixture f;
+    f.i32(10).i32(32).i32(1700000000).i32(0).i32(7);
+    f.i32(3).i32(15).i32(-100000).i32(-7);
+    f.i32(1001).i32(int32_t(blocks.size()));
+    for (const QByteArray& block : blocks)
+        f.i32(int32_t(block.count('\n'))).raw(block);
+    return f.bytes;
+}
+
+}   // namespace
+
+// A file past the bound or damaged keeps what it can: the values first, then the texts that fit
+// the bound (the later ones empty) or come before the damage (the later ones keep theirs). The file is copied beside
+// before anything is written over it, told in one journal line, and the copy outlives the next
+// save and the next start.
+TEST(TpProg, RetainedValuesPastTheBoundOrDamagedKeepWhatTheyCanAndACopy)
+{
+    const QByteArray nearlyAll(TpProg::kMaxTextBytes - 10, 'x');
+    const QByteArray whole = ValuesWithTexts({"przed\n", nearlyAll + "\n", "po\n"});
+    QByteArray trailing = ValuesWithTexts({"przed\n", "pompa\r\nstoi\n", "po\n"});
+    trailing.append(QByteArray(TpProg::kMaxValuesFileBytes, '\0'));
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList texts;   // t0, t1, t2 after the start; "stary…": kept, empty: dropped
+        int values;          // of p0, p1, p2 taken
+        QString line;        // the journal line begins so
+    };
+    const QString damaged = QStringLiteral("Uszkodzony plik wartości: ");
+    const Case cases[] = {
+        {"texts past the bound", ValuesWithTexts({"przed\n", nearlyAll + "xyz\r\nab\n", "po\n"}),
+         {"przed", "", ""}, 3, QStringLiteral("Plik wartości ")},
+        {"the last text past the bound", ValuesWithTexts({"przed\n", nearlyAll + "\n", "pompy!\n"}),
+         {"przed", QString::fromLatin1(nearlyAll), ""}, 3, QStringLiteral("Plik wartości ")},
+        {"cut in the second text", whole.left(whole.size() - 1000), {"przed", "stary1", "stary2"}, 3, damaged},
+        {"cut in the values", whole.left(30), {"stary0", "stary1", "stary2"}, 1, damaged},
+        {"no line in a block", ValuesWithTexts({"przed\n", QByteArray(), "po\n"}), {"przed", "stary1", "stary2"}, 3,
+         damaged},
+        {"bytes past the bound after whole texts", trailing, {"przed", "pompa\r\nstoi", "po"}, 3,
+         QStringLiteral("Plik wartości ")},
+    };
+    {
+        // Texts that fill the bound to its last character, line breaks included, are whole.
+        Folder folder;
+        const QByteArray full = ValuesWithTexts({"przed\n", nearlyAll + "\r\na\n", "po\n"});
+        PutFile(folder.File("punkty.war"), full);
+        ScriptProject p({1, 0, 0});
+        for (int s = 0; s < 3; ++s)
+            p.UseText(s);
+        p.scripts.Load(folder.Project());
+        p.scripts.LoadValues();
+        EXPECT_TRUE(p.journal.isEmpty());
+        EXPECT_EQ(p.texts[1].size(), TpProg::kMaxTextBytes - 7);
+        EXPECT_EQ(p.texts[2], QStringLiteral("po"));
+        EXPECT_FALSE(QFile::exists(folder.File("punkty.war.uszk")));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        PutFile(folder.File("punkty.war"), c.file);
+        ScriptProject p({1, 0, 0});
+        for (int s = 0; s < 3; ++s) {
+            p.UseText(s);
+            p.texts[s] = QStringLiteral("stary%1").arg(s);
+            p.Set(s, 99);
+        }
+        p.scripts.Load(folder.Project());
+        p.scripts.LoadValues();
+        const int32_t values[] = {15, -100000, -7};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(p.Get(i), i < c.values ? values[i] : 99) << i;
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(p.texts[s], c.texts[s]) << s;
+        ASSERT_EQ(p.journal.size(), 1);
+        EXPECT_TRUE(p.journal[0].startsWith(c.line)) << p.journal[0].toStdString();
+        EXPECT_TRUE(p.journal[0].contains(QStringLiteral("kopia pliku: ") + folder.File("punkty.war.uszk")));
+        EXPECT_EQ(FileBytes(folder.File("punkty.war.uszk")), c.file);
+
+        // The next save writes what was taken; the copy stays, and a start from the new file
+        // reads it whole and leaves the copy.
+        ASSERT_EQ(p.scripts.SaveValues(), 1);
+        EXPECT_NE(FileBytes(folder.File("punkty.war")), c.file);
+        EXPECT_EQ(FileBytes(folder.File("punkty.war.uszk")), c.file);
+        p.journal.clear();
+        p.scripts.LoadValues();
+        EXPECT_TRUE(p.journal.isEmpty());
+        EXPECT_EQ(p.texts[0], c.texts[0]);
+        EXPECT_EQ(FileBytes(folder.File("punkty.war.uszk")), c.file);
+    }
+}
+
+// A copy that cannot be made: the damaged file is not written over until it can.
+TEST(TpProg, RetainedValuesWithoutTheirCopyAreNotWrittenOver)
+{
+    Folder folder;
+    const QByteArray cut = CurrentValues().bytes.chopped(3);
+    PutFile(folder.File("punkty.war"), cut);
+    ASSERT_TRUE(QDir().mkpath(folder.File("punkty.war.uszk")));   // no file can take its name
+    ScriptProject p({1, 0, 0});
+    p.UseText(0);
+    p.UseText(1);
+    p.scripts.Load(folder.Project());
+    p.scripts.LoadValues();
+    EXPECT_EQ(p.Get(0), 15);
+    ASSERT_EQ(p.journal.size(), 1);
+    EXPECT_TRUE(p.journal[0].contains(QStringLiteral("nie mogę zapisać kopii pliku: ") + folder.File("punkty.war.uszk")));
+
+    for (int save = 0; save < 2; ++save)
+        EXPECT_EQ(p.scripts.SaveValues(), 0);
+    EXPECT_EQ(FileBytes(folder.File("punkty.war")), cut);
+    ASSERT_EQ(p.journal.size(), 2);   // the refused save told once
+    EXPECT_TRUE(p.journal[1].startsWith(QStringLiteral("Nie zapisano pliku wartości ")));
+
+    // Another project's file is written: the copy owed is of this one.
+    Folder other;
+    p.scripts.Load(other.Project());
+    EXPECT_EQ(p.scripts.SaveValues(), 1);
+    EXPECT_TRUE(QFile::exists(other.File("punkty.war")));
+
+    p.scripts.Load(folder.Project());
+    p.scripts.LoadValues();
+    ASSERT_TRUE(QDir(folder.File("punkty.war.uszk")).removeRecursively());
+    EXPECT_EQ(p.scripts.SaveValues(), 1);
+    EXPECT_EQ(FileBytes(folder.File("punkty.war.uszk")), cut);
+    EXPECT_EQ(FileBytes(folder.File("punkty.war")).left(24), cut.left(24));
 }

@@ -1,5 +1,6 @@
 // "punkty.war" (either form) read into a project of three points and two text points. Whatever
-// reads, the current form written from it reads back to the same values and texts.
+// reads, the current form written from it reads back to the same values and texts. Read again
+// with room for half its bytes of texts, it gives the same values and the first texts only.
 #include "FuzzSupport.h"
 #include "ScriptFuzzProject.h"
 #include "platform/Archive.h"
@@ -10,16 +11,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Init();
     ScriptFuzzProject project;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!FuzzRead(bytes, [&](Archive& ar) { project.Scripts().ReadValues(ar); }))
+    TpProg::ValuesRead read;
+    if (!FuzzRead(bytes, [&](Archive& ar) { project.Scripts().ReadValues(ar, &read); }))
         return 0;
     const QByteArray saved = FuzzWrite([&](Archive& ar) { project.Scripts().WriteValues(ar); });
     ScriptFuzzProject other;
     bool toEnd = false;
-    Fuzz::Check(FuzzRead(saved, [&](Archive& ar) { other.Scripts().ReadValues(ar); }, &toEnd) && toEnd,
+    TpProg::ValuesRead again;
+    Fuzz::Check(FuzzRead(saved, [&](Archive& ar) { other.Scripts().ReadValues(ar, &again); }, &toEnd) && toEnd,
                 "saved values do not read back whole");
+    Fuzz::Check(again.firstDropped < 0, "saved texts do not fit the bound");
     for (int i = 0; i < 3; ++i)
         Fuzz::Check(other.Database().GetValues()[i] == project.Database().GetValues()[i], "a value changed");
     Fuzz::Check(FuzzWrite([&](Archive& ar) { other.Scripts().WriteValues(ar); }) == saved,
                 "values read back save to other bytes");
+
+    ScriptFuzzProject small;
+    TpProg::ValuesRead part;
+    const qsizetype room = bytes.size() / 2;
+    Fuzz::Check(FuzzRead(bytes, [&](Archive& ar) { small.Scripts().ReadValues(ar, &part, room); }),
+                "a smaller room for texts makes the file damaged");
+    Fuzz::Check(part.values == read.values, "the values depend on the room for texts");
+    for (int i = 0; i < 3; ++i)
+        Fuzz::Check(small.Database().GetValues()[i] == project.Database().GetValues()[i], "a value changed");
+    Fuzz::Check(part.texts <= read.texts && (part.texts == read.texts) == (part.firstDropped < 0),
+                "texts dropped but none said so");
+    qsizetype taken = 0;
+    for (int s = 0; s < 2; ++s) {
+        const QString expected = s < part.texts ? project.Text(s) : QString();
+        Fuzz::Check(small.Text(s) == expected, "a text taken differs, or one dropped was taken");
+        taken += small.Text(s).size();
+    }
+    Fuzz::Check(taken <= room, "the texts taken pass the room");
     return 0;
 }

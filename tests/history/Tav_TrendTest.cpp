@@ -3,6 +3,7 @@
 #include "history/HistoryElements.h"
 #include "history/Tav_Trend.h"
 #include "platform/Dc.h"
+#include "platform/LogFont.h"
 #include "screens/CVitrel2View.h"
 #include "screens/ElementFactory.h"
 #include "screens/ScreenRecord.h"
@@ -30,6 +31,10 @@ QByteArray TrendFontBytes(int height, const char* face)
 
 struct TrendRecParts {
     int32_t version = 6;
+    // The version whose fields the record holds; -1: its own. A newer record that holds only the
+    // fields of an older one is written with the defaults of a new element in the others: what an
+    // old record is expected to read and write back as.
+    int32_t fieldsOf = -1;
     int32_t startHour = 6;
     int32_t penCount = 8;
     int32_t penVersion = 1;
@@ -47,25 +52,34 @@ QByteArray TrendRecBytes(const TrendRecParts& p)
     f.i32(1000).i32(0).i32(3).i32(1).i32(p.startHour).i32(1).i32(0).i32(1);   // series, period 3, fixed start
     f.i32(17).i32(29).i32(350).i32(190);                                      // plot
     f.i32(0).i32(p.version);
+    const int32_t held = p.fieldsOf < 0 ? p.version : p.fieldsOf;
     if (p.version != 0) {
-        f.raw(TrendFontBytes(-11, "Courier New")).raw(TrendFontBytes(9, "Tahoma"));
-        f.i32(p.penCount);
-        for (int i = 0; i < (p.penRecords < 0 ? p.penCount : p.penRecords); ++i) {
-            f.i32(p.penVersion).i32(i & 1).i32(0).i32(1).i32(0x0000FF + i).i32(i < 2 ? i : -1).i32(-10 * i).i32(1000 + i);
-            if (p.penVersion > 0)
-                f.i32(i % 2).i32(1 - i % 2);
+        if (held != 0) {
+            f.raw(TrendFontBytes(-11, "Courier New")).raw(TrendFontBytes(9, "Tahoma"));
+            f.i32(p.penCount);
+            for (int i = 0; i < (p.penRecords < 0 ? p.penCount : p.penRecords); ++i) {
+                f.i32(p.penVersion).i32(i & 1).i32(0).i32(1).i32(0x0000FF + i).i32(i < 2 ? i : -1).i32(-10 * i).i32(1000 + i);
+                if (p.penVersion > 0)
+                    f.i32(i % 2).i32(1 - i % 2);
+            }
+        } else {
+            // The title font of a new element, without its width and weight; eight black pens.
+            const QByteArray spare = LogFont::Make(12, QStringLiteral("Arial"), LogFont::EASTEUROPE_CHARSET).ToBytes();
+            f.raw(spare).raw(spare).i32(8);
+            for (int i = 0; i < 8; ++i)
+                f.i32(1).i32(0).i32(0).i32(1).i32(0).i32(-1).i32(0).i32(1000).i32(1).i32(0);
         }
     }
     if (p.version > 1)
-        f.i32(0);   // no period in the title
+        f.i32(held > 1 ? 0 : 1);   // no period in the title; a new element has it
     if (p.version > 2)
-        f.i32(1).i32(1).i32(0).i32(1);
+        held > 2 ? f.i32(1).i32(1).i32(0).i32(1) : f.i32(0).i32(0).i32(0).i32(0);
     if (p.version > 3)
-        f.i32(7).i32(0x00FFFF);
+        held > 3 ? f.i32(7).i32(0x00FFFF) : f.i32(4).i32(0);   // a new element's cursor is black
     if (p.version > 4)
-        f.i32(5).i32(4);
+        held > 4 ? f.i32(5).i32(4) : f.i32(1).i32(0);
     if (p.version > 5)
-        f.i32(0);
+        f.i32(held > 5 ? 0 : 1);
     return f.bytes;
 }
 
@@ -169,6 +183,37 @@ TEST(TrendRecord, EveryVersionReadsAndTheNewestWritesBackByteForByte)
     }
 }
 
+// A record older than version 4 has no cursor colour, one of version 0 no pens: they keep the
+// defaults of the record (a black cursor, black pens), not the colours the editor gives a trend it
+// places. A screen of such trends is written as it always was, and again the same.
+TEST(TrendRecord, OldRecordsAreWrittenBackAsTheyAlwaysWere)
+{
+    ByteFixture head;
+    head.line(QStringLiteral("Vitrel2 plansza. QOR 2007")).line(QStringLiteral("Kotłownia")).i32(0x112233).i16(4);
+    QByteArray screen = head.bytes;
+    QByteArray expected = head.bytes;
+    for (int version = 0; version <= 3; ++version) {
+        SCOPED_TRACE(version);
+        const QByteArray old = TrendRecBytes({.version = version});
+        const QByteArray written = TypeCode() + TrendRecBytes({.version = 6, .fieldsOf = version});
+        Tav_Trend trend;
+        ASSERT_EQ(LoadTrend(trend, old), 1);
+        EXPECT_EQ(trend.GetCursorColor(), COLORREF(0));
+        EXPECT_EQ(SaveTrend(trend), written);
+        screen += TypeCode() + old;
+        expected += written;
+    }
+
+    RegisterHistoryElements();
+    TpObrazy screens;
+    ASSERT_EQ(ReadFrom(screen, [&](Archive& ar) { return screens.ReadScreen(ar, 0, nullptr); }), 1);
+    const QByteArray resaved = WriteWith([&](Archive& ar) { screens.WriteScreen(ar); });
+    EXPECT_EQ(resaved, expected);
+    TpObrazy again;
+    ASSERT_EQ(ReadFrom(resaved, [&](Archive& ar) { return again.ReadScreen(ar, 0, nullptr); }), 1);
+    EXPECT_EQ(WriteWith([&](Archive& ar) { again.WriteScreen(ar); }), resaved);
+}
+
 TEST(TrendRecord, PenRecordsOfVersionZeroAndMoreThanEightPens)
 {
     bool atEnd = false;
@@ -262,11 +307,12 @@ double Contrast(COLORREF a, COLORREF b)
 }
 }   // namespace
 
-// A new element's pens (line, range values, legend) and cursor are drawn on its background: each
-// must read there (a contrast of 4.5 or more), and each pen has a colour of its own.
+// The editor's new trend draws its pens (line, range values, legend) and cursor on its background:
+// each must read there (a contrast of 4.5 or more), and each pen has a colour of its own.
 TEST(TrendRecord, ANewTrendsPensAndCursorReadOnItsBackground)
 {
-    Tav_Trend trend;
+    const std::unique_ptr<Tav_Trend> made = Tav_Trend::New();
+    Tav_Trend& trend = *made;
     const COLORREF back = trend.GetBackColor();
     std::set<COLORREF> colours;
     for (int i = 0; i < Tav_Trend::kPens; ++i) {

@@ -8,6 +8,7 @@
 #include "app/ui/XLogIn.h"
 #include "app/ui/XLogLst.h"
 #include "common/ScriptedPrompt.h"
+#include "common/TestUi.h"
 #include "platform/DialogCheck.h"
 #include "platform/PasswordHash.h"
 #include "ModalAnswer.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -316,4 +319,89 @@ TEST(XLogInTest, InstalledDialogsOpenAccessAndTheUsersList)
     EXPECT_TRUE(listShown);
     EXPECT_TRUE(section.IsLoggedIn());
     EXPECT_EQ(section.GetLevel(), 0);
+}
+
+// Access control on and no users: "Otwórz dostęp" opens the users list at once, and whoever has it
+// open adds, changes and deletes users in any order, also after a user who is no administrator
+// was added first. "Zapisz" still wants a user of level 0; then the session is the
+// administrator's.
+TEST(XLogInTest, OpenAccessWithoutUsersLetsTheListMakeTheFirstUsers)
+{
+    QTemporaryDir dir;
+    CVitrel2Doc doc;
+    ASSERT_EQ(doc.AllocBaza(), 1);
+    ASSERT_EQ(doc.DoSave(dir.filePath(QStringLiteral("Dostep.v2p"))), 1);
+    TpLogIn& section = doc.GetLogIn();
+    ASSERT_TRUE(section.SetAccessControl(1));
+    ASSERT_TRUE(section.HasNoUsers());
+
+    TestUi ui;
+    QStringList said;
+    ui.OnPrompt([&said](const Prompt::Request& request) {
+        said << request.text;
+        return int(Prompt::AnswerOk);
+    });
+    // Each user dialog in turn: name, password, level.
+    struct Typed {
+        const char* name;
+        const char* password;
+        const char* level;
+    };
+    std::deque<Typed> typed = {{"Ewa", "e1", "5"}, {"Ala", "a1", "0"}, {"Ewa", "e2", "7"}, {"Jan", "j1", "3"}};
+    ui.RunDialog<XLogDef>([&typed](XLogDef& d) {
+        ASSERT_FALSE(typed.empty());
+        const Typed t = typed.front();
+        typed.pop_front();
+        d.NameEdit()->setText(QString::fromUtf8(t.name));
+        d.PasswordEdit()->setText(QString::fromUtf8(t.password));
+        d.ConfirmEdit()->setText(QString::fromUtf8(t.password));
+        d.LevelEdit()->setText(QString::fromUtf8(t.level));
+        d.OkButton()->click();
+    });
+    const auto lines = [](const XLogLst& d) {
+        QStringList texts;
+        for (int row = 0; row < d.List()->count(); ++row)
+            texts << d.List()->item(row)->text();
+        return texts;
+    };
+    const auto select = [](XLogLst& d, const QString& text) {
+        const QList<QListWidgetItem*> found = d.List()->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        d.List()->setCurrentItem(found[0]);
+    };
+    bool listShown = false;
+    int listResult = -1;
+    ui.RunDialog<XLogLst>([&](XLogLst& d) {
+        listShown = true;
+        d.AddButton()->click();   // Ewa (5): no administrator yet
+        d.SaveButton()->click();
+        EXPECT_EQ(said, QStringList{UserListModel::kNoAdminText});
+        said.clear();
+        EXPECT_TRUE(d.isVisible());
+        d.AddButton()->click();   // Ala (0)
+        select(d, QStringLiteral("Ewa (5)"));
+        d.ChangeButton()->click();   // Ewa (7)
+        d.AddButton()->click();      // Jan (3)
+        select(d, QStringLiteral("Jan (3)"));
+        d.DeleteButton()->click();
+        EXPECT_EQ(lines(d), (QStringList{QStringLiteral("Ala (0)"), QStringLiteral("Ewa (7)")}));
+        d.SaveButton()->click();
+        listResult = d.result();
+    });
+    section.OpenAccess(UserDialogs(doc));
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(typed.empty());
+    EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(listResult, QDialog::Accepted);
+    EXPECT_EQ(section.GetUsers().Count(), 2);
+    EXPECT_TRUE(section.HasAdminUser());
+    EXPECT_TRUE(section.IsLoggedIn());
+    EXPECT_EQ(section.GetLevel(), 0);
+    EXPECT_TRUE(section.HasAccess(0));
+
+    // Outside the list the users stay as they are for whoever may not change settings.
+    section.Logout(1);
+    auto* outsider = new Tav_Login;
+    EXPECT_FALSE(section.AddUser(outsider));
+    EXPECT_EQ(section.GetUsers().Count(), 2);
 }

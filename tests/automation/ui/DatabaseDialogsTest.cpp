@@ -254,7 +254,7 @@ TEST(DatabaseLists, NamesAreRefusedWhereTheyAreTyped)
              d->OkButton()->click();
          })
         .On<XNazwaProf>([&](XNazwaProf* d) {
-            typeUntilTaken(d->TextEdit(), [d] { d->OkButton()->click(); }, d, {"", "Mag/azyn", "..", "Magazyn"});
+            typeUntilTaken(d->TextEdit(), [d] { d->OkButton()->click(); }, d, {"", "  ", "Mag/azyn", "..", "Magazyn"});
         })
         .On<XLista>([](XLista* d) {
             d->AddButton()->click();
@@ -282,7 +282,8 @@ TEST(DatabaseLists, NamesAreRefusedWhereTheyAreTyped)
     EXPECT_EQ(steps.Left(), 0u);
     EXPECT_EQ(prompt.Texts(),
               (QStringList{
-                  QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
+                  QStringLiteral("Nazwa nie może być pusta."),
+                  QStringLiteral("Nazwa nie może być pusta."),
                   QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
                   QStringLiteral("Nazwa bazy danych musi być nazwą pliku: bez znaków \"/\" i \"\\\"."),
                   QStringLiteral("Pole o nazwie NAZWA już istnieje."),
