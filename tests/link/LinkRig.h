@@ -286,7 +286,12 @@ struct Station {
 };
 
 // Every station's 100 ms tick, as the main frame's timer gives it, with the project clock moved on
-// by the tick: a short real pause lets the link's threads carry what the tick queued.
+// by the tick. The project clock runs far faster than the real one, so a tick waits until the
+// link's threads have carried what it left between the stations: a connection of one station to
+// another greeted and accepted, and every message between them on its way. Otherwise, on a busy
+// machine, a hello or a reply would take many ticks of project time and the 20-second silence
+// rule would cut a connection that is only slow. A short real pause then lets the last messages
+// in.
 struct Stations {
     VirtualClock clock;
     std::vector<Station*> all;
@@ -297,7 +302,42 @@ struct Stations {
         for (Station* s : all)
             s->doc.Cycle();
         QCoreApplication::processEvents();
+        Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A connection between two of the stations (one made to a station's listen port, or one
+    // taken whose hello names a station's link port) that is still greeting or has messages to
+    // send. Peers written by hand are left to their tests.
+    bool LinkBusy()
+    {
+        std::vector<int> listened, named;
+        for (Station* s : all) {
+            if (const int port = s->ListenPort())
+                listened.push_back(port);
+            if (const int port = s->doc.GetNet().Link().GetLinkPort())
+                named.push_back(port);
+        }
+        for (Station* s : all) {
+            TmmLink* link = s->doc.GetNet().Link().GetLinkManager();
+            for (int i = 0; link && i < link->GetMaxConnections(); ++i) {
+                const std::shared_ptr<TKanal> c = link->GetConnection(i);
+                if (!c || c->IsFinished() || c->IsSocketClosed())
+                    continue;
+                const std::vector<int>& ours = c->GetMode() == TKanal::kConnecting ? listened : named;
+                if (std::find(ours.begin(), ours.end(), c->GetPort()) == ours.end())
+                    continue;
+                if (c->QueuedOut() > 0 || (c->GetMode() == TKanal::kConnecting && !c->IsAccepted()))
+                    return true;
+            }
+        }
+        return false;
+    }
+    void Settle()
+    {
+        // The cap only ends the wait of a link that is stuck; the test then sees it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (LinkBusy() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Ticks until done; the number of ticks taken, or -1 at the cap.
     int TickUntil(const std::function<bool()>& done, int capTicks = 20000)
