@@ -61,6 +61,9 @@ start_hog() {
 for name in a b; do
     if [ ! -d "$work/$name/.git" ]; then
         git clone --quiet --no-checkout "$here" "$work/$name" || exit 1
+    else
+        # Clones of an earlier run (their builds are reused): the current commit fetched into them.
+        git -C "$work/$name" fetch --quiet "$here" HEAD || exit 1
     fi
     git -C "$work/$name" checkout --quiet --force --detach "$commit" || exit 1
 done
