@@ -233,6 +233,9 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
 // A self-join of a million records: the picker shows the first of them and says that more matched.
 TEST_F(DatabaseQueryLive, PickerShowsABoundedNumberOfRecords)
 {
+    // The fill, not the time limit, is what is shown here: a sanitized build on a busy machine
+    // takes longer than the fixture's limit for a million records.
+    const DaoTimeLimit longer(std::chrono::milliseconds(120000));
     Type(", Odczyty AS b");
     bool asked = false;
     onPicker = [&](XSelBD& picker) {
