@@ -62,6 +62,8 @@ private:
 
 // ---- Start, stop, the tick ----
 
+static_assert(TmmLink::kListenAtLinkPort == -1, "NetLink's default listen port");
+
 NetLink::NetLink() = default;
 
 NetLink::~NetLink() = default;
@@ -71,7 +73,7 @@ void NetLink::Start(bool tcpIp, const QString& serverAddress)
     if (!tcpIp)
         return;
     if (!link_) {
-        link_ = std::make_unique<TmmLink>(linkPort_);
+        link_ = std::make_unique<TmmLink>(linkPort_, listenPort_);
         // This computer can still reach its servers without listening.
         if (!link_->Start())
             Prompt::Show(QStringLiteral("Błąd przy inicjowaniu sieci !"), Prompt::Ok | Prompt::IconWarning);

@@ -39,6 +39,10 @@ public:
     // Not stored; tests give each station of their own a port of its own.
     void SetLinkPort(int port) { linkPort_ = port; }
     int GetLinkPort() const { return linkPort_; }
+    // Not stored either: where the next start listens. By default (-1) the link port or the first
+    // free one of the nine after it; tests give 0, a port the system picks (the manager's
+    // GetListenPort tells it), so no two runs need the same port.
+    void SetListenPort(int port) { listenPort_ = port; }
     // The link manager, while run time is on with TCP/IP.
     TmmLink* GetLinkManager() const { return link_.get(); }
 
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<TmmLink> link_;
     NetHost* netHost_ = nullptr;
     int linkPort_ = kLinkPort;
+    int listenPort_ = -1;
     int32_t remotePollTick_ = 0;
     int32_t handledMessages_ = 0;
     int64_t archiveFetchTime_ = 0;

@@ -24,7 +24,7 @@ void TakeFinished(Connections& from, Connections& into)
 }
 }
 
-TmmLink::TmmLink(int linkPort) : linkPort_(linkPort) {}
+TmmLink::TmmLink(int linkPort, int listenPort) : linkPort_(linkPort), listenAt_(listenPort) {}
 
 TmmLink::~TmmLink() { Stop(); }
 
@@ -35,10 +35,14 @@ int TmmLink::Start()
         if (listenThread_.joinable() || stopping_)
             return 0;
     }
-    for (int i = 0; i < kListenPorts && !listener_.IsListening(); ++i) {
-        const int port = linkPort_ + i;
-        if (port > 0 && port <= 65535 && listener_.Listen(port))
-            listenPort_ = port;
+    if (listenAt_ == kListenAtLinkPort) {
+        for (int i = 0; i < kListenPorts && !listener_.IsListening(); ++i) {
+            const int port = linkPort_ + i;
+            if (port > 0 && port <= 65535 && listener_.Listen(port))
+                listenPort_ = port;
+        }
+    } else if (listenAt_ >= 0 && listenAt_ <= 65535 && listener_.Listen(listenAt_)) {
+        listenPort_ = listener_.Port();
     }
     if (!listener_.IsListening())
         return 0;

@@ -41,7 +41,11 @@ public:
     static constexpr int kMaxGreeting = 10;
     static constexpr int kMaxGreetingPerAddress = 3;
 
-    explicit TmmLink(int linkPort = kLinkPort);
+    // The program listens on the link port or the first free one of the nine after it; another
+    // listen port is tried alone (0: one the system gives, see GetListenPort).
+    static constexpr int kListenAtLinkPort = -1;
+
+    explicit TmmLink(int linkPort = kLinkPort, int listenPort = kListenAtLinkPort);
     ~TmmLink();
     TmmLink(const TmmLink&) = delete;
     TmmLink& operator=(const TmmLink&) = delete;
@@ -96,6 +100,7 @@ public:
 
 private:
     const int linkPort_;
+    const int listenAt_;
     mutable std::mutex mutex_;   // everything below up to the listener
     std::shared_ptr<TKanal> slots_[kMaxConnections];
     std::vector<std::shared_ptr<TKanal>> greeting_;   // accepted, awaiting their hello, oldest first

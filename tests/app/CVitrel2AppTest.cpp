@@ -10,6 +10,7 @@
 #include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
 #include "TopEntries.h"
+#include "UiDrive.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
@@ -78,12 +79,6 @@ struct CVitrel2AppTest : ::testing::Test {
         file.resize(60);
         return path;
     }
-    static void Pump(int ms)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 };
 
 // ---- Start-up ----
@@ -109,10 +104,11 @@ TEST_F(CVitrel2AppTest, StartsWithoutLastProjectInTheDefaultProjectInRunTime)
     EXPECT_EQ(CMainFrame::ButtonIds(frame->RunTimeToolBar()), (std::vector<int>{57607, 32886}));
     EXPECT_EQ(answering, 1);
     EXPECT_EQ(frame->TimerId(), 1u);
+    // The timer's ticks come (however late a busy machine brings them) and show the alarm pane.
     const int tick = doc->GetTick();
-    Pump(250);
-    EXPECT_NE(doc->GetTick(), tick);
-    EXPECT_EQ(frame->PaneText(CMainFrame::PaneAlarm), "Brak Alarmów");
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return doc->GetTick() != tick; }));
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return frame->PaneText(CMainFrame::PaneAlarm) == "Brak Alarmów"; }))
+        << frame->PaneText(CMainFrame::PaneAlarm).toStdString();
 }
 
 TEST_F(CVitrel2AppTest, StartsWithTheLastProjectAndItsTitle)

@@ -39,26 +39,28 @@ TEST(DocumentElementHost, ActionValueReachesTheWriteQueueAndTheJournal)
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     DehScope scope(rig.doc);
 
+    // An internal point is stored and logged, never queued (nor failed). First, while the queue
+    // is empty: the polling thread takes what is queued whenever it likes.
+    CCommBlock& queue = rig.doc.GetWriteQueue();
+    TagAkcja plus(internal, AKCJA_USTAW_1, 0, QStringLiteral("Licznik"));
+    EXPECT_EQ(plus.Execute(0, 0, CRect(0, 0, 10, 10)), 1);
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_EQ(rig.doc.GetSysVar(17), 0);
+
     TagAkcja action(point, AKCJA_USTAW, 5, QStringLiteral("Pompa"));
     EXPECT_EQ(action.Execute(0, 0, CRect(0, 0, 10, 10)), 1);
     EXPECT_EQ(rig.doc.GetValue(point), 5);
-    CCommBlock& queue = rig.doc.GetWriteQueue();
     ASSERT_EQ(queue.Count(), 1);
     ASSERT_TRUE(queue.Lock(1000));
     const auto* write = static_cast<const Tav_Idx*>(queue.Queue().Head());
     EXPECT_EQ(write->GetFirst(), point);
     EXPECT_EQ(write->GetSecond(), 5);
     queue.Unlock();
-
-    // An internal point is stored and logged, never queued.
-    TagAkcja plus(internal, AKCJA_USTAW_1, 0, QStringLiteral("Licznik"));
-    EXPECT_EQ(plus.Execute(0, 0, CRect(0, 0, 10, 10)), 1);
-    EXPECT_EQ(queue.Count(), 1);
     const QStringList journal = rig.Journal();
     ASSERT_GE(journal.size(), 2);
     EXPECT_EQ(journal.mid(journal.size() - 2),
-              (QStringList{QStringLiteral("Ustawiono wartość ( Pompa ) pompa = 5"),
-                           QStringLiteral("Ustawiono wartość ( Licznik ) licznik = 1")}));
+              (QStringList{QStringLiteral("Ustawiono wartość ( Licznik ) licznik = 1"),
+                           QStringLiteral("Ustawiono wartość ( Pompa ) pompa = 5")}));
 
     // The journal option off: the value still goes, the line does not.
     rig.doc.GetLogIn().SetJournalOn(0);

@@ -44,7 +44,9 @@ protected:
         const int channel = rig.Channel(kComOperatorLive);
         peer->MapCom(kComOperatorLive);
         block = rig.Block(channel, BLOK_REJESTR, 100, 2);
-        rig.doc.GetBlock(block)->pollPeriod = 0;
+        // Once a second (a write is read back at once): a slave of Python polled over and over on a
+        // busy machine answers a write too late for its few tries.
+        rig.doc.GetBlock(block)->pollPeriod = 1;
         setpoint = rig.Point(block, 100, "zadana");
         entry = rig.Point(block, 101, "pole");
         ASSERT_TRUE(peer->Set("hr", 100, 3));
@@ -87,9 +89,11 @@ protected:
         rig.doc.Cycle();
         view->UpdateCanvas();
     }
+    // The write read back from the slave by the polling, then the slave asked once: asking it
+    // over and over would hold up its answers to the program.
     bool SlaveHolds(int reg, int value)
     {
-        return UiDrive::WaitFor([&] { return peer->Get("hr", reg) == value; }, [&] { Cycle(); });
+        return rig.WaitForBuffer(block, value, reg - 100) && peer->Get("hr", reg) == value;
     }
 };
 

@@ -134,17 +134,17 @@ struct RunTimeRig {
         return told;
     }
 
-    // Waits (events turning) until the block's first value is the one given, as a polling thread
-    // put it there; false after 30 s.
-    bool WaitForBuffer(int block, int32_t value)
+    // Waits (events turning) until the block's value at offset is the one given, as a polling
+    // thread put it there; false after 120 s (only a peer that never answers takes that long).
+    bool WaitForBuffer(int block, int32_t value, int offset = 0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         for (;;) {
             BlokRec& b = *doc.GetBlock(block);
             int32_t found = BRAK_WARTOSCI;
             if (b.lock.Lock(1000)) {
-                if (b.GetBuffer())
-                    found = b.GetBuffer()[0];
+                if (b.GetBuffer() && offset < b.lock.GetBufferSize())
+                    found = b.GetBuffer()[offset];
                 b.lock.Unlock();
             }
             if (found == value)

@@ -265,7 +265,8 @@ TEST(DatabaseRecords, OpenGivesOnlyTheFileAskedFor)
     p.section.CloseDatabase(DatabaseProject::kDb);
 
     // Names from scripts name one file of the database folder, nothing else.
-    for (const QString& name : {QStringLiteral("../Poza"), QStringLiteral("/tmp/Poza"), QStringLiteral("a\\b"),
+    // An absolute path too, in the test's own folder.
+    for (const QString& name : {QStringLiteral("../Poza"), p.dir.filePath(QStringLiteral("Poza")), QStringLiteral("a\\b"),
                                 QStringLiteral("..")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(p.section.CloneDatabase(DatabaseProject::kDb, name), 0);
@@ -273,7 +274,6 @@ TEST(DatabaseRecords, OpenGivesOnlyTheFileAskedFor)
     }
     EXPECT_EQ(p.section.CloneDatabase(DatabaseProject::kDb, QString()), 0);
     EXPECT_FALSE(QFile::exists(p.dir.filePath(QStringLiteral("Poza.db"))));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/Poza.db")));
 }
 
 TEST(DatabaseRecords, TablesAreClonedAndDeletedInTheOpenFile)

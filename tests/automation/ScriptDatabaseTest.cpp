@@ -364,7 +364,9 @@ TEST(ScriptDatabase, HostileTableAndFileNamesAreRefused)
     EXPECT_EQ(p.Y(49, {P(kDb), L(tables[1])}), 1);
     p.Exec(11, {P(kDb)}, {});
 
-    const char* files[] = {"../Poza", "/tmp/Poza", "..", ".", "a/b", "a\\b", "BAZA/../../Poza"};
+    // An absolute path too, in the test's own folder.
+    const QByteArray outside = p.data.dir.filePath(QStringLiteral("Poza")).toUtf8();
+    const char* files[] = {"../Poza", outside.constData(), "..", ".", "a/b", "a\\b", "BAZA/../../Poza"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         EXPECT_EQ(p.Y(47, {P(kDb), L(name)}), 0);
@@ -372,7 +374,6 @@ TEST(ScriptDatabase, HostileTableAndFileNamesAreRefused)
         EXPECT_FALSE(p.data.Goods()->IsOpen());
     }
     EXPECT_FALSE(QFile::exists(p.data.dir.filePath(QStringLiteral("Poza.db"))));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/Poza.db")));
     EXPECT_EQ(QDir(p.data.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Magazyn.db")});
 }

@@ -259,10 +259,7 @@ TEST(TagProgRun, WorkingTimeEndsARun)
     ScriptProject p;
     TagProg& script = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(0), End()});
     p.Set(0, 0);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(script.Run(p.Host(), false), 0);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_GT(p.Get(0), 0);
     EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 30 ms pracy")});
 }

@@ -42,6 +42,8 @@ const char* const kTails[] = {
     ", Towary AS b, Towary AS c",                                                  // self-join, 8 * 10^9 records
     "WHERE (SELECT count(*) FROM Towary a, Towary b, Towary c, Towary d) > 0",     // cross join of four
     "WHERE length(printf('%.*c', 900000000, 'x')) > 0",                            // a text of 900 MB
+    ", Towary AS b ORDER BY b.nazwa DESC, Towary.nazwa",                           // a sort of a self-join
+    "WHERE length(zeroblob(9000000) || nazwa) > 0",                                // values of 9 MB each
 };
 
 void Report(benchmark::State& state, const StallMeter& meter, qint64 ended)
@@ -65,7 +67,7 @@ void BM_OpenTableTail(benchmark::State& state)
         p.section.CloseTable(DatabaseProject::kTable);
     }
 }
-BENCHMARK(BM_OpenTableTail)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenTableTail)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The record picker's rows under the tail; a self-join of one copy (4 * 10^6 records) fills the
 // picker's most rows.

@@ -26,7 +26,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kServerPort = 24851;
+// The link port the clients' hellos name: a number only; the server listens where the system says.
+constexpr int kHelloPort = 24851;
 constexpr int kValues = 2048;
 const QString kLoopback = QStringLiteral("127.0.0.1");
 
@@ -38,8 +39,9 @@ struct Server {
     {
         doc.AllocBaza();
         doc.GetNet().SetNetFlags(1, 0);
-        doc.GetNet().Link().SetLinkPort(kServerPort);
+        doc.GetNet().Link().SetListenPort(0);
         doc.StartRunTime();
+        port = Link().GetListenPort();
         for (int i = 0; i < MAX_PKT; ++i)
             doc.GetValues()[i] = i * 3;
     }
@@ -47,6 +49,7 @@ struct Server {
     {
         doc.StopRunTime();
     }
+    int port = 0;
     TmmLink& Link() { return *doc.GetNet().Link().GetLinkManager(); }
     // The network service of one tick.
     void Serve() { doc.GetNet().Cycle(&doc); }
@@ -55,24 +58,25 @@ struct Server {
 struct Client {
     TmmLink link;
     std::shared_ptr<TKanal> connection;
-    explicit Client(int port) : link(port) {}
+    int serverPort;
+    Client(int helloPort, int serverPort) : link(helloPort), serverPort(serverPort) {}
     bool Connect()
     {
-        if (!link.Connect(kLoopback, kServerPort))
+        if (!link.Connect(kLoopback, serverPort))
             return false;
         const auto end = Clock::now() + std::chrono::seconds(10);
-        while (!link.IsConnected(kLoopback, kServerPort, 1))
+        while (!link.IsConnected(kLoopback, serverPort, 1))
             if (Clock::now() > end)
                 return false;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        connection = link.FindConnection(kLoopback, kServerPort);
+        connection = link.FindConnection(kLoopback, serverPort);
         return connection != nullptr;
     }
     bool Ask(int block)
     {
         const QByteArray request = LinkMsg::Words({ LinkMsg::ValuesRequest, block, 0, kValues });
-        return link.Send(kLoopback, kServerPort, request.constData(), int(request.size())) == 1;
+        return link.Send(kLoopback, serverPort, request.constData(), int(request.size())) == 1;
     }
     // The reply, once it is in.
     std::unique_ptr<CMsg> Reply(Clock::time_point until)
@@ -94,7 +98,7 @@ double g_tenClientsRoundUs = 0;
 void BM_ValuesRoundTrip2048(benchmark::State& state)
 {
     Server server;
-    Client client(kServerPort + 20);
+    Client client(kHelloPort + 20, server.port);
     if (!client.Connect()) {
         state.SkipWithError("no connection");
         return;
@@ -128,7 +132,7 @@ void BM_TenClientsAtOnce(benchmark::State& state)
     Server server;
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < kClients; ++i) {
-        clients.push_back(std::make_unique<Client>(kServerPort + 30 + i));
+        clients.push_back(std::make_unique<Client>(kHelloPort + 30 + i, server.port));
         if (!clients.back()->Connect()) {
             state.SkipWithError("a client did not get in");
             return;

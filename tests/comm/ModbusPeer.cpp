@@ -17,7 +17,8 @@ ModbusPeer::ModbusPeer(const char* scriptName, int unit, const QList<QByteArray>
     argv += more;
     if (!process_.Start(argv, error_))
         return;
-    const QString line = process_.ReadLine(10000);
+    // Python and pymodbus take seconds to start on a busy machine: the line ends the wait.
+    const QString line = process_.ReadLine(60000);
     ready_ = line == QLatin1String("ready");
     if (!ready_)
         error_ = QStringLiteral("peer not ready: ") + line + process_.ReadErrors();
@@ -30,7 +31,7 @@ void ModbusPeer::MapCom(int com) const
     SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com), Device());
 }
 
-QString ModbusPeer::Command(const QString& line) { return ready_ ? process_.Command(line, 5000) : QString(); }
+QString ModbusPeer::Command(const QString& line) { return ready_ ? process_.Command(line, 30000) : QString(); }
 
 int ModbusPeer::Get(const char* table, int address)
 {

@@ -36,7 +36,8 @@ ModbusTcpPeer::ModbusTcpPeer(Kind kind, int port)
         : QList<QByteArray>{LibmodbusServer(), portText};
     if (!process_.Start(argv, error_))
         return;
-    const QString line = process_.ReadLine(20000);
+    // The line ends the wait; a busy machine may take long to start the server.
+    const QString line = process_.ReadLine(60000);
     ready_ = line.startsWith(QLatin1String("ready "));
     if (ready_)
         port_ = line.mid(6).toInt();

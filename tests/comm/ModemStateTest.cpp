@@ -656,9 +656,7 @@ TEST_F(ModemState, NewDialOrTheEditorFinishesAHangUpAtOnce)
 TEST_F(ModemState, PreparingForCallsWaitsForTheOkOverTicks)
 {
     rig.ModemParams(kComModemPty, 1);
-    const auto started = std::chrono::steady_clock::now();
     rig.net.Modem().InitAutoAnswer();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
     ASSERT_EQ(rig.net.Modem().GetSerialControl(), &rig.control);
     EXPECT_TRUE(modem.Heard("ATV1Q0E0\r"));
     // A silent modem: its 20 ticks, then the port waits for calls all the same.

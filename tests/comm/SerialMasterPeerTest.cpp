@@ -18,7 +18,9 @@ protected:
     {
         ASSERT_TRUE(peer.IsReady()) << peer.Error().toStdString();
         peer.MapCom(kComSerialMasterPeer);
-        ASSERT_EQ(master.Open(kComSerialMasterPeer, 4, 3, PROT_MODBUS, 0), 1);
+        // The slave answers every request here, but a slave of Python on a busy machine may answer
+        // late: the channel's extra reply time lets it (it costs nothing while the slave answers).
+        ASSERT_EQ(master.Open(kComSerialMasterPeer, 4, 3, PROT_MODBUS, 5000), 1);
     }
     std::vector<int32_t> Read(int type, int start, int count, bool unsignedValues = false)
     {
@@ -68,6 +70,8 @@ TEST_F(SerialMasterPeer, ExceptionAndSilence)
     // An address past the slave's table: the exception reply is too short for the request.
     EXPECT_EQ(master.Transact(1, 5000, 3, 2, PROT_MODBUS), 0);
     EXPECT_EQ(master.Error(), SERR_SHORT_READ);
+    // Silence from here on is waited out at the plain time-out.
+    ASSERT_EQ(master.Open(kComSerialMasterPeer, 4, 3, PROT_MODBUS, 0), 1);
     // Another unit on the line does not answer.
     EXPECT_EQ(master.Transact(9, 0, 3, 1, PROT_MODBUS), 0);
     EXPECT_EQ(master.Error(), SERR_SHORT_READ);

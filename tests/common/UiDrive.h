@@ -39,9 +39,10 @@ inline void Click(QWidget* target, const QPoint& at)
 }
 
 // Runs the events (and the step, when given: a tick of the run time) until the condition holds;
-// the limit only ends a test whose peer never answers.
+// the limit only ends a test whose peer never answers (generous: a sanitized build on two busy
+// cores with peers of Python takes its time).
 inline bool WaitFor(const std::function<bool()>& condition, const std::function<void()>& step = {},
-                    std::chrono::milliseconds limit = std::chrono::seconds(30))
+                    std::chrono::milliseconds limit = std::chrono::seconds(120))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

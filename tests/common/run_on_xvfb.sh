@@ -14,11 +14,12 @@ dir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$dir"' EXIT
-# The server writes its display number once it takes connections.
+# The server writes its display number once it takes connections; on a busy machine that can
+# take a while (a minute at most).
 tries=0
 while [ ! -s "$dir/display" ]; do
     tries=$((tries + 1))
-    if ! kill -0 $server 2>/dev/null || [ $tries -gt 200 ]; then
+    if ! kill -0 $server 2>/dev/null || [ $tries -gt 1200 ]; then
         echo "Xvfb did not start: skipped"
         cat "$dir/xvfb.log"
         exit 77

@@ -15,7 +15,6 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
 {
     // The night the clocks go forward has 23 hours: steps of 86400 s from 23:30 would skip 31 March.
     TzScope tz("Europe/Warsaw");
-    const int port = kLinkTestPort + 400;
     RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
@@ -26,8 +25,8 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
     clientHost.archives.dir = archiveDir.path();
     clientHost.timeSource = [&] { return stations.clock.ms / 1000; };
     {
-        Station server(stations.clock, port);
-        Station client(stations.clock, port);
+        Station server(stations.clock);
+        Station client(stations.clock);
         stations.all = { &server, &client };
         server.Point(-1, 0, QStringLiteral("a"));
         const Adres s = server.Point(-1, 0, QStringLiteral("archiwizowany"));
@@ -53,6 +52,7 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
         server.doc.GetNet().Link().SetNetHost(&serverHost);
         client.doc.GetNet().Link().SetNetHost(&clientHost);
         ASSERT_EQ(server.doc.StartRunTime(), 1);
+        client.ReachAt(server.ListenPort());
         ASSERT_EQ(client.doc.StartRunTime(), 1);
         ASSERT_GE(stations.TickUntil([&] { return fetched.done && !fetched.imported.empty(); }), 0);
 
@@ -95,14 +95,16 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
 TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
 {
     TzScope tz("Europe/Warsaw");
-    const int port = kLinkTestPort + 450;
     RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
     FakeNetHost host;
     host.timeSource = [&] { return stations.clock.ms / 1000; };
     {
-        Station client(stations.clock, port);
+        // The server is a listener of the test's own, on a port the system gives.
+        TcpListener listener;
+        ASSERT_TRUE(listener.Listen(0));
+        Station client(stations.clock, listener.Port());
         stations.all = { &client };
         client.NetworkBlock(kLoopback, 40, 1);
         const Adres c = client.doc.GetPointCnt() - 1;
@@ -110,8 +112,6 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
         const int64_t day = QDateTime(QDate(2024, 3, 30), QTime(23, 30)).toSecsSinceEpoch();
         record.next = day;
         client.doc.GetNet().Link().SetNetHost(&host);
-        TcpListener listener;
-        ASSERT_TRUE(listener.Listen(port));
         ASSERT_EQ(client.doc.StartRunTime(), 1);
 
         TcpSocket accepted;
@@ -143,22 +143,22 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
 TEST(ArchiveFetch, ADayOfTheOtherKindIsRefused)
 {
     TzScope tz("Europe/Warsaw");
-    const int port = kLinkTestPort + 470;
     RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0)).toMSecsSinceEpoch();
     FakeNetHost host;
     host.timeSource = [&] { return stations.clock.ms / 1000; };
     {
-        Station client(stations.clock, port);
+        // The server is a listener of the test's own, on a port the system gives.
+        TcpListener listener;
+        ASSERT_TRUE(listener.Listen(0));
+        Station client(stations.clock, listener.Port());
         stations.all = { &client };
         client.NetworkBlock(kLoopback, 40, 1);
         const Adres c = client.doc.GetPointCnt() - 1;
         FakeNetRecord& record = host.archives.Add(c);   // a minute record
         record.next = QDateTime(QDate(2024, 4, 1), QTime(0, 0)).toSecsSinceEpoch();
         client.doc.GetNet().Link().SetNetHost(&host);
-        TcpListener listener;
-        ASSERT_TRUE(listener.Listen(port));
         ASSERT_EQ(client.doc.StartRunTime(), 1);
 
         TcpSocket accepted;

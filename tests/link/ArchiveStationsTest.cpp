@@ -56,14 +56,13 @@ std::vector<int32_t> ReadBack(CVitrel2Doc& doc, int32_t point, const QDate& date
 TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
 {
     TzScope tz("Europe/Warsaw");
-    const int port = kLinkTestPort + 500;
     RunTimeWindowAnswers windows;
     Stations stations;
     stations.clock.ms = QDateTime(QDate(2024, 4, 2), QTime(10, 0, 5)).toMSecsSinceEpoch();
     const QDate today(2024, 4, 2), yesterday(2024, 4, 1);
     {
-        Station server(stations.clock, port);
-        Station client(stations.clock, port);
+        Station server(stations.clock);
+        Station client(stations.clock);
         stations.all = { &server, &client };
         const Adres s1 = server.Point(-1, 0, QStringLiteral("przepływ"));
         const Adres s2 = server.Point(-1, 0, QStringLiteral("ciśnienie"));
@@ -89,6 +88,7 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
         PutDayFile(serverFolder, QStringLiteral("ciśnienie"), s2, yesterday, ServerDay(9000));
 
         ASSERT_EQ(server.doc.StartRunTime(), 1);
+        client.ReachAt(server.ListenPort());
         ASSERT_EQ(client.doc.StartRunTime(), 1);
         Tav_Rekord* fetched = client.doc.GetArchives().FindRecord(c1);
         Tav_Rekord* refused = client.doc.GetArchives().FindRecord(c2);

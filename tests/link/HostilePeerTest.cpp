@@ -11,8 +11,6 @@
 // writes why in its journal, stays up within bounded memory and goes on serving its good client.
 namespace {
 
-constexpr int kHostilePort = kLinkTestPort + 300;
-
 long ResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -36,14 +34,16 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
 {
     RunTimeWindowAnswers windows;
     Stations stations;
-    Station server(stations.clock, kHostilePort);
-    Station client(stations.clock, kHostilePort);
+    Station server(stations.clock);
+    Station client(stations.clock);
     stations.all = { &server, &client };
     for (int i = 0; i < 3; ++i)
         server.Point(-1, 0, QStringLiteral("w%1").arg(i));
     client.NetworkBlock(kLoopback, 0, 3);
     const Adres shown = client.doc.GetPointCnt() - 3;
     ASSERT_EQ(server.doc.StartRunTime(), 1);
+    const int port = server.ListenPort();
+    client.ReachAt(port);
     ASSERT_EQ(client.doc.StartRunTime(), 1);
     server.doc.GetValues()[0] = 100;
     ASSERT_GE(stations.TickUntil([&] { return client.doc.GetValue(shown) == 100; }), 0);
@@ -53,7 +53,7 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
     // Random bytes without a hello.
     for (int i = 0; i < 20; ++i) {
         RawPeer p;
-        ASSERT_TRUE(p.Connect(kHostilePort));
+        ASSERT_TRUE(p.Connect(port));
         p.Send(RandomBytes(rng, 65536));
         stations.Tick();
     }
@@ -63,8 +63,8 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
     // (the first of them stands at the head of the queue, and the connection falls silent).
     for (int i = 0; i < 20; ++i) {
         RawPeer p;
-        ASSERT_TRUE(p.Connect(kHostilePort));
-        p.Hello(kHostilePort + 10 + i, kHostilePort + 10 + i);
+        ASSERT_TRUE(p.Connect(port));
+        p.Hello(port + 10 + i, port + 10 + i);
         for (int f = 0; f < 200 && p.IsOpen(); ++f) {
             const unsigned pick = rng() % (i % 5 == 0 ? 100 : 98);
             const uint32_t type = pick < 96 ? RAMKA_DANE : pick < 98 ? RAMKA_AKCEPTACJA : pick < 99 ? RAMKA_POWITANIE : 9;
@@ -81,8 +81,8 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
     // A frame past the bound.
     {
         RawPeer p;
-        ASSERT_TRUE(p.Connect(kHostilePort));
-        p.Hello(kHostilePort + 1, kHostilePort + 1);
+        ASSERT_TRUE(p.Connect(port));
+        p.Hello(port + 1, port + 1);
         ASSERT_EQ(p.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
         QByteArray header = CMsg(RAMKA_DANE, QByteArray()).ToFrame();
         qToLittleEndian<uint32_t>(0x7fffffffu, header.data() + 4);
@@ -96,8 +96,8 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
     // More than the server takes before its window thread comes round.
     {
         RawPeer p;
-        ASSERT_TRUE(p.Connect(kHostilePort));
-        p.Hello(kHostilePort + 2, kHostilePort + 2);
+        ASSERT_TRUE(p.Connect(port));
+        p.Hello(port + 2, port + 2);
         ASSERT_EQ(p.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
         const QByteArray ignored = CMsg(RAMKA_DANE, LinkMsg::Words({ 99 }) + QByteArray(60000, 'x')).ToFrame();
         for (int f = 0; f < 200 && p.IsOpen(); ++f)
@@ -111,8 +111,8 @@ TEST(HostilePeer, ServerStaysUpWithBoundedMemoryAndKeepsServing)
     // Requests of 2048 values each whose answers are never read.
     {
         RawPeer p;
-        ASSERT_TRUE(p.Connect(kHostilePort));
-        p.Hello(kHostilePort + 3, kHostilePort + 3);
+        ASSERT_TRUE(p.Connect(port));
+        p.Hello(port + 3, port + 3);
         ASSERT_EQ(p.NextFrame()->GetType(), RAMKA_AKCEPTACJA);
         const QByteArray request = CMsg(RAMKA_DANE, LinkMsg::Words({ LinkMsg::ValuesRequest, 0, 0, 2048 })).ToFrame();
         QByteArray many;

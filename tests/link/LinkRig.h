@@ -28,11 +28,63 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
-// The link tests hold the loopback ports from kLinkTestPort on (ctest RESOURCE_LOCK link_ports);
-// each test takes its own range of them.
-constexpr int kLinkTestPort = 24251;
 const QString kLoopback = QStringLiteral("127.0.0.1");
+
+// Ports the system gave, held until the test ends (bound, never listening), so that no other
+// program takes them meanwhile: a listener of the test binds them again (both reuse the address),
+// and a connect to a held port that nobody listens on is refused. For what a listener on port 0
+// cannot show: a peer tried before its server listens, the link port taken.
+class HeldPorts {
+public:
+    // count consecutive ports; First() is 0 when no such run could be had.
+    explicit HeldPorts(int count = 1)
+    {
+        for (int attempt = 0; attempt < 100 && fds_.empty(); ++attempt) {
+            const int first = Hold(0);
+            for (int i = 1; first > 0 && i < count && Hold(first + i) > 0; ++i) {}
+            if (int(fds_.size()) != count)
+                Release();
+        }
+    }
+    ~HeldPorts() { Release(); }
+    HeldPorts(const HeldPorts&) = delete;
+    HeldPorts& operator=(const HeldPorts&) = delete;
+    int First() const { return first_; }
+
+private:
+    std::vector<int> fds_;
+    int first_ = 0;
+
+    int Hold(int port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(uint16_t(port));
+        socklen_t length = sizeof at;
+        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+            || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return 0;
+        }
+        fds_.push_back(fd);
+        if (port == 0)
+            first_ = ntohs(at.sin_port);
+        return ntohs(at.sin_port);
+    }
+    void Release()
+    {
+        for (int fd : fds_)
+            ::close(fd);
+        fds_.clear();
+        first_ = 0;
+    }
+};
 
 // Waits for a condition that another thread brings about, without a time limit of its own: the cap
 // only ends a test that would otherwise hang. Qt events are served meanwhile.
@@ -159,12 +211,14 @@ struct VirtualClock {
     }
 };
 
-// A document with TCP/IP on, its journal kept in a folder of its own, its clock the test's.
+// A document with TCP/IP on, its journal kept in a folder of its own, its clock the test's. It
+// listens on a port the system gives (ListenPort once run time is on) and reaches its servers at
+// linkPort (ReachAt: a server station's ListenPort).
 struct Station {
     QTemporaryDir dir;
     CVitrel2Doc doc;
 
-    Station(VirtualClock& clock, int linkPort)
+    explicit Station(VirtualClock& clock, int linkPort = 0)
     {
         doc.AllocBaza();
         doc.GetLogIn().SetJournalOn(1);
@@ -172,8 +226,16 @@ struct Station {
         doc.GetClock() = MTime(clock.Source());
         doc.GetNet().SetNetFlags(1, 0);
         doc.GetNet().Link().SetLinkPort(linkPort);
+        doc.GetNet().Link().SetListenPort(0);
     }
     ~Station() { doc.StopRunTime(); }
+
+    void ReachAt(int port) { doc.GetNet().Link().SetLinkPort(port); }
+    int ListenPort()
+    {
+        const TmmLink* manager = doc.GetNet().Link().GetLinkManager();
+        return manager ? manager->GetListenPort() : 0;
+    }
 
     // A network channel to the server and a block of count registers from start, polled every
     // period seconds, with a point on each register.
@@ -224,7 +286,12 @@ struct Station {
 };
 
 // Every station's 100 ms tick, as the main frame's timer gives it, with the project clock moved on
-// by the tick: a short real pause lets the link's threads carry what the tick queued.
+// by the tick. The project clock runs far faster than the real one, so a tick waits until the
+// link's threads have carried what it left between the stations: a connection of one station to
+// another greeted and accepted, and every message between them on its way. Otherwise, on a busy
+// machine, a hello or a reply would take many ticks of project time and the 20-second silence
+// rule would cut a connection that is only slow. A short real pause then lets the last messages
+// in.
 struct Stations {
     VirtualClock clock;
     std::vector<Station*> all;
@@ -235,7 +302,42 @@ struct Stations {
         for (Station* s : all)
             s->doc.Cycle();
         QCoreApplication::processEvents();
+        Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // A connection between two of the stations (one made to a station's listen port, or one
+    // taken whose hello names a station's link port) that is still greeting or has messages to
+    // send. Peers written by hand are left to their tests.
+    bool LinkBusy()
+    {
+        std::vector<int> listened, named;
+        for (Station* s : all) {
+            if (const int port = s->ListenPort())
+                listened.push_back(port);
+            if (const int port = s->doc.GetNet().Link().GetLinkPort())
+                named.push_back(port);
+        }
+        for (Station* s : all) {
+            TmmLink* link = s->doc.GetNet().Link().GetLinkManager();
+            for (int i = 0; link && i < link->GetMaxConnections(); ++i) {
+                const std::shared_ptr<TKanal> c = link->GetConnection(i);
+                if (!c || c->IsFinished() || c->IsSocketClosed())
+                    continue;
+                const std::vector<int>& ours = c->GetMode() == TKanal::kConnecting ? listened : named;
+                if (std::find(ours.begin(), ours.end(), c->GetPort()) == ours.end())
+                    continue;
+                if (c->QueuedOut() > 0 || (c->GetMode() == TKanal::kConnecting && !c->IsAccepted()))
+                    return true;
+            }
+        }
+        return false;
+    }
+    void Settle()
+    {
+        // The cap only ends the wait of a link that is stuck; the test then sees it.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (LinkBusy() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Ticks until done; the number of ticks taken, or -1 at the cap.
     int TickUntil(const std::function<bool()>& done, int capTicks = 20000)

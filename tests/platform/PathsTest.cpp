@@ -49,10 +49,12 @@ TEST(Paths, AtomicWriteKeepsTheOldFileWhenTheWriterFails)
 TEST(Paths, HomeAndLogFoldersFollowTheXdgVariables)
 {
     QTemporaryDir dir;
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", dir.path().toUtf8());
     EXPECT_EQ(Paths::DebugLogFolder(), dir.path() + "/Vitrel2");
     qunsetenv("XDG_STATE_HOME");
     EXPECT_TRUE(Paths::DebugLogFolder().endsWith("/.local/state/Vitrel2"));
+    qputenv("XDG_STATE_HOME", saved);
 }
 
 // Per-user files go to the user's data folder by the XDG rule, never beside the program, even when

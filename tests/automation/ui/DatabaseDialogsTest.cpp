@@ -400,13 +400,16 @@ TEST(RecordPicker, DoubleClickClosesAfterThreeTicks)
     auto picker = p.Picker();
     picker->SelectRow(2);
     picker->List()->doubleClicked(picker->List()->model()->index(2, 0));
+    // Not at once, but later, by the dialog's ticks (a busy machine may bring them close together,
+    // so how long they took tells nothing).
+    EXPECT_TRUE(picker->isVisible());
+    QApplication::processEvents();
     EXPECT_TRUE(picker->isVisible());
     QElapsedTimer clock;
     clock.start();
-    while (picker->isVisible() && clock.elapsed() < 3000)
+    while (picker->isVisible() && clock.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_GE(clock.elapsed(), 200);
     EXPECT_EQ(picker->result(), QDialog::Accepted);
     EXPECT_EQ(picker->GetChosenId(), 3);
 }

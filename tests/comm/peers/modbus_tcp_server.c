@@ -31,6 +31,26 @@ static modbus_mapping_t* map;
 static int listener = -1;
 static int port;
 static int clients[MAX_CLIENTS];
+/* While stopped, the port stays ours: bound, not listening (a connect is refused), so that no other
+ * program takes it before "start" listens there again (both sockets reuse the address). */
+static int holder = -1;
+
+static void hold_port(void)
+{
+    holder = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    struct sockaddr_in at;
+    memset(&at, 0, sizeof at);
+    at.sin_family = AF_INET;
+    at.sin_port = htons((unsigned short)port);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (holder >= 0
+        && (setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+            || bind(holder, (struct sockaddr*)&at, sizeof at) != 0)) {
+        close(holder);
+        holder = -1;
+    }
+}
 
 static int start_listening(void)
 {
@@ -46,6 +66,9 @@ static int start_listening(void)
     if (getsockname(listener, (struct sockaddr*)&at, &length) != 0)
         return -1;
     port = ntohs(at.sin_port);
+    if (holder >= 0)
+        close(holder);
+    holder = -1;
     return 0;
 }
 
@@ -56,8 +79,10 @@ static void stop_listening(void)
             close(clients[i]);
         clients[i] = -1;
     }
-    if (listener >= 0)
+    if (listener >= 0) {
         close(listener);
+        hold_port();
+    }
     listener = -1;
 }
 

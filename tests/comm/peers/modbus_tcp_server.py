@@ -16,6 +16,7 @@ End of input (the test process ended, however) stops the server.
 """
 import asyncio
 import logging
+import socket
 import sys
 import threading
 
@@ -44,6 +45,9 @@ class Server:
         self.port = port
         self.server = None
         self.task = None
+        # While stopped, the port stays ours: bound, not listening (a connect is refused), so that
+        # no other program takes it before "start" listens there again (both reuse the address).
+        self.holder = None
 
     async def start(self):
         self.server = ModbusTcpServer(self.context, address=("127.0.0.1", self.port),
@@ -51,6 +55,9 @@ class Server:
         self.task = asyncio.create_task(self.server.serve_forever())
         await self.server.serving
         self.port = self.server.server.sockets[0].getsockname()[1]
+        if self.holder is not None:
+            self.holder.close()
+            self.holder = None
 
     async def stop(self):
         if self.server is not None:
@@ -64,6 +71,12 @@ class Server:
             except asyncio.CancelledError:
                 pass
             self.server = None
+            try:
+                self.holder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+                self.holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                self.holder.bind(("127.0.0.1", self.port))
+            except OSError:
+                self.holder = None
 
 
 def command_loop(loop, server, unit, stop):
