@@ -19,7 +19,8 @@
 // 20 ms after the step of second 30 and after the minute step: its wait is the time from its
 // posting to its arrival at the view. Counters: hour_step_wall_ms (target <= 20), the median and
 // worst click waits after second 30 and after a minute step (target: after a minute at most 5 ms
-// more than at second 30), and the hour step's CPU.
+// more than at second 30), the hour step's CPU and the CPU the file worker took meanwhile (the
+// rest of the wall time went to other processes on that CPU).
 // Run alone on a quiet machine; the figures of a loaded one are the load's.
 #include "../comm/ModbusTcpPeer.h"
 #include "FullPlant.h"
@@ -306,6 +307,20 @@ private:
     }
 };
 
+// CPU the file worker's thread has had, in ms (its kernel schedstat); 0 before it runs.
+double WorkerCpuMs()
+{
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "v2-zapis")
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+        if (stat.open(QIODevice::ReadOnly))
+            return stat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return 0;
+}
+
 // Every thread of the process (the file worker among them) and those it starts later.
 void PinToOneCpu()
 {
@@ -337,7 +352,7 @@ void BM_OneCore(benchmark::State& state)
         ClickSeen seen;
         p.frame->GetView()->installEventFilter(&seen);
         Clicker clicker(p.frame->GetView());
-        std::vector<double> hourWall, hourCpu, clickAt30, clickAtMinute, paced;
+        std::vector<double> hourWall, hourCpu, hourWorker, clickAt30, clickAtMinute, paced;
 
         // Ticks at the real pace: the window waits in its event loop until each tick is due.
         Clock::time_point next = Clock::now();
@@ -374,7 +389,11 @@ void BM_OneCore(benchmark::State& state)
                     next = Clock::now();
                 }
                 next += std::chrono::milliseconds(100);
+                // The worker's share of the CPU while the once-a-second step runs.
+                const bool step = realPace && p.doc->GetTick() == 9;
+                const double workerBefore = step ? WorkerCpuMs() : 0;
                 const Program::Tick tick = p.RunTick();
+                const double workerDuring = step ? WorkerCpuMs() - workerBefore : 0;
                 if (!realPace || p.doc->GetTick() != 0)
                     continue;
                 paced.push_back(tick.wall);
@@ -382,6 +401,7 @@ void BM_OneCore(benchmark::State& state)
                 if (t.minute() == 0 && t.second() == 0) {
                     hourWall.push_back(tick.wall);
                     hourCpu.push_back(tick.cpu);
+                    hourWorker.push_back(workerDuring);
                 } else if (t.minute() >= 1 && t.second() == 30) {
                     clickAt30.push_back(clickWait(stepEnd));
                 } else if (t.minute() >= 1 && t.second() == 0) {
@@ -393,6 +413,7 @@ void BM_OneCore(benchmark::State& state)
         p.frame->GetView()->removeEventFilter(&seen);
         state.counters["hour_step_wall_ms"] = Percentile(hourWall, 1.0);
         state.counters["hour_step_cpu_ms"] = Percentile(hourCpu, 1.0);
+        state.counters["hour_step_worker_cpu_ms"] = Percentile(hourWorker, 1.0);
         state.counters["click_at_30_median_ms"] = Percentile(clickAt30, 0.5);
         state.counters["click_at_30_max_ms"] = Percentile(clickAt30, 1.0);
         state.counters["click_after_minute_median_ms"] = Percentile(clickAtMinute, 0.5);

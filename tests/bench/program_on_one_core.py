@@ -12,7 +12,7 @@ thread was ready but waited for the CPU.
 
 The project: FullProgramBench keeps the one it measures with VITREL2_BENCH_KEEP_PROJECT=<folder>
 (and VITREL2_BENCH_MODBUS_PORT=<port> for its Modbus TCP device, which --modbus-server then
-serves again). Needs Xvfb, openbox and faketime (Debian packages of those names).
+serves again). Needs Xvfb, openbox and libfaketime (Debian packages xvfb, openbox, faketime).
 
 Prints: the median, 90th percentile and largest CPU of a 100 ms window, windows that waited
 more than 3 ms for the CPU, the window of the hour step (its CPU and wait) and the waits of the
@@ -76,11 +76,13 @@ def main():
         helpers.append(subprocess.Popen([a.modbus_server, str(a.modbus_port)], stdin=subprocess.PIPE,
                                         stdout=subprocess.DEVNULL))
     # The clock starts at --start when the program starts and runs on from there.
-    program = subprocess.Popen(["taskset", "-c", str(a.cpu), "faketime", "-f", "@" + a.start,
-                                a.program, a.project], env=env)
+    # libfaketime preloaded (not the faketime wrapper, which forks): taskset execs the program in
+    # place, so its pid is the window thread's id.
+    env["LD_PRELOAD"] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"
+    env["FAKETIME"] = "@" + a.start
+    program = subprocess.Popen(["taskset", "-c", str(a.cpu), a.program, a.project], env=env)
     started = time.monotonic()
     pid = program.pid
-    # faketime execs the program in place: the pid stays.
     samples = []   # (seconds since start, window run ns, window wait ns, worker run ns)
     worker = None
     try:
