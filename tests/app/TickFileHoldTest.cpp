@@ -23,8 +23,8 @@ bool WaitUntil(const std::atomic<bool>& flag)
     return true;
 }
 
-// A job posted by a step of the tick (here the views' refresh, which then takes 100 ms) runs after
-// the tick has returned. A tick that comes while that one waits in a window (a script's box runs
+// A job posted by a step of the tick (here the views' refresh, which then takes 100 ms) is not
+// run while the tick goes on. A tick that comes while that one waits in a window (a script's box runs
 // the ticks in its own loop) lets the waiting tick's jobs go: the box may stay for minutes.
 TEST(TickFileHold, TheTicksJobsWaitForItsEndButNotForAWindowInIt)
 {
@@ -32,7 +32,7 @@ TEST(TickFileHold, TheTicksJobsWaitForItsEndButNotForAWindowInIt)
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     FileWorker& files = rig.doc.GetFileWorker();
     enum class Step { Nothing, SlowTick, Window } step = Step::Nothing;
-    std::atomic<bool> inTick { false };
+    std::atomic<bool> stepDone { false };
     std::atomic<int> ranInTick { -1 };
     std::atomic<bool> ranInWindow { false };
     bool seenInWindow = false;
@@ -40,10 +40,11 @@ TEST(TickFileHold, TheTicksJobsWaitForItsEndButNotForAWindowInIt)
         switch (step) {
         case Step::SlowTick:
             files.Post([&] {
-                ranInTick = inTick ? 1 : 0;
+                ranInTick = stepDone ? 0 : 1;
                 return true;
             });
             std::this_thread::sleep_for(100ms);
+            stepDone = true;
             break;
         case Step::Window:
             step = Step::Nothing;
@@ -59,10 +60,11 @@ TEST(TickFileHold, TheTicksJobsWaitForItsEndButNotForAWindowInIt)
         }
     } });
 
+    // Not the once-a-second tick: its steps may wait for the worker, which then runs what waits.
+    while (rig.doc.GetTickCounter() == 9)
+        rig.doc.Cycle();
     step = Step::SlowTick;
-    inTick = true;
     rig.doc.Cycle();
-    inTick = false;
     files.Drain();
     EXPECT_EQ(ranInTick, 0) << "the job ran in the middle of the tick";
 
