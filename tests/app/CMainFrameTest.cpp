@@ -18,6 +18,7 @@
 #include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "screens/CVitrel2View.h"
 #include <QStatusBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
