@@ -34,6 +34,8 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -256,6 +258,8 @@ int CMainFrame::OnCreate()
 
     CreateAccelerators();
     RegisterFrameCommands();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
     return 0;
 }
 
@@ -619,8 +623,10 @@ void CMainFrame::OnUpdateAlarmPane()
 void CMainFrame::UpdateLockPanes()
 {
     const KeyboardLocks::State locks = KeyboardLocks::Read();
-    panes_[PaneCaps]->setText(locks.caps ? QStringLiteral("CAP") : QString());
-    panes_[PaneNum]->setText(locks.num ? QStringLiteral("NUM") : QString());
+    if (locks.caps != (panes_[PaneCaps]->text() == QLatin1String("CAP")))
+        panes_[PaneCaps]->setText(locks.caps ? QStringLiteral("CAP") : QString());
+    if (locks.num != (panes_[PaneNum]->text() == QLatin1String("NUM")))
+        panes_[PaneNum]->setText(locks.num ? QStringLiteral("NUM") : QString());
 }
 
 // ---- Serial control ----
@@ -725,9 +731,40 @@ void CMainFrame::OnTimer(unsigned id)
     for (const TickMessage& message : doc_->TakeTickMessages())
         tickMessages_.Post(message);
     ShowTickMessagesLater();
-    // The idle work: enable states and the alarm pane follow the project.
-    UpdateCommandUI();
+    // The idle work: the alarm pane follows the project on every tick; the enable states once a
+    // second, for what the ticks change in them (a script's log-out), while the user's own
+    // commands, clicks and keys update them at once.
+    if (++commandTicks_ >= kCommandTicks) {
+        commandTicks_ = 0;
+        UpdateCommandUI();
+    }
     OnUpdateAlarmPane();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyRelease:
+        UpdateCommandUISoon();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateCommandUISoon()
+{
+    if (commandUiPosted_)
+        return;
+    commandUiPosted_ = true;
+    // After the event has been handled (a selection made, a field typed in).
+    QTimer::singleShot(0, this, [this] {
+        commandUiPosted_ = false;
+        UpdateCommandUI();
+    });
 }
 
 void CMainFrame::ShowTickMessagesLater()

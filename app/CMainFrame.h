@@ -139,6 +139,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // Clicks and keys anywhere in the program update the enable states after they are handled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CVitrel2Doc* doc_ = nullptr;
@@ -152,6 +154,10 @@ private:
     int32_t pauseTicks_ = 0;
     // A cycle posted by the timer and not yet run.
     bool cyclePosted_ = false;
+    // Ticks since the enable states were last updated by the timer; an update posted, not yet run.
+    static constexpr int kCommandTicks = 10;
+    int commandTicks_ = 0;
+    bool commandUiPosted_ = false;
     bool destroyed_ = false;
     bool closingWithoutAsking_ = false;
     int menuMode_ = -1;
@@ -183,4 +189,5 @@ private:
     void RestoreAfterPause();
     void ShowTickMessagesLater();
     void UpdateLockPanes();
+    void UpdateCommandUISoon();
 };

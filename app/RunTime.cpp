@@ -81,6 +81,35 @@ void Once(bool& busy, Step&& step)
     step();
 }
 
+// The tick holds the file worker: what the tick posts is written once it is over. A tick that
+// comes while an earlier one waits in a window (a script's box) lets the earlier one's writes go,
+// for that one may wait for minutes.
+class TickFileHold {
+public:
+    TickFileHold(FileWorker* files, bool& holding) : files_(files), holding_(holding)
+    {
+        if (!files_)
+            return;
+        if (holding_)
+            files_->Release();
+        files_->Hold();
+        holding_ = true;
+    }
+    ~TickFileHold()
+    {
+        if (files_ && holding_) {
+            files_->Release();
+            holding_ = false;
+        }
+    }
+    TickFileHold(const TickFileHold&) = delete;
+    TickFileHold& operator=(const TickFileHold&) = delete;
+
+private:
+    FileWorker* files_;
+    bool& holding_;
+};
+
 // Set while a scope runs; cleared however the scope is left.
 class Flag {
 public:
@@ -364,6 +393,7 @@ void RunTime::Cycle()
     // exception: every other script runs, and the waiting one refuses by its running flag.
     const bool nested = cycleDepth_ > 0;
     Depth depth(cycleDepth_);
+    TickFileHold hold(links_.files, holdingFiles_);
     // The steps of a restart after a lost link are all that the ticks do meanwhile; they stop
     // the sections, so never under a waiting step.
     if (loss_ != Loss::None) {

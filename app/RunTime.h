@@ -113,6 +113,8 @@ private:
         bool alarms = false;
     } busy_;
     bool stopping_ = false;
+    // The file worker is held by the tick under way (the innermost, when ticks nest).
+    bool holdingFiles_ = false;
     QList<TickMessage> messages_;
 
     // The restart after a lost link: run time stopping (closing window shown), then the countdown.

@@ -166,7 +166,7 @@ void ModbusTcpPolling::SendRequests(ProjectValues* project)
             uint8_t pdu[6];
             if (unit >= 0)
                 BuildRead(block, unit, pdu);
-            sent = unit >= 0 && connection->Send(pdu, 6, b);
+            sent = unit >= 0 && connection->Queue(pdu, 6, b);
             waited_[b] = sent ? 1 : 0;
         }
         if (unanswered || waited_[b] == 0) {
@@ -187,6 +187,10 @@ void ModbusTcpPolling::SendRequests(ProjectValues* project)
             }
         }
     }
+    // The pass's reads go out together, one write a connection. Those of a connection that is lost
+    // on it are unanswered at the next pass, and counted and asked again then.
+    for (Tav_Element* item : connections_)
+        static_cast<TmdbTcpKanal*>(item)->Flush();
 }
 
 // ---- Writes ----

@@ -34,6 +34,7 @@ void TmdbTcpKanal::Reconnect()
 
 void TmdbTcpKanal::Lose()
 {
+    queued_.clear();
     socket_.Close();
     frames_.Reset();
     partialAtLastLook_ = false;
@@ -45,18 +46,35 @@ void TmdbTcpKanal::Lose()
 
 int TmdbTcpKanal::Send(const uint8_t* pdu, int length, int transaction)
 {
+    return Queue(pdu, length, transaction) && Flush() ? 1 : 0;
+}
+
+int TmdbTcpKanal::Queue(const uint8_t* pdu, int length, int transaction)
+{
     if (!IsConnected())
         return 0;
     uint8_t request[ModbusTcpFrames::kMaxAdu];
     const int size = frames_.BuildRequest(transaction, pdu, length, request);
     if (size == 0)
         return 0;
-    // A request is a few bytes: with no room for them at once the peer has stopped reading.
-    if (socket_.Send(request, size, 0) != size) {
-        Lose();
-        return 0;
-    }
+    queued_.insert(queued_.end(), request, request + size);
     return 1;
+}
+
+bool TmdbTcpKanal::Flush()
+{
+    if (queued_.empty())
+        return true;
+    // A pass's requests are a few hundred bytes: with no room for them at once the peer has
+    // stopped reading.
+    const int size = int(queued_.size());
+    const bool sent = IsConnected() && socket_.Send(queued_.data(), size, 0) == size;
+    queued_.clear();
+    if (!sent) {
+        Lose();
+        return false;
+    }
+    return true;
 }
 
 int TmdbTcpKanal::Receive(Reply& reply, int waitMs)

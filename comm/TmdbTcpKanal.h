@@ -6,6 +6,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 // One Modbus TCP connection to one controller (address and port), an item of the network section's
 // list of them. Everything runs in the window thread and nothing waits: the connect is started by
@@ -45,6 +46,12 @@ public:
     // 0 when not connected, the PDU is not one ModbusTcpFrames sends, or the send failed (the
     // connection is then lost).
     int Send(const uint8_t* pdu, int length, int transaction);
+    // As Send, but the request waits for Flush, which sends all that waits in one write: a polling
+    // pass asks its blocks with one system call. Queue gives 1 when the request waits.
+    int Queue(const uint8_t* pdu, int length, int transaction);
+    // False when what waited could not go whole (the connection is then lost, and its requests
+    // with it); true when it went or nothing waited.
+    bool Flush();
     // One reply to a request of this connection, checked against it: 1 and the reply; 0 when none
     // has arrived (within waitMs for the first byte). A stream that cannot be framed, a frame left
     // incomplete with nothing more arriving over two calls that found nothing, or kSilentLooks such
@@ -70,6 +77,7 @@ private:
     bool partialAtLastLook_ = false;
     bool receivedSinceLook_ = false;
     int32_t silentLooks_ = 0;
+    std::vector<uint8_t> queued_;
 
     void Lose();
 };

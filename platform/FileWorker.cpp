@@ -1,5 +1,26 @@
 #include "platform/FileWorker.h"
 #include <pthread.h>
+#include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The writes yield to the window thread: ten nice steps below it, this thread gets about a tenth of
+// a CPU they share and never keeps the window thread waiting when that wakes (a click, the next
+// tick). The idle scheduling class would yield more, but on a computer busy with anything else
+// the files would then not be written at all.
+void YieldToWindowThread()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);   // this thread's own (Linux)
+    if (nice == -1 && errno != 0)
+        return;
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + FileWorker::kNiceSteps, 19));
+}
+
+}   // namespace
 
 FileWorker::~FileWorker()
 {
@@ -20,6 +41,25 @@ void FileWorker::Post(Job job, Done done)
         ++posted_;
         if (!thread_.joinable())
             thread_ = std::thread([this] { Loop(); });
+        // A held thread is woken by the last Release.
+        if (holds_ > 0)
+            return;
+    }
+    wake_.notify_one();
+}
+
+void FileWorker::Hold()
+{
+    std::lock_guard lock(mutex_);
+    ++holds_;
+}
+
+void FileWorker::Release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (holds_ == 0 || --holds_ > 0 || waiting_.empty())
+            return;
     }
     wake_.notify_one();
 }
@@ -28,9 +68,10 @@ void FileWorker::Loop()
 {
     // Named for ps, top and the debugger.
     pthread_setname_np(pthread_self(), "v2-zapis");
+    YieldToWindowThread();
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+        wake_.wait(lock, [this] { return ending_ || MayTake(); });
         if (waiting_.empty())
             return;
         Entry entry = std::move(waiting_.front());
@@ -54,7 +95,12 @@ void FileWorker::Drain()
     {
         std::unique_lock lock(mutex_);
         const int64_t target = posted_;
-        ran_.wait(lock, [&] { return run_ >= target; });
+        if (run_ < target) {
+            ++waiters_;
+            wake_.notify_one();
+            ran_.wait(lock, [&] { return run_ >= target; });
+            --waiters_;
+        }
     }
     Deliver();
 }

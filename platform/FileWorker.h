@@ -34,11 +34,18 @@
 // Drain() waits for every job posted so far and delivers their results: a project save, a
 // run-time stop and the tests call it before they read, replace or hand over the files.
 //
+// Yielding to the window thread. The thread runs ten nice steps below the thread that starts it,
+// and the run time's tick holds it (Hold/Release, HoldScope): a job posted during the tick is
+// taken when the tick is over, never in its middle, so that on a computer of one core the tick and
+// the clicks after it wait for no write. A wait for the jobs (Drain) takes them at once, held or not.
+//
 // All members but the jobs themselves are for the window thread (the thread that posts).
 class FileWorker {
 public:
     using Job = std::function<bool()>;
     using Done = std::function<void(bool ok)>;
+    // How much nicer the thread is than the thread that starts it (at most 19).
+    static constexpr int kNiceSteps = 10;
 
     FileWorker() = default;
     // Runs the jobs still waiting (their `done` is not called any more), then ends the thread.
@@ -56,6 +63,29 @@ public:
     // Jobs posted whose `done` has not yet been called (the one running among them).
     int64_t Undelivered() const;
 
+    // While held (holds nest), the thread takes no new job unless someone waits for the jobs;
+    // the last Release lets it take what was posted meanwhile.
+    void Hold();
+    void Release();
+    class HoldScope {
+    public:
+        explicit HoldScope(FileWorker* worker) : worker_(worker)
+        {
+            if (worker_)
+                worker_->Hold();
+        }
+        ~HoldScope()
+        {
+            if (worker_)
+                worker_->Release();
+        }
+        HoldScope(const HoldScope&) = delete;
+        HoldScope& operator=(const HoldScope&) = delete;
+
+    private:
+        FileWorker* worker_;
+    };
+
 private:
     struct Entry {
         Job job;
@@ -72,7 +102,11 @@ private:
     int64_t delivered_ = 0;
     bool ending_ = false;
     bool delivering_ = false;
+    int holds_ = 0;
+    int waiters_ = 0;   // threads waiting in Drain: the jobs are taken however held
     std::thread thread_;
 
     void Loop();
+    // Under the mutex: whether the thread may take the next job.
+    bool MayTake() const { return !waiting_.empty() && (holds_ == 0 || waiters_ > 0); }
 };

@@ -129,7 +129,11 @@ QString Tav_Disp::RunTimeText(const std::optional<QString>& animationText) const
         values->GetValueText(point_, text);
         return text;
     }
-    return FormatValue(values->GetValue(point_), values->GetFormat(point_));
+    const int32_t value = values->GetValue(point_);
+    const int format = values->GetFormat(point_);
+    if (formatted_.point != point_ || formatted_.value != value || formatted_.format != format)
+        formatted_ = Formatted { point_, value, format, FormatValue(value, format) };
+    return formatted_.text;
 }
 
 void Tav_Disp::Update(CVitrel2View* view, int hint)

@@ -126,6 +126,15 @@ private:
     COLORREF textColour_ = 0xC0C0C0;
     LogFont font_;
     Adres point_ = -1;
+    // The text of the value last formatted: the refresh ten times a second formats only a value
+    // or a format that changed.
+    struct Formatted {
+        Adres point = -1;
+        int32_t value = 0;
+        int format = -1;
+        QString text;
+    };
+    mutable Formatted formatted_;
 
     void Assign(const Tav_Disp& other);
     QString RunTimeText(const std::optional<QString>& animationText) const;

@@ -18,7 +18,10 @@
 #include "platform/KeyboardLocks.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "screens/CVitrel2View.h"
 #include <QStatusBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -626,6 +630,55 @@ TEST_F(CMainFrameTest, AcceleratorsLiveOnTheWindowInBothModes)
 }
 
 // ---- Timer ----
+
+// The timer updates the enable states once a second, not on every tick: what the ticks change in
+// them shows within ten ticks; a click or a key updates them as soon as it has been handled.
+TEST_F(CMainFrameTest, EnableStatesFollowTheTicksOnceASecondAndTheUserAtOnce)
+{
+    EnterRunTime();
+    frame->show();
+    frame->StartCycleTimer();
+    frame->SetCycleForTests([](CVitrel2Doc&) {});
+    const std::vector<int> buttons = CMainFrame::ButtonIds(frame->RunTimeToolBar());
+    ASSERT_FALSE(buttons.empty());
+    const int id = buttons.front();
+    int asked = 0;
+    bool enabled = true;
+    frame->SetHandler(id, CMainFrame::RouteView, { [] {}, [&] {
+                                                       ++asked;
+                                                       return enabled;
+                                                   } });
+    const std::vector<QAction*> actions = frame->ActionsFor(id);
+    ASSERT_FALSE(actions.empty());
+    auto allEnabled = [&](bool state) {
+        return std::all_of(actions.begin(), actions.end(), [&](QAction* a) { return a->isEnabled() == state; });
+    };
+    QCoreApplication::processEvents();
+    asked = 0;
+    for (int i = 0; i < 30; ++i)
+        frame->OnTimer(1);
+    EXPECT_EQ(asked, 3 * int(actions.size()));
+
+    enabled = false;
+    int ticks = 0;
+    while (!allEnabled(false) && ticks < 10) {
+        frame->OnTimer(1);
+        ++ticks;
+    }
+    EXPECT_TRUE(allEnabled(false)) << "still enabled after ten ticks";
+
+    enabled = true;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->GetView(), &release);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(allEnabled(true));
+    enabled = false;
+    QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame->GetView(), &key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(allEnabled(false));
+}
 
 TEST_F(CMainFrameTest, TimerRunsTheCycleOnlyForItsOwnId)
 {

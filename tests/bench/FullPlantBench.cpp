@@ -11,20 +11,9 @@
 // minute boundaries), the worst minute boundary and the worst first tick of an hour, in ms; the
 // run's first second (a minute boundary too, which builds the paths and copies that later seconds
 // reuse) apart.
-// Views are not part of it (no frame): screens and trends are measured by ViewBench/TrendBench.
-#include "../automation/ScriptTestProject.h"
-#include "app/CVitrel2Doc.h"
-#include "app/TpDziennik.h"
-#include "app/TpLogIn.h"
-#include "automation/TpProg.h"
-#include "core/FormatPkt.h"
-#include "history/Tav_Alarm.h"
-#include "history/Tav_RapLn.h"
-#include "history/Tav_Raport.h"
-#include "history/Tav_Rekord.h"
-#include "history/TpAlarmy.h"
-#include "history/TpArchiw.h"
-#include "history/TpRaporty.h"
+// Views, command states, status panes and polling are not part of it (no frame): FullProgramBench
+// runs the same plant in the program's own frame, view and timer.
+#include "FullPlant.h"
 #include "platform/FileWorker.h"
 #include "platform/LocalZone.h"
 
@@ -38,8 +27,6 @@
 
 namespace {
 
-constexpr int kPoints = 2048;
-
 double ThreadCpuMs()
 {
     timespec t {};
@@ -50,105 +37,10 @@ double ThreadCpuMs()
 struct Plant {
     QTemporaryDir dir;
     CVitrel2Doc doc;
-    int64_t ms = 0;
+    int64_t ms = full_plant::StartMs();
 
-    Plant()
-    {
-        ms = QDateTime(QDate(2026, 12, 16), QTime(10, 59, 0)).toMSecsSinceEpoch();
-        doc.GetClock() = MTime([this] { return ms; });
-        doc.AllocBaza();
-        PktRec tpl;
-        for (int i = 0; i < kPoints; ++i) {
-            tpl.name = QStringLiteral("punkt_%1").arg(i);
-            tpl.block = -1;
-            tpl.format = FORMAT_2_MIEJSCA;
-            doc.AddPoint(tpl, 1);
-        }
-        const QString project = dir.filePath(QStringLiteral("p.v2p"));
-        doc.GetJournal().SetPath(project);
-        doc.GetLogIn().SetJournalOn(1);
-
-        TpArchiw& archives = doc.GetArchives();
-        archives.Load(project);
-        for (int i = 0; i < kPoints; ++i) {
-            Tav_Rekord r;
-            r.SetPoint(i);
-            r.SetArch1(i % 2 == 0 ? 1 : 0);
-            r.SetArch15(i % 2 == 0 ? 0 : 1);
-            r.SetCsvOn(i % 4 == 0 ? 1 : 0);
-            archives.AddRecord(r);
-        }
-        archives.Save();
-
-        TpAlarmy& alarms = doc.GetAlarms();
-        alarms.Load(project);
-        alarms.SetClock([this] { return ms / 1000; });
-        alarms.SetBeep({});
-        for (int i = 0; i < kPoints; ++i) {
-            Tav_Alarm a;
-            Tav_Alarm::Settings s = a.GetSettings();
-            s.point = i % 1900;   // the points the scripts write have none
-            s.highCheck = 1;
-            s.lowCheck = 1;
-            s.highLimit = 1000;
-            s.lowLimit = 100;
-            a.SetSettings(s);
-            alarms.AddAlarm(a);
-        }
-        alarms.Save();
-
-        TpRaporty& reports = doc.GetReports();
-        reports.Load(project);
-        reports.SetClock([this] { return ms / 1000; });
-        for (int r = 0; r < 20; ++r) {
-            Tav_Raport report;
-            report.SetName(QStringLiteral("Godzinowy%1").arg(r));
-            report.SetTitle(QStringLiteral("Raport godzinowy %1").arg(r));
-            report.SetMode(Tav_Raport::Automatic);
-            report.SetPeriod(Tav_Raport::Hourly);
-            for (int l = 0; l < 20; ++l) {
-                Tav_RapLn line;
-                line.SetLabel(QStringLiteral("Linia %1").arg(l));
-                const bool archived = l % 2 == 0;
-                line.SetKind(archived ? Tav_RapLn::FromArchive : Tav_RapLn::Current);
-                line.SetPoint((r * 20 + l) * 2 % kPoints);
-                line.SetAvg(archived);
-                line.SetMax(archived);
-                line.SetMin(archived);
-                report.AddLine(line, -1);
-            }
-            reports.AddReport(report);
-        }
-        reports.Save();
-
-        TpProg& scripts = doc.GetScripts();
-        scripts.Load(project);
-        const int codes[] = { 1, 2, 3, 4, 64, 59 };
-        for (int s = 0; s < 100; ++s) {
-            TagProg script;
-            script.SetName(QStringLiteral("s%1").arg(s));
-            script.SetParams(1, 0);
-            for (int i = 0; i < 20; ++i) {
-                const Adres a = Adres(1900 + (s + i) % 100);
-                const Adres y = Adres(1900 + (s + i + 3) % 100);
-                script.AddStatement(Statement(codes[(s + i) % 6], { Point(a), Const(3 + i % 5, i % 3) }, { Point(y) }));
-            }
-            scripts.AddScript(script);
-        }
-    }
-
-    // Values for second n: mid-range, with alarm points crossing a limit each second.
-    void SetValues(int64_t n)
-    {
-        int32_t* v = doc.GetValues();
-        for (int i = 0; i < 1900; ++i)
-            v[i] = 500 + int32_t((n + i) % 7);
-        for (int i = 1900; i < kPoints; ++i)
-            v[i] = 100 + i % 50;
-        // Two rise and the two of the second before return: four events a second.
-        for (int k = 0; k < 2; ++k)
-            v[(n * 2 + k) % 1900] = 2000;
-    }
+    Plant() { full_plant::Build(doc, dir.path(), &ms); }
+    void SetValues(int64_t n) { full_plant::SetValues(doc, n); }
 };
 
 double Percentile(std::vector<double> v, double q)

@@ -108,6 +108,32 @@ TEST_F(TcpScriptedDevice, AReplyComesBackWithTheTransactionOfItsRequest)
     EXPECT_EQ(reply.status, ModbusTcpFrames::Good);
 }
 
+// A polling pass queues its reads and sends them together at the flush; each is answered by its
+// own reply, in whatever order the device answers.
+TEST_F(TcpScriptedDevice, QueuedRequestsGoOutTogetherAtTheFlush)
+{
+    TmdbTcpKanal kanal(QStringLiteral("127.0.0.1"), port);
+    EXPECT_EQ(kanal.Queue(kReadTwo, 6, 7), 0);   // not connected: nothing waits
+    Connect(kanal);
+    ASSERT_EQ(kanal.Queue(kReadTwo, 6, 7), 1);
+    ASSERT_EQ(kanal.Queue(kReadTwo, 6, 8), 1);
+    EXPECT_FALSE(peer.WaitReadable(100)) << "sent before the flush";
+    EXPECT_TRUE(kanal.Flush());
+    const KanalBytes first = Request();
+    const KanalBytes second = Request();
+    ASSERT_EQ(first.size(), 12u);
+    ASSERT_EQ(second.size(), 12u);
+    EXPECT_EQ(kanal.GetAwaited(), 2);
+    Answer(KanalReply(second, { 3, 4, 0, 1, 0, 2 }));
+    Answer(KanalReply(first, { 3, 4, 0, 3, 0, 4 }));
+    TmdbTcpKanal::Reply reply;
+    ASSERT_EQ(ReceiveWhenThere(kanal, reply), 1);
+    EXPECT_EQ(reply.tag, 8);
+    ASSERT_EQ(ReceiveWhenThere(kanal, reply), 1);
+    EXPECT_EQ(reply.tag, 7);
+    EXPECT_TRUE(kanal.Flush());   // nothing waits
+}
+
 // A peer that talks something else, leaves a frame half sent, or keeps the connection and answers
 // nothing: the connection is given up and made again at the next pass.
 TEST_F(TcpScriptedDevice, AStreamThatCannotBeFollowedLosesTheConnection)

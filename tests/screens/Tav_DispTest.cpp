@@ -299,8 +299,17 @@ TEST_F(DispRunTime, TextIsTheConditionsThenThePointsThenTheTypedOne)
         Refresh();
         EXPECT_EQ(display->GetText(), QString::fromUtf8(c.shown));
     }
-    // What the engineer typed is what is written.
+    // The same value of a point whose format changed (the points editor) is shown in the new one.
     display->SetPoint(TextDispProject::kLicznik);
+    w.project.Set(TextDispProject::kLicznik, 42);
+    Refresh();
+    EXPECT_EQ(display->GetText(), QStringLiteral("42"));
+    w.project.db.GetPoint(TextDispProject::kLicznik)->format = 2;
+    Refresh();
+    EXPECT_EQ(display->GetText(), QStringLiteral("0.42"));
+    w.project.db.GetPoint(TextDispProject::kLicznik)->format = 0;
+
+    // What the engineer typed is what is written.
     Refresh();
     EXPECT_TRUE(ElementTest::Save(*display).contains(QByteArray("Sta\xB3y\n")));
 }
