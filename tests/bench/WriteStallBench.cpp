@@ -18,15 +18,19 @@
 #include "history/Tav_Rekord.h"
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
+#include "history/TpRaporty.h"
 #include "platform/FileWorker.h"
 #include "platform/LocalZone.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -214,16 +218,28 @@ void BM_WriteStall(benchmark::State& state)
         server.doc.StartRunTime();
         client.doc.StartRunTime();
         client.doc.GetNet().Link().SetArchiveFetchTime(Now() / 1000 - int64_t(kDaysBack) * 86400);
-        slowDisk = true;
+        // VITREL2_FAST_DISK=1: the same run without the shim's delay (the machine's own stalls).
+        slowDisk = qEnvironmentVariableIntValue("VITREL2_FAST_DISK") == 0;
 
         QTimer cycle;
+        bool measuring = false;
+        double serverCycle = 0, clientCycle = 0;
         QObject::connect(&cycle, &QTimer::timeout, [&] {
             // Every alarm crosses its limit one way or the other each second.
             const bool high = (Now() / 1000) % 2 == 0;
             for (int i = 0; i < kAlarms; ++i)
                 server.doc.GetValues()[i] = high ? 2000 : 0;
+            QElapsedTimer t;
+            t.start();
             server.doc.Cycle();
+            const double s = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
             client.doc.Cycle();
+            const double c = double(t.nsecsElapsed()) / 1e6;
+            if (measuring) {
+                serverCycle = std::max(serverCycle, s);
+                clientCycle = std::max(clientCycle, c);
+            }
         });
         cycle.start(100);
         // The first second (the run's first tick of each section) apart.
@@ -231,6 +247,7 @@ void BM_WriteStall(benchmark::State& state)
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
         StallMeter meter;
+        measuring = true;
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         loop.exec();
         const double stall = double(meter.Longest());
@@ -242,6 +259,9 @@ void BM_WriteStall(benchmark::State& state)
         QFile history(server.doc.GetAlarms().HistoryPath());
         history.open(QIODevice::ReadOnly);
         state.counters["stall_max_ms"] = stall;
+        // The longest cycle of each station (wall time): a stall beyond them is the scheduler's.
+        state.counters["server_cycle_max_ms"] = serverCycle;
+        state.counters["client_cycle_max_ms"] = clientCycle;
         state.counters["history_lines"] = double(history.readAll().count('\n'));
         state.counters["days_fetched"] = double(CountFiles(client.doc.GetArchives().GetDir(), QStringLiteral("*.m1")));
     }
