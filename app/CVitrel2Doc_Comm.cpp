@@ -5,19 +5,21 @@
 #include "app/CVitrel2Doc.h"
 #include "app/DocumentSections.h"
 #include "app/DocumentNetArchives.h"
+#include "app/DocumentRoles.h"
 #include "comm/DatabaseTables.h"
 #include "comm/ModbusTcpPolling.h"
 #include "comm/ModemConnection.h"
 #include "comm/NetLink.h"
 #include "comm/TpNet.h"
+#include "platform/Paths.h"
 
 namespace {
 
 // The document as the network section sees it in run time: the archive section answers the link.
 class DocumentNetHost final : public NetHost {
 public:
-    DocumentNetHost(CVitrel2Doc& doc, DocumentSections& sections)
-        : doc_(doc), net_(sections.net), archives_(sections.archives, sections.reports)
+    DocumentNetHost(CVitrel2Doc& doc, RunTimeServices& services, DocumentSections& sections)
+        : doc_(doc), services_(services), net_(sections.net), archives_(sections.archives, sections.reports)
     {
         net_.Link().SetNetHost(this);
     }
@@ -28,16 +30,21 @@ public:
     int64_t ProjectTime() override { return doc_.GetTime(); }
     void WriteJournal(const QString& text) override { doc_.WriteJournal(text); }
     NetArchives& Archives() override { return archives_; }
+    void WriteFile(const QString& path, const QByteArray& bytes) override
+    {
+        services_.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); });
+    }
 
 private:
     CVitrel2Doc& doc_;
+    RunTimeServices& services_;
     TpNet& net_;
     DocumentNetArchives archives_;
 };
 
 }
 
-std::unique_ptr<NetHost> CVitrel2Doc::ConnectNetwork() { return std::make_unique<DocumentNetHost>(*this, *sections_); }
+std::unique_ptr<NetHost> CVitrel2Doc::ConnectNetwork() { return std::make_unique<DocumentNetHost>(*this, *roles_, *sections_); }
 
 std::unique_ptr<PollingTables> CVitrel2Doc::NewPollingTables() { return std::make_unique<DatabaseTables>(Database()); }
 

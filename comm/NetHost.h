@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -14,4 +15,7 @@ public:
     // A line to the operator journal (kept only while its option is on).
     virtual void WriteJournal(const QString& text) = 0;
     virtual NetArchives& Archives() = 0;
+    // The file written whole, in order with the run time's other writes (off the window thread
+    // where run time has a file worker; a failure told once in the journal); here: at once.
+    virtual void WriteFile(const QString& path, const QByteArray& bytes);
 };

@@ -60,6 +60,8 @@ private:
 
 }
 
+void NetHost::WriteFile(const QString& path, const QByteArray& bytes) { Paths::WriteAtomically(path, bytes); }
+
 // ---- Start, stop, the tick ----
 
 static_assert(TmmLink::kListenAtLinkPort == -1, "NetLink's default listen port");
@@ -82,6 +84,7 @@ void NetLink::Start(bool tcpIp, const QString& serverAddress)
     lastRemoteSends_.clear();
     archiveAsks_.clear();
     LoadFetchTime();
+    savedFetchDay_ = QDate();
 }
 
 void NetLink::Stop()
@@ -419,7 +422,13 @@ void NetLink::FetchArchives(ProjectValues* project)
     }
     if (!daySent) {
         archiveFetchTime_ = now;
-        SaveFetchTime();
+        // The fetch goes by days: the file follows when the day it names changes (and once a run),
+        // not on every pass.
+        const QDate day = LocalDate(now);
+        if (day != savedFetchDay_) {
+            savedFetchDay_ = day;
+            SaveFetchTime();
+        }
     }
 }
 
@@ -612,6 +621,8 @@ void NetLink::SaveFetchTime()
         return;
     QByteArray bytes(8, Qt::Uninitialized);
     qToLittleEndian<int64_t>(archiveFetchTime_, bytes.data());
-    // A folder that is not there yet: the time is kept in memory and written at the next pass.
-    Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder, kFetchFile)), bytes);
+    // Off the window thread, in order with the archive's writes. A folder that is not there yet:
+    // the time is kept in memory and written with the next day.
+    if (netHost_)
+        netHost_->WriteFile(Paths::Resolve(Paths::Join(folder, kFetchFile)), bytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Adres.h"
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -89,6 +90,8 @@ private:
     int32_t remotePollTick_ = 0;
     int32_t handledMessages_ = 0;
     int64_t archiveFetchTime_ = 0;
+    // The local day of the fetch time last handed to "archnet.get" in this run.
+    QDate savedFetchDay_;
     // The last request taken (or connect tried), per server.
     QHash<QString, int64_t> lastRemoteSends_;
     // Archive requests sent and not answered yet, oldest first.

@@ -23,7 +23,7 @@ bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, 
             then(ok);
         return ok;
     }
-    worker->Post(std::move(job), [this, path, failureLine, then = std::move(then)](bool ok) {
+    worker->Post(path, std::move(job), [this, path, failureLine, then = std::move(then)](bool ok) {
         WriteOutcome(path, ok, failureLine);
         if (then)
             then(ok);

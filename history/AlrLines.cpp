@@ -40,10 +40,9 @@ void AlrLines::Fill()
             }
         return;
     }
-    QFile file(section_.HistoryPath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!section_.ReadHistory(bytes))
         return;
-    const QByteArray bytes = file.readAll();
     // The newest line first.
     qsizetype end = bytes.size();
     if (end > 0 && bytes[end - 1] == '\n')

@@ -212,30 +212,75 @@ void DayFileWrite::Tell(RunTimeServices& doc, ArchiveReports* reports, const std
     }
 }
 
+void DayFileWrite::Overlay(QByteArray& bytes, bool& exists) const
+{
+    if (!whole.isEmpty()) {
+        bytes = whole;
+        exists = true;
+        return;
+    }
+    const int size = ArchDayFileBytes(arch1);
+    if (exists && bytes.size() >= size) {
+        qToLittleEndian<int32_t>(value, bytes.data() + 4 * (kArchDayHeaderWords + slot));
+        qToLittleEndian<uint32_t>(time, bytes.data() + 4);
+        return;
+    }
+    // As WriteSlot makes a new or short file whole.
+    ArchDayHeader header;
+    header.point = point;
+    header.displayFormat = displayFormat;
+    std::vector<int32_t> cells;
+    Tav_Rekord::ParseDayFile(exists ? bytes : QByteArray(), ArchDaySlots(arch1), header, cells);
+    header.time = time;
+    cells[size_t(slot)] = value;
+    bytes = Tav_Rekord::PackDayFile(header, cells.data(), ArchDaySlots(arch1));
+    exists = true;
+}
+
+namespace {
+
+// The writes as the worker's pieces, one day file each (its CSV line with it): a reader of a day
+// file sees the values still queued without waiting for the rest.
+class DayFileWork final : public FileWorker::Work {
+public:
+    explicit DayFileWork(std::vector<DayFileWrite> writes) : writes_(std::move(writes)) {}
+    int Pieces() const override { return int(writes_.size()); }
+    QString Path(int i) const override { return writes_[size_t(i)].path; }
+    bool Make(int i) override
+    {
+        last_ = writes_[size_t(i)].Perform(outcomes_);
+        return last_ != 0;
+    }
+    bool CanOverlay(int) const override { return true; }
+    void Overlay(int i, QByteArray& bytes, bool& exists) const override { writes_[size_t(i)].Overlay(bytes, exists); }
+
+    // What the pieces came to; read once the work is done.
+    const std::vector<DayFileWrite::Outcome>& Outcomes() const { return outcomes_; }
+    int Last() const { return last_; }
+
+private:
+    const std::vector<DayFileWrite> writes_;
+    std::vector<DayFileWrite::Outcome> outcomes_;
+    int last_ = 0;
+};
+
+}   // namespace
+
 int DayFileWrite::HandOver(RunTimeServices& doc, ArchiveReports* reports, std::vector<DayFileWrite> writes)
 {
     if (writes.empty())
         return 0;
-    auto outcomes = std::make_shared<std::vector<Outcome>>();
-    auto last = std::make_shared<int>(0);
-    auto list = std::make_shared<const std::vector<DayFileWrite>>(std::move(writes));
-    FileWorker::Job job = [list, outcomes, last] {
-        bool all = true;
-        for (const DayFileWrite& w : *list) {
-            *last = w.Perform(*outcomes);
-            all = all && *last;
-        }
-        return all;
-    };
+    auto work = std::make_shared<DayFileWork>(std::move(writes));
     // The reports and the document outlive the worker's jobs: both drain it before they go.
-    FileWorker::Done done = [&doc, reports, outcomes](bool) { Tell(doc, reports, *outcomes); };
+    FileWorker::Done done = [&doc, reports, work](bool) { Tell(doc, reports, work->Outcomes()); };
     if (FileWorker* worker = doc.Files()) {
-        worker->Post(std::move(job), std::move(done));
+        worker->Post(work, std::move(done));
         return 1;
     }
-    job();
+    for (int i = 0; i < work->Pieces(); ++i)
+        work->Make(i);
     done(true);
-    return *last;
+    return work->Last();
 }
 
 QString DayFileWrite::ParentFolder(const QString& folder)

@@ -43,6 +43,9 @@ struct DayFileWrite {
     // Does the write, the CSV line first; each file it touched gets an outcome. 1 when the day
     // file took the value (or the day).
     int Perform(std::vector<Outcome>& outcomes) const;
+    // Lays the day file's change over its bytes (`exists`: whether there is a file, in and out),
+    // as Perform will make it: for a reader that comes before the write.
+    void Overlay(QByteArray& bytes, bool& exists) const;
     // On the window thread: a file written clears its failure, a failure goes to the reports.
     static void Tell(RunTimeServices& doc, ArchiveReports* reports, const std::vector<Outcome>& outcomes);
     // Does the writes in order on the document's file worker and tells their outcomes when they

@@ -438,12 +438,17 @@ bool Tav_Raport::SaveState(const QString& folder) const
 std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int year, int month, int day,
                                                       int hour) const
 {
-    if (period_ == Shift8h && ShiftHour(hour) != hour)
-        hour = startHour_;
-    QFile file(Paths::Resolve(ReportPath(folder, year, month, day, hour)));
+    QFile file(TextPath(folder, year, month, day, hour));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxReportFile)
         return std::nullopt;
     return TextBlock(file.readAll());
+}
+
+QString Tav_Raport::TextPath(const QString& folder, int year, int month, int day, int hour) const
+{
+    if (period_ == Shift8h && ShiftHour(hour) != hour)
+        hour = startHour_;
+    return Paths::Resolve(ReportPath(folder, year, month, day, hour));
 }
 
 QByteArray Tav_Raport::TextBlock(const QByteArray& data)

@@ -104,6 +104,8 @@ public:
     // after 9999 or an hour outside -1..23, which leave the state as it was).
     QByteArray StateBytes() const;
     bool TakeState(const QByteArray& bytes);
+    // The file LoadReportText reads for that date and hour.
+    QString TextPath(const QString& folder, int year, int month, int day, int hour) const;
     // The text block of a stored report file (lines each ended by LF, then a zero byte); none when
     // the file is missing. `hour` picks an hourly report's file (and an 8-hour report's shift).
     std::optional<QByteArray> LoadReportText(const QString& folder, int year, int month, int day, int hour) const;

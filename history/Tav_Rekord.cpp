@@ -281,11 +281,13 @@ QString Tav_Rekord::PointName(RunTimeServices& doc) const
     return doc.Project().Values().GetAddrName(point_);
 }
 
-void Tav_Rekord::Settle(RunTimeServices& doc)
+bool Tav_Rekord::ReadThrough(FileWorker* worker, const QString& path, bool arch1, QByteArray& data)
 {
-    // A read sees every value written before it: those still on the worker are waited for.
-    if (FileWorker* worker = doc.Files())
-        worker->Drain();
+    // A read sees every value written before it: the values still on the worker are laid over
+    // what the file holds; the writes of other files are not waited for.
+    const qsizetype limit = ArchDayFileBytes(arch1);
+    const auto read = [&path, limit](QByteArray& out) { return ReadPrefix(path, limit, out); };
+    return worker ? worker->Read(path, read, data) : read(data);
 }
 
 int Tav_Rekord::StoreValue(const QString& folder, int32_t value, int64_t time)
@@ -387,9 +389,8 @@ int Tav_Rekord::ReadValue(RunTimeServices& doc, const QString& folder, int32_t& 
     const int slot = SlotOf(one, hour, minute);
     if (slot < 0 || folder.isEmpty())
         return 0;
-    Settle(doc);
     QByteArray data;
-    if (!ReadPrefix(DayFilePath(folder, PointName(doc), one, year, month, day), ArchDayFileBytes(one), data))
+    if (!ReadThrough(doc.Files(), DayFilePath(folder, PointName(doc), one, year, month, day), one, data))
         return 0;
     ArchDayHeader header;
     std::vector<int32_t> cells;
@@ -403,21 +404,30 @@ bool Tav_Rekord::ReadDayFile(const QString& path, bool arch1, int32_t* values)
     QByteArray data;
     if (!values || !ReadPrefix(path, ArchDayFileBytes(arch1), data))
         return false;
+    DaySlots(data, arch1, values);
+    return true;
+}
+
+void Tav_Rekord::DaySlots(const QByteArray& data, bool arch1, int32_t* values)
+{
     const int count = ArchDaySlots(arch1);
     const int have = int(std::max<qsizetype>(0, data.size() / 4 - kArchDayHeaderWords));
     const auto* words = reinterpret_cast<const uchar*>(data.constData()) + 4 * kArchDayHeaderWords;
     const int step = arch1 ? 1 : 15;
     for (int k = 0; k < count; ++k)
         values[k * step] = k < have ? qFromLittleEndian<int32_t>(words + 4 * k) : BRAK_WARTOSCI;
-    return true;
 }
 
 int Tav_Rekord::ReadDay(RunTimeServices& doc, const QString& folder, int32_t* values, int year, int month, int day)
 {
     if (!values || folder.isEmpty())
         return 0;
-    Settle(doc);
-    return ReadDayFile(DayFilePath(folder, PointName(doc), arch1_ != 0, year, month, day), arch1_ != 0, values) ? 1 : 0;
+    const bool one = arch1_ != 0;
+    QByteArray data;
+    if (!ReadThrough(doc.Files(), DayFilePath(folder, PointName(doc), one, year, month, day), one, data))
+        return 0;
+    DaySlots(data, one, values);
+    return 1;
 }
 
 ArchiveDayReader Tav_Rekord::DayReader(RunTimeServices& doc, const QString& folder) const
@@ -425,8 +435,14 @@ ArchiveDayReader Tav_Rekord::DayReader(RunTimeServices& doc, const QString& fold
     if (folder.isEmpty())
         return [](int32_t*, int, int, int) { return false; };
     // Fixed now: the name and kind may change on the window thread while a worker reads.
-    return [folder, name = PointName(doc), one = arch1_ != 0](int32_t* values, int year, int month, int day) {
-        return ReadDayFile(DayFilePath(folder, name, one, year, month, day), one, values);
+    // On the worker, inside a report's job, the values handed over before that job are read.
+    return [folder, name = PointName(doc), one = arch1_ != 0, worker = doc.Files()](int32_t* values, int year,
+                                                                                   int month, int day) {
+        QByteArray data;
+        if (!values || !ReadThrough(worker, DayFilePath(folder, name, one, year, month, day), one, data))
+            return false;
+        DaySlots(data, one, values);
+        return true;
     };
 }
 

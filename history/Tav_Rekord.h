@@ -15,6 +15,7 @@
 class Archive;
 class ArchiveReports;
 struct DayFileWrite;
+class FileWorker;
 class RunTimeServices;
 
 // Sizes of the archive buffers and day files.
@@ -111,7 +112,7 @@ public:
 
     // ---- day files (an empty folder reads and writes nothing) ----
     // Writes go in order through the run time's file worker where the services have one (a 1 then
-    // means handed over; failures are told when done); reads first wait for the writes in flight.
+    // means handed over; failures are told when done); reads see the values still on their way.
     // Splits `time` into local calendar fields and writes the value (WriteValue); 1 on success.
     int StoreValue(const QString& folder, int32_t value, int64_t time);
     int StoreValue(RunTimeServices& doc, const QString& folder, int32_t value, int64_t time);
@@ -131,7 +132,7 @@ public:
     // file that replaces the old one only once written; 1 on success.
     int WriteDay(RunTimeServices& doc, const QString& folder, const int32_t* values, int year, int month, int day);
     // The day-file reader of this record's point, for any thread (the folder, name and kind as
-    // they are now); it does not wait for writes in flight.
+    // they are now); on the file worker it reads what the jobs before the current one wrote.
     ArchiveDayReader DayReader(RunTimeServices& doc, const QString& folder) const;
     // As above on the record's own services (the network section's view).
     bool ReadDay(const QString& folder, int32_t* values, int year, int month, int day) override;
@@ -181,6 +182,8 @@ public:
     static bool ReadPrefix(const QString& path, qsizetype limit, QByteArray& out);
     // The slots of a day file into 1440 minute entries, as ReadDay; false when it cannot be read.
     static bool ReadDayFile(const QString& path, bool arch1, int32_t* values);
+    // The slots of day-file bytes into 1440 minute entries, as ReadDay.
+    static void DaySlots(const QByteArray& data, bool arch1, int32_t* values);
     // Seconds since 1970 of a local date and time (the platform decides daylight saving; a day
     // past the month's end rolls over); 0 when the date cannot be converted.
     static int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
@@ -244,7 +247,8 @@ private:
     // folder.
     bool MakeWrite(RunTimeServices& doc, const QString& folder, int32_t value, int year, int month, int day, int hour,
                    int minute, int second, int64_t t, std::vector<DayFileWrite>& writes);
-    static void Settle(RunTimeServices& doc);
+    // The bytes of a day file as the writes handed over so far leave it (see FileWorker::Read).
+    static bool ReadThrough(FileWorker* worker, const QString& path, bool arch1, QByteArray& data);
     bool WriteLockPasses();
     int32_t Average(const std::array<int32_t, kArchRing>& ring, int32_t pos, int count, int32_t sample) const;
     QString PointName(RunTimeServices& doc) const;

@@ -6,6 +6,7 @@
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
 #include "platform/FileError.h"
+#include "platform/FileWorker.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QApplication>
@@ -289,6 +290,7 @@ void TpAlarmy::Tick()
     activeCount_ = active;
     if (anyUnacknowledged_ && beep_)
         beep_();
+    FlushHistory();
     if (saveNeeded_) {
         SaveInBackground();
         saveNeeded_ = 0;
@@ -333,19 +335,80 @@ void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }
 
 void TpAlarmy::AppendHistory(const QString& line)
 {
+    // The tick's lines go to the file together, once the tick is through its definitions.
+    historyLines_ += Cp1250::Encode(line) + '\n';
+    if (!inTick_)
+        FlushHistory();
+}
+
+namespace {
+
+// Lines appended to "historia.alr" by the file worker; a reader before them sees them laid over.
+class HistoryAppend final : public FileWorker::Work {
+public:
+    HistoryAppend(QString path, QByteArray lines) : path_(std::move(path)), lines_(std::move(lines)) {}
+    int Pieces() const override { return 1; }
+    QString Path(int) const override { return path_; }
+    bool Make(int) override { return AppendFile::Append(path_, lines_); }
+    bool CanOverlay(int) const override { return true; }
+    void Overlay(int, QByteArray& bytes, bool& exists) const override
+    {
+        AppendFile::Lay(bytes, lines_);
+        exists = true;
+    }
+
+private:
+    const QString path_;
+    const QByteArray lines_;
+};
+
+}   // namespace
+
+void TpAlarmy::FlushHistory()
+{
+    if (historyLines_.isEmpty())
+        return;
+    QByteArray lines;
+    lines.swap(historyLines_);
     if (!MakeFolder(inTick_))
         return;
     const QString path = HistoryPath();
     const QString text = QStringLiteral("Nie mogę zapisać historii alarmów: ") + path;
-    const bool written = AppendFile::Append(path, Cp1250::Encode(line) + '\n');
-    // One journal line while the file keeps failing, not one per lost line.
-    services_.WriteOutcome(path, written, text);
-    if (written)
+    auto work = std::make_shared<HistoryAppend>(path, std::move(lines));
+    FileWorker* worker = services_.Files();
+    if (!worker) {
+        HistoryWritten(path, work->Make(0), text, inTick_);
         return;
-    if (!historyFailureTold_) {
-        historyFailureTold_ = true;
-        Tell(text, inTick_);
     }
+    // The result comes back outside any tick: the box goes the way of the tick's messages.
+    worker->Post(work, [this, path, text](bool ok) { HistoryWritten(path, ok, text, true); });
+}
+
+void TpAlarmy::HistoryWritten(const QString& path, bool ok, const QString& text, bool asTick)
+{
+    // One journal line while the file keeps failing, not one per lost line.
+    services_.WriteOutcome(path, ok, text);
+    if (ok || historyFailureTold_)
+        return;
+    historyFailureTold_ = true;
+    Tell(text, asTick);
+}
+
+bool TpAlarmy::ReadHistory(QByteArray& bytes)
+{
+    FlushHistory();
+    const QString path = HistoryPath();
+    if (path.isEmpty())
+        return false;
+    const auto read = [&path](QByteArray& out) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        out = file.readAll();
+        return true;
+    };
+    FileWorker* worker = services_.Files();
+    return worker ? worker->Read(path, read, bytes) : read(bytes);
 }
 
 void TpAlarmy::MarkNew()
@@ -401,7 +464,11 @@ void TpAlarmy::ResetStates()
 
 bool TpAlarmy::CompressHistory(QString& error)
 {
+    // The history starts anew: the lines on their way go in first (and so to "H0.alr").
+    FlushHistory();
     const QString history = HistoryPath();
+    if (FileWorker* worker = services_.Files(); worker && !history.isEmpty())
+        worker->WaitFor(history);
     QFile in(history);
     if (history.isEmpty() || !in.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Nie mogę otworzyć pliku: ") + history;

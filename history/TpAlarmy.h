@@ -53,8 +53,11 @@ public:
     // Run time begins: a history that cannot be written is told once more.
     void OnRunStart();
 
-    // One line appended to "historia.alr".
+    // One line appended to "historia.alr": by the run time's file worker where there is one, in
+    // the order of the events; a tick's lines go together when it is through.
     void AppendHistory(const QString& line);
+    // "historia.alr" with the lines still on their way; false when there is none.
+    bool ReadHistory(QByteArray& bytes);
     void MarkNew();
     bool HasNews() const;
     void ClearNews();
@@ -141,8 +144,13 @@ private:
     bool inTick_ = false;
     // A history line was lost in this run time: told once.
     bool historyFailureTold_ = false;
+    // The lines of the tick not yet handed over.
+    QByteArray historyLines_;
 
     bool MakeFolder(bool inTick);
+    // Hands the lines gathered over to be appended.
+    void FlushHistory();
+    void HistoryWritten(const QString& path, bool ok, const QString& text, bool asTick);
     void Tell(const QString& text, bool inTick);
     Tav_String* GroupById(int32_t id) const;
     int SaveFile(bool inTick);

@@ -292,8 +292,10 @@ void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t h
             services_.WriteOutcome(statePath, *stateWritten,
                                    QStringLiteral("Raport %1: nie mogę zapisać stanu %2").arg(name, stateName));
     };
+    // Its statistics read the day files through the worker, as the writes before it leave them: a
+    // reader of the report may have it made ahead of the rest of the queue.
     if (FileWorker* worker = services_.Files())
-        worker->Post(std::move(job), std::move(done));
+        worker->Post({ file, statePath }, std::move(job), std::move(done), FileWorker::Order::AheadForReader);
     else
         done(job());
 }
@@ -311,9 +313,10 @@ std::optional<QByteArray> TpRaporty::LoadReportText(const Tav_Raport& report, in
 {
     if (folder_.isEmpty())
         return std::nullopt;
-    // A report the file worker still holds is read once written.
+    // A report the file worker still holds is read once written; the other files it holds are
+    // not waited for (the report's job goes ahead of them).
     if (FileWorker* worker = services_.Files())
-        worker->Drain();
+        worker->WaitFor(report.TextPath(folder_, year, month, day, hour));
     return report.LoadReportText(folder_, year, month, day, hour);
 }
 

@@ -22,6 +22,28 @@ int OpenLocked(const QString& path)
 }
 }
 
+namespace {
+// What goes before the new lines in a file whose last byte is `last`: a line cut by a crash or a
+// full disk before is ended, as the new lines are, so the next one starts on a line of its own.
+QByteArray LineEndBefore(char last, const QByteArray& bytes)
+{
+    if (last == '\r')
+        return QByteArrayLiteral("\n");
+    if (last != '\n')
+        return bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    return QByteArray();
+}
+}
+
+void AppendFile::Lay(QByteArray& file, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!file.isEmpty())
+        file += LineEndBefore(file.back(), bytes);
+    file += bytes;
+}
+
 bool AppendFile::AppendLines(int fd, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -39,12 +61,7 @@ bool AppendFile::AppendLines(int fd, const QByteArray& bytes)
         while (got < 0 && errno == EINTR);
         if (got != 1)
             return false;
-        // A line cut by a crash or a full disk before: the next one starts on a line of its own,
-        // ended as the new lines are.
-        if (last == '\r')
-            out = "\n";
-        else if (last != '\n')
-            out = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+        out = LineEndBefore(last, bytes);
     }
     out += bytes;
     const char* p = out.constData();

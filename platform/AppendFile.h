@@ -14,6 +14,8 @@ public:
     // gets one first, and a write that fails (a full disk) is cut back to the size before it, so
     // the file keeps whole lines and the next line does not start in a cut one.
     static bool AppendLines(int fd, const QByteArray& bytes);
+    // The file's bytes as AppendLines leaves them (for a reader that comes before the write).
+    static void Lay(QByteArray& file, const QByteArray& bytes);
 
     // Holds the writers' lock on a file, as another writer does while it writes.
     class Hold {

@@ -18,12 +18,13 @@
 #include <thread>
 
 namespace {
-QStringList HistoryLines(const QString& path)
+// The history as its readers get it: with the lines still on their way to the file.
+QStringList HistoryLines(TpAlarmy& alarms)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!alarms.ReadHistory(bytes))
         return {};
-    QStringList lines = Cp1250::Decode(f.readAll()).split('\n');
+    QStringList lines = Cp1250::Decode(bytes).split('\n');
     lines.removeAll(QString());
     return lines;
 }
@@ -112,11 +113,11 @@ protected:
 TEST_F(AlarmLive, FromTheSlaveToTheHistoryTheWindowAndBack)
 {
     Second();
-    EXPECT_TRUE(HistoryLines(HistoryPath()).isEmpty());
+    EXPECT_TRUE(HistoryLines(Alarms()).isEmpty());
     Slave(1001);
     Second();
     const QString raised = Stamped(QStringLiteral("A    "), QStringLiteral("poziom = 10.01  Za dużo"));
-    EXPECT_EQ(HistoryLines(HistoryPath()), QStringList{raised});
+    EXPECT_EQ(HistoryLines(Alarms()), QStringList{raised});
     EXPECT_EQ(Alarms().CountActive(), 1);
     EXPECT_EQ(beeps, 1);
     // Two ticks in one second evaluate once.
@@ -144,7 +145,7 @@ TEST_F(AlarmLive, FromTheSlaveToTheHistoryTheWindowAndBack)
     Slave(950);
     Second();
     EXPECT_EQ(Alarms().CountActive(), 0);
-    EXPECT_EQ(HistoryLines(HistoryPath()).last(),
+    EXPECT_EQ(HistoryLines(Alarms()).last(),
               Stamped(QStringLiteral("OK  "), QStringLiteral("poziom = 9.50  Stan Normalny")));
 }
 

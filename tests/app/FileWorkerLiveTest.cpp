@@ -248,3 +248,78 @@ TEST(FileWorkerLive, AStopAtTheHourFindsTheDayFileCsvAndReportInOrder)
     EXPECT_TRUE(text.contains("Temperatura  sr=42  max=42  min=42")) << text.toStdString();
     EXPECT_EQ(rig.JournalLines(QStringLiteral("Nie mogę")), 0);
 }
+
+// A read of a day file, a report or the alarm history while the worker is held on a slow write of
+// another file returns at once: a day file with its minutes still queued laid over (the file is
+// not even there yet), a report not in the queue as it stands, the history with its queued lines.
+TEST(FileWorkerLive, AReadDoesNotWaitForTheWritesOfOtherFiles)
+{
+    WorkerRig rig;
+    rig.ms = QDateTime(QDate(2026, 12, 16), QTime(10, 58, 50)).toMSecsSinceEpoch();
+    rig.Alarms();
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(rig.project);
+    Tav_Rekord record;
+    record.SetPoint(rig.point);
+    record.SetArch1(1);
+    record.SetArch15(0);
+    archives.AddRecord(record);
+    TpRaporty& reports = rig.doc.GetReports();
+    reports.Load(rig.project);
+    reports.SetClock([&rig] { return rig.ms / 1000; });
+    Tav_Raport report;
+    report.SetName(QStringLiteral("Godzinowy"));
+    report.SetMode(Tav_Raport::Automatic);
+    report.SetPeriod(Tav_Raport::Hourly);
+    reports.AddReport(report);
+
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+    // Another file's write that takes its time; a stuck read is let go after a while, to fail.
+    std::atomic<bool> release { false };
+    rig.doc.GetFileWorker().Post(rig.dir.filePath(QStringLiteral("wolny.dat")), [&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    std::atomic<bool> read { false };
+    std::thread releaser([&release, &read] {
+        for (int i = 0; i < 3000 && !read; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release = true;
+    });
+    for (int s = 0; s < 71; ++s) {   // 10:58:50 to 11:00:00, the alarm raised and gone back
+        rig.doc.GetValues()[rig.point] = s >= 20 && s < 22 ? 50 : 5;
+        rig.Second();
+    }
+    const QString day = Tav_Rekord::DayFilePath(archives.GetDir(), QStringLiteral("temperatura"), true, 2026, 12, 16);
+
+    std::vector<int32_t> minutes(1440, 7);
+    EXPECT_EQ(archives.ReadDay(rig.point, minutes.data(), 2026, 12, 16), 1);
+    int32_t value = 0;
+    Tav_Rekord* live = archives.FindRecord(rig.point);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->ReadValue(reports.Services(), archives.GetDir(), value, 2026, 12, 16, 11, 0), 1);
+    const Tav_Raport* held = reports.FindByName(QStringLiteral("Godzinowy"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(reports.LoadReportText(*held, 2026, 12, 15, 10).has_value());
+    QByteArray history;
+    EXPECT_TRUE(rig.doc.GetAlarms().ReadHistory(history));
+    const bool waited = release || QFile::exists(day);
+    read = true;
+    releaser.join();
+
+    EXPECT_FALSE(waited) << "the reads waited for another file's write";
+    EXPECT_EQ(minutes[10 * 60 + 58], 5);
+    EXPECT_NE(minutes[11 * 60], -100000);
+    EXPECT_EQ(minutes[11 * 60 + 1], -100000);
+    EXPECT_EQ(value, minutes[11 * 60]);
+    // Raised and back: two lines.
+    EXPECT_EQ(history.count('\n'), 2) << history.toStdString();
+
+    rig.doc.StopRunTime();
+    // What the reads saw is what reached the disk.
+    EXPECT_EQ(Bytes(rig.doc.GetAlarms().HistoryPath()), history);
+    std::vector<int32_t> stored(1440, 7);
+    ASSERT_TRUE(Tav_Rekord::ReadDayFile(day, true, stored.data()));
+    EXPECT_EQ(stored, minutes);
+}

@@ -286,6 +286,8 @@ TEST_F(SerialArchive, StartUpDownloadGoesOnAfterAFailedDefinition)
             statuses << download.Status();
         definitions.push_back(download.Current());
     }
+    // The values are in the day files once the file worker has written them.
+    doc.GetFileWorker().Drain();
     EXPECT_EQ(download.Failures(), 1);
     // Eleven failures and the twelfth call on the first; the modem's is passed over.
     EXPECT_EQ(std::count(definitions.begin(), definitions.end(), 0), 11);

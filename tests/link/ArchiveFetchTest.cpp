@@ -4,6 +4,8 @@
 #include "comm/LinkTestDoubles.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -76,11 +78,16 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
         // A pass without a day request keeps the time from which archives are fetched.
         for (int i = 0; i < 15; ++i)
             stations.Tick();
+        // The file names the day of that time (it follows when the day changes).
+        client.doc.GetFileWorker().Drain();
         QFile file(archiveDir.filePath(QStringLiteral("archnet.get")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         ASSERT_EQ(bytes.size(), 8);
-        EXPECT_EQ(qFromLittleEndian<int64_t>(bytes.constData()), client.doc.GetNet().Link().GetArchiveFetchTime());
+        const int64_t stored = qFromLittleEndian<int64_t>(bytes.constData());
+        EXPECT_GE(stored, started);
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(stored).date(),
+                  QDateTime::fromSecsSinceEpoch(client.doc.GetNet().Link().GetArchiveFetchTime()).date());
         EXPECT_GE(client.doc.GetNet().Link().GetArchiveFetchTime(), started);
 
         server.doc.GetNet().Link().SetNetHost(nullptr);
@@ -219,3 +226,40 @@ TEST(ArchiveFetch, FetchTimeIsReadAtTheStart)
 }
 
 }   // namespace
+
+namespace {
+// A host that counts the files it is asked to write, and writes them.
+class CountingNetHost : public FakeNetHost {
+public:
+    void WriteFile(const QString& path, const QByteArray& bytes) override
+    {
+        written << qFromLittleEndian<int64_t>(bytes.constData());
+        NetHost::WriteFile(path, bytes);
+    }
+    QList<int64_t> written;
+};
+}
+
+// Passes without a day request keep the fetch time at "now", but the fetch goes by days:
+// "archnet.get" is written at the run's first pass and when the local day changes, not every pass.
+TEST(ArchiveFetch, FetchFileIsWrittenWhenItsDayChanges)
+{
+    TzScope tz("Europe/Warsaw");
+    CountingNetHost host;
+    QTemporaryDir dir;
+    host.archives.dir = dir.path();
+    TpNet net;
+    net.Link().SetNetHost(&host);
+    const int64_t evening = QDateTime(QDate(2024, 3, 30), QTime(23, 59, 0)).toSecsSinceEpoch();
+    const int64_t steps[] = { 0, 2, 4, 30, 58, 62, 64, 3600 };
+    for (int64_t step : steps) {
+        host.time = evening + step;
+        net.Link().FetchArchives(nullptr);
+        EXPECT_EQ(net.Link().GetArchiveFetchTime(), host.time);
+    }
+    EXPECT_EQ(host.written, (QList<int64_t> { evening, evening + 62 }));
+    TpNet again;
+    again.Link().SetNetHost(&host);
+    again.Link().LoadFetchTime();
+    EXPECT_EQ(again.Link().GetArchiveFetchTime(), evening + 62);
+}

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <map>
+#include <mutex>
 #include <semaphore>
 #include <stdexcept>
 #include <thread>
@@ -108,6 +110,182 @@ TEST(FileWorker, TheEndRunsTheWaitingJobsWithoutTheirHandlers)
     FileWorker idle;
     idle.Drain();
     EXPECT_EQ(idle.Undelivered(), 0);
+}
+
+// A file's bytes in memory; each piece appends its letter to one named file, and a reader laid
+// before it sees the letter (pieces marked so) or waits for it.
+struct Letters final : FileWorker::Work {
+    struct Piece {
+        QString path;
+        char letter;
+        bool overlay;
+    };
+    std::vector<Piece> pieces;
+    std::map<QString, QByteArray>* disk = nullptr;
+    std::mutex* diskMutex = nullptr;
+    std::binary_semaphore* gate = nullptr;   // the first piece waits for it when given
+
+    int Pieces() const override { return int(pieces.size()); }
+    QString Path(int i) const override { return pieces[size_t(i)].path; }
+    bool Make(int i) override
+    {
+        if (i == 0 && gate)
+            gate->acquire();
+        std::lock_guard lock(*diskMutex);
+        (*disk)[pieces[size_t(i)].path] += pieces[size_t(i)].letter;
+        return true;
+    }
+    bool CanOverlay(int i) const override { return pieces[size_t(i)].overlay; }
+    void Overlay(int i, QByteArray& bytes, bool& exists) const override
+    {
+        bytes += pieces[size_t(i)].letter;
+        exists = true;
+    }
+};
+
+struct LetterDisk {
+    std::map<QString, QByteArray> files;
+    std::mutex mutex;
+
+    std::shared_ptr<Letters> Work(std::vector<Letters::Piece> pieces, std::binary_semaphore* gate = nullptr)
+    {
+        auto w = std::make_shared<Letters>();
+        w->pieces = std::move(pieces);
+        w->disk = &files;
+        w->diskMutex = &mutex;
+        w->gate = gate;
+        return w;
+    }
+    std::function<bool(QByteArray&)> Reader(const QString& path)
+    {
+        return [this, path](QByteArray& out) {
+            std::lock_guard lock(mutex);
+            auto it = files.find(path);
+            if (it == files.end())
+                return false;
+            out = it->second;
+            return true;
+        };
+    }
+};
+
+// A read of file A while the worker is held on a write of file B returns at once, with A's
+// pieces still queued laid over what A holds; B's reader, whose pieces cannot be laid over, gets
+// B once they are made. Pieces of one file keep their order.
+TEST(FileWorker, AReadWaitsOnlyForItsOwnFileAndSeesWhatIsQueuedForIt)
+{
+    LetterDisk disk;
+    disk.files["A"] = "a";
+    std::binary_semaphore gate { 0 };
+    FileWorker worker;
+    worker.Post(disk.Work({ { "B", 'x', false } }, &gate));
+    worker.Post(disk.Work({ { "A", '1', true }, { "B", 'y', false }, { "A", '2', true } }));
+    worker.Post(disk.Work({ { "C", 'c', true } }));
+
+    QByteArray bytes;
+    EXPECT_TRUE(worker.Read("A", disk.Reader("A"), bytes));
+    EXPECT_EQ(bytes, "a12");
+    // A file that is not there yet exists once its queued pieces are laid over.
+    EXPECT_TRUE(worker.Read("C", disk.Reader("C"), bytes));
+    EXPECT_EQ(bytes, "c");
+    EXPECT_FALSE(worker.Read("D", disk.Reader("D"), bytes));
+    {
+        std::lock_guard lock(disk.mutex);
+        EXPECT_EQ(disk.files["A"], "a");   // nothing was made meanwhile
+    }
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.release();
+    });
+    EXPECT_TRUE(worker.Read("B", disk.Reader("B"), bytes));
+    EXPECT_EQ(bytes, "xy");
+    release.join();
+    worker.Drain();
+    EXPECT_EQ(disk.files["A"], "a12");
+}
+
+// A job that may go ahead for a reader is run between two pieces of a long job on other files,
+// and sees through Read what the jobs before it queued; one that may not (it shares a file with a
+// job before it, or was not posted so) waits for its turn.
+TEST(FileWorker, AJobAReaderWaitsForGoesAheadOfOtherFiles)
+{
+    LetterDisk disk;
+    std::binary_semaphore gate { 0 };
+    FileWorker worker;
+    std::vector<Letters::Piece> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back({ QStringLiteral("d%1").arg(i), 'v', true });
+    worker.Post(disk.Work(std::move(many), &gate));
+    std::atomic<int> seenBefore { -1 };
+    QByteArray sawDay;
+    worker.Post(
+        QStringLiteral("raport"),
+        [&] {
+            // Inside the job: what the long job queued before it is read, laid over.
+            worker.Read(QStringLiteral("d150"), disk.Reader(QStringLiteral("d150")), sawDay);
+            std::lock_guard lock(disk.mutex);
+            seenBefore = int(disk.files.size());
+            disk.files["raport"] = "tekst";
+            return true;
+        },
+        {}, FileWorker::Order::AheadForReader);
+    // The reader asks while the long job is held on its first piece.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        gate.release();
+    });
+    worker.WaitFor(QStringLiteral("raport"));
+    release.join();
+    {
+        std::lock_guard lock(disk.mutex);
+        EXPECT_EQ(disk.files["raport"], "tekst");
+    }
+    // Before the long job's first piece or right after it, never after its two hundred.
+    EXPECT_LE(seenBefore, 1) << "the report did not go ahead of the long job's other files";
+    EXPECT_EQ(sawDay, "v");
+    worker.Drain();
+    EXPECT_EQ(disk.files.size(), 201u);
+
+    // Ahead only of jobs on other files; a job not posted so keeps its turn.
+    std::binary_semaphore gate2 { 0 };
+    std::vector<int> order;
+    worker.Post(disk.Work({ { "e", '1', false } }, &gate2), [&](bool) { order.push_back(1); });
+    worker.Post(disk.Work({ { "f", '2', false } }), [&](bool) { order.push_back(2); });
+    worker.Post(disk.Work({ { "e", '3', false }, { "g", '4', false } }), [&](bool) { order.push_back(3); },
+                FileWorker::Order::AheadForReader);
+    worker.Post(disk.Work({ { "h", '5', false } }), [&](bool) { order.push_back(5); });
+    worker.Post(disk.Work({ { "i", '6', false } }), [&](bool) { order.push_back(6); });
+    std::thread release2([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        gate2.release();
+    });
+    worker.WaitFor(QStringLiteral("g"));
+    worker.WaitFor(QStringLiteral("h"));
+    release2.join();
+    worker.Drain();
+    EXPECT_EQ(disk.files["e"], "13");
+    EXPECT_EQ(order, (std::vector<int> { 1, 3, 2, 5, 6 }));
+}
+
+// A job that names no file may write any: every reader waits for it.
+TEST(FileWorker, AJobWithoutAFileHoldsEveryReader)
+{
+    LetterDisk disk;
+    std::atomic<bool> done { false };
+    FileWorker worker;
+    worker.Post([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::lock_guard lock(disk.mutex);
+        disk.files["A"] = "z";
+        done = true;
+        return true;
+    });
+    QByteArray bytes;
+    EXPECT_TRUE(worker.Read("A", disk.Reader("A"), bytes));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(bytes, "z");
+    worker.Drain();
 }
 
 // One report per failing file until it is written again; files apart from each other.
