@@ -30,6 +30,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "platform/ProjectLock.h"
+#include <QFileInfo>
 #include <chrono>
 #include <QElapsedTimer>
 #include "platform/SettingsStore.h"
@@ -1485,6 +1491,25 @@ namespace {
 struct SecondProgram {
     QProcess process;
     qint64 pid = 0;
+    // The user it runs as (0: the test's own).
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    explicit SecondProgram(const passwd* user = nullptr)
+    {
+        if (user) {
+            uid = user->pw_uid;
+            gid = user->pw_gid;
+            AsUser(process, uid, gid);
+        }
+    }
+    static void AsUser(QProcess& process, uid_t uid, gid_t gid)
+    {
+        process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(99);
+        });
+    }
 
     // Takes the folder's lock and keeps it; false when it could not.
     bool Hold(const QString& folder)
@@ -1510,9 +1535,11 @@ struct SecondProgram {
             Kill();
     }
     // What another program finds when it tries the folder: "wolny", "zajety <holder>" or "brak".
-    static QString Try(const QString& folder)
+    static QString Try(const QString& folder, const passwd* user = nullptr)
     {
         QProcess probe;
+        if (user)
+            AsUser(probe, user->pw_uid, user->pw_gid);
         probe.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("try"), folder});
         probe.waitForFinished(10000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
@@ -1591,6 +1618,54 @@ TEST(ProjectLock, TheLockFollowsTheProjectThroughNewAndSaveAs)
     // A new project holds no folder.
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_EQ(SecondProgram::Try(dir.filePath("nowy")), "wolny");
+}
+
+// Two users on one shared project: the lock file that the first made is locked by the second
+// though the second may not write it, and the other way round; in a folder that both may write the
+// file is made writable for both, so either names itself to the other.
+TEST(ProjectLock, HoldsBetweenUsers)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "the tests cannot run a program as another user here";
+    QTemporaryDir dir;
+    // Both users reach the folders: one only the owner writes, one that everyone writes.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString ownFolder = dir.filePath("wlasny");
+    const QString sharedFolder = dir.filePath("wspolny");
+    ASSERT_TRUE(WriteFile(ownFolder + "/a.v2p", Fixture().Build()));
+    ASSERT_TRUE(WriteFile(sharedFolder + "/a.v2p", Fixture().Build()));
+    ASSERT_EQ(::chmod(QFile::encodeName(ownFolder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedFolder).constData(), 0777), 0);
+    const QString ours = "zajety " + Holder(QCoreApplication::applicationPid());
+
+    {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(ownFolder + "/a.v2p"), 1);
+        // The other user may only read our lock file, and still finds the project held.
+        EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), ours);
+        ASSERT_EQ(doc.OnOpenDocument(sharedFolder + "/a.v2p"), 1);
+        EXPECT_EQ(SecondProgram::Try(sharedFolder, nobody), ours);
+        EXPECT_EQ(QFileInfo(sharedFolder + "/vitrel2.lck").permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+    }
+    // The other user holds the project: ours is refused, naming the holder where it could write
+    // its words, and naming nobody (not the earlier holder, us) where it could not.
+    for (const QString& folder : {sharedFolder, ownFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        SecondProgram other(nobody);
+        ASSERT_TRUE(other.Hold(folder));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
+        EXPECT_EQ(prompt.Texts(),
+                  QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", folder == sharedFolder ? Holder(other.pid) : QString())});
+        other.Kill();
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
+    }
 }
 
 // The default project "Nowy" of a user whose other running program has it: the second starts a
