@@ -30,6 +30,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <random>
+#include <thread>
+#include <sys/wait.h>
+#include <QDirIterator>
+#include "history/DayFileWrite.h"
+#include "platform/FileWorker.h"
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1358,9 +1364,14 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
 {
     const QStringList leftovers{"k.v2p.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn", "obrazy/o1.OBR.aaaaaa",
                                 "BAZA/bd.arc.PoIuYt", "BAZA/Magazyn.db.LkJhGf", "RAPORTY/Dzienny.rpx.MnBvCx",
-                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy"};
+                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy",
+                                // The dated folders: day files' own temporaries, reports, CSV files.
+                                "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
+                                "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1.tmp", "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy",
+                                "CSV/ROK_2026/MSC_12/p1.csv.AsDfGh", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.ZxCvBn"};
     const QStringList kept{"notatki.txt.AbCdEf", "OBRAZY/o0.obr", "OBRAZY/o0.obr.kopia1", "INNE/o0.obr.AbCdEf",
-                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf"};
+                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/notatka.txt.tmp",
+                           "ARCHIWUM/STARE/p1.m15.tmp", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15.tmp"};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project at start" : "Otwórz");
         QTemporaryDir dir;
@@ -1377,11 +1388,64 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
             StartDocument(doc);
             ASSERT_EQ(doc.OnOpenDocument(project), 1);
         }
+        // The dated folders are the file worker's, before any write handed to it after the open.
+        doc.GetFileWorker().Drain();
         for (const QString& name : leftovers)
             EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
         for (const QString& name : kept)
             EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     }
+}
+
+// A run killed while it replaced day files whole leaves their temporaries in the dated folders;
+// the next open removes every one.
+TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheDayFileTemporariesOfAKilledRun)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    const QString archive = dir.filePath("ARCHIWUM");
+    const auto temporaries = [&] {
+        QStringList found;
+        QDirIterator it(archive, {"*.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    std::mt19937 random(4646);
+    for (int round = 0; round < 400 && temporaries().isEmpty(); ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // New day files, one after another, until killed.
+            const QByteArray day(4 * (4 + 96), '\x01');
+            for (int k = 0;; ++k) {
+                DayFileWrite w;
+                w.folder = archive;
+                w.year = 2026;
+                w.month = 12;
+                w.day = 1 + k % 28;
+                w.path = QStringLiteral("%1/ROK_2026/MSC_12/DZN_%2/p%3.m15").arg(archive).arg(w.day).arg(k % 64);
+                w.encoded = QFile::encodeName(w.path);
+                w.whole = day;
+                std::vector<DayFileWrite::Outcome> outcomes;
+                w.Perform(outcomes);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 25000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    int dayFiles = 0;
+    for (QDirIterator it(archive, {"*.m15"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++dayFiles;
+    ASSERT_FALSE(temporaries().isEmpty()) << "no kill left a temporary file; day files: " << dayFiles;
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.GetFileWorker().Drain();
+    EXPECT_EQ(temporaries(), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------------
