@@ -329,7 +329,31 @@ void RunTime::Report(const QString& text, unsigned style)
     messages_ << TickMessage { text, style };
 }
 
-QList<TickMessage> RunTime::TakeMessages() { return std::exchange(messages_, {}); }
+QList<TickMessage> RunTime::TakeMessages()
+{
+    // Failures delivered outside a tick (a save's or a stop's wait) go with the next messages.
+    ReportWriteFailures();
+    return std::exchange(messages_, {});
+}
+
+void RunTime::ReportWriteFailure(const QString& line)
+{
+    if (!writeFailures_.contains(line))
+        writeFailures_ << line;
+}
+
+void RunTime::ReportWriteFailures()
+{
+    if (writeFailures_.isEmpty())
+        return;
+    constexpr int kNamed = 20;
+    QStringList lines = std::exchange(writeFailures_, {});
+    if (lines.size() > kNamed) {
+        lines = lines.mid(0, kNamed);
+        lines << QStringLiteral("...");
+    }
+    Report(lines.join(QLatin1Char('\n')));
+}
 
 void RunTime::CopyValues()
 {
