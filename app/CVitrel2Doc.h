@@ -314,8 +314,6 @@ public:
     // A run-time write that failed, shown in the window after the tick as well as journalled;
     // nothing more in the editor, whose saves tell their own.
     void ShowWriteFailure(const QString& line);
-    // The journal's own failures: after the tick in run time, at once in the editor.
-    void ShowJournalFailure(const QString& text, unsigned style);
     // A restart after a lost link is under way: its steps are what the ticks do.
     bool IsRestartingRunTime() const { return runTime_.IsRestarting(); }
     // The tick counter: 0 is the tick of the once-a-second work.

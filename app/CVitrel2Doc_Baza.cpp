@@ -29,7 +29,7 @@ CVitrel2Doc::CVitrel2Doc()
     // Screens read from now on make trends, not raw records.
     RegisterHistoryElements();
     RegisterPointFinders();
-    sections_->journal.SetWarn([this](const QString& text, unsigned style) { ShowJournalFailure(text, style); });
+    sections_->journal.SetWarn([this](const QString& text, unsigned style) { ShowMessage(text, style); });
     TpObrazy::ViewHooks& screenHooks = sections_->screens.Hooks();
     screenHooks.deselectAll = [this] {
         if (views_.deselectAll)

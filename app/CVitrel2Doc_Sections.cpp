@@ -114,16 +114,6 @@ void CVitrel2Doc::ShowWriteFailure(const QString& line)
         runTime_.ReportWriteFailure(line);
 }
 
-void CVitrel2Doc::ShowJournalFailure(const QString& text, unsigned style)
-{
-    // In run time the frame shows it after a tick: the journal is written from within ticks and
-    // from commands alike, and no box may hold the cycle.
-    if (runTime_.IsOn() || runTime_.IsInCycle())
-        runTime_.Report(text, style);
-    else
-        Prompt::Show(text, style);
-}
-
 void CVitrel2Doc::ShowMessage(const QString& text, unsigned style)
 {
     // What a tick runs (a peer's write, a script, a journal line) opens no box inside the tick.

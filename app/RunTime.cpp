@@ -331,8 +331,9 @@ void RunTime::Report(const QString& text, unsigned style)
 
 QList<TickMessage> RunTime::TakeMessages()
 {
-    // Failures delivered outside a tick (a save's or a stop's wait) go with the next messages.
-    ReportWriteFailures();
+    // Failures that a stop's wait delivered, with run time off: no tick takes them any more.
+    if (!on_)
+        ReportWriteFailures();
     return std::exchange(messages_, {});
 }
 
@@ -348,6 +349,12 @@ void RunTime::ReportWriteFailures()
         return;
     constexpr int kNamed = 20;
     QStringList lines = std::exchange(writeFailures_, {});
+    // A failure that a section tells in a box of its own (an archive folder's) is not told twice.
+    lines.removeIf([this](const QString& line) {
+        return std::any_of(messages_.begin(), messages_.end(), [&](const TickMessage& m) { return m.text == line; });
+    });
+    if (lines.isEmpty())
+        return;
     if (lines.size() > kNamed) {
         lines = lines.mid(0, kNamed);
         lines << QStringLiteral("...");
@@ -438,5 +445,7 @@ void RunTime::Cycle()
                 Report(text);
         });
         Once(busy_.alarms, [&] { s.alarms.Tick(); });
+        // The writes that failed since the last second, after the sections' own boxes.
+        ReportWriteFailures();
     }
 }

@@ -84,8 +84,8 @@ public:
     // added again). The messages waiting, taken.
     void Report(const QString& text, unsigned style = Prompt::Ok | Prompt::IconWarning);
     QList<TickMessage> TakeMessages();
-    // A write that failed, for the operator: those of one tick (a full disk fails many files at
-    // once) are shown in one box, the first twenty named, after the tick.
+    // A write that failed, for the operator: those of one second (a full disk fails many files at
+    // once) are shown in one box, the first twenty named, after the once-a-second tick.
     void ReportWriteFailure(const QString& line);
     bool IsInCycle() const { return cycleDepth_ > 0; }
 
