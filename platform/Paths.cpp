@@ -145,8 +145,8 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
 int Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& types)
 {
     // QSaveFile's temporary name: the file's own name, a dot and six random letters; a day file's:
-    // its name and ".tmp".
-    static const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.(?:[A-Za-z]{6}|tmp)$"));
+    // its name and ".tmp". Made per call: the file worker walks the dated folders meanwhile.
+    const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.(?:[A-Za-z]{6}|tmp)$"));
     if (folder.isEmpty())
         return 0;
     QDir dir(FromStored(folder));
@@ -163,7 +163,7 @@ int Paths::RemoveDatedLeftovers(const QString& root, const QStringList& types)
 {
     if (root.isEmpty())
         return 0;
-    static const QRegularExpression kLevels[] {
+    const QRegularExpression levels[] {
         QRegularExpression(QStringLiteral("^ROK_\\d+$"), QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral("^MSC_\\d+$"), QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral("^DZN_\\d+$"), QRegularExpression::CaseInsensitiveOption),
@@ -177,7 +177,7 @@ int Paths::RemoveDatedLeftovers(const QString& root, const QStringList& types)
             return;
         const QDir dir(folder);
         for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (kLevels[level].match(sub).hasMatch())
+            if (levels[level].match(sub).hasMatch())
                 walk(dir.filePath(sub), level + 1);
     };
     walk(FromStored(root), 0);
