@@ -311,6 +311,9 @@ public:
     QList<TickMessage> TakeTickMessages() { return runTime_.TakeMessages(); }
     // A message box now, or after the tick when a tick asks for it.
     void ShowMessage(const QString& text, unsigned style);
+    // A run-time write that failed, shown in the window after the tick as well as journalled;
+    // nothing more in the editor, whose saves tell their own.
+    void ShowWriteFailure(const QString& line);
     // A restart after a lost link is under way: its steps are what the ticks do.
     bool IsRestartingRunTime() const { return runTime_.IsRestarting(); }
     // The tick counter: 0 is the tick of the once-a-second work.

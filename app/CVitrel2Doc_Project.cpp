@@ -116,6 +116,7 @@ int CVitrel2Doc::OnNewDocument()
             lock_ = std::move(last);
             untitled_ = false;
             ProjectFile::RemoveSaveLeftovers(resolved);
+            ProjectFile::RemoveDatedLeftovers(resolved, &files_);
             file_.LoadSections(resolved, false);
             OpenScreen(0, 0);
             db_.ResetValues();
@@ -185,6 +186,7 @@ int CVitrel2Doc::OnOpenDocument(const QString& requested)
     lock_ = std::move(next);
     // What a save killed halfway left beside the files goes now that the project is read.
     ProjectFile::RemoveSaveLeftovers(path);
+    ProjectFile::RemoveDatedLeftovers(path, &files_);
     file_.LoadSections(path, true);
     OpenScreen(0, 0);
     db_.ResetValues();

@@ -108,6 +108,12 @@ void CVitrel2Doc::SendToDevice(Adres address) { QueueWrite(address); }
 
 void CVitrel2Doc::Warn(const QString& text) { ShowMessage(text, Prompt::Ok | Prompt::IconWarning); }
 
+void CVitrel2Doc::ShowWriteFailure(const QString& line)
+{
+    if (runTime_.IsOn() || runTime_.IsInCycle())
+        runTime_.ReportWriteFailure(line);
+}
+
 void CVitrel2Doc::ShowMessage(const QString& text, unsigned style)
 {
     // What a tick runs (a peer's write, a script, a journal line) opens no box inside the tick.

@@ -24,6 +24,13 @@
 
 int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
 void DocumentRoles::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
+
+void DocumentRoles::TellWriteFailure(const QString& line)
+{
+    doc_.WriteJournal(line);
+    // The operator seldom opens the journal, and a full disk keeps it from growing.
+    doc_.ShowWriteFailure(line);
+}
 int DocumentRoles::IsRunTime() const { return doc_.IsRunTime(); }
 int DocumentRoles::GetTick() const { return doc_.GetTick(); }
 bool DocumentRoles::HasAccess(int requiredLevel) const { return doc_.GetLogIn().HasAccess(requiredLevel); }

@@ -5,6 +5,7 @@
 #include "core/PointsDatabase.h"
 #include "platform/Archive.h"
 #include "platform/Cp1250.h"
+#include "platform/FileWorker.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include <QCoreApplication>
@@ -295,9 +296,9 @@ void ProjectFile::WriteLastProject(const QString& path, bool crlf)
     Paths::WriteAtomically(Paths::Resolve(LastProjectFile()), Cp1250::Encode(path) + (crlf ? "\r\n" : "\n"));
 }
 
-int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
+// Every type that the program saves through a temporary file into a project's folders.
+static const QStringList& SavedFileTypes()
 {
-    // Every type that the program saves through a temporary file into a project's folders.
     static const QStringList types{
         QStringLiteral("v2p"), QStringLiteral("h"),   QStringLiteral("obr"), QStringLiteral("arc"),
         QStringLiteral("war"), QStringLiteral("alr"), QStringLiteral("get"), QStringLiteral("rpx"),
@@ -305,6 +306,12 @@ int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
         QStringLiteral("db"),  QStringLiteral("m1"),  QStringLiteral("m15"), QStringLiteral("bmp"),
         QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png"),
     };
+    return types;
+}
+
+int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
+{
+    const QStringList& types = SavedFileTypes();
     const QString folder = Paths::StoredFolder(projectPath);
     if (folder.isEmpty())
         return 0;
@@ -318,6 +325,26 @@ int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
         if (sections.contains(sub, Qt::CaseInsensitive))
             removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub), types);
     return removed;
+}
+
+void ProjectFile::RemoveDatedLeftovers(const QString& projectPath, FileWorker* worker)
+{
+    const QString folder = Paths::StoredFolder(projectPath);
+    if (folder.isEmpty())
+        return;
+    // Years of dated folders, thousands of files each: walked by the file worker, before any
+    // write of the run time that is handed to it later.
+    const QStringList roots{ Paths::Join(folder, QStringLiteral("ARCHIWUM")), Paths::Join(folder, QStringLiteral("RAPORTY")),
+                             Paths::Join(folder, QStringLiteral("CSV")) };
+    FileWorker::Job job = [roots, types = SavedFileTypes()] {
+        for (const QString& root : roots)
+            Paths::RemoveDatedLeftovers(root, types);
+        return true;
+    };
+    if (worker)
+        worker->Post(std::move(job));
+    else
+        job();
 }
 
 // ---- Hand-offs ----

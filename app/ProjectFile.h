@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Archive;
+class FileWorker;
 class PointsDatabase;
 struct DocumentSections;
 
@@ -50,6 +51,9 @@ public:
     // The temporary files that a save killed before its rename left in the project's folder and
     // its section folders (not the dated folders below them) removed; the count removed.
     static int RemoveSaveLeftovers(const QString& projectPath);
+    // The same in the dated folders of the archives, reports and CSV files, by the worker (here
+    // and now without one).
+    static void RemoveDatedLeftovers(const QString& projectPath, FileWorker* worker);
 
     // ---- Hand-offs to the sections, each in its fixed order ----
     // New project: screens, archives, reports, alarms, network, databases, scripts, defaults.

@@ -358,7 +358,38 @@ void RunTime::Report(const QString& text, unsigned style)
     messages_ << TickMessage { text, style };
 }
 
-QList<TickMessage> RunTime::TakeMessages() { return std::exchange(messages_, {}); }
+QList<TickMessage> RunTime::TakeMessages()
+{
+    // Failures that a stop's wait delivered, with run time off: no tick takes them any more.
+    if (!on_)
+        ReportWriteFailures();
+    return std::exchange(messages_, {});
+}
+
+void RunTime::ReportWriteFailure(const QString& line)
+{
+    if (!writeFailures_.contains(line))
+        writeFailures_ << line;
+}
+
+void RunTime::ReportWriteFailures()
+{
+    if (writeFailures_.isEmpty())
+        return;
+    constexpr int kNamed = 20;
+    QStringList lines = std::exchange(writeFailures_, {});
+    // A failure that a section tells in a box of its own (an archive folder's) is not told twice.
+    lines.removeIf([this](const QString& line) {
+        return std::any_of(messages_.begin(), messages_.end(), [&](const TickMessage& m) { return m.text == line; });
+    });
+    if (lines.isEmpty())
+        return;
+    if (lines.size() > kNamed) {
+        lines = lines.mid(0, kNamed);
+        lines << QStringLiteral("...");
+    }
+    Report(lines.join(QLatin1Char('\n')));
+}
 
 void RunTime::CopyValues()
 {
@@ -444,5 +475,7 @@ void RunTime::Cycle()
                 Report(text);
         });
         Once(busy_.alarms, [&] { s.alarms.Tick(); });
+        // The writes that failed since the last second, after the sections' own boxes.
+        ReportWriteFailures();
     }
 }

@@ -2,6 +2,7 @@
 #include "app/TickMessages.h"
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -83,6 +84,9 @@ public:
     // added again). The messages waiting, taken.
     void Report(const QString& text, unsigned style = Prompt::Ok | Prompt::IconWarning);
     QList<TickMessage> TakeMessages();
+    // A write that failed, for the operator: those of one second (a full disk fails many files at
+    // once) are shown in one box, the first twenty named, after the once-a-second tick.
+    void ReportWriteFailure(const QString& line);
     bool IsInCycle() const { return cycleDepth_ > 0; }
 
     int IsOn() const { return on_; }
@@ -116,6 +120,9 @@ private:
     // The file worker is held by the tick under way (the innermost, when ticks nest).
     bool holdingFiles_ = false;
     QList<TickMessage> messages_;
+    QStringList writeFailures_;
+
+    void ReportWriteFailures();
 
     // The restart after a lost link: run time stopping (closing window shown), then the countdown.
     enum class Loss { None, Stopping, Countdown };

@@ -5,6 +5,8 @@
 #include "platform/Cp1250.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/WriteFailures.h"
+#include <cerrno>
 
 void TpDziennik::SetPath(const QString& projectPath)
 {
@@ -51,8 +53,25 @@ bool TpDziennik::WriteLine(const QString& text, int year, int month, int day, in
         return false;
     }
     const QString file = Paths::Resolve(Paths::Join(folder, QStringLiteral("dziennik.txt")));
-    if (!AppendFile::Append(file, Cp1250::Encode(FormatLine(text, year, month, day, hour, minute, second))))
+    if (!AppendFile::Append(file, Cp1250::Encode(FormatLine(text, year, month, day, hour, minute, second)))) {
+        // Another program writing it keeps the line out for that moment only, without a word.
+        // Anything else (no rights, a full disk) the journal cannot tell itself: the window
+        // does, once until a line goes in.
+        if (errno != EWOULDBLOCK && warnedFile_ != file) {
+            warnedFile_ = file;
+            TellFailure(WriteFailures::DefaultLine(file));
+        }
         return false;
+    }
     warnedFolder_.clear();
+    warnedFile_.clear();
     return true;
+}
+
+void TpDziennik::TellFailure(const QString& text) const
+{
+    if (warn_)
+        warn_(text, Prompt::Ok | Prompt::IconWarning);
+    else
+        Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
 }

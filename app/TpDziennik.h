@@ -18,7 +18,8 @@ public:
     void Write(const QString& text, CVitrel2Doc* doc);
     // The line as it goes to the file: "dd-mm-yyyy hh:mm:ss   - text" and CR LF.
     static QString FormatLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
-    // Appends one line with the given stamp; false when nothing was written.
+    // Appends one line with the given stamp; false when nothing was written. A journal that takes
+    // no line is told through the warning once, until a line goes in again.
     bool WriteLine(const QString& text, int year, int month, int day, int hour, int minute, int second);
     // How its message box is shown: the document defers it while a tick runs (empty: at once).
     using Warn = std::function<void(const QString& text, unsigned style)>;
@@ -27,6 +28,10 @@ public:
 private:
     QString folder_;
     Warn warn_;
-    // The folder whose "cannot create" message was shown; cleared by the next good line.
+    // The folder whose "cannot create" message was shown, and the journal file whose failed
+    // line was; cleared by the next good line.
     QString warnedFolder_;
+    QString warnedFile_;
+
+    void TellFailure(const QString& text) const;
 };

@@ -4,7 +4,7 @@
 void RunTimeServices::WriteOutcome(const QString& path, bool ok, const QString& line)
 {
     if (writeFailures_.Report(path, ok))
-        WriteJournal(line.isEmpty() ? WriteFailures::DefaultLine(path) : line);
+        TellWriteFailure(line.isEmpty() ? WriteFailures::DefaultLine(path) : line);
 }
 
 bool RunTimeServices::WriteFile(const QString& path, std::function<bool()> job, const QString& failureLine,

@@ -50,6 +50,9 @@ public:
     // line (`line`; empty: "Nie mogę zapisać pliku: <path>"), then nothing more until that path
     // is written again. Window thread.
     virtual void WriteOutcome(const QString& path, bool ok, const QString& line = {});
+    // How a write failure that is to be told is told: its journal line (the document shows it in
+    // the window too, in run time).
+    virtual void TellWriteFailure(const QString& line) { WriteJournal(line); }
     // A new run: every failing path may be told again.
     void ForgetWriteFailures() { writeFailures_.Clear(); }
     // The job writes the file at `path` whole and says whether it did; it runs on the file worker

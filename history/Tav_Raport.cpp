@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include <QBuffer>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QFile>
 #include <QtEndian>
 #include <new>
@@ -47,6 +48,7 @@ void Tav_Raport::CopySettings(const Tav_Raport& other)
     periodStart_ = other.periodStart_;
     lastHour_ = other.lastHour_;
     lastHourKey_ = other.lastHourKey_;
+    firstSinceLoad_ = other.firstSinceLoad_;
     lines_.reset();
     if (other.lines_) {
         lines_ = std::make_unique<ElementList>();
@@ -363,14 +365,38 @@ Tav_Raport::Draft Tav_Raport::Prepare(const QString& folder, int64_t now, RunTim
             return failed;
         }
     }
+    Draft draft = DraftText(services, archives, step);
+    draft.path = PlannedPath(folder, now, services);
+    return draft;
+}
+
+QString Tav_Raport::PlannedPath(const QString& folder, int64_t now, RunTimeServices& services) const
+{
+    const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
     int hour = 0;
     if (period_ == Hourly)
         hour = MTime::LocalCalendar(now * 1000).hour;
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
-    Draft draft = DraftText(services, archives, step);
-    draft.path = ReportPath(folder, c.year, c.month, c.day, hour);
-    return draft;
+    return ReportPath(folder, c.year, c.month, c.day, hour);
+}
+
+std::optional<int64_t> Tav_Raport::StampOf(const QByteArray& fileBytes)
+{
+    // The third line: ten blanks, "Z dnia: d-m-yyyy, godzina hh:mm".
+    const QList<QByteArray> lines = fileBytes.left(4096).split('\n');
+    if (lines.size() < 3)
+        return std::nullopt;
+    static const QRegularExpression kDateLine(
+        QStringLiteral("^ {10}Z dnia: (\\d{1,2})-(\\d{1,2})-(\\d{4}), godzina (\\d{2}):(\\d{2})\\r?$"));
+    const QRegularExpressionMatch m = kDateLine.match(QString::fromLatin1(lines[2]));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time).toSecsSinceEpoch();
 }
 
 QString Tav_Raport::StatePath(const QString& folder) const
@@ -424,6 +450,7 @@ void Tav_Raport::LoadState(const QString& folder)
     periodStart_ = 0;
     lastHour_ = -1;
     lastHourKey_ = -1;
+    firstSinceLoad_ = true;
     QFile file(Paths::Resolve(StatePath(folder)));
     if (!file.open(QIODevice::ReadOnly))
         return;

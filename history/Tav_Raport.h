@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Archive;
@@ -86,6 +87,13 @@ public:
     // made (its path).
     Draft Prepare(const QString& folder, int64_t now, RunTimeServices& services, ArchiveQueries& archives,
                   QString* folderError = nullptr, LongStep* step = nullptr);
+    // The report file's path that Prepare gives at the project clock's time; no folder is made.
+    QString PlannedPath(const QString& folder, int64_t now, RunTimeServices& services) const;
+    // The local time (whole minute) of a report file's date line; none when it has none.
+    static std::optional<int64_t> StampOf(const QByteArray& fileBytes);
+    // Whether this is the first due generation since the state was read (LoadState): a run killed
+    // between the report file and its state file may have written the report already. Taken.
+    bool TakeFirstSinceLoad() { return std::exchange(firstSinceLoad_, false); }
     // The report's text made whole at once.
     QByteArray ReportText(RunTimeServices& services, ArchiveQueries& archives, LongStep* step = nullptr);
     // The failure of a report file's write.
@@ -160,6 +168,7 @@ private:
     // The date of the last hour seen with it (HourKey), -1 unknown: only the hour is stored.
     int64_t lastHourKey_ = -1;
     int64_t retryAt_ = 0;
+    bool firstSinceLoad_ = false;
     int32_t id_ = -1;
     QString name_ = QStringLiteral("Nowy raport");
     int32_t endPoint_ = -1;

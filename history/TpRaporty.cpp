@@ -43,6 +43,7 @@ void TpRaporty::Reset()
     nextId_ = 0;
     loadNotice_.Clear();
     told_.clear();
+    written_.clear();
 }
 
 void TpRaporty::Load(const QString& projectPath)
@@ -53,6 +54,7 @@ void TpRaporty::Load(const QString& projectPath)
     reports_->Clear();
     loadNotice_.Clear();
     told_.clear();
+    written_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -226,6 +228,8 @@ void TpRaporty::Tick()
         const int64_t hourKeyBefore = report->GetLastHourKey();
         if (!report->CheckSchedule(now, services_))
             continue;
+        if (report->GetPeriod() != Tav_Raport::Controlled && report->TakeFirstSinceLoad() && WrittenBeforeLoad(*report, now))
+            continue;
         step.Step();
         QString folderError;
         Tav_Raport::Draft out = report->Prepare(folder_, now, services_, archives_, &folderError, &step);
@@ -248,6 +252,30 @@ void TpRaporty::Tick()
     ticking_ = false;
 }
 
+bool TpRaporty::WrittenBeforeLoad(Tav_Raport& report, int64_t now)
+{
+    // The file goes before its state: a run killed between the two left this report written and
+    // its state from the generation before. The file this generation would write, dated after
+    // that generation and not written by this run, is that report: kept, and its state written.
+    const QString file = Paths::Resolve(report.PlannedPath(folder_, now, services_));
+    if (written_.contains(file))
+        return false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<int64_t> stamp = Tav_Raport::StampOf(f.read(4096));
+    if (!stamp || *stamp <= report.GetLastGeneration())
+        return false;
+    report.SetRetryAt(0);
+    report.SetLastGeneration(*stamp);
+    const QString stateName = report.StatePath(folder_);
+    const QString statePath = Paths::Resolve(stateName);
+    const QByteArray state = report.StateBytes();
+    services_.WriteFile(statePath, [statePath, state] { return Paths::WriteAtomically(statePath, state); },
+                        QStringLiteral("Raport %1: nie mogę zapisać stanu %2").arg(report.GetName(), stateName));
+    return true;
+}
+
 void TpRaporty::TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64_t hourKeyBefore, int64_t now)
 {
     // Not generated: the state stays and the report is tried again from the next minute.
@@ -264,6 +292,7 @@ void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t h
     // back as if the report had not been generated, when the result comes back.
     const bool scheduled = report.GetPeriod() != Tav_Raport::Controlled;
     const QString file = Paths::Resolve(out.path);
+    written_.insert(file);
     const QString stateName = report.StatePath(folder_);
     const QString statePath = Paths::Resolve(stateName);
     const QByteArray state = scheduled ? report.StateBytes() : QByteArray();

@@ -4,6 +4,7 @@
 #include "platform/DamagedFile.h"
 #include "history/Tav_Raport.h"
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -118,12 +119,17 @@ private:
     Editor editor_;
     QStringList messages_;
     QStringList told_;
+    // The report files this run has handed over for writing.
+    QSet<QString> written_;
     DamagedFile loadNotice_;
     bool ticking_ = false;
     int busyDelayMs_;
 
     void EnsureList();
     void Tell(const QString& text);
+    // A due report whose file an earlier run wrote without its state: the state is taken from the
+    // file and written; true then, and the report is not made again.
+    bool WrittenBeforeLoad(Tav_Raport& report, int64_t now);
     // A scheduled report not generated: its hour back, tried again from the next minute.
     static void TryAgainNextMinute(Tav_Raport& report, int32_t hourBefore, int64_t hourKeyBefore, int64_t now);
     // The generated report's file and state handed to the run time's file worker.

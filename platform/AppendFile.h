@@ -8,7 +8,8 @@
 class AppendFile {
 public:
     // False when the file cannot be opened, is locked by another writer, or the write failed;
-    // the caller decides whether that is worth a word. Whole lines only, as AppendLines.
+    // the caller decides whether that is worth a word (errno is EWOULDBLOCK when another writer
+    // holds the file). Whole lines only, as AppendLines.
     static bool Append(const QString& path, const QByteArray& bytes);
     // Appends to a file open for reading and appending: a file that does not end with a line feed
     // gets one first, and a write that fails (a full disk) is cut back to the size before it, so

@@ -144,8 +144,9 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
 
 int Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& types)
 {
-    // QSaveFile's temporary name: the file's own name, a dot and six random letters.
-    static const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.[A-Za-z]{6}$"));
+    // QSaveFile's temporary name: the file's own name, a dot and six random letters; a day file's:
+    // its name and ".tmp". Made per call: the file worker walks the dated folders meanwhile.
+    const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.(?:[A-Za-z]{6}|tmp)$"));
     if (folder.isEmpty())
         return 0;
     QDir dir(FromStored(folder));
@@ -155,6 +156,31 @@ int Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& types)
         if (m.hasMatch() && types.contains(m.captured(1), Qt::CaseInsensitive) && dir.remove(name))
             ++removed;
     }
+    return removed;
+}
+
+int Paths::RemoveDatedLeftovers(const QString& root, const QStringList& types)
+{
+    if (root.isEmpty())
+        return 0;
+    const QRegularExpression levels[] {
+        QRegularExpression(QStringLiteral("^ROK_\\d+$"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^MSC_\\d+$"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("^DZN_\\d+$"), QRegularExpression::CaseInsensitiveOption),
+    };
+    int removed = 0;
+    // Reports and CSV files of a month lie in the month's folder, day files in the day's.
+    const std::function<void(const QString&, int)> walk = [&](const QString& folder, int level) {
+        if (level > 0)
+            removed += RemoveSaveLeftovers(folder, types);
+        if (level == 3)
+            return;
+        const QDir dir(folder);
+        for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (levels[level].match(sub).hasMatch())
+                walk(dir.filePath(sub), level + 1);
+    };
+    walk(FromStored(root), 0);
     return removed;
 }
 

@@ -27,7 +27,10 @@ public:
     // Removes from the folder (not its subfolders) the temporary files that a save killed before
     // its rename leaves: the saved file's name, a dot and six letters ("o0.obr.AbCdEf"), for files
     // of the given types only (extensions without the dot, any letter case). The count removed.
+    // The day files' own temporary files ("p1.m15.tmp") of those types go too.
     static int RemoveSaveLeftovers(const QString& folder, const QStringList& types);
+    // The same in every dated folder below `root` ("ROK_<y>", its "MSC_<m>", their "DZN_<d>").
+    static int RemoveDatedLeftovers(const QString& root, const QStringList& types);
 
     // The folder of the program file.
     static QString ProgramFolder();

@@ -1,10 +1,13 @@
 #include "platform/ProjectLock.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <map>
 #include <utility>
@@ -23,7 +26,18 @@ QString ReadHolder(int fd)
     const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
     if (n <= 0)
         return QString();
-    return QString::fromUtf8(buffer, int(n)).trimmed();
+    const QString words = QString::fromUtf8(buffer, int(n)).trimmed();
+    // A holder that may only read the file cannot write its words over an earlier holder's: words
+    // of a process of this computer that has ended (or of this one, which does not hold it) name
+    // nobody.
+    static const QRegularExpression kWords(QStringLiteral("^proces (\\d+), komputer (.*)$"));
+    const QRegularExpressionMatch m = kWords.match(words);
+    if (m.hasMatch() && m.captured(2) == QSysInfo::machineHostName()) {
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid <= 0 || pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))
+            return QString();
+    }
+    return words;
 }
 
 // The folders this program holds: the lock file's descriptor and how many locks share it.
@@ -35,6 +49,16 @@ std::map<QString, Held>& HeldFolders()
 {
     static std::map<QString, Held> held;
     return held;
+}
+
+// The lock file is made for everyone who may write the project's folder (the umask left them
+// out): the others who share the project must be able to lock it and write their words.
+void ShareWithTheFolder(int fd, const QString& folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return;
+    ::fchmod(fd, 0644 | (st.st_mode & (S_IWGRP | S_IWOTH)));
 }
 
 }   // namespace
@@ -67,7 +91,11 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     }
     const QByteArray path = QFile::encodeName(canonical + QLatin1Char('/') + FileName());
     // Not O_TRUNC: the holder's words stay for the one that is refused.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file made by another user that this one may not write: flock takes any descriptor,
+    // so reading it is enough to be locked out, or to lock the others out.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Result::NoLock;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -76,6 +104,10 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
         ::close(fd);
         return error == EWOULDBLOCK ? Result::Held : Result::NoLock;
     }
+    // Made by us, now or by an older version: opened to the others who write the folder.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid())
+        ShareWithTheFolder(fd, canonical);
     const QByteArray words = "proces " + QByteArray::number(qint64(::getpid())) + ", komputer "
         + QSysInfo::machineHostName().toUtf8() + '\n';
     // Best effort: the lock holds without its words.

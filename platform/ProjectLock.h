@@ -5,6 +5,8 @@
 // alarms, retained values, reports, the journal) would be written by both. The lock is flock on
 // "vitrel2.lck" in the folder, so the system frees it when its holder ends however it ends; the
 // holder writes its process number and computer into the file for the one that is refused. The
+// file is made writable for whoever may write the folder; a user who may only read it still locks
+// it (flock takes a read-only descriptor), so the lock holds between users. The
 // lock is the program's: a second lock of the same folder in one program shares it. Window
 // thread only.
 class ProjectLock {

@@ -31,6 +31,18 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <random>
+#include <thread>
+#include <sys/wait.h>
+#include <QDirIterator>
+#include "history/DayFileWrite.h"
+#include "platform/FileWorker.h"
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "platform/ProjectLock.h"
+#include <QFileInfo>
 #include <chrono>
 #include <QElapsedTimer>
 #include "platform/SettingsStore.h"
@@ -1353,9 +1365,14 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
 {
     const QStringList leftovers{"k.v2p.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn", "obrazy/o1.OBR.aaaaaa",
                                 "BAZA/bd.arc.PoIuYt", "BAZA/Magazyn.db.LkJhGf", "RAPORTY/Dzienny.rpx.MnBvCx",
-                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy"};
+                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy",
+                                // The dated folders: day files' own temporaries, reports, CSV files.
+                                "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
+                                "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1.tmp", "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy",
+                                "CSV/ROK_2026/MSC_12/p1.csv.AsDfGh", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.ZxCvBn"};
     const QStringList kept{"notatki.txt.AbCdEf", "OBRAZY/o0.obr", "OBRAZY/o0.obr.kopia1", "INNE/o0.obr.AbCdEf",
-                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf"};
+                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/notatka.txt.tmp",
+                           "ARCHIWUM/STARE/p1.m15.tmp", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15.tmp"};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project at start" : "Otwórz");
         QTemporaryDir dir;
@@ -1372,11 +1389,64 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
             StartDocument(doc);
             ASSERT_EQ(doc.OnOpenDocument(project), 1);
         }
+        // The dated folders are the file worker's, before any write handed to it after the open.
+        doc.GetFileWorker().Drain();
         for (const QString& name : leftovers)
             EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
         for (const QString& name : kept)
             EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     }
+}
+
+// A run killed while it replaced day files whole leaves their temporaries in the dated folders;
+// the next open removes every one.
+TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheDayFileTemporariesOfAKilledRun)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    const QString archive = dir.filePath("ARCHIWUM");
+    const auto temporaries = [&] {
+        QStringList found;
+        QDirIterator it(archive, {"*.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    std::mt19937 random(4646);
+    for (int round = 0; round < 400 && temporaries().isEmpty(); ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // New day files, one after another, until killed.
+            const QByteArray day(4 * (4 + 96), '\x01');
+            for (int k = 0;; ++k) {
+                DayFileWrite w;
+                w.folder = archive;
+                w.year = 2026;
+                w.month = 12;
+                w.day = 1 + k % 28;
+                w.path = QStringLiteral("%1/ROK_2026/MSC_12/DZN_%2/p%3.m15").arg(archive).arg(w.day).arg(k % 64);
+                w.encoded = QFile::encodeName(w.path);
+                w.whole = day;
+                std::vector<DayFileWrite::Outcome> outcomes;
+                w.Perform(outcomes);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 25000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    int dayFiles = 0;
+    for (QDirIterator it(archive, {"*.m15"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++dayFiles;
+    ASSERT_FALSE(temporaries().isEmpty()) << "no kill left a temporary file; day files: " << dayFiles;
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    doc.GetFileWorker().Drain();
+    EXPECT_EQ(temporaries(), QStringList());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1527,6 +1597,25 @@ namespace {
 struct SecondProgram {
     QProcess process;
     qint64 pid = 0;
+    // The user it runs as (0: the test's own).
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    explicit SecondProgram(const passwd* user = nullptr)
+    {
+        if (user) {
+            uid = user->pw_uid;
+            gid = user->pw_gid;
+            AsUser(process, uid, gid);
+        }
+    }
+    static void AsUser(QProcess& process, uid_t uid, gid_t gid)
+    {
+        process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(99);
+        });
+    }
 
     // Takes the folder's lock and keeps it; false when it could not.
     bool Hold(const QString& folder)
@@ -1552,9 +1641,11 @@ struct SecondProgram {
             Kill();
     }
     // What another program finds when it tries the folder: "wolny", "zajety <holder>" or "brak".
-    static QString Try(const QString& folder)
+    static QString Try(const QString& folder, const passwd* user = nullptr)
     {
         QProcess probe;
+        if (user)
+            AsUser(probe, user->pw_uid, user->pw_gid);
         probe.start(QString::fromUtf8(VITREL2_LOCK_HOLDER), {QStringLiteral("try"), folder});
         probe.waitForFinished(10000);
         return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
@@ -1633,6 +1724,54 @@ TEST(ProjectLock, TheLockFollowsTheProjectThroughNewAndSaveAs)
     // A new project holds no folder.
     ASSERT_EQ(doc.OnNewDocument(), 1);
     EXPECT_EQ(SecondProgram::Try(dir.filePath("nowy")), "wolny");
+}
+
+// Two users on one shared project: the lock file that the first made is locked by the second
+// though the second may not write it, and the other way round; in a folder that both may write the
+// file is made writable for both, so either names itself to the other.
+TEST(ProjectLock, HoldsBetweenUsers)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "the tests cannot run a program as another user here";
+    QTemporaryDir dir;
+    // Both users reach the folders: one only the owner writes, one that everyone writes.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString ownFolder = dir.filePath("wlasny");
+    const QString sharedFolder = dir.filePath("wspolny");
+    ASSERT_TRUE(WriteFile(ownFolder + "/a.v2p", Fixture().Build()));
+    ASSERT_TRUE(WriteFile(sharedFolder + "/a.v2p", Fixture().Build()));
+    ASSERT_EQ(::chmod(QFile::encodeName(ownFolder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedFolder).constData(), 0777), 0);
+    const QString ours = "zajety " + Holder(QCoreApplication::applicationPid());
+
+    {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(ownFolder + "/a.v2p"), 1);
+        // The other user may only read our lock file, and still finds the project held.
+        EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), ours);
+        ASSERT_EQ(doc.OnOpenDocument(sharedFolder + "/a.v2p"), 1);
+        EXPECT_EQ(SecondProgram::Try(sharedFolder, nobody), ours);
+        EXPECT_EQ(QFileInfo(sharedFolder + "/vitrel2.lck").permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  QFileDevice::WriteGroup | QFileDevice::WriteOther);
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+    }
+    // The other user holds the project: ours is refused, naming the holder where it could write
+    // its words, and naming nobody (not the earlier holder, us) where it could not.
+    for (const QString& folder : {sharedFolder, ownFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        SecondProgram other(nobody);
+        ASSERT_TRUE(other.Hold(folder));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
+        EXPECT_EQ(prompt.Texts(),
+                  QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", folder == sharedFolder ? Holder(other.pid) : QString())});
+        other.Kill();
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
+    }
 }
 
 // The default project "Nowy" of a user whose other running program has it: the second starts a

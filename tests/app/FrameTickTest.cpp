@@ -1,6 +1,12 @@
 // The run time as the program runs it: the main frame's 100 ms timer under the real event loop,
 // with the scripts' windows opened through the program's own UI services (real boxes, exec()).
 #include "RunTimeRig.h"
+#include "FullDisk.h"
+#include "ScriptedPrompt.h"
+#include "history/Tav_Alarm.h"
+#include "history/TpAlarmy.h"
+#include <QDir>
+#include <QFileInfo>
 #include "app/CMainFrame.h"
 #include "app/MenuIds.h"
 #include "app/TpTekstPkt.h"
@@ -311,3 +317,93 @@ TEST(RunTimeNesting, ALostLinkIsLeftToTheTickAfterTheWindow)
 }
 
 }   // namespace
+
+// A project on a file system that fills up, or turns read-only, while the frame's timer runs:
+// the failing alarm file and the journal that cannot take its lines are each shown once in the
+// window after a tick (the cycle goes on), not once per write; written again and failing anew,
+// each is shown again.
+TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        FullDisk disk(1024 * 1024);
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Why().toStdString();
+        const QString project = disk.File(QStringLiteral("p.v2p"));
+        ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("ALARMY"))));
+        rig.doc.GetJournal().SetPath(project);
+        const int point = rig.Point(-1, 0, readOnly ? "temperatura2" : "temperatura");
+        TpAlarmy& alarms = rig.doc.GetAlarms();
+        alarms.Load(project);
+        alarms.SetBeep({});
+        Tav_Alarm a;
+        Tav_Alarm::Settings settings = a.GetSettings();
+        settings.point = point;
+        settings.highCheck = 1;
+        settings.highLimit = 10;
+        a.SetSettings(settings);
+        alarms.AddAlarm(a);
+        const QString journal = disk.File(QStringLiteral("dziennik.txt"));
+        const QString alarmFile = alarms.FilePath();
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+
+        ScriptedPrompt prompt;
+        const auto shown = [&](const QString& file) {
+            return int(prompt.Texts().filter(QStringLiteral("Nie mogę zapisać pliku: ") + file).size());
+        };
+        // An alarm event at every alarm tick (raised, gone, raised...), for that long under the
+        // frame's timer.
+        int value = 0;
+        SectionCalls::SetListener([&](const QString& call) {
+            if (call == QStringLiteral("alarms.Tick"))
+                rig.doc.SetValue(point, (value ^= 50));
+        });
+        const auto events = [&](int ms) {
+            frame->StartCycleTimer();
+            Run(ms);
+            frame->StopCycleTimer();
+        };
+        const auto fail = [&] {
+            if (readOnly) {
+                ASSERT_TRUE(disk.SetReadOnly(true));
+                return;
+            }
+            disk.LeaveFree(0);
+            // The journal's last page still takes lines: the operator's go in until it is full.
+            for (int i = 0; i < 200; ++i) {
+                const qint64 before = QFileInfo(journal).size();
+                rig.doc.WriteJournal(QStringLiteral("Otwarcie dostępu: operator %1").arg(i));
+                if (QFileInfo(journal).size() == before)
+                    break;
+            }
+        };
+        const auto heal = [&] {
+            if (readOnly)
+                ASSERT_TRUE(disk.SetReadOnly(false));
+            else
+                disk.Empty();
+            // A line that goes in: the journal is told anew when it fails again.
+            rig.doc.WriteJournal(QStringLiteral("Zamknięto dostęp"));
+        };
+
+        events(1500);
+        EXPECT_EQ(prompt.Texts(), QStringList());
+        fail();
+        events(4000);
+        EXPECT_EQ(shown(journal), 1) << prompt.Texts().join(u'|').toStdString();
+        EXPECT_EQ(shown(alarmFile), 1) << prompt.Texts().join(u'|').toStdString();
+        // Written again, then failing anew: shown anew.
+        heal();
+        events(2000);
+        EXPECT_EQ(shown(journal), 1);
+        EXPECT_EQ(shown(alarmFile), 1);
+        fail();
+        events(3000);
+        EXPECT_EQ(shown(journal), 2) << prompt.Texts().join(u'|').toStdString();
+        EXPECT_EQ(shown(alarmFile), 2) << prompt.Texts().join(u'|').toStdString();
+        heal();
+        SectionCalls::SetListener(nullptr);
+        rig.doc.StopRunTime();
+        alarms.Reset();
+    }
+}

@@ -104,6 +104,29 @@ TEST(TpDziennikTest, FolderThatCannotBeMadeIsReportedOnceUntilAWriteSucceeds)
     EXPECT_EQ(prompt.Texts().size(), 2);
 }
 
+// A journal that takes no line (a folder in its place: no rights even for root) is told once, until a
+// line goes in again.
+TEST(TpDziennikTest, AJournalThatTakesNoLineIsToldOnceUntilALineGoesIn)
+{
+    QTemporaryDir dir;
+    TpDziennik j;
+    j.SetPath(dir.filePath("p.v2p"));
+    const QString file = dir.filePath("dziennik.txt");
+    ASSERT_TRUE(QDir().mkdir(file));
+    ScriptedPrompt prompt;
+    EXPECT_FALSE(j.WriteLine("a", 2024, 1, 1, 0, 0, 0));
+    EXPECT_FALSE(j.WriteLine("b", 2024, 1, 1, 0, 0, 1));
+    ASSERT_EQ(prompt.Texts(), QStringList{"Nie mogę zapisać pliku: " + file});
+    EXPECT_EQ(prompt.Requests()[0].style, unsigned(Prompt::Ok | Prompt::IconWarning));
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    EXPECT_TRUE(j.WriteLine("c", 2024, 1, 1, 0, 0, 2));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_FALSE(j.WriteLine("d", 2024, 1, 1, 0, 0, 3));
+    EXPECT_EQ(prompt.Texts().size(), 2);
+}
+
 TEST(TpDziennikTest, LockedJournalDropsTheLineSilently)
 {
     QTemporaryDir dir;

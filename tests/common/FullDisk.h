@@ -67,6 +67,12 @@ public:
         }
         ::close(fd);
     }
+    // Remounts the file system read-only, or writable again: every write fails, root's too.
+    bool SetReadOnly(bool on)
+    {
+        const unsigned long flags = MS_REMOUNT | (on ? MS_RDONLY : 0);
+        return ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", flags, nullptr) == 0;
+    }
     // Frees the space again.
     void Empty() { QFile::remove(File(QStringLiteral(".filler"))); }
 

@@ -1,10 +1,13 @@
 // The two report inputs that come as raw bytes: a report's ".rpx" state file and a stored report
-// file turned into the text block that the viewer shows and another station receives.
+// file turned into the text block that the viewer shows and another station receives, and whose
+// date line a restart reads.
 #include "ArchFuzzProject.h"
 #include "FuzzSupport.h"
 #include "common/QuietRoles.h"
 #include "history/Tav_RapLn.h"
 #include "history/Tav_Raport.h"
+#include <QDateTime>
+#include <optional>
 
 namespace {
 
@@ -45,10 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             report.TakeState(state);
             report.SetPeriod(period);
             report.SetDayCount(period == Tav_Raport::Daily ? 7 : 5);
-            if (report.CheckSchedule(roles.ProjectTime(), roles))
-                Fuzz::Check(report.ReportText(roles, roles).endsWith('\n'), "a report text without its last line end");
+            if (report.CheckSchedule(roles.ProjectTime(), roles)) {
+                const QByteArray text = report.ReportText(roles, roles);
+                Fuzz::Check(text.endsWith('\n'), "a report text without its last line end");
+                // A restart reads the time of a report written before it from its date line.
+                const std::optional<int64_t> stamp = Tav_Raport::StampOf(text);
+                Fuzz::Check(stamp && *stamp <= roles.ProjectTime() && roles.ProjectTime() - *stamp < 60,
+                            "a report's date line does not give back its minute");
+            }
         }
     }
+
+    // Any file where a report was to be: a time of a valid date, or none.
+    if (const std::optional<int64_t> stamp = Tav_Raport::StampOf(bytes))
+        Fuzz::Check(QDateTime::fromSecsSinceEpoch(*stamp).isValid(), "a date line gave a time of no date");
 
     const QByteArray block = Tav_Raport::TextBlock(bytes);
     Fuzz::Check(block.endsWith('\0') && block.indexOf('\0') == block.size() - 1, "the block has another zero byte");

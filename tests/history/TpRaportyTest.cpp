@@ -10,6 +10,13 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <csignal>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QtEndian>
 
 using namespace report_rig;
 
@@ -701,4 +708,95 @@ TEST(TpRaportyTick, AReadWaitsForTheReportTheWorkerStillHolds)
     releaser.join();
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(text->startsWith("          ")) << text->constData();
+}
+
+// A run killed at random moments of the report hour, then started again within the hour: every
+// report due at 09:00 is on disk exactly once. One that the killed run wrote keeps its bytes (its
+// state file may not have followed), one it did not write is made after the restart.
+TEST(TpRaportyKill, EveryDueReportIsMadeOnceWhereverTheKillFalls)
+{
+    const QStringList due{"Godzinowy8.rap", "Godzinowy9.rap", "Drugi8.rap", "Drugi9.rap", "Trzeci8.rap",
+                          "Trzeci9.rap", "Dobowy.rap", "Zmiana1.rap"};
+    std::mt19937 random(4646);
+    int caught = 0;   // rounds whose kill fell between a report file and its state
+    // How long the child's first tick of the hour takes (the first round lets it finish): the
+    // kills fall at random moments of it.
+    int64_t tickUs = 0;
+    for (int round = 0; round < 80 && caught < 3; ++round) {
+        SCOPED_TRACE(round);
+        ReportSection s;   // its time zone first: the times below are Warsaw's
+        const int64_t eight = ReportTime(2026, 12, 16, 8, 0, 0);
+        const int64_t nine = ReportTime(2026, 12, 16, 9, 0, 0);
+        s.Add(Automatic("Godzinowy", Tav_Raport::Hourly));
+        s.Add(Automatic("Dobowy", Tav_Raport::Daily, 9, 7));
+        s.Add(Automatic("Zmiana", Tav_Raport::Shift8h, 1));
+        s.Add(Automatic("Drugi", Tav_Raport::Hourly));
+        s.Add(Automatic("Trzeci", Tav_Raport::Hourly));
+        ASSERT_EQ(s.reports->Save(), 1);
+        s.At(eight);
+        const QString day = s.Day(2026, 12, 16);
+
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            s.Restart();
+            // The report hour's first minute, then nothing until the kill; the parent hears when
+            // the hour's first tick begins and when it has ended.
+            ssize_t told = ::write(pipeFds[1], "a", 1);
+            s.At(nine);
+            told = ::write(pipeFds[1], "b", 1);
+            (void)told;
+            for (int64_t t = nine + 1; t < nine + 60; ++t)
+                s.At(t);
+            for (;;)
+                ::pause();
+        }
+        ::close(pipeFds[1]);
+        char mark = 0;
+        ASSERT_EQ(::read(pipeFds[0], &mark, 1), 1);
+        const auto begun = std::chrono::steady_clock::now();
+        if (tickUs == 0) {
+            ASSERT_EQ(::read(pipeFds[0], &mark, 1), 1);
+            tickUs = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - begun).count());
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(int64_t(random()) % (tickUs + tickUs / 5)));
+        }
+        ::close(pipeFds[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        std::map<QString, QByteArray> left;
+        for (const QString& name : QDir(day).entryList({"*.rap"}, QDir::Files))
+            left[name] = RapFileBytes(day + name);
+        for (const char* name : {"Godzinowy", "Dobowy", "Zmiana", "Drugi", "Trzeci"}) {
+            const QByteArray state = RapFileBytes(s.Folder() + "/" + name + ".rpx");
+            const int64_t last = state.size() == 20 ? qFromLittleEndian<int64_t>(state.constData()) : 0;
+            const QString file = QString::fromLatin1(name) + (QString::fromLatin1(name) == "Dobowy" ? "" : QString::fromLatin1(name) == "Zmiana" ? "1" : "9") + ".rap";
+            if (left.count(file) && last < nine)
+                ++caught;
+        }
+
+        s.Restart();
+        for (int64_t t = nine + 60; t < nine + 65; ++t)
+            s.At(t);
+        QStringList after = QDir(day).entryList({"*.rap"}, QDir::Files);
+        after.sort();
+        QStringList expected = due;
+        expected.sort();
+        EXPECT_EQ(after.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        for (const auto& [name, bytes] : left)
+            EXPECT_EQ(RapFileBytes(day + name), bytes) << name.toStdString() << " made again after the restart";
+        // Whatever the kill left, the state now holds this hour: nothing more within it.
+        const auto before = QDir(day).entryInfoList({"*.rap"}, QDir::Files);
+        s.Restart();
+        s.At(nine + 120);
+        for (const QFileInfo& f : before)
+            EXPECT_EQ(QFileInfo(f.filePath()).lastModified(), f.lastModified()) << f.fileName().toStdString();
+    }
+    EXPECT_GE(caught, 1) << "no kill fell between a report file and its state";
 }
