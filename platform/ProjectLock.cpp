@@ -96,8 +96,15 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     // so reading it is enough to be locked out, or to lock the others out.
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A lock file there that this user may not even read is another user's: the project is
+        // refused (naming nobody) rather than run beside its holder.
+        struct stat there {};
+        const int error = errno;
+        if ((error == EACCES || error == EPERM) && ::stat(path.constData(), &there) == 0)
+            return Result::Held;
         return Result::NoLock;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         holder_ = ReadHolder(fd);

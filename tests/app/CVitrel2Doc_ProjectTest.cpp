@@ -1757,6 +1757,11 @@ TEST(ProjectLock, HoldsBetweenUsers)
                   QFileDevice::WriteGroup | QFileDevice::WriteOther);
         ASSERT_EQ(doc.OnNewDocument(), 1);
     }
+    // A lock file the other user may not even read is no free project for it: refused, naming nobody.
+    const QByteArray ownLock = QFile::encodeName(ownFolder + "/vitrel2.lck");
+    ASSERT_EQ(::chmod(ownLock.constData(), 0600), 0);
+    EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), QStringLiteral("zajety"));
+    ASSERT_EQ(::chmod(ownLock.constData(), 0644), 0);
     // The other user holds the project: ours is refused, naming the holder where it could write
     // its words, and naming nobody (not the earlier holder, us) where it could not.
     for (const QString& folder : {sharedFolder, ownFolder}) {
