@@ -1,4 +1,5 @@
 #include "RunTimeRig.h"
+#include "UiDrive.h"
 #include "ScriptedPrompt.h"
 #include "app/DocumentElementHost.h"
 #include "TestUi.h"
@@ -47,15 +48,18 @@ TEST(DocumentElementHost, ActionValueReachesTheWriteQueueAndTheJournal)
     EXPECT_EQ(queue.Count(), 0);
     EXPECT_EQ(rig.doc.GetSysVar(17), 0);
 
+    // Queued once for its device: the polling thread takes it whenever it likes and, the device
+    // being missing, counts it as a failed write (system variable 17, cleared as it is read).
     TagAkcja action(point, AKCJA_USTAW, 5, QStringLiteral("Pompa"));
     EXPECT_EQ(action.Execute(0, 0, CRect(0, 0, 10, 10)), 1);
     EXPECT_EQ(rig.doc.GetValue(point), 5);
-    ASSERT_EQ(queue.Count(), 1);
-    ASSERT_TRUE(queue.Lock(1000));
-    const auto* write = static_cast<const Tav_Idx*>(queue.Queue().Head());
-    EXPECT_EQ(write->GetFirst(), point);
-    EXPECT_EQ(write->GetSecond(), 5);
-    queue.Unlock();
+    int32_t failed = 0;
+    EXPECT_TRUE(UiDrive::WaitFor([&] {
+        failed += rig.doc.GetSysVar(17);
+        return failed >= 1 && queue.Count() == 0;
+    }));
+    failed += rig.doc.GetSysVar(17);
+    EXPECT_EQ(failed, 1);
     const QStringList journal = rig.Journal();
     ASSERT_GE(journal.size(), 2);
     EXPECT_EQ(journal.mid(journal.size() - 2),

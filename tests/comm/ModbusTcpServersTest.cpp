@@ -38,7 +38,27 @@ struct ModbusTcpRig {
         c.modbusTcp = 1;
         c.serverIp = ip;
         c.tcpPort = port;
+        servers.push_back({ ip, port });
         return doc.AddChannel(c, 0, -1);
+    }
+    std::vector<std::pair<QString, int>> servers;
+    // After a pass, until every connection that is up has its requests answered (at most half a
+    // second: a server the test keeps silent answers nothing). The passes run far faster than the
+    // program's 1.5 s, and a read resent after three passes leaves the late reply of the first
+    // one stray: on a busy machine the server would seem to answer nothing but late.
+    void Settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        auto busy = [&] {
+            for (const auto& [ip, port] : servers) {
+                TmdbTcpKanal* c = doc.GetNet().ModbusTcp().Find(ip, port);
+                if (c && c->IsConnected() && c->GetAwaited() > 0)
+                    return true;
+            }
+            return false;
+        };
+        while (busy() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int Block(int channel, int type, int start, int count, bool raw = false)
     {
@@ -86,6 +106,7 @@ struct ModbusTcpRig {
         for (;;) {
             for (int i = 0; i < ModbusTcpPolling::kPassTicks; ++i)
                 doc.Cycle();
+            Settle();
             if (condition())
                 return true;
             if (std::chrono::steady_clock::now() >= deadline)
