@@ -42,14 +42,17 @@ void ScriptBudget::Sample(Clock::time_point now, bool counted)
 {
     const std::chrono::nanoseconds cpu = EventWaits::ThreadCpu();
     const std::chrono::nanoseconds turned = EventWaits::TurnedCpu(depth_);
+    const std::chrono::nanoseconds disk = EventWaits::DiskCpu();
     if (counted) {
-        const std::chrono::nanoseconds worked = (cpu - cpuAtSample_) - (turned - turnedAtSample_);
+        const std::chrono::nanoseconds worked =
+            (cpu - cpuAtSample_) - (turned - turnedAtSample_) - (disk - diskAtSample_);
         if (worked.count() > 0)
             work_ += worked;
     }
     sampled_ = now;
     cpuAtSample_ = cpu;
     turnedAtSample_ = turned;
+    diskAtSample_ = disk;
 }
 
 bool ScriptBudget::Step()

@@ -6,7 +6,8 @@
 
 // What one run of a script and the runs it starts through "Uruchom skrypt" may take of the window
 // thread together: statement steps, and work. Work is the thread's computing (the interpreter,
-// texts, the database engine's own), not its waits for the disk or a peer, nor what the events
+// texts, the database engine's own), not its waits for the disk or a peer nor the system's work on
+// the database files (EventWaits::DiskCpu), nor what the events
 // that run meanwhile take: a step during which an event loop waited (a message box, the record
 // picker) is left out, and so are the turns of the window (see EventWaits) that a long run or query
 // makes. A run started inside such a wait or turn (a cyclic script of a tick, an operator's
@@ -68,6 +69,7 @@ private:
     Clock::time_point sampled_;
     std::chrono::nanoseconds cpuAtSample_{0};
     std::chrono::nanoseconds turnedAtSample_{0};
+    std::chrono::nanoseconds diskAtSample_{0};
     uint64_t blocks_ = 0;   // the event loops' waits as of the last step
     int depth_ = 0;         // the turns under way when the run began
     EventWaits::Hold hold_;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <array>
-#include <sys/resource.h>
 #include <time.h>
 
 namespace {
@@ -59,13 +58,15 @@ void EventWaits::Watch()
 
 uint64_t EventWaits::Blocks() { return g_blocks; }
 
-std::chrono::nanoseconds EventWaits::ThreadCpu()
-{
-    // User time only: the system's time in a sync or a write is the disk's work, not the step's.
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return std::chrono::seconds(usage.ru_utime.tv_sec) + std::chrono::microseconds(usage.ru_utime.tv_usec);
+std::chrono::nanoseconds EventWaits::ThreadCpu() { return Read(CLOCK_THREAD_CPUTIME_ID); }
+
+namespace {
+thread_local std::chrono::nanoseconds t_diskCpu{0};
 }
+
+std::chrono::nanoseconds EventWaits::DiskCpu() { return t_diskCpu; }
+
+void EventWaits::NoteDiskCpu(std::chrono::nanoseconds cpu) { t_diskCpu += cpu; }
 
 EventWaits::Clock::time_point EventWaits::Coarse() { return Clock::time_point(Read(CLOCK_MONOTONIC_COARSE)); }
 

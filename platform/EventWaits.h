@@ -20,9 +20,12 @@ constexpr std::chrono::milliseconds kBoxAfter{500};
 void Watch();
 // How often an event loop of the thread went to wait for events (the main loop, a box's loop).
 uint64_t Blocks();
-// The thread's computing so far: its CPU time in user mode, without what it waited for (the disk,
-// a peer) and the system's work for the disk.
+// The thread's CPU time so far (what it waited for, the disk or a peer, is not in it).
 std::chrono::nanoseconds ThreadCpu();
+// The part of it that the system spent on the database files' reads, writes and syncs: the disk's
+// work, not the thread's computing. The databases' store notes it.
+std::chrono::nanoseconds DiskCpu();
+void NoteDiskCpu(std::chrono::nanoseconds cpu);
 // A clock of a few milliseconds' resolution, cheap enough to read at every script step.
 Clock::time_point Coarse();
 // The turns under way, one inside another; the CPU time the turns begun at that depth took.
