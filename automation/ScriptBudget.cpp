@@ -1,28 +1,9 @@
 #include "automation/ScriptBudget.h"
-#include "platform/EventWaits.h"
-#include <QAbstractEventDispatcher>
-#include <QPointer>
 
 namespace {
 
 ScriptBudget::Limits g_limits;
 ScriptBudget* g_current = nullptr;
-
-// How often the window thread's event loop has gone to wait for events. Scripts run in the window
-// thread only; so does the count.
-uint64_t g_waits = 0;
-
-uint64_t Waits()
-{
-    static QPointer<QAbstractEventDispatcher> watched;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (dispatcher && dispatcher != watched) {
-        watched = dispatcher;
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { ++g_waits; });
-    }
-    // A query that let the events run while it went on waited as much as a box does.
-    return g_waits + EventWaits::Count();
-}
 
 }   // namespace
 
@@ -30,15 +11,23 @@ ScriptBudget::LimitsScope::LimitsScope(Limits limits) : previous_(g_limits) { g_
 
 ScriptBudget::LimitsScope::~LimitsScope() { g_limits = previous_; }
 
-ScriptBudget::ScriptBudget() : limits_(g_limits), stepStart_(Clock::now()), waitsAtStepStart_(Waits()) {}
-
-bool ScriptBudget::Waited() const { return Waits() != waitsAtStepStart_; }
-
-ScriptBudget::Run::Run(bool cyclicCall) : previous_(g_current)
+ScriptBudget::ScriptBudget(const QString& scriptName)
+    : limits_(g_limits),
+      hold_(QStringLiteral("Skrypt"), QStringLiteral("Trwa wykonywanie skryptu \"%1\"...").arg(scriptName))
 {
-    // A step that waited has run an event loop: whatever starts in it is not that step's work.
+    EventWaits::Watch();
+    blocks_ = EventWaits::Blocks();
+    depth_ = EventWaits::Depth();
+    Sample(EventWaits::Coarse(), false);
+}
+
+bool ScriptBudget::Waited() const { return EventWaits::Blocks() != blocks_ || EventWaits::Depth() != depth_; }
+
+ScriptBudget::Run::Run(bool cyclicCall, const QString& scriptName) : previous_(g_current)
+{
+    // A step that waited or turns has run events: whatever starts in them is not that step's work.
     own_ = cyclicCall || !g_current || g_current->Waited();
-    budget_ = own_ ? new ScriptBudget : g_current;
+    budget_ = own_ ? new ScriptBudget(scriptName) : g_current;
     g_current = budget_;
 }
 
@@ -49,21 +38,49 @@ ScriptBudget::Run::~Run()
         delete budget_;
 }
 
+void ScriptBudget::Sample(Clock::time_point now, bool counted)
+{
+    const std::chrono::nanoseconds cpu = EventWaits::ThreadCpu();
+    const std::chrono::nanoseconds turned = EventWaits::TurnedCpu(depth_);
+    const std::chrono::nanoseconds disk = EventWaits::DiskCpu();
+    if (counted) {
+        const std::chrono::nanoseconds worked =
+            (cpu - cpuAtSample_) - (turned - turnedAtSample_) - (disk - diskAtSample_);
+        if (worked.count() > 0)
+            work_ += worked;
+    }
+    sampled_ = now;
+    cpuAtSample_ = cpu;
+    turnedAtSample_ = turned;
+    diskAtSample_ = disk;
+}
+
 bool ScriptBudget::Step()
 {
     if (spent_ != Spent::No)
         return false;
-    const Clock::time_point now = Clock::now();
-    // The step that ends here counts unless the thread waited in it.
-    if (!Waited())
-        work_ += now - stepStart_;
-    stepStart_ = now;
-    waitsAtStepStart_ = Waits();
-    if (++steps_ > limits_.steps)
+    if (++steps_ > limits_.steps) {
         spent_ = Spent::Steps;
-    else if (work_ > limits_.work)
-        spent_ = Spent::Work;
-    return spent_ == Spent::No;
+        return false;
+    }
+    const Clock::time_point now = EventWaits::Coarse();
+    const uint64_t blocks = EventWaits::Blocks();
+    if (blocks != blocks_) {
+        // An event loop waited since the last step (a box): that stretch is not the run's work.
+        blocks_ = blocks;
+        Sample(now, false);
+    } else if (now - sampled_ >= kSampleEvery) {
+        Sample(now, true);
+        if (work_ > limits_.work) {
+            spent_ = Spent::Work;
+            return false;
+        }
+    }
+    if (EventWaits::Due(now) && hold_.Turn()) {
+        spent_ = Spent::Stopped;
+        return false;
+    }
+    return true;
 }
 
 QString ScriptBudget::TakeReason(const QString& scriptName)
@@ -73,6 +90,8 @@ QString ScriptBudget::TakeReason(const QString& scriptName)
     told_ = true;
     if (spent_ == Spent::Steps)
         return QStringLiteral("Skrypt \"%1\" przerwany po %2 krokach").arg(scriptName).arg(limits_.steps);
+    if (spent_ == Spent::Stopped)
+        return QStringLiteral("Skrypt \"%1\" przerwany przez operatora").arg(scriptName);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limits_.work).count();
     return QStringLiteral("Skrypt \"%1\" przerwany po %2 ms pracy").arg(scriptName).arg(ms);
 }

@@ -23,6 +23,19 @@ void ShowDataFailure()
 {
     Prompt::Show(QStringLiteral("Błąd danych"), Prompt::Ok | Prompt::IconWarning);
 }
+}   // namespace
+
+// A query stopped by the operator or its time limit says why, in the box and the journal; other
+// failures say "Błąd danych" as ever.
+void TagBD::ShowQueryFailure(const DaoError& e) const
+{
+    if (e.GetKind() != DaoError::Stopped && e.GetKind() != DaoError::TimedOut) {
+        ShowDataFailure();
+        return;
+    }
+    if (section_)
+        section_->TellQueryEnd(connection_ ? connection_->Path() : FilePath(QString()), e);
+    Prompt::Show(QStringLiteral("Błąd danych\n%1").arg(e.Description()), Prompt::Ok | Prompt::IconWarning);
 }
 
 TagBD::TagBD() = default;
@@ -169,12 +182,12 @@ int TagBD::GetTableRecordId(int tableId) const
     return table ? table->GetCurrentRecord() : 0;
 }
 
-void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail)
+bool TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail)
 {
     rows = RecordRows{};
     TagBDTbl* t = FindTable(tableId);
     if (!t || !t->HasFields())
-        return;
+        return true;
     std::vector<TagBDPole*> shown;
     for (Tav_Element* item : *t->GetFields()) {
         auto* field = static_cast<TagBDPole*>(item);
@@ -191,7 +204,7 @@ void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, in
     }
     // Rows come from the field of position 0; without one there are none.
     if (shown.empty() || shown.front()->GetPosition() != 0)
-        return;
+        return true;
     try {
         if (!IsOpen())
             throw DaoError(QStringLiteral("Baza nie jest otwarta"));
@@ -235,9 +248,15 @@ void TagBD::FillListView(RecordRows& rows, int tableId, const QString& table, in
             for (QString& cell : cells)
                 rows.cells.push_back(std::move(cell));
         }
-    } catch (const DaoError&) {
-        ShowDataFailure();
+    } catch (const DaoError& e) {
+        ShowQueryFailure(e);
+        // A stopped query's rows are not the answer: nothing to pick from.
+        if (e.GetKind() == DaoError::Stopped || e.GetKind() == DaoError::TimedOut) {
+            rows = RecordRows{};
+            return false;
+        }
     }
+    return true;
 }
 
 int TagBD::LoadRecord(int tableId, const QString& table, int recordId)
@@ -255,8 +274,8 @@ int TagBD::LoadRecord(int tableId, const QString& table, int recordId)
         t->LoadFields(names, values);
         t->SetCurrentRecord(recordId);
         return recordId;
-    } catch (const DaoError&) {
-        ShowDataFailure();
+    } catch (const DaoError& e) {
+        ShowQueryFailure(e);
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 
 class Archive;
 class DaoDatabase;
+class DaoError;
 class TagBDTbl;
 class TpBD;
 
@@ -65,9 +66,10 @@ public:
     int DeleteTable(const QString& name);
     int GetTableRecordId(int tableId) const;
     // The picker's rows of the table under that name, at most kMaxRows (more: set when more
-    // matched); "Błąd danych" on a failure, the rows read so far kept. A sort field id of 0 or
-    // below sorts nothing.
-    void FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail);
+    // matched); "Błąd danych" on a failure, the rows read so far kept. A query stopped by the
+    // operator or its time limit says why, in the box and the journal, and gives false with no
+    // rows: the picker does not open. A sort field id of 0 or below sorts nothing.
+    bool FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail);
     // The record of that id into the table's fields: the id, 0 when there is none or on a failure
     // ("Błąd danych").
     int LoadRecord(int tableId, const QString& table, int recordId);
@@ -99,4 +101,6 @@ private:
     ElementList* tables_ = nullptr;
     std::unique_ptr<DaoDatabase> connection_;
     TpBD* section_ = nullptr;
+
+    void ShowQueryFailure(const DaoError& e) const;
 };

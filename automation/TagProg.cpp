@@ -1,5 +1,7 @@
 #include "automation/TagProg.h"
 #include "automation/ScriptBudget.h"
+#include "automation/ScriptFunctions.h"
+#include "platform/Dao.h"
 #include "automation/ScriptCall.h"
 #include "automation/ScriptHost.h"
 #include "core/TagFind.h"
@@ -128,8 +130,25 @@ bool TagProg::Due(ScriptHost& host)
     return true;
 }
 
+bool TagProg::UsesDatabases() const
+{
+    if (!statements_)
+        return false;
+    // A script it runs may use one: the run is taken as using one too.
+    for (Tav_Element* item : *statements_) {
+        const int code = static_cast<TagProgFun*>(item)->GetCode();
+        if (code == kRunScriptCode || ScriptFunctions::Category(code) == kDatabaseCategory)
+            return true;
+    }
+    return false;
+}
+
 int TagProg::Run(ScriptHost& host, bool cyclicCall)
 {
+    // A tick inside another script's query that turns the window: a script that may use a database
+    // waits for a later tick rather than find it busy and fail between its writes.
+    if (cyclicCall && DaoDatabase::AnyBusy() && UsesDatabases())
+        return 1;
     if (cyclicCall && !Due(host))
         return 1;
     if (!statements_ || running_)
@@ -144,7 +163,7 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
     State state = kNormal;
     int depth = 0;
     int seen = 0;
-    ScriptBudget::Run budget(cyclicCall);
+    ScriptBudget::Run budget(cyclicCall, name_);
     int position = 0;   // of the current statement, for the journal
     Tav_Element* item = statements_->Head();
     const auto failed = [&](const TagProgFun& statement, const QString& why) {

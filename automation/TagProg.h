@@ -70,4 +70,8 @@ private:
     QString name_;
 
     bool Due(ScriptHost& host);
+    // Whether a run may use a database: a database function, or "Uruchom skrypt".
+    bool UsesDatabases() const;
+    static constexpr int kRunScriptCode = 25;
+    static constexpr int kDatabaseCategory = 3;
 };

@@ -485,6 +485,11 @@ void TpBD::TellFailure(const QString& file, const DaoError& error, const QString
     Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
 }
 
+void TpBD::TellQueryEnd(const QString& file, const DaoError& error)
+{
+    services_.WriteJournal(QStringLiteral("Baza danych %1: %2").arg(QFileInfo(file).fileName(), error.Description()));
+}
+
 void TpBD::WriteWorked(const QString& file) { faulty_.remove(file); }
 
 bool TpBD::CopyFile(const QString& from, const QString& to) const

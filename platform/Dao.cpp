@@ -1,11 +1,8 @@
 #include "platform/Dao.h"
 #include "platform/EventWaits.h"
-#include "platform/DaoStopBox.h"
-#include "platform/UiServices.h"
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QRegularExpression>
 #include <sqlite3.h>
 #include <algorithm>
@@ -22,6 +19,8 @@ const QString kRebuildTable = QStringLiteral("XYZIDX8925NOWAXYZ");
 const char* const kCollation = "PL";
 const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
 std::chrono::milliseconds g_timeLimit{10000};
+// Connections whose query turns the window now.
+int g_turning = 0;
 
 // The error of a failed call, in words the operator reads; the kinds the callers treat apart.
 DaoError SqliteError(sqlite3* db, int rc)
@@ -222,6 +221,109 @@ QString Converted(const DaoColumn& from, const DaoColumn& to)
     }
 }
 
+// The files' reads, writes and syncs through a layer over the system's store that notes the CPU
+// time the system spends on them: the disk's work, which a script's budget does not count.
+struct MeteredFile {
+    sqlite3_file base;
+    sqlite3_io_methods methods;
+    sqlite3_file* real;
+};
+
+struct DiskMeter {
+    std::chrono::nanoseconds start = EventWaits::ThreadCpu();
+    ~DiskMeter() { EventWaits::NoteDiskCpu(EventWaits::ThreadCpu() - start); }
+};
+
+sqlite3_file* RealFile(sqlite3_file* f) { return reinterpret_cast<MeteredFile*>(f)->real; }
+
+// The store under the layer: the default one when the file is opened (tests put their own there).
+sqlite3_vfs* BaseVfs(sqlite3_vfs* self)
+{
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    return base == self || !base ? static_cast<sqlite3_vfs*>(self->pAppData) : base;
+}
+
+int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    sqlite3_vfs* base = BaseVfs(vfs);
+    auto* file = reinterpret_cast<MeteredFile*>(f);
+    file->base.pMethods = nullptr;
+    if (base->szOsFile > vfs->szOsFile - int(sizeof(MeteredFile)))
+        return SQLITE_CANTOPEN;
+    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(MeteredFile));
+    DiskMeter meter;
+    const int rc = base->xOpen(base, name, file->real, flags, outFlags);
+    if (!file->real->pMethods)
+        return rc;
+    file->methods = *file->real->pMethods;
+    file->methods.iVersion = 1;
+    file->methods.xClose = [](sqlite3_file* x) {
+        DiskMeter m;
+        return RealFile(x)->pMethods->xClose(RealFile(x));
+    };
+    file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+        DiskMeter m;
+        return RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
+    };
+    file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+        DiskMeter m;
+        return RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
+    };
+    file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) {
+        DiskMeter m;
+        return RealFile(x)->pMethods->xTruncate(RealFile(x), size);
+    };
+    file->methods.xSync = [](sqlite3_file* x, int flags) {
+        DiskMeter m;
+        return RealFile(x)->pMethods->xSync(RealFile(x), flags);
+    };
+    file->methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) { return RealFile(x)->pMethods->xFileSize(RealFile(x), size); };
+    file->methods.xLock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xLock(RealFile(x), l); };
+    file->methods.xUnlock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xUnlock(RealFile(x), l); };
+    file->methods.xCheckReservedLock = [](sqlite3_file* x, int* out) {
+        return RealFile(x)->pMethods->xCheckReservedLock(RealFile(x), out);
+    };
+    file->methods.xFileControl = [](sqlite3_file* x, int op, void* arg) {
+        return RealFile(x)->pMethods->xFileControl(RealFile(x), op, arg);
+    };
+    file->methods.xSectorSize = [](sqlite3_file* x) { return RealFile(x)->pMethods->xSectorSize(RealFile(x)); };
+    file->methods.xDeviceCharacteristics = [](sqlite3_file* x) {
+        return RealFile(x)->pMethods->xDeviceCharacteristics(RealFile(x));
+    };
+    // A rollback journal, no shared memory, no mapping.
+    file->methods.xShmMap = nullptr;
+    file->methods.xShmLock = nullptr;
+    file->methods.xShmBarrier = nullptr;
+    file->methods.xShmUnmap = nullptr;
+    file->methods.xFetch = nullptr;
+    file->methods.xUnfetch = nullptr;
+    file->base.pMethods = &file->methods;
+    return rc;
+}
+
+int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    sqlite3_vfs* base = BaseVfs(vfs);
+    DiskMeter meter;
+    return base->xDelete(base, name, syncDir);
+}
+
+const char* const kMeteredVfs = "vitrel2-metered";
+
+void RegisterMeteredVfs()
+{
+    static sqlite3_vfs vfs;
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    vfs = *base;
+    vfs.zName = kMeteredVfs;
+    vfs.pAppData = base;
+    // Room for the system's file and a store a test puts in its place.
+    vfs.szOsFile = int(sizeof(MeteredFile)) + base->szOsFile + 512;
+    vfs.xOpen = MeteredOpen;
+    vfs.xDelete = MeteredDelete;
+    sqlite3_vfs_register(&vfs, 0);
+}
+
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql) : db_(db)
@@ -360,10 +462,13 @@ bool DaoDatabase::Start(const QString& path, int flags)
         return false;
     // One bound for all connections of the program: a query that would need more fails.
     static std::once_flag heap;
-    std::call_once(heap, [] { sqlite3_hard_heap_limit64(Dao::kHeapLimit); });
+    std::call_once(heap, [] {
+        sqlite3_hard_heap_limit64(Dao::kHeapLimit);
+        RegisterMeteredVfs();
+    });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -371,8 +476,8 @@ bool DaoDatabase::Start(const QString& path, int flags)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 2000);
-    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, CollatePolishUtf8, nullptr);
-    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, CollatePolish, nullptr);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, this, &DaoDatabase::Collate8, nullptr);
+    sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, this, &DaoDatabase::Collate16, nullptr);
     // A value, a pattern and a statement have bounds that keep one call of a function short.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Dao::kMaxLength);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
@@ -410,6 +515,8 @@ void DaoDatabase::Close()
     closeLater_ = false;
     path_.clear();
 }
+
+bool DaoDatabase::AnyBusy() { return g_turning > 0; }
 
 void DaoDatabase::CheckIdle() const
 {
@@ -815,12 +922,14 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 // ---- Query ----
 
 // The bounds of one query from its start to its end: SQLite calls the connection's progress
-// handler every few thousand steps of its programs, which asks each query under way. Past a short
-// while the newest one keeps the window turning (without the operator's input, which waits), past
-// the box delay with the stop box up and modal; past its time limit a query stops.
+// handler every few thousand steps of its programs (and the collation every few hundred
+// comparisons), which asks each query under way. The newest one keeps the window turning
+// (EventWaits), with the stop box once the operator's input has waited; past its time limit a
+// query stops.
 class DaoDatabase::Query::Watch {
 public:
-    explicit Watch(DaoDatabase& db) : db_(db), start_(Clock::now()), lastTurn_(start_)
+    explicit Watch(DaoDatabase& db)
+        : db_(db), start_(Clock::now()), hold_(QStringLiteral("Baza danych"), QStringLiteral("Trwa zapytanie do bazy danych..."))
     {
         if (db_.watches_.empty())
             sqlite3_progress_handler(db_.db_, kSteps, &Watch::Progress, &db_);
@@ -832,10 +941,6 @@ public:
         all.erase(std::remove(all.begin(), all.end(), this), all.end());
         if (all.empty() && db_.db_)
             sqlite3_progress_handler(db_.db_, 0, nullptr, nullptr);
-        if (box_) {
-            box_->End();
-            delete box_.data();
-        }
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
@@ -869,14 +974,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr int kSteps = 1000;
-    static constexpr std::chrono::milliseconds kTurnAfter{50};
-    static constexpr std::chrono::milliseconds kTurnEvery{20};
 
     DaoDatabase& db_;
     Clock::time_point start_;
-    Clock::time_point lastTurn_;
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
-    QPointer<DaoStopBox> box_;
+    EventWaits::Hold hold_;
     bool timedOut_ = false;
     bool stopped_ = false;
 
@@ -889,32 +991,38 @@ private:
             timedOut_ = true;
             return true;
         }
-        if (!mayTurn || db_.turning_ || now - start_ < kTurnAfter || now - lastTurn_ < kTurnEvery)
+        if (!mayTurn || db_.turning_ || !EventWaits::Due(now))
             return false;
-        lastTurn_ = now;
-        Turn(now);
-        return stopped_;
-    }
-
-    void Turn(Clock::time_point now)
-    {
-        if (!QCoreApplication::instance())
-            return;
         // Meanwhile the connection serves nobody else: a close waits for the query's end.
         ++db_.turning_;
-        const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-        if (windows && !box_ && now - start_ >= std::chrono::milliseconds(Dao::kStopBoxAfterMs)) {
-            box_ = new DaoStopBox(QApplication::activeWindow());
-            UiServices::Get().Show(*box_);
-        }
-        // Paints and timers go on; the operator's input goes to the box only, or waits for the end.
-        EventWaits::Note();
-        QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        if (box_ && box_->Stopped())
-            stopped_ = true;
+        ++g_turning;
+        stopped_ = hold_.Turn();
+        --g_turning;
         --db_.turning_;
+        return stopped_;
     }
 };
+
+int DaoDatabase::Collate8(void* db, int lengthA, const void* a, int lengthB, const void* b)
+{
+    static_cast<DaoDatabase*>(db)->Compared();
+    return CollatePolishUtf8(nullptr, lengthA, a, lengthB, b);
+}
+
+int DaoDatabase::Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b)
+{
+    static_cast<DaoDatabase*>(db)->Compared();
+    return CollatePolish(nullptr, lengthA, a, lengthB, b);
+}
+
+void DaoDatabase::Compared()
+{
+    // The clock is read every few hundred comparisons only.
+    if ((++compared_ & 255) != 0 || watches_.empty())
+        return;
+    if (Query::Watch::Progress(this))
+        sqlite3_interrupt(db_);
+}
 
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
                           const QString& sortColumn)
@@ -1034,11 +1142,15 @@ DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString&
     : db_(db), table_(table)
 {
     DaoDatabase::Query query(db, table, tail, id);
-    while (query.Next()) {
-        if (int64_t(ids_.size()) >= Dao::kMaxRecords)
-            throw DaoError(QStringLiteral("Zapytanie zwraca więcej niż %1 rekordów").arg(Dao::kMaxRecords), QString(),
-                           DaoError::TooBig);
-        ids_.push_back(query.Id());
+    const DaoError tooBig(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
+    try {
+        while (query.Next()) {
+            if (int64_t(ids_.size()) >= Dao::kKeysetLimit / int64_t(sizeof(int64_t)))
+                throw tooBig;
+            ids_.push_back(query.Id());
+        }
+    } catch (const std::bad_alloc&) {
+        throw tooBig;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -27,14 +28,15 @@ int PolishCompare(const QString& a, const QString& b);
 // A name that may name a file inside one folder: not empty, no separator, not "." or "..".
 bool IsPlainFileName(const QString& name);
 
-// The bounds of a caller's query (a tail may come from a text an operator typed): past the delay
-// the window is kept answering and a box offers to stop it; past the time limit it is stopped.
-// A value is at most kMaxLength bytes, SQLite's heap at most kHeapLimit, a record set at most
-// kMaxRecords records.
+// The bounds of a caller's query (a tail may come from a text an operator typed): it keeps the
+// window answering (EventWaits), with a box that can stop it once the operator's input has waited
+// half a second; past the time limit it is stopped. Memory bounds it, not a table's size: a value
+// is at most kMaxLength bytes, SQLite's heap at most kHeapLimit, a record set's ids at most
+// kKeysetLimit bytes.
 constexpr int kStopBoxAfterMs = 500;
 constexpr int kMaxLength = 1024 * 1024;
 constexpr int64_t kHeapLimit = 256LL * 1024 * 1024;
-constexpr int64_t kMaxRecords = 1000000;
+constexpr int64_t kKeysetLimit = 256LL * 1024 * 1024;
 std::chrono::milliseconds TimeLimit();
 // Another time limit (tests); gives the one before.
 std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
@@ -112,6 +114,8 @@ public:
     // A query of this connection turns the window in the middle of a step: every other use of the
     // connection is refused with DaoError::Busy meanwhile.
     bool IsBusy() const { return turning_ > 0; }
+    // A query of any connection turns the window now.
+    static bool AnyBusy();
     const QString& Path() const { return path_; }
 
     // The user tables of the file in their order of creation (the store's own are left out).
@@ -189,6 +193,12 @@ private:
     void WriteKeys(const QString& table, const std::vector<DaoColumn>& columns);
     void Bind(sqlite3_stmt* stmt, int index, const DaoValue& value, const DaoColumn* column) const;
     DaoValue Read(sqlite3_stmt* stmt, int column, int type) const;
+    // The Polish order, which also lets the queries under way keep the window answering: a sort
+    // compares for long stretches between two calls of the progress handler.
+    static int Collate8(void* db, int lengthA, const void* a, int lengthB, const void* b);
+    static int Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b);
+    void Compared();
+    unsigned compared_ = 0;
     friend class Query;
 };
 
@@ -197,7 +207,7 @@ private:
 class DaoRecordset {
 public:
     // DaoError when the table is not in the file or the statement is refused or fails, and TooBig
-    // past Dao::kMaxRecords records.
+    // when its ids would pass Dao::kKeysetLimit bytes.
     DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0);
 
     bool IsEOF() const { return pos_ >= ids_.size(); }
@@ -216,6 +226,7 @@ public:
 private:
     DaoDatabase& db_;
     QString table_;
-    std::vector<int64_t> ids_;
+    // In blocks: a growing keyset never copies itself whole, which would hold the thread.
+    std::deque<int64_t> ids_;
     size_t pos_ = 0;
 };

@@ -4,11 +4,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DaoStopBox::DaoStopBox(QWidget* parent) : QDialog(parent)
+DaoStopBox::DaoStopBox(QWidget* parent)
+    : DaoStopBox(QStringLiteral("Baza danych"), QStringLiteral("Trwa zapytanie do bazy danych..."), parent)
 {
-    setWindowTitle(QStringLiteral("Baza danych"));
+}
+
+DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
     setWindowModality(Qt::ApplicationModal);
-    auto* label = new QLabel(QStringLiteral("Trwa zapytanie do bazy danych..."), this);
+    auto* label = new QLabel(text, this);
     stop_ = new QPushButton(QStringLiteral("Przerwij"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

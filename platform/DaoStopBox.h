@@ -3,12 +3,14 @@
 
 class QPushButton;
 
-// The small box of a query that runs long: "Przerwij" (or Esc) stops it. Shown without a loop of
-// its own (UiServices::Show), modal to the whole program, while the query turns the window.
+// The small box of a query or a script run that holds the window long: "Przerwij" (or Esc) stops
+// it. Shown without a loop of its own (UiServices::Show), modal to the whole program, while the
+// step turns the window.
 class DaoStopBox : public QDialog {
     Q_OBJECT
 public:
     explicit DaoStopBox(QWidget* parent = nullptr);
+    DaoStopBox(const QString& title, const QString& text, QWidget* parent = nullptr);
     QPushButton* StopButton() const { return stop_; }
     // The operator asked to stop.
     bool Stopped() const { return stopped_; }

@@ -92,12 +92,15 @@ XSelBD::~XSelBD() { StopTimer(); }
 bool XSelBD::Fill()
 {
     if (filled_)
-        return true;
+        return !failed_;
     if (!database_)
         return false;
     filled_ = true;
     RecordRows rows;
-    database_->FillListView(rows, tableId_, tableName_, 0, tail_);
+    // A query stopped by the operator or its time limit leaves nothing to pick from.
+    failed_ = !database_->FillListView(rows, tableId_, tableName_, 0, tail_);
+    if (failed_)
+        return false;
     // Each column as wide as its title or its widest text, plus 15 pixels.
     const QFontMetrics metrics = list_->fontMetrics();
     std::vector<int> widths;

@@ -76,6 +76,7 @@ private:
     QLabel* more_;
     QPushButton* ok_;
     bool filled_ = false;
+    bool failed_ = false;   // the query was stopped
 
     bool Fill();
     void StopTimer();

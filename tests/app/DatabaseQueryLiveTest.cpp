@@ -1,4 +1,5 @@
 #include "DaoTimeLimit.h"
+#include "SlowSyncVfs.h"
 #include "RunTimeRig.h"
 #include "TestUi.h"
 #include "UiDrive.h"
@@ -12,10 +13,12 @@
 #include "automation/TagProg.h"
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
+#include "automation/ScriptBudget.h"
 #include "automation/ui/XSelBD.h"
 #include "platform/DaoStopBox.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TagAkcja.h"
+#include "screens/Tav_Anim.h"
 #include "screens/Tav_Akcja.h"
 #include "screens/TpObrazy.h"
 
@@ -41,6 +44,7 @@ protected:
     static constexpr int32_t kDb = 30000;
     static constexpr int32_t kTable = 30050;
     static constexpr int kLimitMs = 4000;
+    static constexpr int kTask = 3;   // the script of the third area
 
     RunTimeRig rig;
     TestUi ui;
@@ -113,11 +117,16 @@ protected:
         counter.SetParams(1, 0);
         counter.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, ticks), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, ticks)}));
         scripts.AddScript(counter);
+        // The third area's script, which a test writes.
+        TagProg task;
+        task.SetName(QStringLiteral("zadanie"));
+        scripts.AddScript(task);
 
         TpObrazy& screens = rig.doc.GetScreens();
         screens.LoadScreenList(path);
         rig.doc.AddElement(Area(CRect(10, 10, 110, 40), 0));
         rig.doc.AddElement(Area(CRect(10, 50, 110, 80), 1));
+        rig.doc.AddElement(Area(CRect(10, 90, 110, 120), kTask));
         ASSERT_EQ(screens.SaveScreen(), 1);
         ui.OnPrompt([this](const Prompt::Request& r) {
             boxes << r.text;
@@ -169,12 +178,31 @@ protected:
     }
 
     void Type(const char* tail) { rig.doc.GetTextPoints().SetValue(ADR_TEKST + slot, QString::fromUtf8(tail)); }
+    TagProg& Task() { return *rig.doc.GetScripts().GetScript(kTask); }
+    void ClickTask() { UiDrive::Click(view, QPoint(50, 105)); }
+    // The values of a column of "Odczyty", read past the program.
+    int64_t Sum(const char* column)
+    {
+        sqlite3* file = nullptr;
+        int64_t sum = -1;
+        if (sqlite3_open(QFile::encodeName(rig.doc.GetDatabases().GetDir() + QStringLiteral("/Pomiary.db")).constData(), &file)
+            == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            const QByteArray sql = QByteArray("SELECT sum(") + column + ") FROM Odczyty";
+            if (sqlite3_prepare_v2(file, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                sum = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(file);
+        return sum;
+    }
     QStringList ScriptLines() const { return rig.Journal().filter(QStringLiteral("Skrypt")); }
 };
 
 // Each hostile tail an operator may type ends within the time limit with the database error the
 // script or the picker gives, the window turning all the while: the cycle's ticks go on and the
-// stop box is up past half a second.
+// stop box is up past half a second. A query stopped by its time limit says why, and the picker
+// does not open empty after it.
 TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
 {
     struct Case {
@@ -187,27 +215,33 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
     const Case cases[] = {
         {"cross join of four in a sub-query", 0, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
          "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true},
-        // Ended by the record limit, sooner or later than half a second by the machine's speed.
+        // Ended by the time limit or the memory bound, sooner or later than half a second by the
+        // machine's speed.
         {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", false},
         {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
          "Błąd obsługi bazy: Zapytanie może tylko czytać, bez funkcji printf, format i load_extension", false},
         {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
-         "Błąd danych", true},
+         "Błąd danych\nZapytanie trwało dłużej niż 4 s i zostało przerwane", true},
         {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0", "Błąd danych", false},
     };
-    onPicker = [](XSelBD& picker) {
-        picker.show();   // filled as it is shown
-        UiDrive::Pump();
-        EXPECT_EQ(picker.Picker().RowCount(), 0);
-        picker.reject();
-        return picker.result();
+    // The picker runs in its own loop, as the program runs it; it is closed as soon as it is up.
+    bool pickerStayed = false;
+    onPicker = [&](XSelBD& picker) {
+        QTimer::singleShot(0, &picker, [&picker, &pickerStayed] {
+            pickerStayed = picker.isVisible();
+            EXPECT_EQ(picker.Picker().RowCount(), 0);
+            picker.reject();
+        });
+        return picker.exec();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Type(c.tail);
         boxes.clear();
         stopBoxes = 0;
+        pickerStayed = false;
         const QStringList linesBefore = ScriptLines();
+        const QStringList journalBefore = rig.Journal();
         const int32_t ticksBefore = rig.doc.GetValue(ticks);
         // How long each ran and the window's longest stall are DatabaseQueryBench's figures.
         UiDrive::Click(view, c.area == 0 ? QPoint(50, 25) : QPoint(50, 65));
@@ -220,7 +254,18 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         } else {
             EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.error)});
-            EXPECT_EQ(ScriptLines(), linesBefore);
+            // The picker's failure is its box, not the script's: no statement of it failed.
+            EXPECT_TRUE(ScriptLines().mid(linesBefore.size()).filter(QStringLiteral("instrukcja")).isEmpty())
+                << ScriptLines().join(u'|').toStdString();
+            // A stopped query is told in the journal too; the picker closes by itself.
+            const QStringList told = rig.Journal().mid(journalBefore.size()).filter(QStringLiteral("Baza danych Pomiary.db: "));
+            if (c.runsLong) {
+                EXPECT_EQ(told, QStringList{QStringLiteral("Baza danych Pomiary.db: Zapytanie trwało dłużej niż 4 s i zostało przerwane")});
+                EXPECT_FALSE(pickerStayed);
+            } else {
+                EXPECT_TRUE(pickerStayed);
+                EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+            }
         }
         if (c.runsLong) {
             EXPECT_EQ(stopBoxes, 1);
@@ -280,5 +325,138 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     const QStringList lines = ScriptLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
+
+    // The picker's query stopped: its box says why, the journal too, and no picker stays open.
+    bool pickerStayed = false;
+    onPicker = [&](XSelBD& picker) {
+        QTimer::singleShot(0, &picker, [&picker, &pickerStayed] {
+            pickerStayed = picker.isVisible();
+            picker.reject();
+        });
+        return picker.exec();
+    };
+    boxes.clear();
+    UiDrive::Click(view, QPoint(50, 65));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Błąd danych\nZapytanie przerwane")});
+    EXPECT_EQ(rig.Journal().filter(QStringLiteral("Baza danych Pomiary.db: ")),
+              QStringList{QStringLiteral("Baza danych Pomiary.db: Zapytanie przerwane")});
+    EXPECT_FALSE(pickerStayed);
 }
 
+
+// An honest script raises a field in every record of the table, on a disk whose syncs take 15 ms
+// each: the waits for the disk are not its work, so it completes, the window turning and the cycle
+// going on meanwhile, with the box that can stop it up once the operator's input has waited.
+TEST_F(DatabaseQueryLive, HonestUpdateOfEveryRecordCompletesOnASlowDisk)
+{
+    const int more = rig.Point(-1, 0, "dalej");
+    const int value = rig.Point(-1, 0, "wartosc");
+    const int ok = rig.Point(-1, 0, "ok");
+    const int32_t field = kDb + 151;
+    auto arg = [](int kind, int32_t v) { return DbArg(kind, v); };
+    TagProg& task = Task();
+    task.AddStatement(DbStatement(10, {arg(ARG_PUNKT, kDb)}, {arg(ARG_PUNKT, ok)}));
+    task.AddStatement(DbStatement(15, {arg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                  {arg(ARG_PUNKT, more)}));
+    TagProgFun* loop = DbStatement(34, {}, {});
+    loop->SetCondition(more, POR_WIEKSZY, 0, 0, 0, 0);
+    task.AddStatement(loop);
+    task.AddStatement(DbStatement(14, {arg(ARG_PUNKT, field)}, {arg(ARG_PUNKT, value)}));
+    task.AddStatement(DbStatement(1, {arg(ARG_PUNKT, value), arg(ARG_STALA, 1)}, {arg(ARG_PUNKT, value)}));
+    task.AddStatement(DbStatement(12, {arg(ARG_PUNKT, field), arg(ARG_PUNKT, value)}, {}));
+    task.AddStatement(DbStatement(16, {arg(ARG_PUNKT, kTable)}, {arg(ARG_PUNKT, ok)}));
+    task.AddStatement(DbStatement(17, {arg(ARG_PUNKT, kTable)}, {arg(ARG_PUNKT, more)}));
+    task.AddStatement(DbStatement(35, {}, {}));
+    task.AddStatement(DbStatement(11, {arg(ARG_PUNKT, kDb)}, {}));
+    ASSERT_EQ(Sum("wartosc"), 500500);
+
+    // A sanitized build computes several times slower than the program: the work bound is raised
+    // here to what the program's own computing of this script takes there. The disk's waits alone
+    // (three syncs a record, 45 s) would pass it many times over.
+    const ScriptBudget::LimitsScope slowBuild({ScriptBudget::kMaxSteps, std::chrono::seconds(10)});
+    const SlowSyncVfs disk(std::chrono::milliseconds(15));
+    const int32_t ticksBefore = rig.doc.GetValue(ticks);
+    ClickTask();
+    EXPECT_FALSE(Task().IsRunning());
+    EXPECT_EQ(rig.doc.GetValue(more), 0);
+    EXPECT_EQ(Sum("wartosc"), 500500 + 1000);
+    EXPECT_GE(SlowSyncVfs::Count(), 1000);
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
+    EXPECT_EQ(stopBoxes, 1);
+}
+
+// A loop around a query of some tens of milliseconds: the query's own computing is the run's work,
+// so the run ends at its budget with one journal line (a guard ends the loop otherwise, untold).
+TEST_F(DatabaseQueryLive, LoopOverAShortQueryEndsAtItsBudget)
+{
+    const int go = rig.Point(-1, 0, "dalej");
+    const int found = rig.Point(-1, 0, "znalezione");
+    rig.doc.SetValue(go, 1);
+    TagProg& task = Task();
+    task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, found)}));
+    TagProgFun* loop = DbStatement(34, {}, {});
+    loop->SetCondition(go, POR_ROWNY, 0, 0, 1, 0);
+    task.AddStatement(loop);
+    task.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                  {DbArg(ARG_PUNKT, found)}));
+    task.AddStatement(DbStatement(35, {}, {}));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b) > 0");
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(go, 0); });
+    guard.start(30000);
+    ClickTask();
+    EXPECT_TRUE(guard.isActive()) << "the loop ran until the guard ended it";
+    EXPECT_EQ(rig.doc.GetValue(found), 1000);
+    EXPECT_EQ(ScriptLines(), QStringList{QStringLiteral("Skrypt \"zadanie\" przerwany po 1000 ms pracy")});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+// A query of some seconds in one script while a cyclic script reads and writes the same database
+// every tick: the cyclic script's runs wait for the query's end rather than find the database busy,
+// and every run of it completes.
+TEST_F(DatabaseQueryLive, QueryMakesNoOtherScriptFail)
+{
+    const DaoTimeLimit shorter(std::chrono::milliseconds(3000));
+    const int started = rig.Point(-1, 0, "zaczete");
+    const int done = rig.Point(-1, 0, "skonczone");
+    const int n = rig.Point(-1, 0, "rekordy");
+    const int added = rig.Point(-1, 0, "dodany");
+    TagProg& task = Task();
+    task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    task.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                  {DbArg(ARG_PUNKT, count)}));
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("zapis"));
+    cyclic.SetParams(1, 0);
+    auto plusOne = [](int point) {
+        return DbStatement(1, {DbArg(ARG_PUNKT, point), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, point)});
+    };
+    cyclic.AddStatement(plusOne(started));
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, n)}));
+    cyclic.AddStatement(DbStatement(12, {DbArg(ARG_PUNKT, kDb + 150), DbArg(ARG_TEKST, 0, QStringLiteral("z cyklu"))}, {}));
+    cyclic.AddStatement(DbStatement(13, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                    {DbArg(ARG_PUNKT, added)}));
+    cyclic.AddStatement(DbStatement(15, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                    {DbArg(ARG_PUNKT, n)}));
+    cyclic.AddStatement(plusOne(done));
+    rig.doc.SetValue(started, 0);
+    rig.doc.SetValue(done, 0);
+    rig.doc.GetScripts().AddScript(cyclic);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(done) >= 3; }));
+
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    const int32_t doneBefore = rig.doc.GetValue(done);
+    ClickTask();
+    // A few ticks after the query, to see the waiting runs come.
+    const int32_t doneAfterQuery = rig.doc.GetValue(done);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(done) >= doneAfterQuery + 3; }));
+    EXPECT_EQ(rig.doc.GetValue(started), rig.doc.GetValue(done));
+    EXPECT_GT(rig.doc.GetValue(done), doneBefore);
+    EXPECT_EQ(ScriptLines(), QStringList{QStringLiteral("Skrypt \"zadanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi "
+                                                        "bazy: Zapytanie trwało dłużej niż 3 s i zostało przerwane")});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(rig.doc.GetValue(n), 1000 + rig.doc.GetValue(done));
+}

@@ -1,3 +1,4 @@
+#include "DaoTimeLimit.h"
 #include "DatabaseTestProject.h"
 #include "ModalSteps.h"
 #include "ScriptTestProject.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -502,4 +504,27 @@ TEST(ScriptDatabase, RecordIsNotLoadedOverAConnectionClosedMeanwhile)
         }
         EXPECT_EQ(p.data.Pole(150)->GetText(), QString::fromUtf8(c.loads ? "Śruba" : "-"));
     }
+}
+
+// Memory bounds a table, not its size: a log table of two million records opens in a script with
+// its true count, whole and under a query tail. (The time limit is raised: a sanitized build reads
+// slower; the size is what is tried here.)
+TEST(ScriptDatabase, TableOfMillionsOpensWithItsTrueCount)
+{
+    DatabaseScripts p;
+    const DaoTimeLimit slowBuild(std::chrono::minutes(2));
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(p.data.File()).constData(), &file), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(file,
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000000) "
+                           "INSERT INTO Towary (nazwa, ilosc) SELECT 'wpis', i FROM c",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(file);
+    ASSERT_EQ(p.Y(10, {P(kDb)}), 1);
+    EXPECT_EQ(p.Y(15, {P(kTable), L("Towary")}), 2000000);
+    EXPECT_EQ(p.Y(30, {P(kTable), L("Towary"), L("WHERE ilosc > 500000")}), 1500000);
+    EXPECT_EQ(p.Y(26, {P(kTable), C(1499999)}), 1);
+    EXPECT_EQ(p.Y(14, {P(kQty)}), 2000000);
+    EXPECT_TRUE(p.data.roles.journal.isEmpty()) << p.data.roles.journal.join(u'|').toStdString();
 }

@@ -1,0 +1,259 @@
+// How long the operator's input waits, and how long the window thread goes without turning, while
+// scripts and queries hold it: each case runs a script from the event loop, the scripts' 100 ms
+// tick going on (a cyclic counter), offscreen.
+//   input_wait_ms   the longest the operator's input waited: from the last time the thread's event
+//                   loop went to wait (which serves the input) to the next such time, or to the
+//                   moment the stop box was up (which takes the input from then on), or the end;
+//                   target at most 1000 ms
+//   turn_gap_ms     the longest gap between two turns of the window (a 5 ms timer)
+//   run_ms          how long the run took; journal_lines, the lines it wrote
+// Cases: the nested "Uruchom skrypt" loop and the 1 MiB text-compare loop (hostile), a loop over a
+// query of about 75 ms (hostile), one query without end (stopped at 10 s), the honest update of
+// every record of a 1000-record table on a disk whose syncs take 15 ms, and the record picker's
+// rows of a 2 000 000-record table sorted the Polish way (turn_gap_ms: target at most 100 ms).
+#include "../automation/DatabaseTestProject.h"
+#include "../automation/ScriptTestProject.h"
+#include "ScriptedPrompt.h"
+#include "SlowSyncVfs.h"
+#include "automation/ScriptBudget.h"
+#include "platform/DaoStopBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+Adres Db() { return DatabaseProject::kDb; }
+Adres Table() { return DatabaseProject::kTable; }
+
+TagFunArg* A(int kind, int32_t v, const QString& text = QString())
+{
+    auto* a = new TagFunArg;
+    a->Set(0, v, kind, text);
+    return a;
+}
+TagFunArg* Pt(int32_t v) { return A(ARG_PUNKT, v); }
+TagFunArg* K(int32_t v) { return A(ARG_STALA, v); }
+TagFunArg* Txt(const char* t) { return A(ARG_TEKST, 0, QString::fromUtf8(t)); }
+TagProgFun* S(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
+{
+    return Statement(code, in, out);
+}
+TagProgFun* When(TagProgFun* s, Adres point, int32_t above)
+{
+    s->SetCondition(point, 1 /* > */, 0, 0, above, 0);
+    return s;
+}
+
+TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
+{
+    TagProg script;
+    script.SetName(name);
+    script.SetParams(cyclic, 0);
+    for (TagProgFun* s : statements)
+        script.AddStatement(s);
+    return script;
+}
+
+// The scripts over the database "Magazyn" of n records in "Towary" (nazwa, ilosc = 1..n); p0..p7.
+struct Rig {
+    ScriptProject p{{0, 0, 0, 0, 0, 0, 0, 0}};
+    DatabaseProject data;
+    explicit Rig(int records)
+    {
+        p.UseText(0);
+        p.UseText(1);
+        p.scripts.SetDatabases(&data.section);
+        data.AddGoods();
+        data.section.RefreshAll();
+        sqlite3* file = nullptr;
+        const QByteArray sql = QByteArray("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ")
+            + QByteArray::number(records)
+            + ") INSERT INTO Towary (nazwa, ilosc) SELECT printf('%c%c wpis %d', 97 + (i * 7) % 26, 261 + i % 3, i), i FROM c";
+        if (sqlite3_open(QFile::encodeName(data.File()).constData(), &file) != SQLITE_OK
+            || sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            fprintf(stderr, "cannot fill the table\n");
+            std::exit(1);
+        }
+        sqlite3_close(file);
+        // p7 counts the ticks.
+        p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
+    }
+};
+
+// The input's waits and the window's turns while it lives.
+class Meter {
+public:
+    Meter()
+    {
+        clock_.start();
+        served_ = turned_ = 0;
+        connect_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                    [this] { Served(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            turnGap_ = std::max(turnGap_, now - turned_);
+            turned_ = now;
+            // The stop box takes the input while it is up.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<DaoStopBox*>(w) && w->isVisible()) {
+                    Served();
+                    break;
+                }
+        });
+        timer_.start(5);
+    }
+    ~Meter() { QObject::disconnect(connect_); }
+    void Served()
+    {
+        const qint64 now = clock_.elapsed();
+        inputWait_ = std::max(inputWait_, now - served_);
+        served_ = now;
+    }
+    void End()
+    {
+        Served();
+        const qint64 now = clock_.elapsed();
+        turnGap_ = std::max(turnGap_, now - turned_);
+        timer_.stop();
+    }
+    qint64 inputWait_ = 0, turnGap_ = 0;
+    qint64 Elapsed() const { return clock_.elapsed(); }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    QMetaObject::Connection connect_;
+    qint64 served_, turned_;
+};
+
+// Runs script `index` from the event loop, the tick going on every 100 ms, and reports.
+void RunFromLoop(benchmark::State& state, Rig& rig, int index)
+{
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { rig.p.scripts.Tick(); });
+    tick.start(100);
+    for (auto _ : state) {
+        const qsizetype lines = rig.p.journal.size();
+        QEventLoop loop;
+        std::unique_ptr<Meter> meter;
+        qint64 took = 0;
+        QTimer::singleShot(300, [&] {
+            meter = std::make_unique<Meter>();
+            rig.p.scripts.RunScript(index);
+            took = meter->Elapsed();
+            meter->End();
+            loop.quit();
+        });
+        loop.exec();
+        state.counters["input_wait_ms"] = double(meter->inputWait_);
+        state.counters["turn_gap_ms"] = double(meter->turnGap_);
+        state.counters["run_ms"] = double(took);
+        state.counters["journal_lines"] = double(rig.p.journal.size() - lines);
+    }
+}
+
+void BM_NestedRunScriptLoop(benchmark::State& state)
+{
+    Rig rig(10);
+    rig.p.scripts.AddScript(Script(QStringLiteral("zewnetrzna"), 0, {S(34, {}, {}), S(25, {K(2)}, {}), S(35, {}, {})}));
+    rig.p.scripts.AddScript(Script(QStringLiteral("wewnetrzna"), 0, {S(34, {}, {}), S(1, {Pt(0), K(1)}, {Pt(0)}), S(35, {}, {})}));
+    RunFromLoop(state, rig, 1);
+}
+BENCHMARK(BM_NestedRunScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_MiBTextCompareLoop(benchmark::State& state)
+{
+    Rig rig(10);
+    rig.p.texts[0] = QString(1 << 20, QLatin1Char('x'));
+    rig.p.texts[1] = rig.p.texts[0];
+    rig.p.scripts.AddScript(Script(QStringLiteral("teksty"), 0,
+                                   {S(34, {}, {}), S(58, {Pt(ADR_TEKST), Pt(ADR_TEKST + 1)}, {Pt(0)}), S(35, {}, {})}));
+    RunFromLoop(state, rig, 1);
+}
+BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A query of about 75 ms (a count over 243^2 pairs), run again and again.
+void BM_LoopOverShortQuery(benchmark::State& state)
+{
+    Rig rig(243);
+    rig.p.scripts.AddScript(Script(QStringLiteral("petla"), 0,
+                                   {S(10, {Pt(Db())}, {Pt(0)}), S(34, {}, {}),
+                                    S(30, {Pt(Table()), Txt("Towary"), Txt("WHERE (SELECT count(*) FROM Towary a, Towary b "
+                                                                          "WHERE a.nazwa < b.nazwa) > 0")},
+                                      {Pt(1)}),
+                                    S(35, {}, {})}));
+    RunFromLoop(state, rig, 1);
+}
+BENCHMARK(BM_LoopOverShortQuery)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One query without end, stopped by the time limit (10 s).
+void BM_EndlessQuery(benchmark::State& state)
+{
+    Rig rig(1000);
+    rig.p.scripts.AddScript(Script(QStringLiteral("zapytanie"), 0,
+                                   {S(10, {Pt(Db())}, {Pt(0)}),
+                                    S(30, {Pt(Table()), Txt("Towary"),
+                                           Txt("WHERE (SELECT count(*) FROM Towary a, Towary b, Towary c, Towary d) > 0")},
+                                      {Pt(1)})}));
+    RunFromLoop(state, rig, 1);
+}
+BENCHMARK(BM_EndlessQuery)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Every record's quantity raised by one, on a disk whose syncs take 15 ms.
+void BM_HonestUpdateOnSlowDisk(benchmark::State& state)
+{
+    Rig rig(1000);
+    const Adres qty = DatabaseProject::Addr(151);
+    rig.p.scripts.AddScript(Script(QStringLiteral("uczciwy"), 0,
+                                   {S(10, {Pt(Db())}, {Pt(0)}), S(15, {Pt(Table()), Txt("Towary")}, {Pt(1)}),
+                                    When(S(34, {}, {}), 1, 0), S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(2), K(1)}, {Pt(2)}),
+                                    S(12, {Pt(qty), Pt(2)}, {}), S(16, {Pt(Table())}, {Pt(3)}), S(17, {Pt(Table())}, {Pt(1)}),
+                                    S(35, {}, {}), S(11, {Pt(Db())}, {})}));
+    const SlowSyncVfs disk(std::chrono::milliseconds(15));
+    RunFromLoop(state, rig, 1);
+    state.counters["syncs"] = double(SlowSyncVfs::Count());
+    state.counters["completed"] = rig.p.Get(1) == 0 ? 1 : 0;
+}
+BENCHMARK(BM_HonestUpdateOnSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The picker's rows of 2 000 000 records sorted by name, the Polish way.
+void BM_PickerPolishSort(benchmark::State& state)
+{
+    Rig rig(2000000);
+    if (rig.data.section.OpenDatabase(DatabaseProject::kDb) != 1)
+        std::exit(1);
+    for (auto _ : state) {
+        Meter meter;
+        RecordRows rows;
+        rig.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), 150, QString());
+        const qint64 took = meter.Elapsed();
+        meter.End();
+        state.counters["turn_gap_ms"] = double(meter.turnGap_);
+        state.counters["input_wait_ms"] = double(meter.inputWait_);
+        state.counters["run_ms"] = double(took);
+        state.counters["rows"] = double(rows.RowCount());
+    }
+}
+BENCHMARK(BM_PickerPolishSort)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ScriptedPrompt prompt;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
