@@ -129,6 +129,11 @@ struct RunTimeRig {
                 for (const TickMessage& message : doc.TakeTickMessages())
                     told << message.text;
             }
+            // The ticks here follow each other at once, and the file worker takes nothing during a
+            // tick: it gets the rest of the second that the program leaves it.
+            doc.GetFileWorker().Drain();
+            for (const TickMessage& message : doc.TakeTickMessages())
+                told << message.text;
             clockMs += 1000;
         }
         return told;
