@@ -335,7 +335,11 @@ TEST_F(SerialArchive, StartUpWindowShowsItsProgressAndOneFailureMessage)
     EXPECT_EQ(prompts.Requests()[0].text, "Błąd transmisji!\n\rSprawdź połączenia !\n\rUruchom ponownie program !");
     EXPECT_TRUE(prompts.Requests()[0].style & Prompt::IconError);
     EXPECT_EQ(window.Download()->Failures(), 2);
-    EXPECT_EQ(project.Day(ArchiveProject::kValue0, 2007, 12, 31)[59], 9);
+    // The day file is the file worker's to write.
+    doc.GetFileWorker().Drain();
+    const std::vector<int32_t> day = project.Day(ArchiveProject::kValue0, 2007, 12, 31);
+    ASSERT_EQ(day.size(), 96u);
+    EXPECT_EQ(day[59], 9);
 }
 
 TEST(StartUpWindow, NothingToDownloadClosesAtOnceWithoutAMessage)
@@ -407,6 +411,7 @@ TEST(ModemControllerArchive, DialledCallDownloadsTheControllersRecords)
     EXPECT_TRUE(prompts.Requests().empty());
     EXPECT_TRUE(statuses.contains("Pobieranie archiwum - 50 %")) << statuses.join('|').toStdString();
     EXPECT_EQ(statuses.last(), "Połączony");
+    rig.doc.GetFileWorker().Drain();
     const std::vector<int32_t> day = project.Day(ArchiveProject::kValue1, 2007, 12, 31);
     ASSERT_EQ(day.size(), 96u);
     EXPECT_EQ(day[59], 32);
