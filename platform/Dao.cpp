@@ -221,109 +221,6 @@ QString Converted(const DaoColumn& from, const DaoColumn& to)
     }
 }
 
-// The files' reads, writes and syncs through a layer over the system's store that notes the CPU
-// time the system spends on them: the disk's work, which a script's budget does not count.
-struct MeteredFile {
-    sqlite3_file base;
-    sqlite3_io_methods methods;
-    sqlite3_file* real;
-};
-
-struct DiskMeter {
-    std::chrono::nanoseconds start = EventWaits::ThreadCpu();
-    ~DiskMeter() { EventWaits::NoteDiskCpu(EventWaits::ThreadCpu() - start); }
-};
-
-sqlite3_file* RealFile(sqlite3_file* f) { return reinterpret_cast<MeteredFile*>(f)->real; }
-
-// The store under the layer: the default one when the file is opened (tests put their own there).
-sqlite3_vfs* BaseVfs(sqlite3_vfs* self)
-{
-    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-    return base == self || !base ? static_cast<sqlite3_vfs*>(self->pAppData) : base;
-}
-
-int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
-{
-    sqlite3_vfs* base = BaseVfs(vfs);
-    auto* file = reinterpret_cast<MeteredFile*>(f);
-    file->base.pMethods = nullptr;
-    if (base->szOsFile > vfs->szOsFile - int(sizeof(MeteredFile)))
-        return SQLITE_CANTOPEN;
-    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(MeteredFile));
-    DiskMeter meter;
-    const int rc = base->xOpen(base, name, file->real, flags, outFlags);
-    if (!file->real->pMethods)
-        return rc;
-    file->methods = *file->real->pMethods;
-    file->methods.iVersion = 1;
-    file->methods.xClose = [](sqlite3_file* x) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xClose(RealFile(x));
-    };
-    file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
-    };
-    file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
-    };
-    file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xTruncate(RealFile(x), size);
-    };
-    file->methods.xSync = [](sqlite3_file* x, int flags) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xSync(RealFile(x), flags);
-    };
-    file->methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) { return RealFile(x)->pMethods->xFileSize(RealFile(x), size); };
-    file->methods.xLock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xLock(RealFile(x), l); };
-    file->methods.xUnlock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xUnlock(RealFile(x), l); };
-    file->methods.xCheckReservedLock = [](sqlite3_file* x, int* out) {
-        return RealFile(x)->pMethods->xCheckReservedLock(RealFile(x), out);
-    };
-    file->methods.xFileControl = [](sqlite3_file* x, int op, void* arg) {
-        return RealFile(x)->pMethods->xFileControl(RealFile(x), op, arg);
-    };
-    file->methods.xSectorSize = [](sqlite3_file* x) { return RealFile(x)->pMethods->xSectorSize(RealFile(x)); };
-    file->methods.xDeviceCharacteristics = [](sqlite3_file* x) {
-        return RealFile(x)->pMethods->xDeviceCharacteristics(RealFile(x));
-    };
-    // A rollback journal, no shared memory, no mapping.
-    file->methods.xShmMap = nullptr;
-    file->methods.xShmLock = nullptr;
-    file->methods.xShmBarrier = nullptr;
-    file->methods.xShmUnmap = nullptr;
-    file->methods.xFetch = nullptr;
-    file->methods.xUnfetch = nullptr;
-    file->base.pMethods = &file->methods;
-    return rc;
-}
-
-int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
-{
-    sqlite3_vfs* base = BaseVfs(vfs);
-    DiskMeter meter;
-    return base->xDelete(base, name, syncDir);
-}
-
-const char* const kMeteredVfs = "vitrel2-metered";
-
-void RegisterMeteredVfs()
-{
-    static sqlite3_vfs vfs;
-    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-    vfs = *base;
-    vfs.zName = kMeteredVfs;
-    vfs.pAppData = base;
-    // Room for the system's file and a store a test puts in its place.
-    vfs.szOsFile = int(sizeof(MeteredFile)) + base->szOsFile + 512;
-    vfs.xOpen = MeteredOpen;
-    vfs.xDelete = MeteredDelete;
-    sqlite3_vfs_register(&vfs, 0);
-}
-
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql) : db_(db)
@@ -462,13 +359,10 @@ bool DaoDatabase::Start(const QString& path, int flags)
         return false;
     // One bound for all connections of the program: a query that would need more fails.
     static std::once_flag heap;
-    std::call_once(heap, [] {
-        sqlite3_hard_heap_limit64(Dao::kHeapLimit);
-        RegisterMeteredVfs();
-    });
+    std::call_once(heap, [] { sqlite3_hard_heap_limit64(Dao::kHeapLimit); });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -925,7 +819,8 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 // handler every few thousand steps of its programs (and the collation every few hundred
 // comparisons), which asks each query under way. The newest one keeps the window turning
 // (EventWaits), with the stop box once the operator's input has waited; past its time limit a
-// query stops.
+// query stops. Its time is its own: what the window does in its turns (a box that a script opens,
+// the other scripts, their queries) is left out.
 class DaoDatabase::Query::Watch {
 public:
     explicit Watch(DaoDatabase& db)
@@ -977,6 +872,7 @@ private:
 
     DaoDatabase& db_;
     Clock::time_point start_;
+    Clock::duration turned_{0};   // the turns' time, not the query's
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
     EventWaits::Hold hold_;
     bool timedOut_ = false;
@@ -986,8 +882,13 @@ private:
     {
         if (stopped_ || timedOut_)
             return true;
+        // Stopped by "Przerwij" in a turn of a step that holds the window with this one.
+        if (hold_.Stopped()) {
+            stopped_ = true;
+            return true;
+        }
         const Clock::time_point now = Clock::now();
-        if (now - start_ >= limit_) {
+        if (now - start_ - turned_ >= limit_) {
             timedOut_ = true;
             return true;
         }
@@ -999,6 +900,7 @@ private:
         stopped_ = hold_.Turn();
         --g_turning;
         --db_.turning_;
+        turned_ += Clock::now() - now;
         return stopped_;
     }
 };
