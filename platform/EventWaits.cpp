@@ -141,6 +141,13 @@ struct HoldStack {
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && widget->window() == box.data();
     }
+    static bool IsMainWindow(const QWindow* window)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return w->inherits("QMainWindow");
+        return false;
+    }
     // Keeps back what the operator gives to the windows while a step holds them.
     static bool Keep(QObject* watched, QEvent* event)
     {
@@ -171,6 +178,9 @@ struct HoldStack {
             return false;
         if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
             return true;   // the pointer passing over: the next move tells where it is
+        // The main window's close button waits too; the other windows' closes are the program's own.
+        if (event->type() == QEvent::Close && !IsMainWindow(static_cast<QWindow*>(watched)))
+            return false;
         Prune();
         kept.push_back({watched, event->type(), Maker(*event), loops.size()});
         return true;

@@ -730,3 +730,31 @@ TEST_F(DatabaseQueryLive, CyclicQueryStoppedLeavesTheOperatorTheEditor)
     ASSERT_TRUE(ChooseFromMenu(QStringLiteral("&Pliki"), QStringLiteral("&Edytor")));
     EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(10)));
 }
+
+// A cyclic script whose query ends at its limit every time: its line is shown in the window after
+// the tick that told it, never inside a later tick (whose run's turns let the frame's call in).
+TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
+{
+    const DaoTimeLimit limit(std::chrono::milliseconds(1500));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("w kolko"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                    {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    int shown = 0, inTick = 0;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        ++shown;
+        if (rig.doc.IsInCycle())
+            ++inTick;
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.GetScripts().AddScript(cyclic);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return shown >= 2; }));
+    rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+    EXPECT_EQ(inTick, 0);
+    EXPECT_EQ(boxes.filter(QStringLiteral("Skrypt \"w kolko\", instrukcja 2")).size(), boxes.size());
+}
