@@ -758,3 +758,66 @@ TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
     EXPECT_EQ(inTick, 0);
     EXPECT_EQ(boxes.filter(QStringLiteral("Skrypt \"w kolko\", instrukcja 2")).size(), boxes.size());
 }
+
+// A run holds the window long enough for the stop box, then waits on a window of its own: its
+// "Wiadomość", later its record picker. While each is up the stop box is not (the operator answers
+// that window, and "Przerwij" there could stop nothing); once the run computes again it comes back.
+TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
+{
+    const int first = rig.Point(-1, 0, "pierwsza");
+    const int second = rig.Point(-1, 0, "druga");
+    const int rounds = rig.Point(-1, 0, "rundy");
+    rig.doc.SetValue(first, 1);
+    rig.doc.SetValue(second, 1);
+    // A loop of its own for each stretch (a "#end" goes back to the script's first "#while").
+    for (Adres flag : {first, second}) {
+        TagProg stretch;
+        stretch.SetName(QStringLiteral("odcinek"));
+        stretch.AddStatement(WhileAbove0(flag));
+        stretch.AddStatement(Add(rounds, DbArg(ARG_STALA, 1)));
+        stretch.AddStatement(DbStatement(35, {}, {}));
+        rig.doc.GetScripts().AddScript(stretch);
+    }
+    const int stretches = rig.doc.GetScripts().GetScriptCount() - 2;
+    TagProg& task = Task();
+    task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, picked)}));
+    task.AddStatement(DbStatement(25, {DbArg(ARG_STALA, stretches)}, {}));
+    task.AddStatement(DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Sprawdź"))}, {}));
+    task.AddStatement(DbStatement(25, {DbArg(ARG_STALA, stretches + 1)}, {}));
+    task.AddStatement(DbStatement(21, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QString()),
+                                       DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                  {DbArg(ARG_PUNKT, picked)}));
+    task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    // Each loop ends once the stop box is up over it.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!OperatorStop::Shown())
+            return;
+        rig.doc.SetValue(rig.doc.GetValue(first) > 0 ? first : second, 0);
+    });
+    watch.start(10);
+    // Each window is the program's own, in its own loop, looked at once it waits for the operator.
+    QStringList under;
+    const auto look = [&](QDialog& window, const char* what) {
+        QTimer::singleShot(300, &window, [&window, &under, what] {
+            under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
+            window.accept();
+        });
+        return window.exec();
+    };
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        QMessageBox shown(QMessageBox::Information, QString(), r.text);
+        look(shown, "wiadomosc");
+        return int(Prompt::AnswerOk);
+    });
+    onPicker = [&](XSelBD& picker) {
+        QTimer::singleShot(0, &picker, [&picker] { picker.SelectRow(0); });
+        return look(picker, "wybor");
+    };
+    ClickTask();
+    EXPECT_FALSE(Task().IsRunning());
+    EXPECT_EQ(under, (QStringList{QStringLiteral("wiadomosc: brak"), QStringLiteral("wybor: brak")}));
+    EXPECT_EQ(stopBoxes, 2);
+    EXPECT_GT(rig.doc.GetValue(picked), 0);
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+}

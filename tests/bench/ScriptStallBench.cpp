@@ -45,22 +45,21 @@ void Stall(benchmark::State& state, ScriptProject& p)
         int32_t ticksAtStart = 0;
         OperatorStop stop([&] { return clock.isValid() && clock.elapsed() >= 2000; }, [&] { clicked = clock.elapsed(); });
         QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            // The ticks that come while the hostile script holds the window run the others.
-            if (clock.isValid()) {
-                p.scripts.Tick();
-                return;
-            }
+        // The ticks that come while the hostile script holds the window run the others (a timer of
+        // its own: a timer's event never comes inside itself).
+        QTimer cycle;
+        QObject::connect(&cycle, &QTimer::timeout, [&] { p.scripts.Tick(); });
+        QTimer::singleShot(100, [&] {
             ticksAtStart = p.Get(3);
             StallMeter meter;
             clock.start();
+            cycle.start(100);
             p.scripts.Tick();   // the hostile script holds this tick until it is stopped
             ended = clock.elapsed();
             longest = meter.Longest();
+            cycle.stop();
             loop.quit();
         });
-        tick.start(100);
         loop.exec();
         state.counters["longest_gap_ms"] = double(longest);
         state.counters["stop_ms"] = clicked < 0 ? -1.0 : double(ended - clicked);
