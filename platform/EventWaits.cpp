@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -116,10 +117,10 @@ struct HoldStack {
         boxBase = nullptr;
         stopping->deleteLater();
     }
-    static void PutUpBox(const Hold& turning, Hold* base)
+    static void PutUpBox(const Hold& asking, Hold* base)
     {
-        const QString text = turning.arg_.isNull() ? turning.text_ : turning.text_.arg(turning.arg_);
-        auto* shown = new DaoStopBox(turning.title_, text, QApplication::activeWindow());
+        const QString text = asking.arg_.isNull() ? asking.text_ : asking.text_.arg(asking.arg_);
+        auto* shown = new DaoStopBox(asking.title_, text, QApplication::activeWindow());
         // Above a window that a step below waits on, which would take its input otherwise.
         if (QGuiApplication::modalWindow())
             shown->setWindowModality(Qt::ApplicationModal);
@@ -196,7 +197,8 @@ struct HoldStack {
             return [type = m.type(), position = m.position(), scene = m.scenePosition(), global = m.globalPosition(),
                     button = m.button(), buttons = m.buttons(), modifiers = m.modifiers(), time = m.timestamp(),
                     device = QPointer<const QPointingDevice>(m.pointingDevice())] {
-                auto made = std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons, modifiers, device);
+                auto made = std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons, modifiers,
+                                                          device ? device.data() : QPointingDevice::primaryPointingDevice());
                 made->setTimestamp(time);
                 return std::unique_ptr<QEvent>(std::move(made));
             };
@@ -207,7 +209,7 @@ struct HoldStack {
                     buttons = w.buttons(), modifiers = w.modifiers(), phase = w.phase(), inverted = w.inverted(),
                     source = w.source(), time = w.timestamp(), device = QPointer<const QPointingDevice>(w.pointingDevice())] {
                 auto made = std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons, modifiers, phase, inverted,
-                                                          source, device);
+                                                          source, device ? device.data() : QPointingDevice::primaryPointingDevice());
                 made->setTimestamp(time);
                 return std::unique_ptr<QEvent>(std::move(made));
             };
@@ -278,7 +280,8 @@ void Watch()
 {
     static QPointer<QAbstractEventDispatcher> watched;
     static QPointer<QCoreApplication> filtered;
-    QCoreApplication* app = QCoreApplication::instance();
+    // Windows, and with them the operator's input, only with a widgets' application.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app && app != filtered) {
         filtered = app;
         auto* keeper = new Keeper;
@@ -297,9 +300,12 @@ void Watch()
             return;
         S::EndBox();
         S::Prune();
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window)
-            window = QApplication::activePopupWidget();
+        QWidget* window = nullptr;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            window = QApplication::activeModalWidget();
+            if (!window)
+                window = QApplication::activePopupWidget();
+        }
         if (S::loops.empty() || S::loops.back().holds != S::count || S::loops.back().turning != S::turning)
             S::loops.push_back({S::count, S::turning, window, window != nullptr});
     });
