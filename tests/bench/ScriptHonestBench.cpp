@@ -6,7 +6,8 @@
 //   walk_2000000         a table of 2 000 000 records walked record by record to its end
 // Counters: run_ms (the run's time), records (how many it handled), completed (1 when it reached the
 // end with the right result), journal_lines (lines the run wrote), turn_gap_ms (the longest the
-// window went without turning). --benchmark_filter picks a case (the slow disk takes 15 minutes).
+// window went without turning); on the slow disk syncs and longest_sync_ms (the delay and the
+// disk's own sync: one holds the window thread whole). --benchmark_filter picks a case (the slow disk takes 15 minutes).
 #include "../automation/DatabaseTestProject.h"
 #include "../automation/ScriptTestProject.h"
 #include "ScriptedPrompt.h"
@@ -162,6 +163,7 @@ void BM_Update20000OnSlowDisk(benchmark::State& state)
     RunFromLoop(state, rig, 1);
     Updated(state, rig);
     state.counters["syncs"] = double(SlowSyncVfs::Count());
+    state.counters["longest_sync_ms"] = SlowSyncVfs::LongestMs();
 }
 BENCHMARK(BM_Update20000OnSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
