@@ -22,6 +22,7 @@
 #include "screens/CVitrel2View.h"
 #include "screens/Tav_Akcja.h"
 #include "symbols/CV2grafLib.h"
+#include "platform/WindowParents.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -78,6 +79,7 @@ CMainFrame::CMainFrame(CVitrel2Doc* doc)
     : doc_(doc)
 {
     g_main = this;
+    WindowParents::SetMain(this);
     setWindowIcon(ToolbarIcons::ProgramIcon());
     view_ = new CVitrel2View(this);
     setCentralWidget(view_);
@@ -105,8 +107,10 @@ CMainFrame::~CMainFrame()
         doc_->RemoveModeListener(modeListener_);
         doc_->GetNet().Modem().SetHost({});
     }
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        WindowParents::SetMain(nullptr);
+    }
 }
 
 // ---- Creation ----

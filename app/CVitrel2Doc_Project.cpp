@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
 #include "screens/Tav_Akcja.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ const QString kWriteError = QStringLiteral("Błąd przy zapisie projektu");
 // when cancelled.
 QString SaveAsDialog(const QString& proposed)
 {
-    ProjectFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zapisz jako..."), proposed, proposed,
+    ProjectFileDialog dialog(WindowParents::ForModal(), QStringLiteral("Zapisz jako..."), proposed, proposed,
                              QStringLiteral("*.v2p"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
@@ -250,7 +251,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     // The run time's writes in flight reach the disk before the project's files are written.
     files_.Drain();
     // The file never holds a plain password; most are hashed by now.
-    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
+    SealProgress::Wait(GetLogIn(), WindowParents::ForModal());
     const QString oldPath = pathName_;
     const bool moving = saveAs_ != 0;
     saveAs_ = 0;
@@ -307,7 +308,7 @@ int CVitrel2Doc::SaveProjectFile()
         return SaveProject();
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
     const QString openFailure = QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!");
-    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
+    SealProgress::Wait(GetLogIn(), WindowParents::ForModal());
     if (!file_.PrepareSave())
         return 0;
     if (!file_.WriteFile(pathName_, title_, openFailure, writeFailure)) {

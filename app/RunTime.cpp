@@ -16,6 +16,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/WindowParents.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -31,6 +32,8 @@ namespace {
 QDialog* Open(QDialog* window, std::function<void()> done)
 {
     window->setWindowModality(Qt::ApplicationModal);
+    // It deletes itself once done: nothing may stand on it.
+    WindowParents::MarkPassing(window);
     QObject::connect(window, &QDialog::finished, window, [window, done = std::move(done)] {
         window->deleteLater();
         done();
@@ -41,7 +44,7 @@ QDialog* Open(QDialog* window, std::function<void()> done)
 
 QDialog* OpenClosingWindow(const SerialPolling& polling, int waitMs, std::function<void()> done)
 {
-    auto* window = new XCloseCom(QApplication::activeWindow());
+    auto* window = new XCloseCom(WindowParents::ForShown());
     window->SetThreadsEnded([&polling] { return polling.AllPollThreadsStopped() != 0; });
     window->SetWaitTime(waitMs);
     return Open(window, std::move(done));
@@ -49,7 +52,7 @@ QDialog* OpenClosingWindow(const SerialPolling& polling, int waitMs, std::functi
 
 QDialog* OpenNoCommunicationWindow(MTime& clock, int delaySeconds, std::function<void()> done)
 {
-    auto* window = new XNoRsOn(QApplication::activeWindow());
+    auto* window = new XNoRsOn(WindowParents::ForShown());
     window->SetProjectClock(&clock);
     window->SetDelay(delaySeconds);
     return Open(window, std::move(done));
@@ -204,7 +207,7 @@ void RunTime::StartupDownload()
 {
     // Opened without an event loop of its own: the restart after a lost link starts run time from
     // a tick. The cycle goes on meanwhile, as it does under any modal window.
-    auto* window = new XRsStart(QApplication::activeWindow());
+    auto* window = new XRsStart(WindowParents::ForShown());
     window->SetDocument(&links_.project, links_.sections.net);
     startupWindow_ = window;
     Open(window, [this, window] {

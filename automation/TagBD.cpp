@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -286,7 +287,7 @@ int TagBD::SelectRecord(int tableId, const QString& table, const QString& tail, 
         ShowDataFailure();
         return 0;
     }
-    XSelBD picker(QApplication::activeWindow());
+    XSelBD picker(WindowParents::ForModal());
     picker.SetDatabase(this);
     picker.SetTable(tableId, table);
     picker.SetQueryTail(tail);

@@ -1,6 +1,7 @@
 #include "platform/EventWaits.h"
 #include "platform/DaoStopBox.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
@@ -106,7 +107,7 @@ bool EventWaits::Hold::Turn()
     const Clock::time_point now = Clock::now();
     const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (windows && !g_box && !g_stopAsked && now - std::max(g_inputServed, g_holdStart) >= kBoxAfter) {
-        g_box = new DaoStopBox(title_, text_, QApplication::activeWindow());
+        g_box = new DaoStopBox(title_, text_, WindowParents::ForModal());
         QObject::connect(g_box.data(), &QDialog::finished, g_box.data(), [box = g_box.data()] {
             if (box->Stopped())
                 g_stopAsked = true;

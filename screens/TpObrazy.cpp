@@ -13,6 +13,7 @@
 #include "screens/TagTmpObr.h"
 #include "screens/Tav_ObrElem.h"
 #include "screens/ui/XOtwObraz.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -43,7 +44,7 @@ QWidget* DialogParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    return WindowParents::ForModal();
 }
 
 }   // namespace

@@ -10,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/MenuIds.h"
 #include "app/TpTekstPkt.h"
+#include "comm/XCloseCom.h"
 #include "automation/ScriptBudget.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -407,3 +409,120 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         alarms.Reset();
     }
 }
+
+// The operator leaves run time ("Edytor") and, while the window that waits for the polling threads
+// is up, a box comes from the cycle that goes on under it: a script's "Wiadomość", or the stop's own
+// writes failing on a full disk. The waiting window deletes itself when its wait is over, with the
+// box still up; the box stays until the operator answers it, and run time then ends.
+enum class BoxSource { Script, FullDisk };
+struct BoxOverClosingWindow : FrameTick, ::testing::WithParamInterface<BoxSource> {};
+
+TEST_P(BoxOverClosingWindow, OutlivesIt)
+{
+    using Source = BoxSource;
+    const Source source = GetParam();
+    {
+        std::unique_ptr<FullDisk> disk;
+        int value = 0;
+        if (source == Source::FullDisk) {
+            // An alarm raised and gone at every alarm tick: its file is written all the time.
+            disk = std::make_unique<FullDisk>(1024 * 1024);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why().toStdString();
+            ASSERT_TRUE(QDir().mkpath(disk->File(QStringLiteral("ALARMY"))));
+            const int point = rig.Point(-1, 0, "temperatura");
+            TpAlarmy& alarms = rig.doc.GetAlarms();
+            alarms.Load(disk->File(QStringLiteral("p.v2p")));
+            alarms.SetBeep({});
+            Tav_Alarm a;
+            Tav_Alarm::Settings settings = a.GetSettings();
+            settings.point = point;
+            settings.highCheck = 1;
+            settings.highLimit = 10;
+            a.SetSettings(settings);
+            alarms.AddAlarm(a);
+            SectionCalls::SetListener([&, point](const QString& call) {
+                if (call == QStringLiteral("alarms.Tick"))
+                    rig.doc.SetValue(point, (value ^= 50));
+            });
+        }
+        const int show = rig.Point(-1, 0, "pokaz");
+        if (source == Source::Script) {
+            auto* box = Statement(22, {Text(QStringLiteral("Pompa stoi"))}, {});
+            box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+            rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
+                                                  {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+        }
+        rig.doc.SetValue(show, 0);
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        // The waiting window's first look at the threads: long enough for the box of the
+        // once-a-second tick to come first.
+        XCloseCom::SetTickInterval(3000);
+
+        // The operator reads the box until the closing window has gone, then answers it.
+        QPointer<QDialog> closing;
+        bool closingSeen = false, boxOverGoneWindow = false, answered = false;
+        QStringList texts;
+        QElapsedTimer boxUp;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closingSeen) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* c = qobject_cast<XCloseCom*>(w); c && c->isVisible()) {
+                        closing = c;
+                        closingSeen = true;
+                        rig.doc.SetValue(show, 1);
+                    }
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!boxUp.isValid()) {
+                boxUp.start();
+                texts << box->text();
+            }
+            if (closingSeen && !closing)
+                boxOverGoneWindow = true;
+            // A box that has nothing to outlive goes after a while, so that no case hangs.
+            if (boxOverGoneWindow || boxUp.elapsed() > 10000) {
+                boxUp.invalidate();
+                answered = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        watch.start(20);
+        {
+            ProgramUi ui;
+            frame->StartCycleTimer();
+            Run(300);
+            QTimer::singleShot(0, frame.get(), [&] {
+                // The disk fills as the operator leaves run time: the alarm file's writes fail in
+                // the ticks that run during the stop.
+                if (disk)
+                    disk->LeaveFree(0);
+                frame->OnCommand(ID_EDYTOR);
+            });
+            for (int i = 0; i < 600 && rig.doc.IsRunTime(); ++i)
+                Run(100);
+            frame->StopCycleTimer();
+        }
+        watch.stop();
+        XCloseCom::SetTickInterval(1000);
+        SectionCalls::SetListener(nullptr);
+        if (disk)
+            rig.doc.GetAlarms().Reset();
+        EXPECT_FALSE(rig.doc.IsRunTime());
+        EXPECT_TRUE(closingSeen);
+        EXPECT_TRUE(boxOverGoneWindow) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(answered);
+        if (source == Source::Script)
+            EXPECT_EQ(texts.value(0), QStringLiteral("Pompa stoi"));
+        else
+            EXPECT_TRUE(texts.value(0).startsWith(QStringLiteral("Nie mogę zapisać "))) << texts.join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTick, BoxOverClosingWindow, ::testing::Values(BoxSource::Script, BoxSource::FullDisk),
+                         [](const ::testing::TestParamInfo<BoxSource>& info) {
+                             return info.param == BoxSource::Script ? "ScriptMessage" : "WriteFailureOnAFullDisk";
+                         });
