@@ -100,6 +100,41 @@ struct FrameTick : ::testing::Test {
         rig.doc.StopRunTime();
         frame.reset();
     }
+    // An alarm on a new point, with the alarm section's files beside the project.
+    int Alarm(const QString& project, const char* pointName)
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(project).dir().filePath(QStringLiteral("ALARMY"))));
+        const int point = rig.Point(-1, 0, pointName);
+        TpAlarmy& alarms = rig.doc.GetAlarms();
+        alarms.Load(project);
+        alarms.SetBeep({});
+        Tav_Alarm a;
+        Tav_Alarm::Settings settings = a.GetSettings();
+        settings.point = point;
+        settings.highCheck = 1;
+        settings.highLimit = 10;
+        a.SetSettings(settings);
+        alarms.AddAlarm(a);
+        return point;
+    }
+    // The alarm's point raised and gone at every alarm tick: its file is written all the time.
+    void ToggleAtEveryAlarmTick(int point)
+    {
+        SectionCalls::SetListener([this, point](const QString& call) {
+            if (call == QStringLiteral("alarms.Tick"))
+                rig.doc.SetValue(point, (toggled ^= 50));
+        });
+    }
+    int toggled = 0;
+    // A cyclic script that shows "Wiadomość" with the text each time the point is set to 1.
+    void MessageScript(int show, const QString& text)
+    {
+        auto* box = Statement(22, {Text(text)}, {});
+        box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+        rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
+                                              {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+    }
+
     // Turns the event loop for that long, the frame's timer running.
     static void Run(int ms)
     {
@@ -120,10 +155,7 @@ TEST_F(FrameTick, AScriptsMessageBoxHoldsNothingElse)
     const int copied = rig.Point(block, 100, "z_bloku");
     const int counter = rig.Point(-1, 0, "licznik");
     const int show = rig.Point(-1, 0, "pokaz");
-    auto* box = Statement(22, {Text(QStringLiteral("Pompa stoi"))}, {});
-    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
-    rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
-                                          {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+    MessageScript(show, QStringLiteral("Pompa stoi"));
     rig.doc.GetScripts().AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     rig.doc.SetValue(counter, 0);
@@ -332,19 +364,9 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         if (!disk.Mounted())
             GTEST_SKIP() << disk.Why().toStdString();
         const QString project = disk.File(QStringLiteral("p.v2p"));
-        ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("ALARMY"))));
         rig.doc.GetJournal().SetPath(project);
-        const int point = rig.Point(-1, 0, readOnly ? "temperatura2" : "temperatura");
+        const int point = Alarm(project, readOnly ? "temperatura2" : "temperatura");
         TpAlarmy& alarms = rig.doc.GetAlarms();
-        alarms.Load(project);
-        alarms.SetBeep({});
-        Tav_Alarm a;
-        Tav_Alarm::Settings settings = a.GetSettings();
-        settings.point = point;
-        settings.highCheck = 1;
-        settings.highLimit = 10;
-        a.SetSettings(settings);
-        alarms.AddAlarm(a);
         const QString journal = disk.File(QStringLiteral("dziennik.txt"));
         const QString alarmFile = alarms.FilePath();
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
@@ -355,11 +377,7 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         };
         // An alarm event at every alarm tick (raised, gone, raised...), for that long under the
         // frame's timer.
-        int value = 0;
-        SectionCalls::SetListener([&](const QString& call) {
-            if (call == QStringLiteral("alarms.Tick"))
-                rig.doc.SetValue(point, (value ^= 50));
-        });
+        ToggleAtEveryAlarmTick(point);
         const auto events = [&](int ms) {
             frame->StartCycleTimer();
             Run(ms);
@@ -423,36 +441,15 @@ TEST_P(BoxOverClosingWindow, OutlivesIt)
     const Source source = GetParam();
     {
         std::unique_ptr<FullDisk> disk;
-        int value = 0;
         if (source == Source::FullDisk) {
-            // An alarm raised and gone at every alarm tick: its file is written all the time.
             disk = std::make_unique<FullDisk>(1024 * 1024);
             if (!disk->Mounted())
                 GTEST_SKIP() << disk->Why().toStdString();
-            ASSERT_TRUE(QDir().mkpath(disk->File(QStringLiteral("ALARMY"))));
-            const int point = rig.Point(-1, 0, "temperatura");
-            TpAlarmy& alarms = rig.doc.GetAlarms();
-            alarms.Load(disk->File(QStringLiteral("p.v2p")));
-            alarms.SetBeep({});
-            Tav_Alarm a;
-            Tav_Alarm::Settings settings = a.GetSettings();
-            settings.point = point;
-            settings.highCheck = 1;
-            settings.highLimit = 10;
-            a.SetSettings(settings);
-            alarms.AddAlarm(a);
-            SectionCalls::SetListener([&, point](const QString& call) {
-                if (call == QStringLiteral("alarms.Tick"))
-                    rig.doc.SetValue(point, (value ^= 50));
-            });
+            ToggleAtEveryAlarmTick(Alarm(disk->File(QStringLiteral("p.v2p")), "temperatura"));
         }
         const int show = rig.Point(-1, 0, "pokaz");
-        if (source == Source::Script) {
-            auto* box = Statement(22, {Text(QStringLiteral("Pompa stoi"))}, {});
-            box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
-            rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
-                                                  {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
-        }
+        if (source == Source::Script)
+            MessageScript(show, QStringLiteral("Pompa stoi"));
         rig.doc.SetValue(show, 0);
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
         // The waiting window's first look at the threads: long enough for the box of the
