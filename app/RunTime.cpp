@@ -355,6 +355,11 @@ void RunTime::Report(const QString& text, unsigned style)
 {
     if (text.isEmpty())
         return;
+    // A failed write that a section tells too (the alarm history, the day files of a folder) is
+    // told with the second's other failures, in their box, not in one of its own besides.
+    if (writeFailures_.contains(text))
+        return;
+    toldThisSecond_.insert(text);
     for (const TickMessage& waiting : messages_)
         if (waiting.text == text)
             return;
@@ -377,14 +382,12 @@ void RunTime::ReportWriteFailure(const QString& line)
 
 void RunTime::ReportWriteFailures()
 {
-    if (writeFailures_.isEmpty())
-        return;
     constexpr int kNamed = 20;
     QStringList lines = std::exchange(writeFailures_, {});
-    // A failure that a section tells in a box of its own (an archive folder's) is not told twice.
-    lines.removeIf([this](const QString& line) {
-        return std::any_of(messages_.begin(), messages_.end(), [&](const TickMessage& m) { return m.text == line; });
-    });
+    // A failure that a section told in a box of its own this second (before it was a failed write
+    // of the second) is not told twice: its box may be shown and gone already.
+    lines.removeIf([this](const QString& line) { return toldThisSecond_.contains(line); });
+    toldThisSecond_.clear();
     if (lines.isEmpty())
         return;
     if (lines.size() > kNamed) {

@@ -115,7 +115,19 @@ int TagBD::Open(const QString& folder, const QString& name)
         return 0;
     if (!connection_)
         connection_ = std::make_unique<DaoDatabase>();
-    return connection_->Open(path) ? 1 : 0;
+    QString damage;
+    if (connection_->Open(path, &damage))
+        return 1;
+    TellDamage(damage);
+    return 0;
+}
+
+void TagBD::TellDamage(const QString& damage) const
+{
+    // A file that is there but cannot be used is said at every opening, naming it: a missing end
+    // would otherwise be found only by the query that reaches it, or never.
+    if (!damage.isEmpty() && section_)
+        section_->TellDamage(damage);
 }
 
 void TagBD::Close()
@@ -141,7 +153,14 @@ int TagBD::SyncStructure(const QString& folder, const QString& name)
     if (path.isEmpty() || connection_)
         return 0;
     connection_ = std::make_unique<DaoDatabase>();
-    if (!connection_->Open(path)) {
+    QString damage;
+    if (!connection_->Open(path, &damage)) {
+        // A damaged file is neither brought into line nor made anew: its records are to be saved.
+        if (!damage.isEmpty()) {
+            connection_.reset();
+            TellDamage(damage);
+            return 0;
+        }
         Paths::MakeFolder(QFileInfo(path).path());
         if (!connection_->Create(path)) {
             connection_.reset();

@@ -54,13 +54,15 @@ public:
     TagBDTbl* FindTable(int id) const;
 
     // The file of the given name (else the database's own) in the folder: 1 when it is open
-    // afterwards. An open connection gives 1 for its own file and 0 for any other.
+    // afterwards. An open connection gives 1 for its own file and 0 for any other. A file that is
+    // there but damaged is not opened and is told (TpBD::TellDamage), every time.
     int Open(const QString& folder, const QString& name = QString());
     // Closes every table and the connection.
     void Close();
     bool IsOpen() const;
     // The file of that name (else its own) opened, or made when missing, and brought into line with
-    // the definition, keeping its data; closed afterwards. 1 done, 0 not.
+    // the definition, keeping its data; closed afterwards. 1 done, 0 not (a damaged file is told
+    // and left as it is).
     int SyncStructure(const QString& folder, const QString& name = QString());
     // 1 deleted, 0 not open or refused (no message).
     int DeleteTable(const QString& name);
@@ -103,4 +105,5 @@ private:
     TpBD* section_ = nullptr;
 
     void ShowQueryFailure(const DaoError& e) const;
+    void TellDamage(const QString& damage) const;
 };

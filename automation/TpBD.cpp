@@ -485,6 +485,12 @@ void TpBD::TellFailure(const QString& file, const DaoError& error, const QString
     Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
 }
 
+void TpBD::TellDamage(const QString& damage)
+{
+    services_.WriteJournal(QStringLiteral("Baza danych nie została otwarta. ") + damage);
+    Prompt::Show(QStringLiteral("Baza danych nie została otwarta.\n") + damage, Prompt::Ok | Prompt::IconWarning);
+}
+
 void TpBD::TellQueryEnd(const QString& file, const DaoError& error)
 {
     services_.WriteJournal(QStringLiteral("Baza danych %1: %2").arg(QFileInfo(file).fileName(), error.Description()));

@@ -106,6 +106,9 @@ public:
     // writes (read-only, full) is told once while the fault lasts, with a line in the journal; any
     // other failure every time.
     void TellFailure(const QString& file, const DaoError& error, const QString& text);
+    // A database file that is there but could not be opened (damaged, cut short, not a database):
+    // `damage` names it. A box and a journal line at every opening.
+    void TellDamage(const QString& damage);
     // The journal line of a query of the file that was stopped (by the operator or its time limit).
     void TellQueryEnd(const QString& file, const DaoError& error);
     // A write to the file went through: a fault told before is over.

@@ -330,6 +330,18 @@ void TpProg::WriteValues(Archive& ar)
     }
 }
 
+qsizetype TpProg::TextCost(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    qsizetype cost = end;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text.at(i) == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            ++cost;
+    return cost;
+}
+
 namespace {
 
 // A text block's line: as Archive::ReadLine (the CRs before the LF dropped). It costs its bytes
@@ -401,7 +413,8 @@ void TpProg::ReadValues(Archive& ar, ValuesRead* taken, qsizetype textBudget)
             values.SetValueText(ADR_TEKST + i, texts[i]);
         read.texts = int(texts.size());
     };
-    // What the texts cost together: their characters, as the texts in use are bounded.
+    // What the texts cost together, as TextCost counts a text when it is stored: every line
+    // break two, whatever the file holds for it.
     qsizetype room = std::max<qsizetype>(textBudget, 0);
     try {
         for (int32_t i = 0; i < m; ++i) {

@@ -40,6 +40,16 @@ DaoError SqliteError(sqlite3* db, int rc)
         return DaoError(QStringLiteral("Wynik zapytania jest za duży"), QString(), DaoError::TooBig);
     case SQLITE_NOMEM:
         return DaoError(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
+    case SQLITE_BUSY:
+        return DaoError(QStringLiteral("Plik bazy jest zajęty przez inny program"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        // Damage that a query meets only where it reads: named, as the file is what to restore.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString text = (rc & 0xff) == SQLITE_CORRUPT ? QStringLiteral("Plik bazy jest uszkodzony: %1")
+                                                           : QStringLiteral("Plik nie jest plikiem bazy danych: %1");
+        return DaoError(text.arg(file ? QFile::decodeName(file) : QString()));
+    }
     default:
         break;
     }
@@ -427,10 +437,19 @@ DaoDatabase::DaoDatabase() = default;
 
 DaoDatabase::~DaoDatabase() { Close(); }
 
-bool DaoDatabase::Open(const QString& path)
+bool DaoDatabase::Open(const QString& path, QString* damage)
 {
-    if (!QFileInfo(path).isFile() || !Start(path, SQLITE_OPEN_READWRITE))
+    if (damage)
+        damage->clear();
+    if (!QFileInfo(path).isFile())
         return false;
+    QString why;
+    if (!Start(path, SQLITE_OPEN_READWRITE, &why) || !(why = Cut()).isEmpty()) {
+        Close();
+        if (damage)
+            *damage = why.contains(path) ? why : why + QStringLiteral(": ") + path;
+        return false;
+    }
     try {
         PlainCollations();
     } catch (const DaoError&) {
@@ -455,7 +474,42 @@ bool DaoDatabase::Create(const QString& path)
     return true;
 }
 
-bool DaoDatabase::Start(const QString& path, int flags)
+QString DaoDatabase::Cut() const
+{
+    // SQLite reads only the pages a statement needs: a file cut short inside its last page would
+    // be used, its end read as zeros, and one cut earlier fails only where a query reaches. The
+    // header's page count against the file's size tells either at once, whatever the file's
+    // size. Inside a read transaction: no writer changes the two meanwhile.
+    int64_t pages = 0, pageSize = 0;
+    sqlite3_int64 size = -1;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return SqliteError(db_, sqlite3_errcode(db_)).Description();
+    try {
+        Statement schema(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        schema.Step();
+        Statement count(db_, QStringLiteral("PRAGMA page_count"));
+        if (count.Step())
+            pages = sqlite3_column_int64(*count, 0);
+        Statement page(db_, QStringLiteral("PRAGMA page_size"));
+        if (page.Step())
+            pageSize = sqlite3_column_int64(*page, 0);
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+            file->pMethods->xFileSize(file, &size);
+    } catch (const DaoError& e) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return e.Description();
+    }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (size >= 0 && size < pages * pageSize)
+        return QStringLiteral("Plik bazy jest ucięty: %1 (%2 bajtów z %3)").arg(path_).arg(size).arg(pages * pageSize);
+    // Every file the program makes holds its tables' keys: an empty one was cut to nothing.
+    if (pages == 0)
+        return QStringLiteral("Plik bazy jest pusty: %1").arg(path_);
+    return QString();
+}
+
+bool DaoDatabase::Start(const QString& path, int flags, QString* why)
 {
     Close();
     if (turning_)
@@ -468,7 +522,9 @@ bool DaoDatabase::Start(const QString& path, int flags)
     });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs); rc != SQLITE_OK) {
+        if (why)
+            *why = QStringLiteral("Nie mogę otworzyć pliku bazy");
         sqlite3_close(db);
         return false;
     }
@@ -491,6 +547,8 @@ bool DaoDatabase::Start(const QString& path, int flags)
                      "SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK) {
+        if (why)
+            *why = SqliteError(db, sqlite3_errcode(db)).Description();
         sqlite3_close(db);
         return false;
     }

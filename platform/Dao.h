@@ -102,10 +102,12 @@ public:
     DaoDatabase(const DaoDatabase&) = delete;
     DaoDatabase& operator=(const DaoDatabase&) = delete;
 
-    // An existing database file; false (nothing open) when it is missing or not a database. A
-    // file whose columns name a collation of their own (older files) is rebuilt to plain columns,
-    // keeping its records and ids, where the file can be written.
-    bool Open(const QString& path);
+    // An existing database file; false (nothing open) when it is missing or cannot be used: then
+    // *damage names the file and says why (not a database, damaged, cut short, not readable),
+    // and stays empty for a missing file. A file whose columns name a collation of their own
+    // (older files) is rebuilt to plain columns, keeping its records and ids, where the file can
+    // be written.
+    bool Open(const QString& path, QString* damage = nullptr);
     // A new file; false when anything stands at the path already or it cannot be made.
     bool Create(const QString& path);
     // In the middle of a query the connection is stopped and closed when the query ends.
@@ -179,7 +181,10 @@ private:
     bool closeLater_ = false;
     std::vector<Query::Watch*> watches_;   // the queries under way
 
-    bool Start(const QString& path, int flags);
+    // *why: what kept a file from opening, naming it.
+    bool Start(const QString& path, int flags, QString* why = nullptr);
+    // Why the open file is cut short (its header counts more pages than it holds); empty when whole.
+    QString Cut() const;
     // DaoError Busy while a query runs.
     void CheckIdle() const;
     // Older files: text columns with a collation of their own rebuilt to plain ones.

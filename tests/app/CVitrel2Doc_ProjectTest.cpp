@@ -1779,6 +1779,54 @@ TEST(ProjectLock, HoldsBetweenUsers)
     }
 }
 
+// A project folder whose holder may not make the lock file in it, and none is there yet: the
+// holder holds the folder all the same, so a second program is refused (naming nobody, as the
+// holder could write no words) until the holder is gone. Shown for a user who may only read the
+// folder, and for a disk that is read-only for everyone.
+TEST(ProjectLock, AFolderItsHolderMayNotWriteIsHeldAllTheSame)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody && nobody->pw_uid != 0) {
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath("tylko_odczyt");
+        ASSERT_TRUE(WriteFile(folder + "/a.v2p", Fixture().Build()));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        ASSERT_FALSE(QFile::exists(folder + "/vitrel2.lck"));
+
+        SecondProgram reader(nobody);
+        ASSERT_TRUE(reader.Hold(folder));
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), QStringLiteral("zajety"));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", QString())});
+        reader.Kill();
+        // Once it is gone the folder is free; our lock file then holds it against that user too.
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), "zajety " + Holder(QCoreApplication::applicationPid()));
+    }
+
+    FullDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File("a.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;   // what the sections cannot make on a read-only disk
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        EXPECT_FALSE(QFile::exists(disk.File("vitrel2.lck")));
+        EXPECT_EQ(SecondProgram::Try(disk.Path()), QStringLiteral("zajety"));
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        EXPECT_EQ(SecondProgram::Try(disk.Path()), QStringLiteral("wolny"));
+    }
+    ASSERT_TRUE(disk.SetReadOnly(false));
+}
+
 // The default project "Nowy" of a user whose other running program has it: the second starts a
 // project of its own without a folder, and the last project held elsewhere is named and left.
 TEST(ProjectLock, SecondProgramStartsWithAProjectOfItsOwn)

@@ -4,7 +4,9 @@
 #include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "history/Tav_Alarm.h"
+#include "history/Tav_Rekord.h"
 #include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
 #include <QDir>
 #include <QFileInfo>
 #include "app/CMainFrame.h"
@@ -18,6 +20,7 @@
 #include "screens/Tav_Anim.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -523,3 +526,85 @@ INSTANTIATE_TEST_SUITE_P(FrameTick, BoxOverClosingWindow, ::testing::Values(BoxS
                          [](const ::testing::TestParamInfo<BoxSource>& info) {
                              return info.param == BoxSource::Script ? "ScriptMessage" : "WriteFailureOnAFullDisk";
                          });
+
+namespace {
+
+// The last page of a file on a full disk still takes bytes: filled up to `room` bytes, so that
+// the program's next lines meet the full disk as lines longer than that would.
+void FillLastPage(const QString& path, qint64 room = 0)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return;
+    for (int i = 0; i < 8192 && file.write("\n", 1) == 1 && file.flush(); ++i) {
+    }
+    file.close();
+    file.resize(file.size() - room);
+}
+
+}   // namespace
+
+// A full disk under the frame's timer, up to and through the stop: every file that cannot be
+// written is named in one box. The alarm history, which its section tells besides the failed
+// write; the day files of a quarter, in the one box of their second; the journal, which tells its
+// own failure, takes the stop's short line and fails again after it; the retained values the stop
+// writes.
+TEST_F(FrameTick, EachFailedFileIsNamedInOneBoxThroughTheRunAndItsStop)
+{
+    FullDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File(QStringLiteral("p.v2p"));
+    ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("ALARMY"))));
+    ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("PROGRAMY"))));
+    rig.doc.GetJournal().SetPath(project);
+    rig.doc.GetScripts().Load(project);
+    // The project's clock goes with the real one from 10:14:55: the quarter comes in the run.
+    const qint64 offset = QDateTime(QDate(2026, 12, 16), QTime(10, 14, 55)).toMSecsSinceEpoch()
+        - QDateTime::currentMSecsSinceEpoch();
+    rig.doc.GetClock() = MTime([offset] { return QDateTime::currentMSecsSinceEpoch() + offset; });
+    const int point = Alarm(project, "temperatura");
+    TpAlarmy& alarms = rig.doc.GetAlarms();
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(project);
+    QStringList dayFiles;
+    for (const char* name : {"p1", "p2", "p3"}) {
+        Tav_Rekord record;
+        record.SetPoint(rig.Point(-1, 0, name));
+        archives.AddRecord(record);
+        dayFiles << Tav_Rekord::DayFilePath(archives.GetDir(), QString::fromLatin1(name), false, 2026, 12, 16);
+    }
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+
+    ScriptedPrompt prompt;
+    ToggleAtEveryAlarmTick(point);
+    const auto events = [&](int ms) {
+        frame->StartCycleTimer();
+        Run(ms);
+        frame->StopCycleTimer();
+    };
+    events(1500);
+    ASSERT_EQ(prompt.Texts(), QStringList());
+    disk.LeaveFree(0);
+    // Room in the journal for the stop's short line, not for a line that names a file: the disk
+    // is no less full for that line.
+    FillLastPage(disk.File(QStringLiteral("dziennik.txt")), 60);
+    FillLastPage(alarms.HistoryPath());
+    events(7000);
+    // "Pliki" / "Edytor" while the disk is still full; the boxes of the stop come after it.
+    frame->OnCommand(Cmd::ID_EDYTOR);
+    events(500);
+    SectionCalls::SetListener(nullptr);
+
+    const QStringList boxes = prompt.Texts();
+    const auto named = [&](const QString& file) {
+        return int(boxes.filter(QStringLiteral(": ") + file).size());
+    };
+    const std::string all = boxes.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& file : QStringList{disk.File(QStringLiteral("dziennik.txt")), alarms.FilePath(),
+                                           alarms.HistoryPath(), rig.doc.GetScripts().ValuesPath()})
+        EXPECT_EQ(named(file), 1) << file.toStdString() << "\n" << all;
+    for (const QString& file : dayFiles)
+        EXPECT_EQ(named(file), 1) << file.toStdString() << "\n" << all;
+    EXPECT_EQ(boxes.filter(QStringLiteral(".m15")).size(), 1) << all;
+}
