@@ -528,6 +528,13 @@ void TpBD::BackupDatabase(int32_t address)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString backup = path.left(path.size() - int(qstrlen(TagBD::kExtension))) + QStringLiteral(".bck");
+    // A damaged file is not copied over the last good copy, which is what a restore needs then.
+    QString damage;
+    if (DaoDatabase check; !check.Open(path, &damage) && !damage.isEmpty()) {
+        services_.WriteJournal(QStringLiteral("Błąd przy tworzeniu kopii bazy. ") + damage);
+        Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
+        return;
+    }
     if (CopyFile(path, backup))
         Prompt::Show(QStringLiteral("Kopiowanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
     else

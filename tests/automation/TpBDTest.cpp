@@ -483,10 +483,12 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     EXPECT_EQ(ReadAll(p.File()), data);
     EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files), QStringList{QStringLiteral("Magazyn.db")});
 
-    // Copied in pieces of 32768 bytes: a file one byte longer than two comes over whole.
-    QByteArray odd(2 * 32768 + 1, '\0');
-    for (int i = 0; i < odd.size(); ++i)
-        odd[i] = char(i * 7 + i / 251);
+    // Copied in pieces of 32768 bytes: a file one byte longer than two comes over whole (a
+    // database with bytes past its last page, which it does not read).
+    QByteArray odd = data;
+    ASSERT_LT(odd.size(), 2 * 32768);
+    for (int i = int(odd.size()); i < 2 * 32768 + 1; ++i)
+        odd.append(char(i * 7 + i / 251));
     ASSERT_TRUE(QDir().rmdir(p.File(QStringLiteral("Magazyn"), ".bck")));
     {
         QFile f(p.File());
@@ -497,6 +499,22 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     p.section.BackupDatabase(DatabaseProject::kDb);
     EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
     EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), odd);
+
+    // The data file cut short, or not a database at all: the last good copy stays.
+    for (const QByteArray& damaged : {data.left(data.size() - 100), QByteArray(4096, 'x')}) {
+        {
+            QFile f(p.File());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        prompt.Clear();
+        p.section.BackupDatabase(DatabaseProject::kDb);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n")));
+        EXPECT_TRUE(prompt.Texts()[0].contains(p.File())) << prompt.Texts()[0].toStdString();
+        EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), odd);
+        EXPECT_EQ(ReadAll(p.File()), damaged);
+    }
 
     // No data file: no copy and no message.
     prompt.Clear();
