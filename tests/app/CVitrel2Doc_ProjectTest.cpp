@@ -6,6 +6,8 @@
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
 #include "common/ProjectFilePicks.h"
+#include "history/Tav_Alarm.h"
+#include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
@@ -1586,6 +1588,146 @@ TEST(CVitrel2Doc_ProjectTest, ACutScreenFileIsKeptThroughEditAndSave)
     EXPECT_EQ(doc.GetScreens().Elements().Count(), 13);
     EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
     EXPECT_EQ(ReadAll(screen + ".uszk"), cut);
+}
+
+namespace {
+
+// The project's screen 0 and "alarmy.arc" as the program writes them (20 lines, 300 alarms), then
+// both cut short: the screen inside its 13th line, the alarm file after its first 100 alarms.
+void CutScreenAndAlarms(const QString& project, QByteArray& screenCut, QByteArray& alarmsCut)
+{
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    for (int i = 0; i < 20; ++i)
+        doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(doc.GetAlarms().AddAlarm(Tav_Alarm()), 1);
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    const QString folder = QFileInfo(project).path();
+    const QString screen = folder + "/OBRAZY/o0.obr";
+    const QByteArray whole = ReadAll(screen);
+    const int head = int(QByteArray("Vitrel2 plansza. QOR 2007\n").size()
+                         + Cp1250::Encode(doc.GetScreens().GetTitle()).size() + 1 + 4 + 2);
+    const int record = (int(whole.size()) - head) / 20;
+    screenCut = whole.left(head + 12 * record + record / 2);
+    ASSERT_TRUE(WriteFile(screen, screenCut));
+    const QString alarms = folder + "/ALARMY/alarmy.arc";
+    const QByteArray allAlarms = ReadAll(alarms);
+    const int alarmRecord = int(allAlarms.size() - 12 - 8) / 300;   // header; next group id and group count
+    alarmsCut = allAlarms.left(12 + 100 * alarmRecord + alarmRecord / 2);
+    ASSERT_TRUE(WriteFile(alarms, alarmsCut));
+}
+
+}   // namespace
+
+// A damaged file whose copy could not be made at the opening is never written over by a save:
+// the save tries the copy again and, while it still cannot be made, leaves the file as it is,
+// names it with the reason in its one box and keeps the project modified. Once the copy can be
+// made, the save makes it first and then writes the file. Every section's file, here with the
+// copy's place taken by a folder.
+TEST(CVitrel2Doc_ProjectTest, ADamagedFileIsNotSavedOverWhileItsCopyCannotBeMade)
+{
+    const struct {
+        const char* file;
+        QByteArray damaged;   // empty: the file cut by CutScreenAndAlarms
+    } cases[] = {
+        {"ARCHIWUM/archiwum.arc", ByteFixture().i32(2).bytes},   // two records, none there
+        {"RAPORTY/raporty.arc", ByteFixture().i32(2).bytes},
+        {"ALARMY/alarmy.arc", {}},
+        {"PROGRAMY/programy.arc", ByteFixture().i32(4).bytes},
+        {"BAZA/bd.arc", ByteFixture().i32(1).i32(5).i32(7).i32(3).bytes},
+        {"OBRAZY/o0.obr", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString project = dir.filePath("k.v2p");
+        ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+        QByteArray screenCut, alarmsCut;
+        CutScreenAndAlarms(project, screenCut, alarmsCut);
+        const QString path = dir.filePath(c.file);
+        const QString copy = path + ".uszk";
+        QByteArray damaged = c.damaged;
+        if (damaged.isEmpty())
+            damaged = QString(c.file).startsWith("OBRAZY") ? screenCut : alarmsCut;
+        ASSERT_TRUE(WriteFile(path, damaged));
+        // Only this file is damaged.
+        if (!QString(c.file).startsWith("OBRAZY"))
+            QFile::remove(dir.filePath("OBRAZY/o0.obr"));
+        if (!QString(c.file).startsWith("ALARMY"))
+            QFile::remove(dir.filePath("ALARMY/alarmy.arc"));
+        ASSERT_TRUE(QDir().mkpath(copy + "/zajete"));
+
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].endsWith("\nNie mogę zapisać kopii pliku: " + copy)) << prompt.Texts()[0].toStdString();
+        prompt.Clear();
+        if (QString(c.file).startsWith("OBRAZY")) {
+            doc.AddElement(new Tav_Linia);
+            doc.GetScreens().SetModified();
+        }
+        doc.SetModifiedFlag();
+
+        EXPECT_EQ(doc.SaveProject(), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + path
+                                              + " (nie zapisano: nie mogę zapisać kopii pliku: " + copy + ")"});
+        EXPECT_EQ(ReadAll(path), damaged);
+        EXPECT_TRUE(doc.IsModified());
+
+        // The copy's place is free again: the next save copies the file, then writes it.
+        prompt.Clear();
+        ASSERT_TRUE(QDir(copy).removeRecursively());
+        EXPECT_EQ(doc.SaveProject(), 1);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_EQ(ReadAll(copy), damaged);
+        EXPECT_NE(ReadAll(path), damaged);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// The disk is full as the project opens, so no copy of its damaged files can be made; it is freed
+// before the save. The save makes the copies before it writes the files: the 20 lines of the cut
+// screen and the 300 alarms of the cut alarm file are kept.
+TEST(CVitrel2Doc_ProjectTest, CopiesThatAFullDiskPreventedAreMadeBeforeTheSave)
+{
+    FullDisk disk(4 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    QByteArray screenCut, alarmsCut;
+    CutScreenAndAlarms(project, screenCut, alarmsCut);
+    const QString screen = disk.File("OBRAZY/o0.obr");
+    const QString alarms = disk.File("ALARMY/alarmy.arc");
+
+    disk.LeaveFree(0);
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QString told = prompt.Texts().join("\n");
+    EXPECT_TRUE(told.contains("Nie mogę zapisać kopii pliku: " + screen + ".uszk")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Nie mogę zapisać kopii pliku: " + alarms + ".uszk")) << told.toStdString();
+    EXPECT_EQ(doc.GetScreens().Elements().Count(), 12);
+    EXPECT_EQ(doc.GetAlarms().GetDefinitions()->Count(), 100);
+
+    disk.Empty();
+    prompt.Clear();
+    doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(ReadAll(screen + ".uszk"), screenCut);
+    EXPECT_EQ(ReadAll(alarms + ".uszk"), alarmsCut);
+    EXPECT_NE(ReadAll(screen), screenCut);
+    EXPECT_NE(ReadAll(alarms), alarmsCut);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -558,6 +558,55 @@ TEST_F(TpObrazySection, ADamagedScreenOpenedLaterIsToldAtOnceAndKept)
     EXPECT_TRUE(dialogs.AllUsed());
 }
 
+// A damaged screen file whose copy cannot be made (its place taken) is not written over by the
+// screen's own saves either: "Zapisz Planszę" names it and why and keeps the edits; neither does
+// "Zapisz Planszę Jako" replace a file the index could not read. Once the copy can be made the
+// save makes it first.
+TEST_F(TpObrazySection, AScreenFileReadDamagedIsNotSavedOverWithoutItsCopy)
+{
+    MakeScreens(1);
+    const QByteArray cut = ScreenBytesOf(QStringLiteral("ekran1"), 0, {101, 102, 103}).chopped(30);
+    const QByteArray headless = QByteArray("Vitrel2 plansza. QOR 2007\n");   // no title: not in the index
+    project.Put(1, cut);
+    project.Put(2, headless);
+    const QString path = project.ScreenPath(1);
+    const QString unreadable = project.ScreenPath(2);
+    for (const QString& file : {path, unreadable})
+        ASSERT_TRUE(QDir().mkpath(file + ".uszk/zajete"));
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.GetScreenCount(), 3);
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
+    ScriptedPrompt prompt;
+    dialogs.picks = {1};
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: 1 z 3.\nNie mogę zapisać kopii pliku: "
+                                          + path + ".uszk"});
+    prompt.Clear();
+    Edit(7);
+    const QString refused = kSectionWriteError + "\n%1 (nie zapisano: nie mogę zapisać kopii pliku: %1.uszk)";
+    EXPECT_EQ(s.SaveScreen(), 0);
+    EXPECT_EQ(s.SaveWithProject(), 0);
+    EXPECT_EQ(s.SaveFailure(), path + " (nie zapisano: nie mogę zapisać kopii pliku: " + path + ".uszk)");
+    dialogs.names.push_back({QStringLiteral("Zapisz Planszę Jako"), QStringLiteral("ekran1"), QStringLiteral("o2.obr")});
+    prompt.Queue(Prompt::AnswerYes);
+    EXPECT_EQ(s.SaveScreenAs(), 0);
+    EXPECT_EQ(prompt.Texts(), (QStringList{refused.arg(path), QStringLiteral("Plansza o tej nazwie już jest. Zamienić"),
+                                           refused.arg(unreadable)}));
+    EXPECT_EQ(project.Screen(1), cut);
+    EXPECT_EQ(project.Screen(2), headless);
+    EXPECT_TRUE(s.IsModified());
+    EXPECT_EQ(s.GetFileNumber(), 1);
+
+    prompt.Clear();
+    ASSERT_TRUE(QDir(path + ".uszk").removeRecursively());
+    EXPECT_EQ(s.SaveScreen(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(ReadAll(path + ".uszk"), cut);
+    EXPECT_EQ(SectionTags(s), (std::vector<int>{101, 7}));
+    EXPECT_NE(project.Screen(1), cut);
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
 TEST_F(TpObrazySection, AfterAResetNothingIsWrittenIntoTheLastProject)
 {
     MakeScreens(1);
