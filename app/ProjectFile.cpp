@@ -394,8 +394,6 @@ void ProjectFile::ReturnSectionsTo(const QString& path)
         SetSectionPaths(path);
 }
 
-void ProjectFile::KeepMovedSections() { sections_.screens.KeepCopy(); }
-
 void ProjectFile::SetSectionPaths(const QString& path)
 {
     DocumentSections& s = sections_;

@@ -114,13 +114,20 @@ void TpObrazy::Reset()
 QString TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
     SectionCalls::Record("screens.CopyOnSaveAs");
+    beforeMove_ = {current_.IsModified() != 0, current_.GetTitle(), current_.GetFileNumber(), renumbering_};
     return index_.CopyOnSaveAs(newProjectPath);
 }
 
 void TpObrazy::ReturnTo(const QString& projectPath)
 {
-    index_.UndoCopy();
     index_.Read(projectPath);
+    // The save may have written the screen into the new folder (which is put back) and taken the
+    // files' renumbering as done: the open project's files have neither.
+    current_.SetTitle(beforeMove_.title);
+    current_.SetFileNumber(beforeMove_.number);
+    if (beforeMove_.modified)
+        current_.SetModified();
+    renumbering_ = beforeMove_.renumbering;
 }
 
 int TpObrazy::SaveWithProject()

@@ -108,11 +108,11 @@ public:
     // they are), and a damaged screen that the opening made current, named once the project is
     // open; taken.
     QString TakeLoadNotice();
-    // A save under a new name failed: what its copy made in the new folder goes, and the section
-    // is back at the project that is still open, the current screen with its changes as it was.
+    // A save under a new name failed (and the new folder was put back as it was): the section is
+    // back at the project that is still open, the current screen with its changes, title and
+    // number as they were before the save (its undo history goes), and the script references of
+    // the files still to be renumbered.
     void ReturnTo(const QString& projectPath);
-    // The save under the new name went through: the copied files are that project's.
-    void KeepCopy() { index_.KeepCopy(); }
     // New project: index, current elements, print pages and snapshots go; the project path too, so
     // nothing is written into the last project's folder. Title, background, page size and the next
     // print id stay.
@@ -271,6 +271,13 @@ private:
     Dialogs dialogs_;
     std::unique_ptr<PrintSource> printSource_;
     ScriptRenumbering renumbering_;
+    // The current screen as CopyOnSaveAs found it, for ReturnTo.
+    struct BeforeMove {
+        bool modified = false;
+        QString title;
+        int number = 0;
+        ScriptRenumbering renumbering;
+    } beforeMove_;
     struct RenumberedFile {
         QString path;
         QByteArray original;
