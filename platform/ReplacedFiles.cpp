@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,10 +19,11 @@ const QString kOld = QStringLiteral("stare");
 const QString kNew = QStringLiteral("nowe");
 const QString kFolders = QStringLiteral("katalogi");
 
-// The one open keeping; written on the window thread, read by every writer (the file worker's too).
-std::atomic<ReplacedFiles*>& OpenKeeping()
+// The keeping open on this thread: the writes of other threads (the file worker's) are not the
+// save's.
+ReplacedFiles*& OpenKeeping()
 {
-    static std::atomic<ReplacedFiles*> open{nullptr};
+    static thread_local ReplacedFiles* open = nullptr;
     return open;
 }
 
@@ -83,17 +83,18 @@ QString ReplacedFiles::KeepingFolder(const QString& folder) { return Paths::Join
 ReplacedFiles::ReplacedFiles(const QString& folder)
 {
     folder_ = QFileInfo(Paths::FromStored(folder)).canonicalFilePath();
-    if (folder_.isEmpty() || OpenKeeping().load() || !Recover(folder_))
+    if (folder_.isEmpty() || OpenKeeping() || !Recover(folder_))
         return;
-    thread_ = std::this_thread::get_id();
     open_ = true;
-    OpenKeeping().store(this);
+    OpenKeeping() = this;
 }
 
 ReplacedFiles::~ReplacedFiles()
 {
     if (open_ && !finished_)
         RollBack();
+    if (OpenKeeping() == this)
+        OpenKeeping() = nullptr;
 }
 
 bool ReplacedFiles::Done()
@@ -102,7 +103,7 @@ bool ReplacedFiles::Done()
         return false;
     if (finished_)
         return true;
-    OpenKeeping().store(nullptr);
+    OpenKeeping() = nullptr;
     finished_ = true;
     const QString keeping = KeepingFolder(folder_);
     if (!QFileInfo::exists(keeping))
@@ -122,7 +123,7 @@ bool ReplacedFiles::RollBack()
 {
     if (!open_)
         return false;
-    OpenKeeping().store(nullptr);
+    OpenKeeping() = nullptr;
     finished_ = true;
     return Recover(folder_);
 }
@@ -217,17 +218,22 @@ bool ReplacedFiles::Keep(const QString& path, const QString& relative)
 
 bool ReplacedFiles::BeforeWrite(const QString& path)
 {
-    ReplacedFiles* open = OpenKeeping().load();
-    if (!open || open->thread_ != std::this_thread::get_id())
+    ReplacedFiles* open = OpenKeeping();
+    if (!open)
         return true;
     const QString relative = open->Relative(path);
     if (relative.isEmpty())
         return true;
     const QString keeping = KeepingFolder(open->folder_);
-    // Made by this save, or kept already: what the folder held is safe.
+    // Made by this save, or kept already: what the folder held is safe. So is all in a folder
+    // that the save made (the usual save into a new folder marks only the folders).
     if (QFileInfo::exists(Paths::Join(Paths::Join(keeping, kNew), relative))
         || QFileInfo::exists(Paths::Join(Paths::Join(keeping, kOld), relative)))
         return true;
+    const QString made = Paths::Join(keeping, kFolders);
+    for (int slash = relative.indexOf(QLatin1Char('/')); slash > 0; slash = relative.indexOf(QLatin1Char('/'), slash + 1))
+        if (QFileInfo::exists(Paths::Join(made, relative.left(slash))))
+            return true;
     const QFileInfo target(Paths::FromStored(path));
     if (!target.exists() && !target.isSymLink())
         return open->Mark(kNew, relative);
@@ -236,8 +242,8 @@ bool ReplacedFiles::BeforeWrite(const QString& path)
 
 bool ReplacedFiles::BeforeMakeFolder(const QString& path)
 {
-    ReplacedFiles* open = OpenKeeping().load();
-    if (!open || open->thread_ != std::this_thread::get_id())
+    ReplacedFiles* open = OpenKeeping();
+    if (!open)
         return true;
     if (QFileInfo::exists(Paths::FromStored(path)))
         return true;

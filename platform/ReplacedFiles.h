@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <thread>
 
 // A save into a folder that may hold another project ("Zapisz jako") keeps what it replaces there
 // until the whole save is through, so that a save that fails, or is killed, leaves the folder as
@@ -52,5 +51,4 @@ private:
     QString folder_;   // canonical
     bool open_ = false;
     bool finished_ = false;
-    std::thread::id thread_;
 };
