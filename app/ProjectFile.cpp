@@ -394,8 +394,6 @@ void ProjectFile::ReturnSectionsTo(const QString& path)
         SetSectionPaths(path);
 }
 
-void ProjectFile::KeepMovedSections() { sections_.screens.KeepCopy(); }
-
 void ProjectFile::SetSectionPaths(const QString& path)
 {
     DocumentSections& s = sections_;
@@ -411,19 +409,20 @@ QStringList ProjectFile::SaveSections()
 {
     DocumentSections& s = sections_;
     QStringList failed;
+    // A file read damaged whose copy cannot be made is not written; its line says why.
     if (!s.archives.Save())
-        failed << s.archives.FilePath();
+        failed << s.archives.SaveFailure();
     if (!s.reports.Save())
-        failed << s.reports.FilePath();
+        failed << s.reports.SaveFailure();
     if (!s.alarms.Save())
-        failed << s.alarms.FilePath();
+        failed << s.alarms.SaveFailure();
     failed << SaveScripts();
     if (!s.screens.SaveWithProject()) {
         const QString screen = s.screens.CurrentScreenPath();
-        failed << (screen.isEmpty() ? QStringLiteral("plansza ") + s.screens.GetTitle() : screen);
+        failed << (screen.isEmpty() ? QStringLiteral("plansza ") + s.screens.GetTitle() : s.screens.SaveFailure());
     }
     if (!s.databases.Save())
-        failed << s.databases.FilePath();
+        failed << s.databases.SaveFailure();
     return failed;
 }
 
@@ -436,17 +435,16 @@ bool ProjectFile::HasScriptRenumbering() const { return sections_.screens.HasScr
 QStringList ProjectFile::SaveScripts()
 {
     DocumentSections& s = sections_;
-    const QStringList failed{s.scripts.ScriptsPath()};
     if (!s.screens.HasScriptRenumbering())
-        return s.scripts.Save() ? QStringList() : failed;
+        return s.scripts.Save() ? QStringList() : QStringList{s.scripts.SaveFailure()};
     if (!s.screens.WriteScriptRenumbering()) {
         s.screens.EndScriptRenumbering(false);
-        return failed;
+        return {s.scripts.ScriptsPath()};
     }
     if (!s.scripts.Save()) {
         s.screens.RestoreScriptRenumbering();
         s.screens.EndScriptRenumbering(false);
-        return failed;
+        return {s.scripts.SaveFailure()};
     }
     s.screens.EndScriptRenumbering(true);
     return {};

@@ -86,13 +86,18 @@ int TpBD::Save()
         Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
         return 0;
     }
-    return Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, kFileName)),
-                                  [this](QIODevice& device) {
-                                      Archive ar(&device, Archive::Store);
-                                      return Write(ar) == 1;
-                                  })
-        ? 1
-        : 0;
+    const QString path = FilePath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        Archive ar(&device, Archive::Store);
+        return Write(ar) == 1;
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 void TpBD::Reset()

@@ -65,11 +65,6 @@ void TpProg::SetFolder(const QString& projectPath)
 {
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
     const QString folder = Paths::Resolve(Paths::Join(projectFolder, kScriptsFolder));
-    if (folder != folder_) {
-        // A copy owed is of the other folder's file: this one's may be written.
-        valuesDamaged_.Clear();
-        valuesCopyOwed_ = false;
-    }
     folder_ = folder;
 }
 
@@ -142,13 +137,19 @@ int TpProg::Save()
     SectionCalls::Record("scripts.Save");
     if (!MakeFolder())
         return 0;
-    return Paths::WriteAtomically(ScriptsPath(), [this](QIODevice& device) {
-               Archive ar(&device, Archive::Store);
-               WriteScripts(ar);
-               return true;
-           })
-        ? 1
-        : 0;
+    const QString path = ScriptsPath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        Archive ar(&device, Archive::Store);
+        WriteScripts(ar);
+        return true;
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 int TpProg::AddScript(const TagProg& script)
@@ -475,9 +476,8 @@ void TpProg::LoadValues()
         return;
     // Kept before the next save writes the file anew with what was taken.
     valuesDamaged_.Note(path, QString());
-    valuesCopyOwed_ = !valuesDamaged_.IsCopied();
     valuesCopyFailTold_ = false;
-    const QString copy = valuesCopyOwed_
+    const QString copy = !valuesDamaged_.IsCopied(path)
         ? QStringLiteral("nie mogę zapisać kopii pliku: %1").arg(DamagedFile::CopyPath(path))
         : QStringLiteral("kopia pliku: %1").arg(DamagedFile::CopyPath(path));
     QString line;
@@ -509,15 +509,11 @@ int TpProg::SaveValues()
     const QString path = ValuesPath();
     // A file past the bound or damaged whose copy could not be made is not written over: its
     // texts are nowhere else.
-    if (valuesCopyOwed_) {
-        valuesDamaged_.Note(path, QString());
-        valuesCopyOwed_ = !valuesDamaged_.IsCopied();
-        if (valuesCopyOwed_) {
-            if (!std::exchange(valuesCopyFailTold_, true))
-                roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
-                                                 .arg(path, DamagedFile::CopyPath(path)));
-            return 0;
-        }
+    if (!valuesDamaged_.MayWrite(path)) {
+        if (!std::exchange(valuesCopyFailTold_, true))
+            roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
+                                             .arg(path, DamagedFile::CopyPath(path)));
+        return 0;
     }
     // The values are taken now; the file is written whole by the run time's file worker (at
     // once where there is none).
@@ -528,5 +524,12 @@ int TpProg::SaveValues()
         Archive ar(&buffer, Archive::Store);
         WriteValues(ar);
     }
-    return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }) ? 1 : 0;
+    // Once written whole, the file is no damaged one any more.
+    return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }, {},
+                                     [this, path](bool ok) {
+                                         if (ok)
+                                             valuesDamaged_.Written(path);
+                                     })
+        ? 1
+        : 0;
 }

@@ -45,8 +45,11 @@ public:
     // What the last load has to tell once the project is open (a damaged file); taken.
     QString TakeLoadNotice() { return damaged_.Take(); }
     void SetPath(const QString& projectPath);
-    // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written.
+    // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written. A file
+    // read damaged is not written over while its copy cannot be made.
     int Save();
+    // What a failed Save names: the file, and why when it was left as it is for want of its copy.
+    QString SaveFailure() const { return damaged_.SaveFailure(ScriptsPath()); }
 
     // The file's record: count, the scripts, end mark. Reading appends copies to the list and
     // throws FileError at damage, keeping what was read.
@@ -138,9 +141,8 @@ private:
     int revision_ = 0;
     TpBD* databases_ = nullptr;
     DamagedFile damaged_;
-    // "punkty.war" past the bound or damaged: the copy made or still owed (a save first makes it).
+    // "punkty.war" past the bound or damaged: not written over until its copy is made.
     DamagedFile valuesDamaged_;
-    bool valuesCopyOwed_ = false;
     bool valuesCopyFailTold_ = false;
 
     SectionRoles Roles() override { return roles_; }

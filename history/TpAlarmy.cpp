@@ -246,9 +246,20 @@ int TpAlarmy::Save()
     return SaveFile(inTick_);
 }
 
+bool TpAlarmy::MayWriteFile(bool inTick)
+{
+    const QString path = FilePath();
+    if (damaged_.MayWrite(path))
+        return true;
+    if (inTick)
+        services_.WriteOutcome(path, false, QStringLiteral("Nie zapisano pliku alarmów %1: nie mogę zapisać kopii pliku: %2")
+                                                .arg(path, DamagedFile::CopyPath(path)));
+    return false;
+}
+
 int TpAlarmy::SaveFile(bool inTick)
 {
-    if (!MakeFolder(inTick))
+    if (!MakeFolder(inTick) || !MayWriteFile(inTick))
         return 0;
     fileVersion_ = kVersion;
     const bool written = Paths::WriteAtomically(FilePath(), [this](QIODevice& device) {
@@ -260,7 +271,10 @@ int TpAlarmy::SaveFile(bool inTick)
         }
         return true;
     });
-    return written ? 1 : 0;
+    if (!written)
+        return 0;
+    damaged_.Written(FilePath());
+    return 1;
 }
 
 void TpAlarmy::Tick()
@@ -291,17 +305,18 @@ void TpAlarmy::Tick()
     if (anyUnacknowledged_ && beep_)
         beep_();
     FlushHistory();
-    if (saveNeeded_) {
-        SaveInBackground();
+    if (saveNeeded_ && SaveInBackground())
         saveNeeded_ = 0;
-    }
     inTick_ = false;
 }
 
-void TpAlarmy::SaveInBackground()
+bool TpAlarmy::SaveInBackground()
 {
     if (!MakeFolder(true))
-        return;
+        return true;
+    // A damaged file whose copy cannot be made waits, and the next tick tries the copy again.
+    if (!MayWriteFile(true))
+        return false;
     fileVersion_ = kVersion;
     const QString path = FilePath();
     // The tick copies the definitions as they stand (formatting 2048 of them would hold it); the
@@ -316,7 +331,9 @@ void TpAlarmy::SaveInBackground()
     }
     Fill(*copy, alarms_.get(), nextGroupId_, groups_.get());
     std::shared_ptr<const AlarmFileContents> contents = copy;
-    const auto released = [this, copy](bool) mutable {
+    const auto released = [this, copy, path](bool ok) mutable {
+        if (ok)
+            damaged_.Written(path);
         if (spareCopies_.size() < 2)
             spareCopies_.push_back(std::move(copy));
     };
@@ -329,6 +346,7 @@ void TpAlarmy::SaveInBackground()
         }
         return Paths::WriteAtomically(path, bytes);
     }, {}, released);
+    return true;
 }
 
 void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }

@@ -46,8 +46,11 @@ public:
     QString TakeLoadNotice() { return damaged_.Take(); }
     // Save as: the new folder; nothing is read or written.
     void SetPath(const QString& projectPath);
-    // Writes "alarmy.arc" (through a temporary file); 1 when written.
+    // Writes "alarmy.arc" (through a temporary file); 1 when written. A file read damaged is not
+    // written over while its copy cannot be made.
     int Save();
+    // The file Save could not write, as the project's save names it.
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
     // Once-a-second work of run time: once per second of the system clock.
     void Tick();
     // Run time begins: a history that cannot be written is told once more.
@@ -154,8 +157,12 @@ private:
     void Tell(const QString& text, bool inTick);
     Tav_String* GroupById(int32_t id) const;
     int SaveFile(bool inTick);
-    // The tick's save: the bytes taken now, the file written by the run time's file worker.
-    void SaveInBackground();
+    // Whether "alarmy.arc" may be written over (DamagedFile::MayWrite); a tick's save that may not
+    // is told as a run-time write failure.
+    bool MayWriteFile(bool inTick);
+    // The tick's save: the bytes taken now, the file written by the run time's file worker. False
+    // when the file may not be written yet: the save is still needed.
+    bool SaveInBackground();
     // Definitions with a side active; -1 when it must be counted anew.
     mutable int32_t activeCount_ = -1;
 };

@@ -41,7 +41,7 @@ void TpRaporty::Reset()
         reports_->Clear();
     lastTick_ = 0;
     nextId_ = 0;
-    loadNotice_.Clear();
+    damaged_.Clear();
     told_.clear();
     written_.clear();
 }
@@ -52,7 +52,7 @@ void TpRaporty::Load(const QString& projectPath)
     folder_ = FolderOf(projectPath);
     EnsureList();
     reports_->Clear();
-    loadNotice_.Clear();
+    damaged_.Clear();
     told_.clear();
     written_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
@@ -60,7 +60,7 @@ void TpRaporty::Load(const QString& projectPath)
         return;
     Archive ar(&file, Archive::Load);
     if (!LoadReports(ar))
-        loadNotice_.Note(file.fileName(), QStringLiteral("Liczba wczytanych raportów: %1.").arg(reports_->Count()));
+        damaged_.Note(file.fileName(), QStringLiteral("Liczba wczytanych raportów: %1.").arg(reports_->Count()));
 }
 
 QString TpRaporty::FilePath() const
@@ -111,18 +111,23 @@ int TpRaporty::Save()
         Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
         return 0;
     }
-    return Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))),
-                                  [this](QIODevice& device) {
-                                      try {
-                                          Archive ar(&device, Archive::Store);
-                                          SaveReports(ar);
-                                          return true;
-                                      } catch (const FileError&) {
-                                          return false;
-                                      }
-                                  })
-               ? 1
-               : 0;
+    const QString path = FilePath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        try {
+            Archive ar(&device, Archive::Store);
+            SaveReports(ar);
+            return true;
+        } catch (const FileError&) {
+            return false;
+        }
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 int TpRaporty::AddReport(Tav_Raport& report)

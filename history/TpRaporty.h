@@ -101,9 +101,12 @@ public:
     // once until a report is written again (the journal has a line for every try).
     QStringList TakeMessages() { return std::exchange(messages_, {}); }
     // What the last load has to tell once the project is open (a damaged file); taken.
-    QString TakeLoadNotice() { return loadNotice_.Take(); }
-    // "raporty.arc" in the folder (what a failed Save names).
+    QString TakeLoadNotice() { return damaged_.Take(); }
+    // "raporty.arc" in the folder.
     QString FilePath() const;
+    // What a failed Save names: the file, and why when it was read damaged and its copy cannot be
+    // made (the file is then left as it is).
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
 
 private:
     RunTimeServices& services_;
@@ -121,7 +124,7 @@ private:
     QStringList told_;
     // The report files this run has handed over for writing.
     QSet<QString> written_;
-    DamagedFile loadNotice_;
+    DamagedFile damaged_;
     bool ticking_ = false;
     int busyDelayMs_;
 

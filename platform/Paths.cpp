@@ -1,4 +1,5 @@
 #include "Paths.h"
+#include "platform/ReplacedFiles.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -86,8 +87,23 @@ QString Paths::Join(const QString& folder, const QString& name)
 
 bool Paths::MakeFolder(const QString& folder)
 {
-    QString p = FromStored(folder);
-    return QDir().mkpath(p) && QFileInfo(p).isDir();
+    const QString p = FromStored(folder);
+    if (p.isEmpty())
+        return false;
+    if (QFileInfo(p).isDir())
+        return true;
+    // One level at a time: a save that keeps what it changes marks each folder it makes first.
+    const QString absolute = QFileInfo(p).absoluteFilePath();
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString level;
+    for (const QString& part : parts) {
+        level += QLatin1Char('/') + part;
+        if (QFileInfo(level).isDir())
+            continue;
+        if (!ReplacedFiles::BeforeMakeFolder(level) || (!QDir().mkdir(level) && !QFileInfo(level).isDir()))
+            return false;
+    }
+    return QFileInfo(p).isDir();
 }
 
 namespace {
@@ -132,6 +148,12 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
     if (ok)
         ok = file.flush() && file.error() == QFileDevice::NoError && SyncDescriptor(file.handle());
     if (!ok) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    // What the file replaces may have to be kept first (a save into another project's folder).
+    if (!ReplacedFiles::BeforeWrite(file.fileName())) {
         file.cancelWriting();
         file.commit();
         return false;

@@ -347,3 +347,40 @@ TEST(AlarmTick, TheActiveCountFollowsEveryChange)
         EXPECT_EQ(rig.alarms.CountActive(), s.active);
     }
 }
+
+// "alarmy.arc" read damaged, its copy's place taken: the ticks of run time, which save the file
+// at each alarm event, leave it as it is and say so once; the first tick after the copy can be
+// made makes it and writes the file.
+TEST(AlarmFile, ATickDoesNotSaveOverADamagedFileWithoutItsCopy)
+{
+    AlarmRig rig;
+    const int p = rig.Point(QStringLiteral("T"), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        rig.alarms.AddAlarm(MakeAlarm(p, 100, 0, true, false));
+    ASSERT_EQ(rig.alarms.Save(), 1);
+    const QString path = rig.Folder() + "/alarmy.arc";
+    const QByteArray cut = ReadBytes(path).chopped(10);
+    WriteBytes(path, cut);
+    const QString copy = path + ".uszk";
+    ASSERT_TRUE(QDir().mkpath(copy + "/zajete"));
+    rig.alarms.Load(rig.ProjectPath());
+    ASSERT_EQ(rig.alarms.GetDefinitions()->Count(), 2);
+    EXPECT_TRUE(rig.alarms.TakeLoadNotice().endsWith("Nie mogę zapisać kopii pliku: " + copy));
+
+    rig.Set(p, 200);
+    rig.Tick();
+    rig.Set(p, 0);
+    rig.Tick();
+    EXPECT_EQ(ReadBytes(path), cut);
+    EXPECT_EQ(rig.roles.journal,
+              QStringList{"Nie zapisano pliku alarmów " + path + ": nie mogę zapisać kopii pliku: " + copy});
+    EXPECT_EQ(rig.History().size(), 4);
+
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    rig.Tick();
+    EXPECT_EQ(ReadBytes(copy), cut);
+    rig.alarms.Load(rig.ProjectPath());
+    ASSERT_EQ(rig.alarms.GetDefinitions()->Count(), 2);
+    EXPECT_TRUE(rig.alarms.TakeLoadNotice().isEmpty());
+    EXPECT_EQ(rig.First().GetLastMessage().left(4), QStringLiteral("OK  "));
+}
