@@ -111,6 +111,8 @@ int CVitrel2Doc::OnNewDocument()
     firstDocument_ = false;
     EmptyProject();
 
+    // A last-project file's temporary that a killed run left beside it.
+    Paths::RemoveSaveLeftovers(Paths::StoredFolder(ProjectFile::LastProjectFile()));
     const QString lastPath = ProjectFile::ReadLastProject();
     const QString resolved = lastPath.isEmpty() ? QString() : Paths::Resolve(lastPath);
     ProjectLock last;
@@ -165,6 +167,8 @@ int CVitrel2Doc::NewDefaultProject(QString& path)
         return 1;
     }
     lock_ = std::move(held);
+    ProjectFile::RemoveSaveLeftovers(path);
+    ProjectFile::RemoveDatedLeftovers(path, &files_);
     file_.LoadSections(path, false);
     OpenScreen(0, 0);
     db_.ResetValues();

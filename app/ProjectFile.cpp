@@ -296,22 +296,8 @@ void ProjectFile::WriteLastProject(const QString& path, bool crlf)
     Paths::WriteAtomically(Paths::Resolve(LastProjectFile()), Cp1250::Encode(path) + (crlf ? "\r\n" : "\n"));
 }
 
-// Every type that the program saves through a temporary file into a project's folders.
-static const QStringList& SavedFileTypes()
-{
-    static const QStringList types{
-        QStringLiteral("v2p"), QStringLiteral("h"),   QStringLiteral("obr"), QStringLiteral("arc"),
-        QStringLiteral("war"), QStringLiteral("alr"), QStringLiteral("get"), QStringLiteral("rpx"),
-        QStringLiteral("rap"), QStringLiteral("prf"), QStringLiteral("csv"), QStringLiteral("bck"),
-        QStringLiteral("db"),  QStringLiteral("m1"),  QStringLiteral("m15"), QStringLiteral("bmp"),
-        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png"),
-    };
-    return types;
-}
-
 int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
 {
-    const QStringList& types = SavedFileTypes();
     const QString folder = Paths::StoredFolder(projectPath);
     if (folder.isEmpty())
         return 0;
@@ -320,10 +306,10 @@ int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
         QStringLiteral("OBRAZY"), QStringLiteral("BMP"),     QStringLiteral("BAZA"),    QStringLiteral("PROGRAMY"),
         QStringLiteral("ALARMY"), QStringLiteral("ARCHIWUM"), QStringLiteral("RAPORTY"), QStringLiteral("CSV"),
     };
-    int removed = Paths::RemoveSaveLeftovers(folder, types);
+    int removed = Paths::RemoveSaveLeftovers(folder);
     for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (sections.contains(sub, Qt::CaseInsensitive))
-            removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub), types);
+            removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub));
     return removed;
 }
 
@@ -336,9 +322,9 @@ void ProjectFile::RemoveDatedLeftovers(const QString& projectPath, FileWorker* w
     // write of the run time that is handed to it later.
     const QStringList roots{ Paths::Join(folder, QStringLiteral("ARCHIWUM")), Paths::Join(folder, QStringLiteral("RAPORTY")),
                              Paths::Join(folder, QStringLiteral("CSV")) };
-    FileWorker::Job job = [roots, types = SavedFileTypes()] {
+    FileWorker::Job job = [roots] {
         for (const QString& root : roots)
-            Paths::RemoveDatedLeftovers(root, types);
+            Paths::RemoveDatedLeftovers(root);
         return true;
     };
     if (worker)

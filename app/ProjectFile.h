@@ -48,8 +48,9 @@ public:
     static QString LastProjectFile();
     static QString ReadLastProject();
     static void WriteLastProject(const QString& path, bool crlf);
-    // The temporary files that a save killed before its rename left in the project's folder and
-    // its section folders (not the dated folders below them) removed; the count removed.
+    // The temporary files that a run killed before its rename left in the project's folder and
+    // its section folders (not the dated folders below them) removed, those of ended runs only
+    // (Paths::IsEndedRunsTemporary); the count removed.
     static int RemoveSaveLeftovers(const QString& projectPath);
     // The same in the dated folders of the archives, reports and CSV files, by the worker (here
     // and now without one).

@@ -43,6 +43,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include "platform/ProjectLock.h"
 #include "platform/ReplacedFiles.h"
@@ -1366,27 +1367,54 @@ TEST(CVitrel2Doc_ProjectTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(ReadAll(project).contains("Zmieniony\n"));
 }
 
-// The temporary files that a killed save left in the project's folder and its sections' folders
-// go at the next opening of the project, by either way of opening; other files stay.
-TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
+// The temporary files that a killed run left in the project's folder, its sections' folders and
+// the dated folders go at the next opening of the project, by either way of opening. The user's
+// own files stay, those named like a save's temporary among them (older versions' temporaries,
+// which look just the same, stay too), and so do temporaries outside the folders the run writes.
+TEST(CVitrel2Doc_ProjectTest, OpeningRemovesOnlyTheTemporariesOfAKilledRun)
 {
-    const QStringList leftovers{"k.v2p.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn", "obrazy/o1.OBR.aaaaaa",
-                                "BAZA/bd.arc.PoIuYt", "BAZA/Magazyn.db.LkJhGf", "RAPORTY/Dzienny.rpx.MnBvCx",
-                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy",
-                                // The dated folders: day files' own temporaries, reports, CSV files.
-                                "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
-                                "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1.tmp", "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy",
-                                "CSV/ROK_2026/MSC_12/p1.csv.AsDfGh", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.ZxCvBn"};
-    const QStringList kept{"notatki.txt.AbCdEf", "OBRAZY/o0.obr", "OBRAZY/o0.obr.kopia1", "INNE/o0.obr.AbCdEf",
-                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/notatka.txt.tmp",
-                           "ARCHIWUM/STARE/p1.m15.tmp", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15.tmp"};
+    // Files a run writes through temporaries, in each kind of folder.
+    const QStringList written{"k.v2p", "punkty.h", "OBRAZY/o0.obr", "obrazy/o1.OBR", "BAZA/bd.arc", "BAZA/Magazyn.db",
+                              "RAPORTY/Dzienny.rpx", "ALARMY/alarmy.arc", "BMP/tlo.bmp", "PROGRAMY/punkty.war",
+                              "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15", "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1",
+                              "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv"};
+    const QStringList elsewhere{"INNE/o0.obr", "ARCHIWUM/STARE/p1.m15", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15"};
+    const QStringList users{"k.v2p.AbCdEf", "notatki.txt.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn",
+                            "OBRAZY/o0.obr.kopia1", "BAZA/Magazyn.db.LkJhGf", "ALARMY/alarmy.arc.tmp",
+                            "RAPORTY/ROK_2026/MSC_12/DZN_17/R.rap.backup", "RAPORTY/ROK_2026/MSC_12/DZN_17/R.rap.tmp",
+                            "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy", "CSV/ROK_2026/MSC_12/P.csv.backup",
+                            "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.AsDfGh", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
+                            "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15"};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project at start" : "Otwórz");
         QTemporaryDir dir;
         const QString project = dir.filePath("k.v2p");
         ASSERT_TRUE(WriteFile(project, Fixture().Build()));
-        for (const QString& name : leftovers + kept)
-            ASSERT_TRUE(WriteFile(dir.filePath(name), name == "OBRAZY/o0.obr" ? kProjectTestScreen : "x"));
+        for (const QString& name : users)
+            ASSERT_TRUE(WriteFile(dir.filePath(name), "x"));
+        // A run that ended before its renames: the temporaries its writers made.
+        for (const QString& name : written + elsewhere)
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(name)).path()));
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            for (const QString& name : written + elsewhere)
+                ::close(::open(Paths::TemporaryFor(QFile::encodeName(dir.filePath(name))).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL, 0666));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(run, &status, 0), run);
+        const auto temporaries = [&] {
+            QStringList found;
+            QDirIterator it(dir.path(), {".*.vitrel2-tmp.*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << QDir(dir.path()).relativeFilePath(QFileInfo(it.next()).path());
+            found.sort();
+            return found;
+        };
+        ASSERT_EQ(temporaries().size(), written.size() + elsewhere.size());
+
         CVitrel2Doc doc;
         if (lastProject) {
             doc.WriteLastProject(project, false);
@@ -1398,9 +1426,12 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
         }
         // The dated folders are the file worker's, before any write handed to it after the open.
         doc.GetFileWorker().Drain();
-        for (const QString& name : leftovers)
-            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
-        for (const QString& name : kept)
+        QStringList left;
+        for (const QString& name : elsewhere)
+            left << QFileInfo(name).path();
+        left.sort();
+        EXPECT_EQ(temporaries().join(' ').toStdString(), left.join(' ').toStdString());
+        for (const QString& name : users)
             EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     }
 }
@@ -1415,7 +1446,7 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheDayFileTemporariesOfAKilledRun)
     const QString archive = dir.filePath("ARCHIWUM");
     const auto temporaries = [&] {
         QStringList found;
-        QDirIterator it(archive, {"*.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(archive, {".*.vitrel2-tmp.*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         return found;
