@@ -8,9 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +33,10 @@ void Refuse(sqlite3_context* ctx, const QString& why)
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// SQLite's own reading of UTF-8, for results the same as its: a lead byte takes every
-// continuation byte after it, whatever their number; a stray continuation byte is a character
-// of its own; an overlong form, a surrogate and U+FFFE/U+FFFF read as U+FFFD. Stops at a 0 byte.
+// One character as SQLite reads UTF-8, for results the same as its: a lead byte takes every
+// continuation byte after it, whatever their number (the 0 byte at a text's end is none); a stray
+// continuation byte is a character of its own; an overlong form, a surrogate and U+FFFE/U+FFFF
+// read as U+FFFD.
 uint32_t ReadChar(const unsigned char*& z)
 {
     uint32_t c = *z++;

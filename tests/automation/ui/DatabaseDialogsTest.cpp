@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -505,4 +506,25 @@ TEST(RecordPicker, LongSortAndSearchTurnTheWindowAndCanBeStopped)
     EXPECT_EQ(picker.IdAt(0), 31);
     EXPECT_EQ(picker.IdAt(1), 1);
     EXPECT_FALSE(RecordPicker::Ascending());
+}
+
+// A record whose name is a whole value long (another tool wrote it) is listed with the name's
+// first characters, which the column is made wide enough for; searching and sorting see it whole.
+TEST(RecordPicker, LongTextIsShownByItsBeginning)
+{
+    PickerProject p;
+    const QString name = QStringLiteral("Ś") + QString((1 << 19) - 1, QLatin1Char('x'));
+    sqlite3* file = p.Goods()->Connection()->Handle();
+    sqlite3_stmt* add = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "INSERT INTO Towary (nazwa) VALUES (?1)", -1, &add, nullptr), SQLITE_OK);
+    sqlite3_bind_text16(add, 1, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
+    sqlite3_finalize(add);
+    auto picker = p.Picker(QStringLiteral("WHERE ilosc IS NULL"));
+    ASSERT_EQ(picker->Picker().RowCount(), 1);
+    const QString shown = picker->List()->model()->index(0, 0).data().toString();
+    EXPECT_EQ(shown, name.left(XSelBD::kShownChars));
+    EXPECT_LE(picker->List()->columnWidth(0), picker->List()->fontMetrics().horizontalAdvance(shown) + 15);
+    EXPECT_EQ(picker->Picker().Text(0, 0), name);
+    EXPECT_EQ(picker->Picker().Find(name.left(name.size() - 1) + QLatin1Char('X')), 0);
 }
