@@ -206,9 +206,10 @@ public:
             }
             z = next;
         }
-        empty_ = index == 0;
+        count_ = index;
     }
-    bool Empty() const { return empty_; }
+    bool Empty() const { return count_ == 0; }
+    int Count() const { return count_; }
 
     // The length of the set's character that the text [p, p + n) begins with; 0 for none.
     size_t AtFront(const unsigned char* p, size_t n, DaoDatabase& owner) const
@@ -263,7 +264,7 @@ private:
     std::unordered_map<std::string_view, int> longer_;
     // For each length of the longer ones, the first index of that length, plus one.
     std::map<size_t, int> firstOfLength_;
-    bool empty_ = true;
+    int count_ = 0;
 
     size_t maxLength() const { return firstOfLength_.empty() ? 1 : firstOfLength_.rbegin()->first; }
 };
@@ -281,6 +282,11 @@ void TrimWith(sqlite3_context* ctx, sqlite3_value** argv, bool left, bool right)
     if (!set)
         return;
     const TrimSet chars(set);
+    // SQLite lists the set's characters in one value's room: a set past that is too big.
+    if (int64_t(chars.Count()) * int64_t(sizeof(char*) + sizeof(unsigned)) > LengthLimit(ctx)) {
+        sqlite3_result_error_toobig(ctx);
+        return;
+    }
     DaoDatabase& owner = Owner(ctx);
     size_t begin = 0;
     if (!chars.Empty()) {

@@ -72,10 +72,15 @@ Answer Evaluate(sqlite3* db, const char* sql, const std::vector<QByteArray>& arg
     return a;
 }
 
-int64_t TurnsDuringFirstStep(DaoDatabase::Query& q, const StallMeter& meter, bool& row)
+// The window's turns within the query's one step. The query is to give no record (the tails ask
+// for the records where a call's answer is not the right one): then nothing but that step ran,
+// while a step that gives a record is followed by a check that may turn the window too.
+int TurnsWithinOneStep(DaoDatabase& db, const QString& tail)
 {
+    StallMeter meter;
+    DaoDatabase::Query q(db, QStringLiteral("T"), tail);
     const int before = meter.Turns();
-    row = q.Next();
+    EXPECT_FALSE(q.Next()) << "a call gave another answer";
     return meter.Turns() - before;
 }
 
@@ -107,6 +112,11 @@ TEST(DaoFunctions, GiveWhatSQLiteGivesForOrdinaryCalls)
         "'Pompa.txt' GLOB '*.[tT][xX][tT]'", "glob('a*', 'abc')", "like('a%', 'ABC')", "like('a%', 'ABC', '#')",
         "'ABC' = 'abc' COLLATE NOCASE", "'ABC' < 'abd' COLLATE NOCASE", "'Ą' = 'ą' COLLATE NOCASE",
         "'abc' < 'ABCD' COLLATE NOCASE", "'[' < 'a' COLLATE NOCASE", "'_' > 'Z' COLLATE NOCASE",
+        // At the bounds of a value: SQLite's room for a result, and for the list of a trim's set.
+        "length(replace(hex(zeroblob(524287)), '0', 'a'))", "length(replace(hex(zeroblob(524288)), '0', 'a'))",
+        "length(replace(hex(zeroblob(262144)), '0', 'ab'))", "length(replace(hex(zeroblob(262145)), '0', 'ab'))",
+        "trim('ab', replace(hex(zeroblob(87381)), '00', 'b'))", "trim('ab', replace(hex(zeroblob(87382)), '00', 'b'))",
+        "length(hex(zeroblob(524288)) LIKE '%1')",
     };
     for (const char* e : expressions) {
         SCOPED_TRACE(e);
@@ -157,10 +167,10 @@ TEST(DaoFunctions, GiveWhatSQLiteGivesOverRandomTexts)
 }
 
 // The calls that SQLite computes in time growing with the product of their arguments' lengths,
-// at the bounds of a value (1 MiB): each gives the right answer in one step of its query, which
-// lets the window turn meanwhile (SQLite's own take seconds to hours over these records, with no
-// turn). The long texts are made in the tail from each record's value, so that SQLite makes them
-// for every record.
+// at the bounds of a value (1 MiB): each gives the right answer, and the window turns within the
+// query's one step (SQLite's own take from seconds to hours over these records, with no turn).
+// The long texts are made in the tail from each record's value, so that SQLite makes them for
+// every record.
 TEST(DaoFunctions, CallsOverLongTextsAnswerRightAndTurnTheWindow)
 {
     TwoConnections c;
@@ -169,30 +179,23 @@ TEST(DaoFunctions, CallsOverLongTextsAnswerRightAndTurnTheWindow)
         c.db.AddRecord(QStringLiteral("T"), {QStringLiteral("s")}, {DaoValue::String(QStringLiteral("0"))});
     // Room for a busy machine: the answer is what counts here.
     const DaoTimeLimit limit(std::chrono::seconds(60));
-    // 1 048 573 '0's; 262 144 '0's; 262 144 'b's.
+    // 1 048 573 '0's; half of that; 262 144 '0's; 65 536 'b's (a set of trim has at most 87 381
+    // characters, as SQLite lists them).
     const QString mib = QStringLiteral("(hex(zeroblob(524286)) || s)");
+    const QString half = QStringLiteral("(hex(zeroblob(262143)) || s)");
     const QString zeros = QStringLiteral("hex(zeroblob(131072))");
-    const QString bs = QStringLiteral("replace(hex(zeroblob(131072)), '0', 'b')");
-    struct Case {
-        const char* what;
-        QString tail;
-        int rows;
-    } cases[] = {
-        {"instr of 0*k b", QStringLiteral("WHERE instr(%1, %2 || 'b') > 0").arg(mib, zeros), 0},
-        {"instr of 0*k b found", QStringLiteral("WHERE instr(%1 || 'b', %2 || 'b') = 786430").arg(mib, zeros), 24},
-        {"replace of 0*k b", QStringLiteral("WHERE length(replace(%1, %2 || 'b', '')) < 1048573").arg(mib, zeros), 0},
-        {"ltrim by b*k 0", QStringLiteral("WHERE length(ltrim(%1 || 'x', %2 || s)) <> 1").arg(mib, bs), 0},
-        {"rtrim by b*k 0", QStringLiteral("WHERE length(rtrim('x' || %1, %2 || s)) <> 1").arg(mib, bs), 0},
+    const QString bs = QStringLiteral("replace(hex(zeroblob(32768)), '0', 'b')");
+    const QString cases[] = {
+        QStringLiteral("WHERE instr(%1, %2 || 'b') <> 0").arg(mib, zeros),
+        QStringLiteral("WHERE instr(%1 || 'b', %2 || 'b') <> 786430").arg(mib, zeros),
+        QStringLiteral("WHERE length(replace(%1 || 'b', %2 || 'b', 'xy')) <> 786431").arg(mib, zeros),
+        QStringLiteral("WHERE ltrim(%1 || 'x', %2 || s) <> 'x'").arg(mib, bs),
+        QStringLiteral("WHERE rtrim('x' || %1, %2 || s) <> 'x'").arg(mib, bs),
+        QStringLiteral("WHERE trim(%1 || 'x' || %1, %2 || s) <> 'x'").arg(half, bs),
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        StallMeter meter;
-        DaoDatabase::Query q(c.db, QStringLiteral("T"), k.tail);
-        int rows = 0;
-        while (q.Next())
-            ++rows;
-        EXPECT_EQ(rows, k.rows);
-        EXPECT_GT(meter.Turns(), 0);
+    for (const QString& tail : cases) {
+        SCOPED_TRACE(tail.toStdString());
+        EXPECT_GT(TurnsWithinOneStep(c.db, tail), 0);
     }
 }
 
@@ -206,21 +209,11 @@ TEST(DaoFunctions, LongMatchesTurnTheWindowAndCanBeStopped)
     c.db.AddRecord(QStringLiteral("T"), {QStringLiteral("s")}, {DaoValue::String(QStringLiteral("a"))});
     const QString text = QStringLiteral("replace(hex(zeroblob(131072)), '0', s)");
     const QString pattern = QStringLiteral("replace(hex(zeroblob(100)), '0', s)");
-    struct Case {
-        QString tail;
-        bool matches;
-    } cases[] = {
-        {QStringLiteral("WHERE %1 LIKE '%' || %2 || 'b%'").arg(text, pattern), false},
-        {QStringLiteral("WHERE %1 GLOB '*' || %2 || 'b*'").arg(text, pattern), false},
-        {QStringLiteral("WHERE %1 || 'bc' LIKE '%' || %2 || 'B%'").arg(text, pattern), true},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.tail.toStdString());
-        StallMeter meter;
-        DaoDatabase::Query q(c.db, QStringLiteral("T"), k.tail);
-        bool row = false;
-        EXPECT_GT(TurnsDuringFirstStep(q, meter, row), 0);
-        EXPECT_EQ(row, k.matches);
+    for (const QString& tail : {QStringLiteral("WHERE %1 LIKE '%' || %2 || 'b%'").arg(text, pattern),
+                                QStringLiteral("WHERE %1 GLOB '*' || %2 || 'b*'").arg(text, pattern),
+                                QStringLiteral("WHERE NOT %1 || 'bc' LIKE '%' || %2 || 'B%'").arg(text, pattern)}) {
+        SCOPED_TRACE(tail.toStdString());
+        EXPECT_GT(TurnsWithinOneStep(c.db, tail), 0);
     }
 
     {
@@ -289,14 +282,13 @@ TEST(DaoFunctions, SortsOfLongKeysTurnTheWindow)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tail);
-        StallMeter meter;
         DaoDatabase::Query q(c.db, QStringLiteral("T"), QString::fromUtf8(k.tail));
-        bool row = false;
-        EXPECT_GT(TurnsDuringFirstStep(q, meter, row), 0);
         QStringList order;
-        for (; row; row = q.Next())
+        while (q.Next())
             order << q.Value(q.ColumnIndex(QStringLiteral("s"))).text.mid(prefix);
         EXPECT_EQ(order.join(QLatin1Char(' ')), k.order);
+        // The sort alone: every record sorted, none given.
+        EXPECT_GT(TurnsWithinOneStep(c.db, QStringLiteral("%1 LIMIT -1 OFFSET 30").arg(QString::fromUtf8(k.tail))), 0);
     }
 }
 
