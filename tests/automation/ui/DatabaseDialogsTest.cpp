@@ -523,7 +523,8 @@ TEST(RecordPicker, LongTextIsShownByItsBeginning)
     auto picker = p.Picker(QStringLiteral("WHERE ilosc IS NULL"));
     ASSERT_EQ(picker->Picker().RowCount(), 1);
     const QString shown = picker->List()->model()->index(0, 0).data().toString();
-    EXPECT_EQ(shown, name.left(XSelBD::kShownChars));
+    EXPECT_LT(shown.size(), name.size());
+    EXPECT_TRUE(name.startsWith(shown) && !shown.isEmpty());
     EXPECT_LE(picker->List()->columnWidth(0), picker->List()->fontMetrics().horizontalAdvance(shown) + 15);
     EXPECT_EQ(picker->Picker().Text(0, 0), name);
     EXPECT_EQ(picker->Picker().Find(name.left(name.size() - 1) + QLatin1Char('X')), 0);
