@@ -26,10 +26,15 @@ void ShowDataFailure()
 }
 }   // namespace
 
-// A query stopped by the operator or its time limit says why, in the box and the journal; other
-// failures say "Błąd danych" as ever.
+// A query stopped by the operator or its time limit says why, in the box and the journal; one
+// refused for what it would call or read, or past a bound of its values, says why in the box;
+// other failures say "Błąd danych" as ever.
 void TagBD::ShowQueryFailure(const DaoError& e) const
 {
+    if (e.GetKind() == DaoError::Refused || e.GetKind() == DaoError::TooBig) {
+        Prompt::Show(QStringLiteral("Błąd danych\n%1").arg(e.Description()), Prompt::Ok | Prompt::IconWarning);
+        return;
+    }
     if (e.GetKind() != DaoError::Stopped && e.GetKind() != DaoError::TimedOut) {
         ShowDataFailure();
         return;

@@ -68,9 +68,10 @@ public:
     int DeleteTable(const QString& name);
     int GetTableRecordId(int tableId) const;
     // The picker's rows of the table under that name, at most kMaxRows (more: set when more
-    // matched); "Błąd danych" on a failure, the rows read so far kept. A query stopped by the
-    // operator or its time limit says why, in the box and the journal, and gives false with no
-    // rows: the picker does not open. A sort field id of 0 or below sorts nothing.
+    // matched); "Błąd danych" on a failure, the rows read so far kept, with the reason when the
+    // query was refused or passed a bound of its values. A query stopped by the operator or its
+    // time limit says why, in the box and the journal, and gives false with no rows: the picker
+    // does not open. A sort field id of 0 or below sorts nothing.
     bool FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail);
     // The record of that id into the table's fields: the id, 0 when there is none or on a failure
     // ("Błąd danych").

@@ -46,9 +46,9 @@ std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
 class DaoError : public std::exception {
 public:
     // What failed, where the caller treats it apart: a file that cannot be written (read-only or
-    // full), a query stopped (by the operator or its time limit) or too big for its bounds, and a
-    // database in the middle of another query.
-    enum Kind { Other, ReadOnly, Full, Stopped, TimedOut, TooBig, Busy };
+    // full), a query stopped (by the operator or its time limit) or too big for its bounds, a
+    // database in the middle of another query, and a query refused for what it would call or read.
+    enum Kind { Other, ReadOnly, Full, Stopped, TimedOut, TooBig, Busy, Refused };
 
     explicit DaoError(QString description, QString column = QString(), Kind kind = Other)
         : description_(std::move(description)), column_(std::move(column)), bytes_(description_.toUtf8()), kind_(kind) {}
@@ -174,6 +174,14 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // The store's own collations and functions tell their work here (bytes compared or searched):
+    // one call may run long without the progress handler, so the queries under way are asked,
+    // which keeps the window turning and may stop them. True when the query is to stop: the
+    // connection is interrupted and the call may end at once.
+    bool Worked(size_t units);
+    // A function refuses what it was given: the statement fails with this reason.
+    void Refuse(const QString& why);
+
 private:
     sqlite3* db_ = nullptr;
     QString path_;
@@ -202,8 +210,9 @@ private:
     // compares for long stretches between two calls of the progress handler.
     static int Collate8(void* db, int lengthA, const void* a, int lengthB, const void* b);
     static int Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b);
-    void Compared();
-    unsigned compared_ = 0;
+    static constexpr size_t kWorkBetweenPolls = 1 << 14;
+    size_t work_ = 0;
+    QString refusal_;   // why the store's own function refused the statement's call
     friend class Query;
 };
 

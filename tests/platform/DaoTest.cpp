@@ -448,7 +448,7 @@ TEST(Dao, HostileTailsEndWithinTheirBounds)
     } cases[] = {
         {"self-join read row by row", ", T AS b, T AS c", DaoError::TimedOut},
         {"cross join in a sub-query", "WHERE (SELECT count(*) FROM T a, T b, T c, T d) > 0", DaoError::TimedOut},
-        {"a value of 900 MB", "WHERE length(printf('%.*c', 900000000, 'x')) > 0", DaoError::Other},
+        {"a value of 900 MB", "WHERE length(printf('%.*c', 900000000, 'x')) > 0", DaoError::Refused},
         {"a sort of a self-join", ", T AS b ORDER BY b.s DESC, T.s", DaoError::TimedOut},
         {"values of 9 MB each", "WHERE length(zeroblob(9000000) || s) > 0", DaoError::TooBig},
     };
