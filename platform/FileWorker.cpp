@@ -96,7 +96,10 @@ void FileWorker::Enqueue(std::shared_ptr<Work> work, Done done, Order order)
 void FileWorker::Hold()
 {
     std::lock_guard lock(mutex_);
-    ++holds_;
+    if (holds_++ == 0) {
+        heldSince_ = Clock::now();
+        heldAfter_ = posted_;
+    }
 }
 
 void FileWorker::Release()
@@ -116,19 +119,44 @@ void FileWorker::Loop()
     RunAsBatch();
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return (ending_ && queue_.empty()) || ((holds_ == 0 || ending_) && MayMakeNext()); });
         if (ending_ && queue_.empty())
             return;
+        if (!MayMakeNext()) {
+            changed_.wait(lock);
+            continue;
+        }
+        Clock::time_point until;
+        if (HeldBack(until)) {
+            if (until == Clock::time_point::max())
+                changed_.wait(lock);
+            else
+                changed_.wait_until(lock, until);
+            continue;
+        }
         if (turn_) {
             lock.unlock();
             turn_();
             lock.lock();
             // Meanwhile a hold may have come, or a waiter made the piece.
-            if (holds_ > 0 && !ending_)
+            if (!MayMakeNext() || HeldBack(until))
                 continue;
         }
         MakeNext(lock);
     }
+}
+
+bool FileWorker::HeldBack(Clock::time_point& until) const
+{
+    if (holds_ == 0 || ending_)
+        return false;
+    // What the holding tick posted itself waits for its end.
+    const std::shared_ptr<Entry> next = NextEntry();
+    if (next && next->seq > heldAfter_) {
+        until = Clock::time_point::max();
+        return true;
+    }
+    until = heldSince_ + longestHold_;
+    return Clock::now() < until;
 }
 
 bool FileWorker::InsideJob() const { return current_ && maker_ == std::this_thread::get_id(); }

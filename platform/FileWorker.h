@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -57,7 +58,10 @@
 // writes hardly any of the CPU), as a batch thread, which never takes the CPU from a thread that
 // wakes. The run time's tick holds it (Hold/Release, HoldScope): it makes no piece while the tick
 // runs, so that on a computer of one core the tick and the clicks after it wait at most for the
-// one piece under way when the tick came, and takes what the tick posted once it is over.
+// one piece under way when the tick came, and takes what the tick posted once it is over. A tick
+// that runs longer than kLongestHold (a long script) holds back only what it posted itself: the
+// thread then goes on with what came before, so that ticks one after another never leave the
+// writes behind for good.
 //
 // All members but the jobs themselves and Read are for the window thread (the thread that posts).
 class FileWorker {
@@ -67,6 +71,9 @@ public:
     // Called on the thread before each piece it takes: tests stall it there, as the scheduler of a
     // busy computer may.
     using Turn = std::function<void()>;
+    using Clock = std::chrono::steady_clock;
+    // How long a hold keeps the thread from what was posted before it.
+    static constexpr std::chrono::milliseconds kLongestHold { 50 };
 
     // A job of pieces made one after another, piece i writing the file Path(i). The worker holds it
     // until every piece is made; Path and Overlay are asked on any thread meanwhile and must read
@@ -96,7 +103,11 @@ public:
     enum class Order { Queue, AheadForReader };
 
     FileWorker() = default;
-    explicit FileWorker(Turn turn) : turn_(std::move(turn)) {}
+    // Tests give the thread a turn of their own, and holds that last as long as they need.
+    explicit FileWorker(Turn turn, std::chrono::milliseconds longestHold = kLongestHold)
+        : turn_(std::move(turn)), longestHold_(longestHold)
+    {
+    }
     // Makes the jobs still waiting (their `done` is not called any more), then ends the thread.
     ~FileWorker();
     FileWorker(const FileWorker&) = delete;
@@ -125,8 +136,9 @@ public:
     // Jobs posted whose `done` has not yet been called (the one running among them).
     int64_t Undelivered() const;
 
-    // While held (holds nest), the thread makes no piece (one under way is finished); a wait for
-    // the jobs makes them all the same. The last Release lets the thread go on.
+    // While held (holds nest), the thread makes no piece (one under way is finished), for
+    // kLongestHold at most of what was posted before the hold; a wait for the jobs makes them all
+    // the same. The last Release lets the thread go on.
     void Hold();
     void Release();
     class HoldScope {
@@ -186,7 +198,11 @@ private:
     bool ending_ = false;
     bool delivering_ = false;
     int holds_ = 0;
+    // When the hold began, and the last job posted before it.
+    Clock::time_point heldSince_;
+    int64_t heldAfter_ = 0;
     Turn turn_;
+    std::chrono::milliseconds longestHold_ = kLongestHold;
     std::thread thread_;
 
     void Loop();
@@ -195,6 +211,8 @@ private:
     std::shared_ptr<Entry> NextEntry() const;
     // Whether the next piece may be made now (none is being made, its file is not being read).
     bool MayMakeNext() const;
+    // Under the mutex: whether the hold keeps the thread from the next piece, and till when.
+    bool HeldBack(Clock::time_point& until) const;
     // Makes the next piece on this thread, the mutex let go meanwhile.
     Step MakeNext(std::unique_lock<std::mutex>& lock);
     // Makes pieces, or waits while one is made elsewhere, until `done` holds.

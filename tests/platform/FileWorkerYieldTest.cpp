@@ -135,7 +135,7 @@ struct Files final : FileWorker::Work {
 // most for the piece under way when it came, never for the rest of a quarter's day files.
 TEST(FileWorkerYield, AHoldStopsAJobUnderWayAfterItsPiece)
 {
-    FileWorker worker;
+    FileWorker worker({}, std::chrono::hours(1));
     std::mutex mutex;
     std::vector<QString> made;
     std::binary_semaphore gate { 0 };
@@ -163,6 +163,44 @@ TEST(FileWorkerYield, AHoldStopsAJobUnderWayAfterItsPiece)
         std::lock_guard lock(mutex);
         return made.size() == 50;
     }));
+    worker.Drain();
+}
+
+// A hold that lasts (a tick that overruns, one long script after another) holds back what was
+// posted during it, but not for long what came before: the thread goes on with that.
+TEST(FileWorkerYield, ALongHoldHoldsBackOnlyWhatWasPostedDuringIt)
+{
+    FileWorker worker({}, std::chrono::milliseconds(1));
+    std::mutex mutex;
+    std::vector<QString> made;
+    std::binary_semaphore gate { 0 };
+    std::atomic<bool> begun { false };
+    auto work = std::make_shared<Files>();
+    for (int i = 0; i < 30; ++i)
+        work->paths.push_back(QStringLiteral("d%1").arg(i));
+    work->mutex = &mutex;
+    work->made = &made;
+    work->gate = &gate;
+    work->firstBegun = &begun;
+    worker.Post(work);
+    ASSERT_TRUE(WaitUntil([&] { return begun.load(); }));
+
+    worker.Hold();
+    std::atomic<bool> postedInHold { false };
+    worker.Post([&] {
+        postedInHold = true;
+        return true;
+    });
+    gate.release();
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return made.size() == 30;
+    })) << "the thread stayed held on what came before the hold";
+    // Time enough for a thread that does not wait to take the next job.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(postedInHold) << "a job of the holding tick ran in it";
+    worker.Release();
+    EXPECT_TRUE(WaitUntil([&] { return postedInHold.load(); }));
     worker.Drain();
 }
 
