@@ -7,8 +7,8 @@
 namespace {
 
 // The thread keeps the priority of the thread that started it (an unprivileged process could never
-// raise it again once lowered), but as a batch thread it does not take the CPU from a thread that
-// wakes (the window thread at its tick, a click): it waits for its turn instead.
+// raise it again once lowered), but as a batch thread, woken, it does not take the CPU from the
+// thread running (the window thread going on after its tick): it waits for its turn instead.
 void RunAsBatch()
 {
     sched_param param {};

@@ -55,8 +55,8 @@
 //
 // Yielding to the window thread. The thread runs at the priority of the thread that starts it (a
 // priority lowered once could never be raised again, and a busy computer would then leave the
-// writes hardly any of the CPU), as a batch thread, which never takes the CPU from a thread that
-// wakes. The run time's tick holds it (Hold/Release, HoldScope): it makes no piece while the tick
+// writes hardly any of the CPU), as a batch thread: woken, it does not take the CPU from the thread
+// running (the window thread going on after its tick). The run time's tick holds it (Hold/Release, HoldScope): it makes no piece while the tick
 // runs, so that on a computer of one core the tick and the clicks after it wait at most for the
 // one piece under way when the tick came, and takes what the tick posted once it is over. A tick
 // that runs longer than kLongestHold (a long script) holds back only what it posted itself: the
