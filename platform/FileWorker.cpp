@@ -2,19 +2,8 @@
 #include <algorithm>
 #include <climits>
 #include <pthread.h>
-#include <sched.h>
 
 namespace {
-
-// The thread keeps the priority of the thread that started it (an unprivileged process could never
-// raise it again once lowered), but as a batch thread, woken, it does not take the CPU from the
-// thread running (the window thread going on after its tick): it waits for its turn instead.
-void RunAsBatch()
-{
-    sched_param param {};
-    param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
-}
 
 // A job as pieces, one a file it writes (none named: any file): the first piece runs the job, the
 // others stand for the files it wrote with it.
@@ -116,7 +105,6 @@ void FileWorker::Loop()
 {
     // Named for ps, top and the debugger.
     pthread_setname_np(pthread_self(), "v2-zapis");
-    RunAsBatch();
     std::unique_lock lock(mutex_);
     for (;;) {
         if (ending_ && queue_.empty())

@@ -53,15 +53,15 @@
 // that a busy computer leaves without the CPU never holds a save, a stop or a read for longer than
 // the writes they wait for take.
 //
-// Yielding to the window thread. The thread runs at the priority of the thread that starts it (a
+// Yielding to the window thread. The thread runs at the priority of the thread that starts it: a
 // priority lowered once could never be raised again, and a busy computer would then leave the
-// writes hardly any of the CPU), as a batch thread: woken, it does not take the CPU from the thread
-// running (the window thread going on after its tick). The run time's tick holds it (Hold/Release, HoldScope): it makes no piece while the tick
-// runs, so that on a computer of one core the tick and the clicks after it wait at most for the
-// one piece under way when the tick came, and takes what the tick posted once it is over. A tick
-// that runs longer than kLongestHold (a long script) holds back only what it posted itself: the
-// thread then goes on with what came before, so that ticks one after another never leave the
-// writes behind for good.
+// writes hardly any of the CPU (a lower priority, or a batch thread, which waits for its turn again
+// after every file it syncs, gets beside a busy loop a fraction of its fair half). The run time's
+// tick holds it (Hold/Release, HoldScope): it makes no piece while the tick runs, so that on a
+// computer of one core the tick and the clicks after it wait at most for the one piece under way
+// when the tick came, and takes what the tick posted once it is over. A tick that runs longer than
+// kLongestHold (a long script) holds back only what it posted itself: the thread then goes on with
+// what came before, so that ticks one after another never leave the writes behind for good.
 //
 // All members but the jobs themselves and Read are for the window thread (the thread that posts).
 class FileWorker {
