@@ -204,8 +204,8 @@ TEST(FileWorkerYield, ALongHoldHoldsBackOnlyWhatWasPostedDuringIt)
     worker.Drain();
 }
 
-// The worker's thread as a busy computer may leave it: it stops before every piece until let go.
-// A test that fails lets it go after a while, so that it ends.
+// The worker's thread as a busy computer may leave it: it stops before every piece until the gate
+// opens, at the end of the test or, in a test that fails, after a while.
 class StalledThread {
 public:
     FileWorker::Turn Turn()
@@ -223,7 +223,7 @@ public:
         }
         open_.notify_all();
     }
-    // Opens the gate after `after` unless Disarm came first; true when it had to.
+    // Opens the gate after `after` unless Disarm comes first.
     void OpenLater(std::chrono::milliseconds after)
     {
         watchdog_ = std::thread([this, after] {
@@ -235,6 +235,7 @@ public:
             }
         });
     }
+    // Stops the watchdog; false when it had to open the gate.
     bool Disarm()
     {
         {
@@ -246,11 +247,7 @@ public:
             watchdog_.join();
         return !fired_;
     }
-    ~StalledThread()
-    {
-        Disarm();
-        Open();
-    }
+    ~StalledThread() { Disarm(); }
 
 private:
     std::mutex mutex_;
@@ -262,12 +259,25 @@ private:
     std::thread watchdog_;
 };
 
+// A worker whose thread is stalled; the gate opens before the worker ends (its end waits for the
+// thread), however the test ends.
+struct StalledWorker {
+    StalledThread stalled;
+    FileWorker worker { stalled.Turn() };
+    ~StalledWorker()
+    {
+        stalled.Disarm();
+        stalled.Open();
+    }
+};
+
 // A drain while the thread gets no CPU: the waiting thread makes every job itself, in the order
 // posted, and their results come back as the thread's would (a failure and a throw as failed).
 TEST(FileWorkerYield, ADrainMakesTheJobsOfAThreadThatIsNotRun)
 {
-    StalledThread stalled;
-    FileWorker worker(stalled.Turn());
+    StalledWorker rig;
+    StalledThread& stalled = rig.stalled;
+    FileWorker& worker = rig.worker;
     const auto caller = std::this_thread::get_id();
     std::vector<int> ran;
     std::vector<std::pair<int, bool>> delivered;
@@ -299,8 +309,9 @@ TEST(FileWorkerYield, ADrainMakesTheJobsOfAThreadThatIsNotRun)
 // their order, and no more.
 TEST(FileWorkerYield, AReadMakesWhatItWaitsForWhileTheThreadIsNotRun)
 {
-    StalledThread stalled;
-    FileWorker worker(stalled.Turn());
+    StalledWorker rig;
+    StalledThread& stalled = rig.stalled;
+    FileWorker& worker = rig.worker;
     std::mutex mutex;
     std::vector<QString> made;
     const auto job = [&](const QString& path) {
