@@ -612,8 +612,13 @@ void CMainFrame::OnUpdateAlarmPane()
     QString text;
     if (doc_->IsRunTime()) {
         panes_[PaneAlarm]->setEnabled(true);
+        // Asked every tick: the text is made again only when the count changed.
         const int active = doc_->GetAlarms().CountActive();
-        text = active > 0 ? QStringLiteral("Alarmy = %1").arg(active) : kNoAlarms;
+        if (active != alarmPaneCount_) {
+            alarmPaneCount_ = active;
+            alarmPaneText_ = active > 0 ? QStringLiteral("Alarmy = %1").arg(active) : kNoAlarms;
+        }
+        text = alarmPaneText_;
     } else {
         const QPoint p = mapFromGlobal(QCursor::pos());
         if (p.x() > 0 && p.x() < width() && p.y() > 0 && p.y() < height())

@@ -286,16 +286,22 @@ void TpProg::Tick()
             static_cast<TagProg*>(item)->Run(*this, true);
     }
     const int64_t now = roles_.services.ProjectTime();
+    const bool first = lastTickTime_ == 0;
+    if (!first && now == lastTickTime_)
+        return;
+    // Zones differ from UTC by whole minutes: the local minute changes only with the minute since
+    // 1970, and the time is turned into local time then, not at every tick.
+    const auto minuteOf = [](int64_t t) { return t >= 0 ? t / 60 : -((-t + 59) / 60); };
+    const bool sameMinute = !first && minuteOf(now) == minuteOf(lastTickTime_);
+    lastTickTime_ = now;
+    if (sameMinute)
+        return;
     const QTime time = QDateTime::fromSecsSinceEpoch(now).time();
-    if (lastTickTime_ == 0) {
-        lastTickTime_ = now;
+    if (first) {
         firstHour_ = time.hour();
         lastMinute_ = time.minute();
         return;
     }
-    if (now == lastTickTime_)
-        return;
-    lastTickTime_ = now;
     if (time.minute() != lastMinute_) {
         // Noted first: a tick that comes while the save tells a failure in a box saves no more.
         lastMinute_ = time.minute();

@@ -2,6 +2,7 @@
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
 #include "platform/DamagedFile.h"
+#include "platform/FolderNames.h"
 #include "history/Tav_Raport.h"
 #include <QByteArray>
 #include <QSet>
@@ -127,6 +128,12 @@ private:
     DamagedFile damaged_;
     bool ticking_ = false;
     int busyDelayMs_;
+    // The names of the folder (the state files), and the project clock's day folder as it was made
+    // (`dayStored_`: its path before it was resolved) with its names: made and listed once a day,
+    // not for every report.
+    FolderNames stateNames_;
+    FolderNames dayNames_;
+    QString dayStored_;
 
     void EnsureList();
     void Tell(const QString& text);
@@ -139,4 +146,12 @@ private:
     void WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t hourBefore, int64_t hourKeyBefore,
                      int64_t generationBefore, int64_t now);
     static QString FolderOf(const QString& projectPath);
+    // The day folder of that date made (once a day); false with the folder that could not be.
+    bool MakeDayFolder(const MTime::Calendar& date, QString& failed);
+    // The report's text and its file in the day folder of the project clock, made as
+    // Tav_Raport::Prepare makes them.
+    Tav_Raport::Draft Prepare(Tav_Raport& report, int64_t now, QString* folderError, LongStep* step);
+    // The report's state file, as the folder holds it.
+    QString StateFile(const Tav_Raport& report);
+    void ForgetFolders();
 };
