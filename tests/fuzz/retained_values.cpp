@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Check(part.values == read.values, "the values depend on the room for texts");
     for (int i = 0; i < 3; ++i)
         Fuzz::Check(small.Database().GetValues()[i] == project.Database().GetValues()[i], "a value changed");
-    Fuzz::Check(part.texts <= read.texts && (part.texts == read.texts) == (part.firstDropped < 0),
+    // The whole read may itself drop texts past the bound: then less room drops there or before.
+    Fuzz::Check(part.texts <= read.texts
+                    && (part.firstDropped < 0) == (part.texts == read.texts && read.firstDropped < 0)
+                    && (read.firstDropped < 0 || part.firstDropped <= read.firstDropped),
                 "texts dropped but none said so");
     qsizetype taken = 0;
     for (int s = 0; s < 2; ++s) {
