@@ -22,6 +22,7 @@
 #include "screens/CVitrel2View.h"
 #include "screens/Tav_Akcja.h"
 #include "symbols/CV2grafLib.h"
+#include "platform/WindowParents.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(CVitrel2Doc* doc)
     : doc_(doc)
 {
     g_main = this;
+    WindowParents::SetMain(this);
     setWindowIcon(ToolbarIcons::ProgramIcon());
     view_ = new CVitrel2View(this);
     setCentralWidget(view_);
@@ -106,8 +108,10 @@ CMainFrame::~CMainFrame()
         doc_->RemoveModeListener(modeListener_);
         doc_->GetNet().Modem().SetHost({});
     }
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        WindowParents::SetMain(nullptr);
+    }
 }
 
 // ---- Creation ----
@@ -609,8 +613,13 @@ void CMainFrame::OnUpdateAlarmPane()
     QString text;
     if (doc_->IsRunTime()) {
         panes_[PaneAlarm]->setEnabled(true);
+        // Asked every tick: the text is made again only when the count changed.
         const int active = doc_->GetAlarms().CountActive();
-        text = active > 0 ? QStringLiteral("Alarmy = %1").arg(active) : kNoAlarms;
+        if (active != alarmPaneCount_) {
+            alarmPaneCount_ = active;
+            alarmPaneText_ = active > 0 ? QStringLiteral("Alarmy = %1").arg(active) : kNoAlarms;
+        }
+        text = alarmPaneText_;
     } else {
         const QPoint p = mapFromGlobal(QCursor::pos());
         if (p.x() > 0 && p.x() < width() && p.y() > 0 && p.y() < height())

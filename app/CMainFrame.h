@@ -171,6 +171,9 @@ private:
     QDockWidget* alignDock_ = nullptr;
     QLabel* panes_[4] = {};
     QString idleText_;
+    // The run time's alarm pane text and the count it was made for (-1: none yet).
+    int alarmPaneCount_ = -1;
+    QString alarmPaneText_;
 
     CommandRouter router_;
     int modeListener_ = 0;

@@ -19,6 +19,7 @@
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -36,6 +37,31 @@ QString TemplateField(int n)
 {
     return QString::fromUtf8(CVitrel2App::kTemplate).section(QLatin1Char('\n'), n, n);
 }
+
+// What the program asks while it ends on a signal: nobody is there to answer. Each box takes its
+// way out at once (Cancel, No, or OK), each dialog is cancelled unseen; the windows that close by
+// themselves (the wait for the polling threads) are shown as ever.
+class NobodyAnswers : public UiServices {
+public:
+    explicit NobodyAnswers(UiServices& shown) : shown_(shown) {}
+    int Prompt(const ::Prompt::Request& request) override
+    {
+        switch (request.style & 0x0F) {
+        case ::Prompt::OkCancel:
+        case ::Prompt::YesNoCancel:
+        case ::Prompt::RetryCancel: return ::Prompt::AnswerCancel;
+        case ::Prompt::YesNo: return ::Prompt::AnswerNo;
+        case ::Prompt::AbortRetryIgnore: return ::Prompt::AnswerAbort;
+        default: return ::Prompt::AnswerOk;
+        }
+    }
+    int RunModal(QDialog&) override { return QDialog::Rejected; }
+    void Show(QDialog& window) override { shown_.Show(window); }
+    QAction* RunMenu(QMenu&, const QPoint&) override { return nullptr; }
+
+private:
+    UiServices& shown_;
+};
 
 // Switches of the command line, as the shell passes them.
 enum class Shell { FileNew, FileOpen, Print, PrintTo, Register, Unregister };
@@ -299,6 +325,27 @@ void CVitrel2App::OnAppExit()
 {
     if (frame_)
         frame_->close();
+}
+
+bool CVitrel2App::EndInOrder()
+{
+    if (ending_)
+        return false;
+    ending_ = true;
+    // Called from whatever event loop runs: the main one, a box's, a dialog's, a wait's. Nothing
+    // below returns to it.
+    NobodyAnswers nobody(UiServices::Get());
+    UiServices::Scope answers(nobody);
+    try {
+        if (frame_)
+            frame_->OnDestroy();
+        else if (doc_)
+            doc_->StopRunTime();
+    } catch (...) {
+    }
+    if (doc_)
+        doc_->GetFileWorker().Drain();
+    return true;
 }
 
 void CVitrel2App::AfterProjectChange()

@@ -51,6 +51,13 @@ public:
     void OnFilePrintSetup();
     void OnAppAbout();
     void OnAppExit();
+    // Ends as closing the window does (run time stopped, the file worker's queue written, the
+    // window's placement stored), for a signal to end: asking nothing and waiting on no box,
+    // whatever box is up meanwhile (each box asked takes its way out at once). Changes of a
+    // modified project are neither saved nor asked about: a save nobody chose could put a
+    // half-made project over the good one. The lock goes when the process ends. False when an
+    // end is already under way (a second signal): that one goes on.
+    bool EndInOrder();
 
     // The open-project dialog (ProjectFileDialog, through the UI services): the name in and out;
     // true when a file was chosen.
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<QPrinter> printer_;
     bool lastNewOk_ = false;
+    bool ending_ = false;
 
     bool ProcessCommandLine(const QStringList& args);
     void RegisterCommands();

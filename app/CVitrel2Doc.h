@@ -348,7 +348,7 @@ private:
     bool untitled_ = true;
     bool firstDocument_ = true;
     int32_t saveAs_ = 0;
-    // The last save wrote the project file (whatever else failed).
+    // The last save wrote the project file (whatever else failed), or moved the project whole.
     bool projectWritten_ = false;
     // The open project's folder, held against a second running program.
     ProjectLock lock_;
@@ -383,6 +383,8 @@ private:
     void EmptyProject();
     // The lock of the project's folder into `into` (the one held already moves there when it is the
     // same folder); false, after the message naming the holder, when another program holds it.
+    // Taken anew, the folder is first put back as it was before a save under a new name into it
+    // that was stopped halfway (ReplacedFiles::Recover), or told when it cannot be.
     bool LockFolderOf(const QString& projectPath, ProjectLock& into, bool tell = true);
 
     // Sections reset together with the tables (ClearBaza).

@@ -11,13 +11,16 @@
 #include "comm/TpNet.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/ReplacedFiles.h"
 #include "platform/UiServices.h"
 #include "screens/Tav_Akcja.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+#include <optional>
 
 namespace {
 const QString kNewName = QStringLiteral("Nowy");
@@ -28,7 +31,7 @@ const QString kWriteError = QStringLiteral("Błąd przy zapisie projektu");
 // when cancelled.
 QString SaveAsDialog(const QString& proposed)
 {
-    ProjectFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Zapisz jako..."), proposed, proposed,
+    ProjectFileDialog dialog(WindowParents::ForModal(), QStringLiteral("Zapisz jako..."), proposed, proposed,
                              QStringLiteral("*.v2p"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (UiServices::Get().RunModal(dialog) != QDialog::Accepted)
@@ -66,8 +69,13 @@ bool CVitrel2Doc::LockFolderOf(const QString& projectPath, ProjectLock& into, bo
         into = std::move(lock_);
         return true;
     }
-    if (into.Take(folder) != ProjectLock::Result::Held)
+    if (into.Take(folder) != ProjectLock::Result::Held) {
+        if (!ReplacedFiles::Recover(folder))
+            Prompt::Show(QStringLiteral("Nie mogę przywrócić plików zastąpionych przez przerwany zapis projektu:\n")
+                             + ReplacedFiles::KeepingFolder(folder),
+                         Prompt::Ok | Prompt::IconWarning);
         return true;
+    }
     if (tell)
         Prompt::Show(ProjectLock::HeldMessage(projectPath, into.Holder()), Prompt::Ok | Prompt::IconWarning);
     return false;
@@ -103,6 +111,8 @@ int CVitrel2Doc::OnNewDocument()
     firstDocument_ = false;
     EmptyProject();
 
+    // A last-project file's temporary that a killed run left beside it.
+    Paths::RemoveSaveLeftovers(Paths::StoredFolder(ProjectFile::LastProjectFile()));
     const QString lastPath = ProjectFile::ReadLastProject();
     const QString resolved = lastPath.isEmpty() ? QString() : Paths::Resolve(lastPath);
     ProjectLock last;
@@ -157,6 +167,8 @@ int CVitrel2Doc::NewDefaultProject(QString& path)
         return 1;
     }
     lock_ = std::move(held);
+    ProjectFile::RemoveSaveLeftovers(path);
+    ProjectFile::RemoveDatedLeftovers(path, &files_);
     file_.LoadSections(path, false);
     OpenScreen(0, 0);
     db_.ResetValues();
@@ -236,8 +248,8 @@ int CVitrel2Doc::DoSave(const QString& requested, bool replace)
     projectWritten_ = false;
     const int ok = OnSaveDocument(name);
     QApplication::restoreOverrideCursor();
-    // A project file written with some other file failing is the project at that name now (its
-    // sections went there), still modified.
+    // A project file written with some other file failing is the project at that name now, still
+    // modified (a save under a new name that fails anywhere leaves nothing of itself there).
     if ((ok || projectWritten_) && replace) {
         SetPathName(name, true);
         untitled_ = false;
@@ -250,7 +262,7 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     // The run time's writes in flight reach the disk before the project's files are written.
     files_.Drain();
     // The file never holds a plain password; most are hashed by now.
-    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
+    SealProgress::Wait(GetLogIn(), WindowParents::ForModal());
     const QString oldPath = pathName_;
     const bool moving = saveAs_ != 0;
     saveAs_ = 0;
@@ -259,37 +271,59 @@ int CVitrel2Doc::OnSaveDocument(const QString& path)
     ProjectLock next;
     if (otherFolder && !LockFolderOf(path, next))
         return 0;
+    // A save under a new name may write into a folder that holds another project: what it
+    // replaces or makes there is kept until every file is written, and put back when one is not.
+    // The folder is then as it was found, and the project stays where it is.
+    const QString newFolder = Paths::StoredFolder(path);
+    std::optional<ReplacedFiles> kept;
     if (moving) {
-        // A copy that cannot be finished (a disk that fills) leaves nothing of itself behind: one
-        // box, the project stays where it is.
+        kept.emplace(newFolder);
+        if (!kept->IsOpen()) {
+            Prompt::Show(kWriteError + QLatin1Char('\n') + ReplacedFiles::KeepingFolder(newFolder),
+                         Prompt::Ok | Prompt::IconWarning);
+            return 0;
+        }
+        // A copy that cannot be finished (a disk that fills): one box.
         const QString failed = file_.MoveSectionsTo(path);
         if (!failed.isEmpty()) {
+            kept->RollBack();
             Prompt::Show(kWriteError + QLatin1Char('\n') + failed, Prompt::Ok | Prompt::IconWarning);
             return 0;
         }
     }
+    const auto returnToOpenProject = [&] {
+        kept->RollBack();
+        file_.ReturnSectionsTo(oldPath);
+    };
 
     const bool prepared = file_.PrepareSave();
     const QString projectFailure = kWriteError + QLatin1Char('\n') + Paths::Resolve(path);
     if (!prepared || !file_.WriteFile(path, title_, projectFailure, projectFailure)) {
         file_.DropPreparedSave();
-        // The sections go back to the project that is still open; the new folder is left as it
-        // was found.
         if (moving)
-            file_.ReturnSectionsTo(oldPath);
+            returnToOpenProject();
         return 0;
     }
-    projectWritten_ = true;
-    if (moving)
-        file_.KeepMovedSections();
-    if (otherFolder)
-        lock_ = std::move(next);
     // Every file is tried; those that failed are named together and the project stays modified,
     // so that closing asks.
     QStringList failed;
     if (!file_.WriteDefinitions(path, false))
         failed << ProjectFile::DefinitionsPath(path);
     failed << file_.SaveSections();
+    if (moving) {
+        // The new folder holds the whole project, or nothing of it.
+        if (failed.isEmpty() && !kept->Done())
+            failed << ReplacedFiles::KeepingFolder(newFolder);
+        if (!failed.isEmpty()) {
+            returnToOpenProject();
+            Prompt::Show(kWriteError + QLatin1Char('\n') + failed.join(QLatin1Char('\n')), Prompt::Ok | Prompt::IconWarning);
+            modified_ = true;
+            return 0;
+        }
+        if (otherFolder)
+            lock_ = std::move(next);
+    }
+    projectWritten_ = true;
     ProjectFile::WriteLastProject(path, true);
     if (!failed.isEmpty()) {
         Prompt::Show(kWriteError + QLatin1Char('\n') + failed.join(QLatin1Char('\n')), Prompt::Ok | Prompt::IconWarning);
@@ -307,7 +341,7 @@ int CVitrel2Doc::SaveProjectFile()
         return SaveProject();
     const QString writeFailure = QStringLiteral("Błąd przy zapisie projektu !!!");
     const QString openFailure = QStringLiteral("Błąd przy otwieraniu projektu do zapisu!!!");
-    SealProgress::Wait(GetLogIn(), QApplication::activeWindow());
+    SealProgress::Wait(GetLogIn(), WindowParents::ForModal());
     if (!file_.PrepareSave())
         return 0;
     if (!file_.WriteFile(pathName_, title_, openFailure, writeFailure)) {

@@ -69,12 +69,17 @@ void CVitrel2Doc::SetTextPointValue(Adres address, const QString& text)
     // A text that "punkty.war" could not keep is not taken: what a script stores is restored.
     if (sections_->textPoints.SetValue(address, text, TpProg::kMaxTextBytes) != 0)
         return;
+    // Line breaks count as the file keeps them: one bare line feed is two there.
+    const qsizetype cost = TpProg::TextCost(text);
+    QString size = QStringLiteral("%1 znaków").arg(text.size());
+    if (cost != text.size())
+        size += QStringLiteral(", licząc każdy koniec wiersza jako CR LF: %1").arg(cost);
     const QString message =
         QStringLiteral("Tekst punktu %1 nie został zmieniony: teksty wszystkich punktów tekstowych razem "
-                       "nie mogą przekroczyć %2 KiB (nowy tekst: %3 znaków)")
+                       "nie mogą przekroczyć %2 KiB (nowy tekst: %3)")
             .arg(sections_->textPoints.GetName(address - ADR_TEKST))
             .arg(TpProg::kMaxTextBytes / 1024)
-            .arg(text.size());
+            .arg(size);
     if (IsRunTime())
         WriteJournal(message);
     else

@@ -296,22 +296,8 @@ void ProjectFile::WriteLastProject(const QString& path, bool crlf)
     Paths::WriteAtomically(Paths::Resolve(LastProjectFile()), Cp1250::Encode(path) + (crlf ? "\r\n" : "\n"));
 }
 
-// Every type that the program saves through a temporary file into a project's folders.
-static const QStringList& SavedFileTypes()
-{
-    static const QStringList types{
-        QStringLiteral("v2p"), QStringLiteral("h"),   QStringLiteral("obr"), QStringLiteral("arc"),
-        QStringLiteral("war"), QStringLiteral("alr"), QStringLiteral("get"), QStringLiteral("rpx"),
-        QStringLiteral("rap"), QStringLiteral("prf"), QStringLiteral("csv"), QStringLiteral("bck"),
-        QStringLiteral("db"),  QStringLiteral("m1"),  QStringLiteral("m15"), QStringLiteral("bmp"),
-        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png"),
-    };
-    return types;
-}
-
 int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
 {
-    const QStringList& types = SavedFileTypes();
     const QString folder = Paths::StoredFolder(projectPath);
     if (folder.isEmpty())
         return 0;
@@ -320,10 +306,10 @@ int ProjectFile::RemoveSaveLeftovers(const QString& projectPath)
         QStringLiteral("OBRAZY"), QStringLiteral("BMP"),     QStringLiteral("BAZA"),    QStringLiteral("PROGRAMY"),
         QStringLiteral("ALARMY"), QStringLiteral("ARCHIWUM"), QStringLiteral("RAPORTY"), QStringLiteral("CSV"),
     };
-    int removed = Paths::RemoveSaveLeftovers(folder, types);
+    int removed = Paths::RemoveSaveLeftovers(folder);
     for (const QString& sub : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (sections.contains(sub, Qt::CaseInsensitive))
-            removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub), types);
+            removed += Paths::RemoveSaveLeftovers(Paths::Join(folder, sub));
     return removed;
 }
 
@@ -336,9 +322,9 @@ void ProjectFile::RemoveDatedLeftovers(const QString& projectPath, FileWorker* w
     // write of the run time that is handed to it later.
     const QStringList roots{ Paths::Join(folder, QStringLiteral("ARCHIWUM")), Paths::Join(folder, QStringLiteral("RAPORTY")),
                              Paths::Join(folder, QStringLiteral("CSV")) };
-    FileWorker::Job job = [roots, types = SavedFileTypes()] {
+    FileWorker::Job job = [roots] {
         for (const QString& root : roots)
-            Paths::RemoveDatedLeftovers(root, types);
+            Paths::RemoveDatedLeftovers(root);
         return true;
     };
     if (worker)
@@ -394,8 +380,6 @@ void ProjectFile::ReturnSectionsTo(const QString& path)
         SetSectionPaths(path);
 }
 
-void ProjectFile::KeepMovedSections() { sections_.screens.KeepCopy(); }
-
 void ProjectFile::SetSectionPaths(const QString& path)
 {
     DocumentSections& s = sections_;
@@ -411,19 +395,20 @@ QStringList ProjectFile::SaveSections()
 {
     DocumentSections& s = sections_;
     QStringList failed;
+    // A file read damaged whose copy cannot be made is not written; its line says why.
     if (!s.archives.Save())
-        failed << s.archives.FilePath();
+        failed << s.archives.SaveFailure();
     if (!s.reports.Save())
-        failed << s.reports.FilePath();
+        failed << s.reports.SaveFailure();
     if (!s.alarms.Save())
-        failed << s.alarms.FilePath();
+        failed << s.alarms.SaveFailure();
     failed << SaveScripts();
     if (!s.screens.SaveWithProject()) {
         const QString screen = s.screens.CurrentScreenPath();
-        failed << (screen.isEmpty() ? QStringLiteral("plansza ") + s.screens.GetTitle() : screen);
+        failed << (screen.isEmpty() ? QStringLiteral("plansza ") + s.screens.GetTitle() : s.screens.SaveFailure());
     }
     if (!s.databases.Save())
-        failed << s.databases.FilePath();
+        failed << s.databases.SaveFailure();
     return failed;
 }
 
@@ -436,17 +421,16 @@ bool ProjectFile::HasScriptRenumbering() const { return sections_.screens.HasScr
 QStringList ProjectFile::SaveScripts()
 {
     DocumentSections& s = sections_;
-    const QStringList failed{s.scripts.ScriptsPath()};
     if (!s.screens.HasScriptRenumbering())
-        return s.scripts.Save() ? QStringList() : failed;
+        return s.scripts.Save() ? QStringList() : QStringList{s.scripts.SaveFailure()};
     if (!s.screens.WriteScriptRenumbering()) {
         s.screens.EndScriptRenumbering(false);
-        return failed;
+        return {s.scripts.ScriptsPath()};
     }
     if (!s.scripts.Save()) {
         s.screens.RestoreScriptRenumbering();
         s.screens.EndScriptRenumbering(false);
-        return failed;
+        return {s.scripts.SaveFailure()};
     }
     s.screens.EndScriptRenumbering(true);
     return {};

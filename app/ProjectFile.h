@@ -48,8 +48,9 @@ public:
     static QString LastProjectFile();
     static QString ReadLastProject();
     static void WriteLastProject(const QString& path, bool crlf);
-    // The temporary files that a save killed before its rename left in the project's folder and
-    // its section folders (not the dated folders below them) removed; the count removed.
+    // The temporary files that a run killed before its rename left in the project's folder and
+    // its section folders (not the dated folders below them) removed, those of ended runs only
+    // (Paths::IsEndedRunsTemporary); the count removed.
     static int RemoveSaveLeftovers(const QString& projectPath);
     // The same in the dated folders of the archives, reports and CSV files, by the worker (here
     // and now without one).
@@ -62,13 +63,11 @@ public:
     void LoadSections(const QString& path, bool withScripts);
     // Save as, before anything is written: the same order, the screens copying their files. Empty
     // when moved; else the file or folder that the copy could not make, and nothing moved (what
-    // was copied is gone again).
+    // was copied is the save's to put back).
     QString MoveSectionsTo(const QString& path);
-    // A failed save as: what the screens copied into the new folder goes, and the sections go back
-    // to the project that is still open (only their paths).
+    // A failed save as (the new folder put back as it was): the sections go back to the project
+    // that is still open.
     void ReturnSectionsTo(const QString& path);
-    // The project file of a save as is written: the copied files belong to it.
-    void KeepMovedSections();
     // Save: archives, reports, alarms, scripts, the current screen, databases. Every section is
     // saved; the result names the files that could not be written (empty when all were).
     QStringList SaveSections();

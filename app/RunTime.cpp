@@ -16,6 +16,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/WindowParents.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -31,6 +32,8 @@ namespace {
 QDialog* Open(QDialog* window, std::function<void()> done)
 {
     window->setWindowModality(Qt::ApplicationModal);
+    // It deletes itself once done: nothing may stand on it.
+    WindowParents::MarkPassing(window);
     QObject::connect(window, &QDialog::finished, window, [window, done = std::move(done)] {
         window->deleteLater();
         done();
@@ -41,7 +44,7 @@ QDialog* Open(QDialog* window, std::function<void()> done)
 
 QDialog* OpenClosingWindow(const SerialPolling& polling, int waitMs, std::function<void()> done)
 {
-    auto* window = new XCloseCom(QApplication::activeWindow());
+    auto* window = new XCloseCom(WindowParents::ForShown());
     window->SetThreadsEnded([&polling] { return polling.AllPollThreadsStopped() != 0; });
     window->SetWaitTime(waitMs);
     return Open(window, std::move(done));
@@ -49,7 +52,7 @@ QDialog* OpenClosingWindow(const SerialPolling& polling, int waitMs, std::functi
 
 QDialog* OpenNoCommunicationWindow(MTime& clock, int delaySeconds, std::function<void()> done)
 {
-    auto* window = new XNoRsOn(QApplication::activeWindow());
+    auto* window = new XNoRsOn(WindowParents::ForShown());
     window->SetProjectClock(&clock);
     window->SetDelay(delaySeconds);
     return Open(window, std::move(done));
@@ -206,7 +209,7 @@ void RunTime::StartupDownload()
 {
     // Opened without an event loop of its own: the restart after a lost link starts run time from
     // a tick. The cycle goes on meanwhile, as it does under any modal window.
-    auto* window = new XRsStart(QApplication::activeWindow());
+    auto* window = new XRsStart(WindowParents::ForShown());
     window->SetDocument(&links_.project, links_.sections.net);
     startupWindow_ = window;
     Open(window, [this, window] {
@@ -354,6 +357,11 @@ void RunTime::Report(const QString& text, unsigned style)
 {
     if (text.isEmpty())
         return;
+    // A failed write that a section tells too (the alarm history, the day files of a folder) is
+    // told with the second's other failures, in their box, not in one of its own besides.
+    if (writeFailures_.contains(text))
+        return;
+    toldThisSecond_.insert(text);
     for (const TickMessage& waiting : messages_)
         if (waiting.text == text)
             return;
@@ -376,14 +384,12 @@ void RunTime::ReportWriteFailure(const QString& line)
 
 void RunTime::ReportWriteFailures()
 {
-    if (writeFailures_.isEmpty())
-        return;
     constexpr int kNamed = 20;
     QStringList lines = std::exchange(writeFailures_, {});
-    // A failure that a section tells in a box of its own (an archive folder's) is not told twice.
-    lines.removeIf([this](const QString& line) {
-        return std::any_of(messages_.begin(), messages_.end(), [&](const TickMessage& m) { return m.text == line; });
-    });
+    // A failure that a section told in a box of its own this second (before it was a failed write
+    // of the second) is not told twice: its box may be shown and gone already.
+    lines.removeIf([this](const QString& line) { return toldThisSecond_.contains(line); });
+    toldThisSecond_.clear();
     if (lines.isEmpty())
         return;
     if (lines.size() > kNamed) {

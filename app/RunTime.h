@@ -1,6 +1,7 @@
 #pragma once
 #include "app/TickMessages.h"
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -121,6 +122,8 @@ private:
     bool holdingFiles_ = false;
     QList<TickMessage> messages_;
     QStringList writeFailures_;
+    // The texts reported since the second's failed writes were last told.
+    QSet<QString> toldThisSecond_;
 
     void ReportWriteFailures();
 

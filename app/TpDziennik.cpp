@@ -6,7 +6,9 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/WriteFailures.h"
+#include <QFile>
 #include <cerrno>
+#include <sys/statvfs.h>
 
 void TpDziennik::SetPath(const QString& projectPath)
 {
@@ -57,15 +59,27 @@ bool TpDziennik::WriteLine(const QString& text, int year, int month, int day, in
         // Another program writing it keeps the line out for that moment only, without a word.
         // Anything else (no rights, a full disk) the journal cannot tell itself: the window
         // does, once until a line goes in.
-        if (errno != EWOULDBLOCK && warnedFile_ != file) {
+        const int error = errno;
+        if (error != EWOULDBLOCK && warnedFile_ != file) {
             warnedFile_ = file;
+            warnedFull_ = error == ENOSPC;
             TellFailure(WriteFailures::DefaultLine(file));
         }
         return false;
     }
+    // A full disk still takes a short line into the room left at the file's end: its failure is
+    // over once the disk has room again, not before, or the next longer line would tell it anew.
+    if (!warnedFile_.isEmpty() && warnedFull_ && !HasRoom(folder))
+        return true;
     warnedFolder_.clear();
     warnedFile_.clear();
     return true;
+}
+
+bool TpDziennik::HasRoom(const QString& folder)
+{
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) != 0 || disk.f_bavail > 0;
 }
 
 void TpDziennik::TellFailure(const QString& text) const

@@ -32,6 +32,11 @@ private:
     // line was; cleared by the next good line.
     QString warnedFolder_;
     QString warnedFile_;
+    // The journal's failure was a full disk.
+    bool warnedFull_ = false;
+
+    // The disk of the folder has free room (or cannot say).
+    static bool HasRoom(const QString& folder);
 
     void TellFailure(const QString& text) const;
 };

@@ -1,4 +1,5 @@
 #include "app/TpTekstPkt.h"
+#include "automation/TpProg.h"
 #include "platform/Archive.h"
 
 int TpTekstPkt::SlotOf(Adres address)
@@ -77,12 +78,15 @@ int TpTekstPkt::SetValue(Adres address, const QString& text, qsizetype maxBytes)
     const int slot = SlotOf(address);
     if (!IsUsed(slot) || !values_[slot])
         return 1;
-    if (maxBytes >= 0 && text.size() > values_[slot]->GetText().size()) {
+    // Counted as "punkty.war" reads the texts back (a bare line feed as CR LF), or a text taken
+    // here could be dropped at the next start.
+    const qsizetype cost = TpProg::TextCost(text);
+    if (maxBytes >= 0 && cost > costs_[slot]) {
         qsizetype others = 0;
         for (int i = 0; i < MAX_TEKST; ++i)
-            if (i != slot && values_[i])
-                others += values_[i]->GetText().size();
-        if (others + text.size() > maxBytes) {
+            if (i != slot)
+                others += costs_[i];
+        if (others + cost > maxBytes) {
             const bool told = refused_[slot];
             refused_[slot] = true;
             return told ? -1 : 0;
@@ -90,6 +94,7 @@ int TpTekstPkt::SetValue(Adres address, const QString& text, qsizetype maxBytes)
     }
     refused_[slot] = false;
     values_[slot]->SetText(text);
+    costs_[slot] = cost;
     return 1;
 }
 
@@ -99,6 +104,7 @@ void TpTekstPkt::Reset()
         names_[i].reset();
         values_[i].reset();
         refused_[i] = false;
+        costs_[i] = 0;
     }
     count_ = 0;
 }

@@ -32,9 +32,10 @@ public:
 
     // Current text of the slot at the address; a null text when it is not in use.
     QString GetValue(Adres address) const;
-    // The texts together are bounded (what "punkty.war" keeps of them): a text that would take
-    // them past `maxBytes` is refused and the slot keeps its text. 1 stored (or a slot not in
-    // use); 0 refused; -1 refused again since the slot's last store (told already).
+    // The texts together are bounded (what "punkty.war" keeps of them, counted as it reads them:
+    // TpProg::TextCost): a text that would take them past `maxBytes` is refused and the slot keeps
+    // its text. 1 stored (or a slot not in use); 0 refused; -1 refused again since the slot's
+    // last store (told already).
     int SetValue(Adres address, const QString& text, qsizetype maxBytes = kUnbounded);
     static constexpr qsizetype kUnbounded = -1;
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Tav_String> values_[MAX_TEKST];
     int32_t count_ = 0;
     bool refused_[MAX_TEKST] = {};
+    qsizetype costs_[MAX_TEKST] = {};
 
     static int SlotOf(Adres address);
     void Create(int slot);

@@ -1,4 +1,5 @@
 #include "app/CVitrel2App.h"
+#include "platform/EndSignals.h"
 #include "platform/LocalZone.h"
 #include "platform/Prompt.h"
 #include <QApplication>
@@ -49,7 +50,20 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vitrel2"));
     CVitrel2App::InstallTranslations();
 
+    // The computer shutting down, a service manager, Ctrl+C, a closed terminal: the program ends
+    // as when its window is closed, whatever box is up. A signal while it ends changes nothing,
+    // nor does one once the window is closed (the application object's end, the document's last
+    // writes among it, finishes by itself): the signals are taken until that object is gone.
+    CVitrel2App* program = nullptr;
+    bool closed = false;
+    EndSignals endSignals([&program, &closed](int signal) {
+        if (closed)
+            return;
+        if (!program || program->EndInOrder())
+            EndSignals::EndBy(signal);
+    });
     CVitrel2App theApp;
+    program = &theApp;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     bool started = false;
@@ -60,7 +74,7 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         Prompt::Show(QString::fromLocal8Bit(e.what()));
     }
-    if (!started)
-        return 1;
-    return app.exec();
+    const int code = started ? app.exec() : 1;
+    closed = true;
+    return code;
 }

@@ -10,6 +10,7 @@
 #include "platform/Dao.h"
 #include "platform/UiServices.h"
 #include "platform/WaitCursor.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QFileInfo>
 
@@ -260,7 +261,7 @@ int SelectRecord(ScriptCall& call)
 
     // The picker is modal: the cycle goes on and runs the other scripts, which may close this
     // database, or open another file under it, before the operator has chosen.
-    XSelBD picker(QApplication::activeWindow());
+    XSelBD picker(WindowParents::ForModal());
     picker.SetDatabase(database);
     picker.SetTable(tableId, name);
     picker.SetQueryTail(tail);

@@ -1,5 +1,6 @@
 #include "automation/ScriptText.h"
 #include "automation/TagProgFun.h"
+#include "platform/TextSearch.h"
 
 namespace ScriptText {
 namespace {
@@ -56,7 +57,10 @@ int32_t Find(const QString& text, const QString& needle, int32_t start)
 {
     if (start < 0 || start > text.size())
         return -1;
-    return int32_t(text.indexOf(needle, start));
+    // A search in time linear in the text: a plain one compares the needle's length at every place.
+    const size_t at = TextSearch::Find(text.constData(), size_t(text.size()), needle.constData(), size_t(needle.size()),
+                                       size_t(start));
+    return at == TextSearch::kNone ? -1 : int32_t(at);
 }
 
 QString Head(const QString& text, int32_t n)

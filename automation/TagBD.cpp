@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -25,10 +26,15 @@ void ShowDataFailure()
 }
 }   // namespace
 
-// A query stopped by the operator or its time limit says why, in the box and the journal; other
-// failures say "Błąd danych" as ever.
+// A query stopped by the operator or its time limit says why, in the box and the journal; one
+// refused for what it would call or read, or past a bound of its values, says why in the box;
+// other failures say "Błąd danych" as ever.
 void TagBD::ShowQueryFailure(const DaoError& e) const
 {
+    if (e.GetKind() == DaoError::Refused || e.GetKind() == DaoError::TooBig) {
+        Prompt::Show(QStringLiteral("Błąd danych\n%1").arg(e.Description()), Prompt::Ok | Prompt::IconWarning);
+        return;
+    }
     if (e.GetKind() != DaoError::Stopped && e.GetKind() != DaoError::TimedOut) {
         ShowDataFailure();
         return;
@@ -114,7 +120,19 @@ int TagBD::Open(const QString& folder, const QString& name)
         return 0;
     if (!connection_)
         connection_ = std::make_unique<DaoDatabase>();
-    return connection_->Open(path) ? 1 : 0;
+    QString damage;
+    if (connection_->Open(path, &damage))
+        return 1;
+    TellDamage(damage);
+    return 0;
+}
+
+void TagBD::TellDamage(const QString& damage) const
+{
+    // A file that is there but cannot be used is said at every opening, naming it: a missing end
+    // would otherwise be found only by the query that reaches it, or never.
+    if (!damage.isEmpty() && section_)
+        section_->TellDamage(damage);
 }
 
 void TagBD::Close()
@@ -140,7 +158,14 @@ int TagBD::SyncStructure(const QString& folder, const QString& name)
     if (path.isEmpty() || connection_)
         return 0;
     connection_ = std::make_unique<DaoDatabase>();
-    if (!connection_->Open(path)) {
+    QString damage;
+    if (!connection_->Open(path, &damage)) {
+        // A damaged file is neither brought into line nor made anew: its records are to be saved.
+        if (!damage.isEmpty()) {
+            connection_.reset();
+            TellDamage(damage);
+            return 0;
+        }
         Paths::MakeFolder(QFileInfo(path).path());
         if (!connection_->Create(path)) {
             connection_.reset();
@@ -286,7 +311,7 @@ int TagBD::SelectRecord(int tableId, const QString& table, const QString& tail, 
         ShowDataFailure();
         return 0;
     }
-    XSelBD picker(QApplication::activeWindow());
+    XSelBD picker(WindowParents::ForModal());
     picker.SetDatabase(this);
     picker.SetTable(tableId, table);
     picker.SetQueryTail(tail);

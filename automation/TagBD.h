@@ -54,21 +54,24 @@ public:
     TagBDTbl* FindTable(int id) const;
 
     // The file of the given name (else the database's own) in the folder: 1 when it is open
-    // afterwards. An open connection gives 1 for its own file and 0 for any other.
+    // afterwards. An open connection gives 1 for its own file and 0 for any other. A file that is
+    // there but damaged is not opened and is told (TpBD::TellDamage), every time.
     int Open(const QString& folder, const QString& name = QString());
     // Closes every table and the connection.
     void Close();
     bool IsOpen() const;
     // The file of that name (else its own) opened, or made when missing, and brought into line with
-    // the definition, keeping its data; closed afterwards. 1 done, 0 not.
+    // the definition, keeping its data; closed afterwards. 1 done, 0 not (a damaged file is told
+    // and left as it is).
     int SyncStructure(const QString& folder, const QString& name = QString());
     // 1 deleted, 0 not open or refused (no message).
     int DeleteTable(const QString& name);
     int GetTableRecordId(int tableId) const;
     // The picker's rows of the table under that name, at most kMaxRows (more: set when more
-    // matched); "Błąd danych" on a failure, the rows read so far kept. A query stopped by the
-    // operator or its time limit says why, in the box and the journal, and gives false with no
-    // rows: the picker does not open. A sort field id of 0 or below sorts nothing.
+    // matched); "Błąd danych" on a failure, the rows read so far kept, with the reason when the
+    // query was refused or passed a bound of its values. A query stopped by the operator or its
+    // time limit says why, in the box and the journal, and gives false with no rows: the picker
+    // does not open. A sort field id of 0 or below sorts nothing.
     bool FillListView(RecordRows& rows, int tableId, const QString& table, int sortFieldId, const QString& tail);
     // The record of that id into the table's fields: the id, 0 when there is none or on a failure
     // ("Błąd danych").
@@ -103,4 +106,5 @@ private:
     TpBD* section_ = nullptr;
 
     void ShowQueryFailure(const DaoError& e) const;
+    void TellDamage(const QString& damage) const;
 };

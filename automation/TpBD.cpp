@@ -86,13 +86,18 @@ int TpBD::Save()
         Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
         return 0;
     }
-    return Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, kFileName)),
-                                  [this](QIODevice& device) {
-                                      Archive ar(&device, Archive::Store);
-                                      return Write(ar) == 1;
-                                  })
-        ? 1
-        : 0;
+    const QString path = FilePath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        Archive ar(&device, Archive::Store);
+        return Write(ar) == 1;
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 void TpBD::Reset()
@@ -485,6 +490,12 @@ void TpBD::TellFailure(const QString& file, const DaoError& error, const QString
     Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
 }
 
+void TpBD::TellDamage(const QString& damage)
+{
+    services_.WriteJournal(QStringLiteral("Baza danych nie została otwarta. ") + damage);
+    Prompt::Show(QStringLiteral("Baza danych nie została otwarta.\n") + damage, Prompt::Ok | Prompt::IconWarning);
+}
+
 void TpBD::TellQueryEnd(const QString& file, const DaoError& error)
 {
     services_.WriteJournal(QStringLiteral("Baza danych %1: %2").arg(QFileInfo(file).fileName(), error.Description()));
@@ -522,6 +533,13 @@ void TpBD::BackupDatabase(int32_t address)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString backup = path.left(path.size() - int(qstrlen(TagBD::kExtension))) + QStringLiteral(".bck");
+    // A damaged file is not copied over the last good copy, which is what a restore needs then.
+    QString damage;
+    if (DaoDatabase check; !check.Open(path, &damage) && !damage.isEmpty()) {
+        services_.WriteJournal(QStringLiteral("Błąd przy tworzeniu kopii bazy. ") + damage);
+        Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
+        return;
+    }
     if (CopyFile(path, backup))
         Prompt::Show(QStringLiteral("Kopiowanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
     else

@@ -34,7 +34,8 @@ public:
     void SetPath(const QString& projectPath);
     // The folder set, the databases emptied and "bd.arc" read when it is there.
     void Load(const QString& projectPath);
-    // Makes the folder and writes "bd.arc" (through a temporary file); 1 written, 0 not.
+    // Makes the folder and writes "bd.arc" (through a temporary file); 1 written, 0 not. A file
+    // read damaged is not written over while its copy cannot be made.
     int Save();
     // No databases; next table id 50, next field id 150. The folder and the language stay.
     void Reset();
@@ -42,8 +43,10 @@ public:
     void RefreshAll();
     // What reading the file left to say (a database skipped); empty afterwards.
     QString TakeLoadNotice();
-    // "bd.arc" in the folder (what a failed Save names).
+    // "bd.arc" in the folder.
     QString FilePath() const;
+    // What a failed Save names: the file, and why when it was left as it is for want of its copy.
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
 
     ElementList* GetDatabases();
     // The databases with their tables and fields for the points tree.
@@ -106,6 +109,9 @@ public:
     // writes (read-only, full) is told once while the fault lasts, with a line in the journal; any
     // other failure every time.
     void TellFailure(const QString& file, const DaoError& error, const QString& text);
+    // A database file that is there but could not be opened (damaged, cut short, not a database):
+    // `damage` names it. A box and a journal line at every opening.
+    void TellDamage(const QString& damage);
     // The journal line of a query of the file that was stopped (by the operator or its time limit).
     void TellQueryEnd(const QString& file, const DaoError& error);
     // A write to the file went through: a fault told before is over.

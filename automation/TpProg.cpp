@@ -65,11 +65,6 @@ void TpProg::SetFolder(const QString& projectPath)
 {
     const QString projectFolder = QFileInfo(Paths::FromStored(projectPath)).path();
     const QString folder = Paths::Resolve(Paths::Join(projectFolder, kScriptsFolder));
-    if (folder != folder_) {
-        // A copy owed is of the other folder's file: this one's may be written.
-        valuesDamaged_.Clear();
-        valuesCopyOwed_ = false;
-    }
     folder_ = folder;
 }
 
@@ -142,13 +137,19 @@ int TpProg::Save()
     SectionCalls::Record("scripts.Save");
     if (!MakeFolder())
         return 0;
-    return Paths::WriteAtomically(ScriptsPath(), [this](QIODevice& device) {
-               Archive ar(&device, Archive::Store);
-               WriteScripts(ar);
-               return true;
-           })
-        ? 1
-        : 0;
+    const QString path = ScriptsPath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        Archive ar(&device, Archive::Store);
+        WriteScripts(ar);
+        return true;
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 int TpProg::AddScript(const TagProg& script)
@@ -285,16 +286,22 @@ void TpProg::Tick()
             static_cast<TagProg*>(item)->Run(*this, true);
     }
     const int64_t now = roles_.services.ProjectTime();
+    const bool first = lastTickTime_ == 0;
+    if (!first && now == lastTickTime_)
+        return;
+    // Zones differ from UTC by whole minutes: the local minute changes only with the minute since
+    // 1970, and the time is turned into local time then, not at every tick.
+    const auto minuteOf = [](int64_t t) { return t >= 0 ? t / 60 : -((-t + 59) / 60); };
+    const bool sameMinute = !first && minuteOf(now) == minuteOf(lastTickTime_);
+    lastTickTime_ = now;
+    if (sameMinute)
+        return;
     const QTime time = QDateTime::fromSecsSinceEpoch(now).time();
-    if (lastTickTime_ == 0) {
-        lastTickTime_ = now;
+    if (first) {
         firstHour_ = time.hour();
         lastMinute_ = time.minute();
         return;
     }
-    if (now == lastTickTime_)
-        return;
-    lastTickTime_ = now;
     if (time.minute() != lastMinute_) {
         // Noted first: a tick that comes while the save tells a failure in a box saves no more.
         lastMinute_ = time.minute();
@@ -335,6 +342,18 @@ void TpProg::WriteValues(Archive& ar)
         ar.WriteInt32(int32_t(text.count(QLatin1Char('\n')) + 1));
         ar.WriteLine(text);
     }
+}
+
+qsizetype TpProg::TextCost(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    qsizetype cost = end;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text.at(i) == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            ++cost;
+    return cost;
 }
 
 namespace {
@@ -408,7 +427,8 @@ void TpProg::ReadValues(Archive& ar, ValuesRead* taken, qsizetype textBudget)
             values.SetValueText(ADR_TEKST + i, texts[i]);
         read.texts = int(texts.size());
     };
-    // What the texts cost together: their characters, as the texts in use are bounded.
+    // What the texts cost together, as TextCost counts a text when it is stored: every line
+    // break two, whatever the file holds for it.
     qsizetype room = std::max<qsizetype>(textBudget, 0);
     try {
         for (int32_t i = 0; i < m; ++i) {
@@ -469,9 +489,8 @@ void TpProg::LoadValues()
         return;
     // Kept before the next save writes the file anew with what was taken.
     valuesDamaged_.Note(path, QString());
-    valuesCopyOwed_ = !valuesDamaged_.IsCopied();
     valuesCopyFailTold_ = false;
-    const QString copy = valuesCopyOwed_
+    const QString copy = !valuesDamaged_.IsCopied(path)
         ? QStringLiteral("nie mogę zapisać kopii pliku: %1").arg(DamagedFile::CopyPath(path))
         : QStringLiteral("kopia pliku: %1").arg(DamagedFile::CopyPath(path));
     QString line;
@@ -503,15 +522,11 @@ int TpProg::SaveValues()
     const QString path = ValuesPath();
     // A file past the bound or damaged whose copy could not be made is not written over: its
     // texts are nowhere else.
-    if (valuesCopyOwed_) {
-        valuesDamaged_.Note(path, QString());
-        valuesCopyOwed_ = !valuesDamaged_.IsCopied();
-        if (valuesCopyOwed_) {
-            if (!std::exchange(valuesCopyFailTold_, true))
-                roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
-                                                 .arg(path, DamagedFile::CopyPath(path)));
-            return 0;
-        }
+    if (!valuesDamaged_.MayWrite(path)) {
+        if (!std::exchange(valuesCopyFailTold_, true))
+            roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
+                                             .arg(path, DamagedFile::CopyPath(path)));
+        return 0;
     }
     // The values are taken now; the file is written whole by the run time's file worker (at
     // once where there is none).
@@ -522,5 +537,12 @@ int TpProg::SaveValues()
         Archive ar(&buffer, Archive::Store);
         WriteValues(ar);
     }
-    return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }) ? 1 : 0;
+    // Once written whole, the file is no damaged one any more.
+    return roles_.services.WriteFile(path, [path, bytes] { return Paths::WriteAtomically(path, bytes); }, {},
+                                     [this, path](bool ok) {
+                                         if (ok)
+                                             valuesDamaged_.Written(path);
+                                     })
+        ? 1
+        : 0;
 }

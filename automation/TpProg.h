@@ -25,6 +25,11 @@ public:
     // at run-time stop and every ten minutes short.
     static constexpr qsizetype kMaxTextBytes = 1024 * 1024;
     static constexpr qsizetype kMaxValuesFileBytes = kMaxTextBytes + 32 + 4 * MAX_PKT + 5 * MAX_TEKST;
+    // What a text counts against kMaxTextBytes: its characters as the file reads them back, where
+    // every line break is a CR LF (a bare line feed counts two) and CRs that end the text, which
+    // are not written, count nothing. The reader counts the same, so texts stored within the
+    // bound always read back whole.
+    static qsizetype TextCost(const QString& text);
 
     explicit TpProg(const SectionRoles& roles);
     virtual ~TpProg();
@@ -40,8 +45,11 @@ public:
     // What the last load has to tell once the project is open (a damaged file); taken.
     QString TakeLoadNotice() { return damaged_.Take(); }
     void SetPath(const QString& projectPath);
-    // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written.
+    // Makes the folder and writes "programy.arc" (through a temporary file); 1 when written. A file
+    // read damaged is not written over while its copy cannot be made.
     int Save();
+    // What a failed Save names: the file, and why when it was left as it is for want of its copy.
+    QString SaveFailure() const { return damaged_.SaveFailure(ScriptsPath()); }
 
     // The file's record: count, the scripts, end mark. Reading appends copies to the list and
     // throws FileError at damage, keeping what was read.
@@ -68,10 +76,10 @@ public:
         int firstDropped = -1; // first text slot past the bound (it and the later ones dropped)
     };
     // "punkty.war" as a record (both forms read; the current one written). The texts together
-    // take at most textBudget characters; the text that passes it and those after it are left
-    // unread and their points emptied. Reading throws FileError at damage, keeping the values
-    // and the texts read so far (the later text points keep theirs); *read tells what was
-    // taken, also then.
+    // take at most textBudget, counted as TextCost counts; the text that passes it and those
+    // after it are left unread and their points emptied. Reading throws FileError at damage,
+    // keeping the values and the texts read so far (the later text points keep theirs); *read
+    // tells what was taken, also then.
     void ReadValues(Archive& ar, ValuesRead* read = nullptr, qsizetype textBudget = kMaxTextBytes);
     void WriteValues(Archive& ar);
 
@@ -135,9 +143,8 @@ private:
     int revision_ = 0;
     TpBD* databases_ = nullptr;
     DamagedFile damaged_;
-    // "punkty.war" past the bound or damaged: the copy made or still owed (a save first makes it).
+    // "punkty.war" past the bound or damaged: not written over until its copy is made.
     DamagedFile valuesDamaged_;
-    bool valuesCopyOwed_ = false;
     bool valuesCopyFailTold_ = false;
 
     SectionRoles Roles() override { return roles_; }

@@ -37,7 +37,24 @@ void MTime::Refresh()
     const int64_t msecs = Now();
     // Floor division, so an instant before 1970 keeps its calendar second.
     time_ = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    // A zone whose offset is whole minutes changes it at a minute's start: within the minute of the
+    // last conversion only the seconds move on.
+    if (minuteStart_ != INT64_MIN && msecs >= minuteStart_ && msecs - minuteStart_ < 60000) {
+        const int64_t into = msecs - minuteStart_;
+        calendar_ = minuteCalendar_;
+        calendar_.second = static_cast<int16_t>(into / 1000);
+        calendar_.milliseconds = static_cast<int16_t>(into % 1000);
+        return;
+    }
     calendar_ = LocalCalendar(msecs);
+    const int64_t into = ((msecs % 60000) + 60000) % 60000;
+    // An offset with seconds in it (old local mean times) is converted every time.
+    if (int64_t(calendar_.second) * 1000 + calendar_.milliseconds == into) {
+        minuteStart_ = msecs - into;
+        minuteCalendar_ = calendar_;
+    } else {
+        minuteStart_ = INT64_MIN;
+    }
 }
 
 int64_t MTime::GetTime()

@@ -34,7 +34,8 @@ public:
     explicit MTime(Source source);
     virtual ~MTime() = default;
 
-    // One reading of the system clock gives both the time value and the calendar.
+    // One reading of the system clock gives both the time value and the calendar. The clock is
+    // turned into local time once a minute: within a minute the calendar moves on with it.
     void Refresh();
     // Refreshes first when the clock was never refreshed.
     int64_t GetTime();
@@ -53,6 +54,10 @@ private:
     TimeParts parts_;
     Calendar calendar_;
     int64_t time_ = 0;
+    // The minute of the last conversion to local time (its first millisecond since 1970) and its
+    // calendar at that millisecond; INT64_MIN when the next refresh converts again.
+    int64_t minuteStart_ = INT64_MIN;
+    Calendar minuteCalendar_;
 
     int64_t Now() const;
 };

@@ -26,7 +26,7 @@ void AlrLines::Fill()
     lines_.clear();
     rows_.clear();
     if (mode_ == Active) {
-        if (ElementList* list = section_.GetDefinitions())
+        if (ElementList* list = section_.ShownDefinitions())
             for (Tav_Element* e : *list) {
                 auto* alarm = static_cast<Tav_Alarm*>(e);
                 QString text;

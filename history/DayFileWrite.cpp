@@ -3,6 +3,7 @@
 #include "history/Tav_Rekord.h"
 #include "platform/AppendFile.h"
 #include "platform/FileWorker.h"
+#include "platform/Paths.h"
 #include <QFile>
 #include <QStringList>
 #include <QtEndian>
@@ -38,16 +39,23 @@ bool WriteAll(int fd, const char* data, size_t size, off_t offset)
     return true;
 }
 
-// Writes the whole of `bytes` into a temporary file beside `path` and renames it over `path`, so a
-// reader (or a kill) sees the old file or the new one, never a part. 0, or the errno of the first
-// failure; a failure removes the temporary file and leaves `path` as it was. No fsync: the day
-// files' in-place updates have none either, and the first value of a day creates 1024 of them.
+// Writes the whole of `bytes` into a temporary file beside `path` (Paths::TemporaryFor) and renames
+// it over `path`, so a reader (or a kill) sees the old file or the new one, never a part. 0, or the
+// errno of the first failure; a failure removes the temporary file and leaves `path` as it was. No
+// fsync: the day files' in-place updates have none either, and the first value of a day creates
+// 1024 of them.
 int ReplaceWhole(const QByteArray& path, const QByteArray& bytes)
 {
-    const QByteArray temp = path + ".tmp";
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = Paths::TemporaryFor(path);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
     if (fd < 0)
-        return errno;
+        return EEXIST;
     int err = WriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) ? 0 : (errno ? errno : EIO);
     if (::close(fd) != 0 && err == 0)
         err = errno;

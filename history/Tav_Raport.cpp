@@ -373,12 +373,17 @@ Tav_Raport::Draft Tav_Raport::Prepare(const QString& folder, int64_t now, RunTim
 QString Tav_Raport::PlannedPath(const QString& folder, int64_t now, RunTimeServices& services) const
 {
     const MTime::Calendar c = MTime::LocalCalendar(services.ProjectTime() * 1000);
+    return folder + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3/").arg(c.year).arg(c.month).arg(c.day) + PlannedName(now);
+}
+
+QString Tav_Raport::PlannedName(int64_t now) const
+{
     int hour = 0;
     if (period_ == Hourly)
         hour = MTime::LocalCalendar(now * 1000).hour;
     else if (period_ == Shift8h)
         hour = MTime::LocalCalendar(periodStart_ * 1000).hour;
-    return ReportPath(folder, c.year, c.month, c.day, hour);
+    return FileName(name_) + HourPart(hour) + QStringLiteral(".rap");
 }
 
 std::optional<int64_t> Tav_Raport::StampOf(const QByteArray& fileBytes)

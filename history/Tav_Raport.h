@@ -89,6 +89,8 @@ public:
                   QString* folderError = nullptr, LongStep* step = nullptr);
     // The report file's path that Prepare gives at the project clock's time; no folder is made.
     QString PlannedPath(const QString& folder, int64_t now, RunTimeServices& services) const;
+    // Its name alone (in the folder of the project clock's date).
+    QString PlannedName(int64_t now) const;
     // The local time (whole minute) of a report file's date line; none when it has none.
     static std::optional<int64_t> StampOf(const QByteArray& fileBytes);
     // Whether this is the first due generation since the state was read (LoadState): a run killed

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,14 +35,18 @@ Tav_Alarm* AsAlarm(Tav_Element* e) { return static_cast<Tav_Alarm*>(e); }
 }
 
 // What "alarmy.arc" holds, copied out of the section: the file worker formats and writes it while
-// the tick goes on changing the definitions.
+// the tick goes on changing the definitions. The definitions are copied in blocks, and a run-time
+// save copies only the blocks whose definitions changed: the others it shares with the save before.
 struct AlarmFileContents {
     struct Group {
         QString name;
         int32_t id;
         int32_t value;
     };
-    std::vector<Tav_Alarm> alarms;
+    static constexpr int kBlock = 64;
+    using Block = std::vector<Tav_Alarm>;
+    std::vector<std::shared_ptr<const Block>> blocks;
+    int32_t count = 0;
     int32_t nextGroupId = 0;
     std::vector<Group> groups;
 
@@ -49,9 +54,10 @@ struct AlarmFileContents {
     {
         ar.WriteInt32(TpAlarmy::kMarker);
         ar.WriteInt32(TpAlarmy::kVersion);
-        ar.WriteInt32(int32_t(alarms.size()));
-        for (const Tav_Alarm& alarm : alarms)
-            alarm.Save(ar);
+        ar.WriteInt32(count);
+        for (const std::shared_ptr<const Block>& block : blocks)
+            for (const Tav_Alarm& alarm : *block)
+                alarm.Save(ar);
         ar.WriteInt32(nextGroupId);
         ar.WriteInt32(int32_t(groups.size()));
         for (const Group& g : groups) {
@@ -73,24 +79,32 @@ struct AlarmFileContents {
 };
 
 namespace {
-// Copies the section into `c`, assigning over the definitions `c` already holds: a copy made again
-// every second takes no new memory.
-void Fill(AlarmFileContents& c, const ElementList* alarms, int32_t nextGroupId, const ElementList* groups)
+// Copies the section into `c`: of the blocks that `before` holds for as many definitions, those
+// that `touched` does not name are taken over as they are (`before` null: every block copied).
+void Fill(AlarmFileContents& c, const ElementList* alarms, int32_t nextGroupId, const ElementList* groups,
+          const AlarmFileContents* before, const std::vector<bool>& touched)
 {
     c.nextGroupId = nextGroupId;
-    size_t n = 0;
+    c.count = alarms ? alarms->Count() : 0;
+    if (before && before->count != c.count)
+        before = nullptr;
     if (alarms) {
-        c.alarms.reserve(size_t(alarms->Count()));
-        for (Tav_Element* e : *alarms) {
-            if (n < c.alarms.size())
-                c.alarms[n] = *AsAlarm(e);
-            else
-                c.alarms.push_back(*AsAlarm(e));
-            ++n;
+        ElementList::Iterator it = alarms->begin();
+        for (int32_t from = 0, b = 0; from < c.count; from += AlarmFileContents::kBlock, ++b) {
+            const int32_t size = std::min<int32_t>(AlarmFileContents::kBlock, c.count - from);
+            if (before && !(size_t(b) < touched.size() && touched[size_t(b)])) {
+                c.blocks.push_back(before->blocks[size_t(b)]);
+                for (int32_t k = 0; k < size; ++k)
+                    ++it;
+                continue;
+            }
+            auto block = std::make_shared<AlarmFileContents::Block>();
+            block->reserve(size_t(size));
+            for (int32_t k = 0; k < size; ++k, ++it)
+                block->push_back(*AsAlarm(*it));
+            c.blocks.push_back(std::move(block));
         }
     }
-    c.alarms.erase(c.alarms.begin() + qsizetype(n), c.alarms.end());
-    c.groups.clear();
     if (groups)
         for (Tav_Element* e : *groups) {
             auto* g = static_cast<Tav_String*>(e);
@@ -101,7 +115,7 @@ void Fill(AlarmFileContents& c, const ElementList* alarms, int32_t nextGroupId, 
 AlarmFileContents ContentsOf(const ElementList* alarms, int32_t nextGroupId, const ElementList* groups)
 {
     AlarmFileContents c;
-    Fill(c, alarms, nextGroupId, groups);
+    Fill(c, alarms, nextGroupId, groups, nullptr, {});
     return c;
 }
 }
@@ -118,6 +132,7 @@ TpAlarmy::~TpAlarmy() = default;
 void TpAlarmy::Reset()
 {
     SectionCalls::Record("alarms.Reset");
+    allTouched_ = true;
     if (alarms_)
         alarms_->Clear();
     if (groups_)
@@ -135,6 +150,8 @@ void TpAlarmy::Load(const QString& projectPath)
 {
     SectionCalls::Record("alarms.Load");
     folder_ = FolderOf(projectPath);
+    ForgetFolder();
+    allTouched_ = true;
     if (!alarms_)
         alarms_ = std::make_unique<ElementList>();
     alarms_->Clear();
@@ -169,6 +186,7 @@ void TpAlarmy::Read(Archive& ar)
     }
     fileVersion_ = version;
     activeCount_ = -1;
+    allTouched_ = true;
     if (!alarms_)
         alarms_ = std::make_unique<ElementList>();
     for (int32_t i = 0; i < count; ++i) {
@@ -207,6 +225,7 @@ void TpAlarmy::SetPath(const QString& projectPath)
 {
     SectionCalls::Record("alarms.SetPath");
     folder_ = FolderOf(projectPath);
+    ForgetFolder();
 }
 
 QString TpAlarmy::FilePath() const { return folder_.isEmpty() ? QString() : Paths::Resolve(Paths::Join(folder_, kFile)); }
@@ -240,15 +259,44 @@ bool TpAlarmy::MakeFolder(bool inTick)
     return false;
 }
 
+bool TpAlarmy::FolderForWrites(bool inTick)
+{
+    const int64_t t = clock_ ? clock_() : 0;
+    const int64_t day = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+    if (day == namesDay_ && names_.IsUsed() && names_.Folder() == folder_)
+        return true;
+    if (!MakeFolder(inTick))
+        return false;
+    names_.Use(folder_);
+    namesDay_ = day;
+    return true;
+}
+
+void TpAlarmy::ForgetFolder()
+{
+    names_.Clear();
+    namesDay_ = INT64_MIN;
+}
+
 int TpAlarmy::Save()
 {
     SectionCalls::Record("alarms.Save");
     return SaveFile(inTick_);
 }
 
+bool TpAlarmy::MayWriteFile(const QString& path, bool inTick)
+{
+    if (damaged_.MayWrite(path))
+        return true;
+    if (inTick)
+        services_.WriteOutcome(path, false, QStringLiteral("Nie zapisano pliku alarmów %1: nie mogę zapisać kopii pliku: %2")
+                                                .arg(path, DamagedFile::CopyPath(path)));
+    return false;
+}
+
 int TpAlarmy::SaveFile(bool inTick)
 {
-    if (!MakeFolder(inTick))
+    if (!MakeFolder(inTick) || !MayWriteFile(FilePath(), inTick))
         return 0;
     fileVersion_ = kVersion;
     const bool written = Paths::WriteAtomically(FilePath(), [this](QIODevice& device) {
@@ -260,7 +308,10 @@ int TpAlarmy::SaveFile(bool inTick)
         }
         return true;
     });
-    return written ? 1 : 0;
+    if (!written)
+        return 0;
+    damaged_.Written(FilePath());
+    return 1;
 }
 
 void TpAlarmy::Tick()
@@ -278,6 +329,7 @@ void TpAlarmy::Tick()
     inTick_ = true;
     anyUnacknowledged_ = 0;
     int32_t active = 0;
+    checking_ = 0;
     for (Tav_Element* e : *alarms_) {
         Tav_Alarm* alarm = AsAlarm(e);
         alarm->Check(this);
@@ -285,41 +337,38 @@ void TpAlarmy::Tick()
             anyUnacknowledged_ = 1;
         if (alarm->IsActive())
             ++active;
+        ++checking_;
     }
+    checking_ = -1;
     // The status bar asks every tick: it gets this count, not a walk over every definition.
     activeCount_ = active;
     if (anyUnacknowledged_ && beep_)
         beep_();
     FlushHistory();
-    if (saveNeeded_) {
-        SaveInBackground();
+    if (saveNeeded_ && SaveInBackground())
         saveNeeded_ = 0;
-    }
     inTick_ = false;
 }
 
-void TpAlarmy::SaveInBackground()
+bool TpAlarmy::SaveInBackground()
 {
-    if (!MakeFolder(true))
-        return;
+    if (!FolderForWrites(true))
+        return true;
+    const QString path = names_.Path(kFile);
+    // A damaged file whose copy cannot be made waits, and the next tick tries the copy again.
+    if (!MayWriteFile(path, true))
+        return false;
     fileVersion_ = kVersion;
-    const QString path = FilePath();
-    // The tick copies the definitions as they stand (formatting 2048 of them would hold it); the
-    // worker makes the bytes and writes the file whole. A copy comes back once the worker is done
-    // with it and serves a later save: a save a second takes no new memory.
-    std::shared_ptr<AlarmFileContents> copy;
-    if (!spareCopies_.empty()) {
-        copy = std::move(spareCopies_.back());
-        spareCopies_.pop_back();
-    } else {
-        copy = std::make_shared<AlarmFileContents>();
-    }
-    Fill(*copy, alarms_.get(), nextGroupId_, groups_.get());
+    names_.Add(QFileInfo(path).fileName());
+    // The tick copies the definitions as they stand (formatting 2048 of them would hold it), and
+    // only those in blocks that changed since the save before; the worker makes the bytes and
+    // writes the file whole.
+    auto copy = std::make_shared<AlarmFileContents>();
+    Fill(*copy, alarms_.get(), nextGroupId_, groups_.get(), allTouched_ ? nullptr : saved_.get(), touched_);
+    touched_.assign(touched_.size(), false);
+    allTouched_ = false;
     std::shared_ptr<const AlarmFileContents> contents = copy;
-    const auto released = [this, copy](bool) mutable {
-        if (spareCopies_.size() < 2)
-            spareCopies_.push_back(std::move(copy));
-    };
+    saved_ = contents;
     services_.WriteFile(path, [path, contents] {
         QByteArray bytes;
         try {
@@ -327,8 +376,12 @@ void TpAlarmy::SaveInBackground()
         } catch (const FileError&) {
             return false;
         }
-        return Paths::WriteAtomically(path, bytes);
-    }, {}, released);
+        return FolderNames::WriteMakingFolder(path, [&] { return Paths::WriteAtomically(path, bytes); });
+    }, {}, [this, path](bool ok) {
+        if (ok)
+            damaged_.Written(path);
+    });
+    return true;
 }
 
 void TpAlarmy::OnRunStart() { historyFailureTold_ = false; }
@@ -349,7 +402,10 @@ public:
     HistoryAppend(QString path, QByteArray lines) : path_(std::move(path)), lines_(std::move(lines)) {}
     int Pieces() const override { return 1; }
     QString Path(int) const override { return path_; }
-    bool Make(int) override { return AppendFile::Append(path_, lines_); }
+    bool Make(int) override
+    {
+        return FolderNames::WriteMakingFolder(path_, [this] { return AppendFile::Append(path_, lines_); });
+    }
     bool CanOverlay(int) const override { return true; }
     void Overlay(int, QByteArray& bytes, bool& exists) const override
     {
@@ -370,9 +426,10 @@ void TpAlarmy::FlushHistory()
         return;
     QByteArray lines;
     lines.swap(historyLines_);
-    if (!MakeFolder(inTick_))
+    if (!FolderForWrites(inTick_))
         return;
-    const QString path = HistoryPath();
+    const QString path = names_.Path(kHistory);
+    names_.Add(QFileInfo(path).fileName());
     const QString text = QStringLiteral("Nie mogę zapisać historii alarmów: ") + path;
     auto work = std::make_shared<HistoryAppend>(path, std::move(lines));
     FileWorker* worker = services_.Files();
@@ -416,6 +473,15 @@ void TpAlarmy::MarkNew()
     newAlarm_ = 1;
     unseen_ = 1;
     saveNeeded_ = 1;
+    // The definition being checked goes into the next run-time save; any other change, all of them.
+    if (checking_ < 0) {
+        allTouched_ = true;
+        return;
+    }
+    const size_t block = size_t(checking_ / AlarmFileContents::kBlock);
+    if (touched_.size() <= block)
+        touched_.resize(block + 1, false);
+    touched_[block] = true;
 }
 
 bool TpAlarmy::HasNews() const { return newAlarm_ != 0 || (unseen_ != 0 && saveNeeded_ == 0); }
@@ -444,6 +510,7 @@ bool TpAlarmy::Acknowledge(Tav_Alarm& alarm)
     if (!alarm.Acknowledge())
         return false;
     saveNeeded_ = 1;
+    allTouched_ = true;
     return true;
 }
 
@@ -457,6 +524,7 @@ void TpAlarmy::AcknowledgeAll()
 void TpAlarmy::ResetStates()
 {
     activeCount_ = -1;
+    allTouched_ = true;
     if (alarms_)
         for (Tav_Element* e : *alarms_)
             AsAlarm(e)->ResetState();
@@ -516,6 +584,7 @@ int TpAlarmy::AddAlarm(const Tav_Alarm& alarm)
         alarms_ = std::make_unique<ElementList>();
     alarms_->AddTail(new Tav_Alarm(alarm));
     activeCount_ = -1;
+    allTouched_ = true;
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
 #include "platform/DamagedFile.h"
+#include "platform/FolderNames.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,11 @@ public:
     QString TakeLoadNotice() { return damaged_.Take(); }
     // Save as: the new folder; nothing is read or written.
     void SetPath(const QString& projectPath);
-    // Writes "alarmy.arc" (through a temporary file); 1 when written.
+    // Writes "alarmy.arc" (through a temporary file); 1 when written. A file read damaged is not
+    // written over while its copy cannot be made.
     int Save();
+    // The file Save could not write, as the project's save names it.
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
     // Once-a-second work of run time: once per second of the system clock.
     void Tick();
     // Run time begins: a history that cannot be written is told once more.
@@ -81,12 +85,16 @@ public:
     bool CompressHistory(QString& error);
 
     int AddAlarm(const Tav_Alarm& alarm);
-    // The list as the dialogs change it: the active count is taken anew afterwards.
+    // The list as the dialogs change it: the active count is taken anew afterwards, and the next
+    // run-time save copies every definition.
     ElementList* GetDefinitions() const
     {
         activeCount_ = -1;
+        allTouched_ = true;
         return alarms_.get();
     }
+    // The list for showing it: the keys the window sets are all that may change.
+    ElementList* ShownDefinitions() const { return alarms_.get(); }
     ElementList& GetGroups();
     int GetGroupCount() const;
     int32_t AddGroup(const QString& name);
@@ -134,8 +142,17 @@ private:
     DamagedFile damaged_;
     std::unique_ptr<ElementList> alarms_;
     std::unique_ptr<ElementList> groups_;
-    // Copies of the section that run-time saves handed to the file worker and got back.
-    std::vector<std::shared_ptr<AlarmFileContents>> spareCopies_;
+    // What the last run-time save handed to the file worker; the blocks of definitions no check
+    // changed since (touched_, by block) go into the next one as they are.
+    std::shared_ptr<const AlarmFileContents> saved_;
+    std::vector<bool> touched_;
+    mutable bool allTouched_ = true;
+    // The definition being checked (its index), -1 outside the checks.
+    int checking_ = -1;
+    // The alarm folder as the run-time writes found it made, with its names, on that day of the
+    // section's clock: looked at once a day, not at every tick.
+    FolderNames names_;
+    int64_t namesDay_ = INT64_MIN;
     std::unique_ptr<Tav_Alarm> clipboard_;
 
     Clock clock_;
@@ -148,14 +165,22 @@ private:
     QByteArray historyLines_;
 
     bool MakeFolder(bool inTick);
+    // MakeFolder once a day for the run-time writes; then names_ holds the folder's names.
+    bool FolderForWrites(bool inTick);
+    // The folders looked at anew at the next write.
+    void ForgetFolder();
     // Hands the lines gathered over to be appended.
     void FlushHistory();
     void HistoryWritten(const QString& path, bool ok, const QString& text, bool asTick);
     void Tell(const QString& text, bool inTick);
     Tav_String* GroupById(int32_t id) const;
     int SaveFile(bool inTick);
-    // The tick's save: the bytes taken now, the file written by the run time's file worker.
-    void SaveInBackground();
+    // Whether "alarmy.arc" may be written over (DamagedFile::MayWrite); a tick's save that may not
+    // is told as a run-time write failure.
+    bool MayWriteFile(const QString& path, bool inTick);
+    // The tick's save: the bytes taken now, the file written by the run time's file worker. False
+    // when the file may not be written yet: the save is still needed.
+    bool SaveInBackground();
     // Definitions with a side active; -1 when it must be counted anew.
     mutable int32_t activeCount_ = -1;
 };

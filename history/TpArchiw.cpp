@@ -79,8 +79,12 @@ int TpArchiw::Save()
         Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
         return 0;
     }
+    const QString path = FilePath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
     int result = 0;
-    const bool written = Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, kFileName)), [&](QIODevice& device) {
+    const bool written = Paths::WriteAtomically(path, [&](QIODevice& device) {
         try {
             Archive ar(&device, Archive::Store);
             result = SaveRecords(ar);
@@ -89,7 +93,10 @@ int TpArchiw::Save()
         }
         return result != 0;
     });
-    return written ? result : 0;
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return result;
 }
 
 int TpArchiw::LoadRecords(Archive& ar)
@@ -262,6 +269,5 @@ QString TpArchiw::TakeLoadNotice()
                                 "Pominięto je; pozostałe rekordy zostały wczytane.")
                      .arg(skipped_.join(QStringLiteral(", ")));
     skipped_.clear();
-    damaged_.Clear();
     return parts.join(QStringLiteral("\n\n"));
 }

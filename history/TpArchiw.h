@@ -46,8 +46,11 @@ public:
     // The first record of that point, or null.
     Tav_Rekord* FindRecord(int32_t point) const;
     void GetDir(QString& out) const { out = folder_; }
-    // "archiwum.arc" in the folder (what a failed Save names).
+    // "archiwum.arc" in the folder.
     QString FilePath() const;
+    // What a failed Save names: the file, and why when it was read damaged and its copy cannot be
+    // made (the file is then left as it is).
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
     const QString& GetDir() const { return folder_; }
     // The records, null before the first record or load.
     ElementList* GetRecords() const { return records_; }

@@ -41,18 +41,27 @@ void TpRaporty::Reset()
         reports_->Clear();
     lastTick_ = 0;
     nextId_ = 0;
-    loadNotice_.Clear();
+    damaged_.Clear();
     told_.clear();
     written_.clear();
+    ForgetFolders();
+}
+
+void TpRaporty::ForgetFolders()
+{
+    stateNames_.Clear();
+    dayNames_.Clear();
+    dayStored_.clear();
 }
 
 void TpRaporty::Load(const QString& projectPath)
 {
     SectionCalls::Record("reports.Load");
     folder_ = FolderOf(projectPath);
+    ForgetFolders();
     EnsureList();
     reports_->Clear();
-    loadNotice_.Clear();
+    damaged_.Clear();
     told_.clear();
     written_.clear();
     QFile file(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))));
@@ -60,7 +69,7 @@ void TpRaporty::Load(const QString& projectPath)
         return;
     Archive ar(&file, Archive::Load);
     if (!LoadReports(ar))
-        loadNotice_.Note(file.fileName(), QStringLiteral("Liczba wczytanych raportów: %1.").arg(reports_->Count()));
+        damaged_.Note(file.fileName(), QStringLiteral("Liczba wczytanych raportów: %1.").arg(reports_->Count()));
 }
 
 QString TpRaporty::FilePath() const
@@ -72,6 +81,7 @@ void TpRaporty::SetPath(const QString& projectPath)
 {
     SectionCalls::Record("reports.SetPath");
     folder_ = FolderOf(projectPath);
+    ForgetFolders();
 }
 
 int TpRaporty::LoadReports(Archive& ar)
@@ -111,18 +121,23 @@ int TpRaporty::Save()
         Prompt::Show(QStringLiteral("Nie mogę utworzyć katalogu: ") + folder_);
         return 0;
     }
-    return Paths::WriteAtomically(Paths::Resolve(Paths::Join(folder_, QString::fromLatin1(kFileName))),
-                                  [this](QIODevice& device) {
-                                      try {
-                                          Archive ar(&device, Archive::Store);
-                                          SaveReports(ar);
-                                          return true;
-                                      } catch (const FileError&) {
-                                          return false;
-                                      }
-                                  })
-               ? 1
-               : 0;
+    const QString path = FilePath();
+    // A file read damaged stays as it is while its copy cannot be made.
+    if (!damaged_.MayWrite(path))
+        return 0;
+    const bool written = Paths::WriteAtomically(path, [this](QIODevice& device) {
+        try {
+            Archive ar(&device, Archive::Store);
+            SaveReports(ar);
+            return true;
+        } catch (const FileError&) {
+            return false;
+        }
+    });
+    if (!written)
+        return 0;
+    damaged_.Written(path);
+    return 1;
 }
 
 int TpRaporty::AddReport(Tav_Raport& report)
@@ -232,7 +247,7 @@ void TpRaporty::Tick()
             continue;
         step.Step();
         QString folderError;
-        Tav_Raport::Draft out = report->Prepare(folder_, now, services_, archives_, &folderError, &step);
+        Tav_Raport::Draft out = Prepare(*report, now, &folderError, &step);
         if (!out.failure.isEmpty()) {
             services_.WriteJournal(QStringLiteral("Raport %1 nie został zapisany: %2").arg(report->GetName(), out.failure));
             if (report->GetPeriod() != Tav_Raport::Controlled)
@@ -252,12 +267,60 @@ void TpRaporty::Tick()
     ticking_ = false;
 }
 
+bool TpRaporty::MakeDayFolder(const MTime::Calendar& date, QString& failed)
+{
+    const QString stored = folder_ + QStringLiteral("/ROK_%1/MSC_%2/DZN_%3").arg(date.year).arg(date.month).arg(date.day);
+    if (dayNames_.IsUsed() && stored == dayStored_)
+        return true;
+    QString path = folder_;
+    for (const QString& part : { QStringLiteral("/ROK_%1").arg(date.year), QStringLiteral("/MSC_%1").arg(date.month),
+                                 QStringLiteral("/DZN_%1").arg(date.day) }) {
+        path = Paths::Resolve(path + part);
+        if (!Paths::MakeFolder(path)) {
+            failed = path;
+            return false;
+        }
+    }
+    dayStored_ = stored;
+    dayNames_.Use(path);
+    return true;
+}
+
+Tav_Raport::Draft TpRaporty::Prepare(Tav_Raport& report, int64_t now, QString* folderError, LongStep* step)
+{
+    QString failed;
+    if (!MakeDayFolder(MTime::LocalCalendar(services_.ProjectTime() * 1000), failed)) {
+        if (folderError)
+            *folderError = failed;
+        Tav_Raport::Draft draft;
+        draft.failure = QStringLiteral("Nie mogę utworzyć katalogu: ") + failed;
+        return draft;
+    }
+    Tav_Raport::Draft draft = report.DraftText(services_, archives_, step);
+    draft.path = dayNames_.Path(report.PlannedName(now));
+    return draft;
+}
+
+QString TpRaporty::StateFile(const Tav_Raport& report)
+{
+    stateNames_.Use(folder_);
+    const QString path = stateNames_.Path(QFileInfo(report.StatePath(folder_)).fileName());
+    stateNames_.Add(QFileInfo(path).fileName());
+    return path;
+}
+
 bool TpRaporty::WrittenBeforeLoad(Tav_Raport& report, int64_t now)
 {
     // The file goes before its state: a run killed between the two left this report written and
     // its state from the generation before. The file this generation would write, dated after
     // that generation and not written by this run, is that report: kept, and its state written.
-    const QString file = Paths::Resolve(report.PlannedPath(folder_, now, services_));
+    QString failed;
+    if (!MakeDayFolder(MTime::LocalCalendar(services_.ProjectTime() * 1000), failed))
+        return false;
+    const QString name = report.PlannedName(now);
+    if (!dayNames_.Has(name))
+        return false;
+    const QString file = dayNames_.Path(name);
     if (written_.contains(file))
         return false;
     QFile f(file);
@@ -269,7 +332,7 @@ bool TpRaporty::WrittenBeforeLoad(Tav_Raport& report, int64_t now)
     report.SetRetryAt(0);
     report.SetLastGeneration(*stamp);
     const QString stateName = report.StatePath(folder_);
-    const QString statePath = Paths::Resolve(stateName);
+    const QString statePath = StateFile(report);
     const QByteArray state = report.StateBytes();
     services_.WriteFile(statePath, [statePath, state] { return Paths::WriteAtomically(statePath, state); },
                         QStringLiteral("Raport %1: nie mogę zapisać stanu %2").arg(report.GetName(), stateName));
@@ -291,15 +354,19 @@ void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t h
     // the report file and then its state file whole. A report file not written takes the state
     // back as if the report had not been generated, when the result comes back.
     const bool scheduled = report.GetPeriod() != Tav_Raport::Controlled;
-    const QString file = Paths::Resolve(out.path);
+    // The path as the day folder holds it (Prepare): the folder is not listed again.
+    const QString file = out.path;
     written_.insert(file);
+    dayNames_.Add(QFileInfo(file).fileName());
     const QString stateName = report.StatePath(folder_);
-    const QString statePath = Paths::Resolve(stateName);
+    const QString statePath = StateFile(report);
     const QByteArray state = scheduled ? report.StateBytes() : QByteArray();
     auto stateWritten = std::make_shared<bool>(true);
     auto draft = std::make_shared<const Tav_Raport::Draft>(std::move(out));
     FileWorker::Job job = [file, draft, statePath, state, scheduled, stateWritten] {
-        if (!Paths::WriteAtomically(file, draft->Text()))
+        // The day folder was made once today: one taken away since is made again.
+        const QByteArray text = draft->Text();
+        if (!FolderNames::WriteMakingFolder(file, [&] { return Paths::WriteAtomically(file, text); }))
             return false;
         if (scheduled)
             *stateWritten = Paths::WriteAtomically(statePath, state);

@@ -2,6 +2,7 @@
 #include "core/ElementList.h"
 #include "core/SectionRoles.h"
 #include "platform/DamagedFile.h"
+#include "platform/FolderNames.h"
 #include "history/Tav_Raport.h"
 #include <QByteArray>
 #include <QSet>
@@ -101,9 +102,12 @@ public:
     // once until a report is written again (the journal has a line for every try).
     QStringList TakeMessages() { return std::exchange(messages_, {}); }
     // What the last load has to tell once the project is open (a damaged file); taken.
-    QString TakeLoadNotice() { return loadNotice_.Take(); }
-    // "raporty.arc" in the folder (what a failed Save names).
+    QString TakeLoadNotice() { return damaged_.Take(); }
+    // "raporty.arc" in the folder.
     QString FilePath() const;
+    // What a failed Save names: the file, and why when it was read damaged and its copy cannot be
+    // made (the file is then left as it is).
+    QString SaveFailure() const { return damaged_.SaveFailure(FilePath()); }
 
 private:
     RunTimeServices& services_;
@@ -121,9 +125,15 @@ private:
     QStringList told_;
     // The report files this run has handed over for writing.
     QSet<QString> written_;
-    DamagedFile loadNotice_;
+    DamagedFile damaged_;
     bool ticking_ = false;
     int busyDelayMs_;
+    // The names of the folder (the state files), and the project clock's day folder as it was made
+    // (`dayStored_`: its path before it was resolved) with its names: made and listed once a day,
+    // not for every report.
+    FolderNames stateNames_;
+    FolderNames dayNames_;
+    QString dayStored_;
 
     void EnsureList();
     void Tell(const QString& text);
@@ -136,4 +146,12 @@ private:
     void WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t hourBefore, int64_t hourKeyBefore,
                      int64_t generationBefore, int64_t now);
     static QString FolderOf(const QString& projectPath);
+    // The day folder of that date made (once a day); false with the folder that could not be.
+    bool MakeDayFolder(const MTime::Calendar& date, QString& failed);
+    // The report's text and its file in the day folder of the project clock, made as
+    // Tav_Raport::Prepare makes them.
+    Tav_Raport::Draft Prepare(Tav_Raport& report, int64_t now, QString* folderError, LongStep* step);
+    // The report's state file, as the folder holds it.
+    QString StateFile(const Tav_Raport& report);
+    void ForgetFolders();
 };

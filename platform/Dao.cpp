@@ -1,4 +1,5 @@
 #include "platform/Dao.h"
+#include "platform/DaoFunctions.h"
 #include "platform/EventWaits.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -40,6 +41,16 @@ DaoError SqliteError(sqlite3* db, int rc)
         return DaoError(QStringLiteral("Wynik zapytania jest za duży"), QString(), DaoError::TooBig);
     case SQLITE_NOMEM:
         return DaoError(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
+    case SQLITE_BUSY:
+        return DaoError(QStringLiteral("Plik bazy jest zajęty przez inny program"));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        // Damage that a query meets only where it reads: named, as the file is what to restore.
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString text = (rc & 0xff) == SQLITE_CORRUPT ? QStringLiteral("Plik bazy jest uszkodzony: %1")
+                                                           : QStringLiteral("Plik nie jest plikiem bazy danych: %1");
+        return DaoError(text.arg(file ? QFile::decodeName(file) : QString()));
+    }
     default:
         break;
     }
@@ -77,7 +88,7 @@ int PolishKey(QChar c)
     return c.unicode() < table.size() ? table[c.unicode()] : SlowPolishKey(c);
 }
 
-int CollatePolish(void*, int lengthA, const void* a, int lengthB, const void* b)
+int CollatePolish(int lengthA, const void* a, int lengthB, const void* b)
 {
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
     const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
@@ -104,48 +115,60 @@ char32_t NextCodePoint(const unsigned char*& at, const unsigned char* end)
 int CodePointKey(char32_t cp) { return cp < 0x10000 ? PolishKey(QChar(char16_t(cp))) : 0x30000 + int(cp); }
 
 // The same order over the file's own UTF-8, without a conversion at every comparison: sorts
-// compare often.
-int CollatePolishUtf8(void*, int lengthA, const void* a, int lengthB, const void* b)
+// compare often. `read` is how many bytes of the first it read.
+int CollatePolishUtf8(int lengthA, const void* a, int lengthB, const void* b, size_t& read)
 {
-    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* const start = static_cast<const unsigned char*>(a);
+    const auto* pa = start;
     const auto* pb = static_cast<const unsigned char*>(b);
     const unsigned char* const ea = pa + lengthA;
     const unsigned char* const eb = pb + lengthB;
+    int result = 0;
     while (pa < ea && pb < eb) {
         const int ka = CodePointKey(NextCodePoint(pa, ea));
         const int kb = CodePointKey(NextCodePoint(pb, eb));
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
+        if (ka != kb) {
+            result = ka < kb ? -1 : 1;
+            break;
+        }
     }
+    read = size_t(pa - start);
+    if (result != 0)
+        return result;
     return pa < ea ? 1 : (pb < eb ? -1 : 0);
 }
 
-// What a query may do: read, and nothing else. A recursive query is refused too: a tail can come
-// from a text point an operator typed, and one without an end would hold the window thread.
-// printf (and format) builds its text one character at a time up to any width asked, in one call
-// that no progress handler interrupts: refused too.
-bool RefusedFunction(const char* name)
-{
-    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "printf") == 0 || qstricmp(name, "format") == 0);
-}
+// What a tail may do: read the file's tables and call the functions that keep one call short
+// (DaoFunctions), and nothing else. A recursive query is refused too: a tail can come from a text
+// point an operator typed, and one without an end would hold the window thread. So are the
+// tables of SQLite's own that a function makes (json_each, the pragma tables, dbstat): one step of
+// theirs may walk a whole file.
+struct TailCheck {
+    std::vector<QByteArray> tables;   // the file's tables
+    QByteArray function;              // the first function refused
+    bool refused = false;
+};
 
-// Whether the last preparing of a tail met something refused.
-thread_local bool t_refused = false;
-
-int ReadOnly(void*, int action, const char*, const char* arg2, const char*, const char*)
+int TailAuthorizer(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
+    auto& check = *static_cast<TailCheck*>(data);
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
         return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        if (!RefusedFunction(arg2))
+    case SQLITE_READ:
+        if (arg1 && std::find(check.tables.begin(), check.tables.end(), QByteArray(arg1)) != check.tables.end())
             return SQLITE_OK;
+        break;
+    case SQLITE_FUNCTION:
+        if (DaoFunctions::Allowed(arg2))
+            return SQLITE_OK;
+        if (check.function.isEmpty())
+            check.function = arg2 ? QByteArray(arg2) : QByteArray("?");
         break;
     default:
         break;
     }
-    t_refused = true;
+    check.refused = true;
     return SQLITE_DENY;
 }
 
@@ -221,6 +244,108 @@ QString Converted(const DaoColumn& from, const DaoColumn& to)
     }
 }
 
+// The files through a layer over the system's store, which tells a stepping query of the reads
+// and writes of its temporary files.
+struct MeteredFile {
+    sqlite3_file base;
+    sqlite3_io_methods methods;
+    sqlite3_file* real;
+    bool temporary;   // a sort's or a temporary table's, made by a statement while it steps
+};
+
+// The database whose query steps now on this thread. A sort of many records merges its parts
+// in its temporary files within one step, which the progress handler does not see: their reads
+// and writes tell the query's database, as a long comparison does.
+thread_local DaoDatabase* t_stepping = nullptr;
+
+void TemporaryWork(sqlite3_file* f, int bytes)
+{
+    if (t_stepping && reinterpret_cast<MeteredFile*>(f)->temporary)
+        t_stepping->Worked(size_t(bytes));
+}
+
+sqlite3_file* RealFile(sqlite3_file* f) { return reinterpret_cast<MeteredFile*>(f)->real; }
+
+// The store under the layer: the default one when the file is opened (tests put their own there).
+sqlite3_vfs* BaseVfs(sqlite3_vfs* self)
+{
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    return base == self || !base ? static_cast<sqlite3_vfs*>(self->pAppData) : base;
+}
+
+int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    sqlite3_vfs* base = BaseVfs(vfs);
+    auto* file = reinterpret_cast<MeteredFile*>(f);
+    file->base.pMethods = nullptr;
+    if (base->szOsFile > vfs->szOsFile - int(sizeof(MeteredFile)))
+        return SQLITE_CANTOPEN;
+    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(MeteredFile));
+    file->temporary = (flags & (SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_TEMP_DB)) != 0;
+    const int rc = base->xOpen(base, name, file->real, flags, outFlags);
+    if (!file->real->pMethods)
+        return rc;
+    file->methods = *file->real->pMethods;
+    file->methods.iVersion = 1;
+    file->methods.xClose = [](sqlite3_file* x) { return RealFile(x)->pMethods->xClose(RealFile(x)); };
+    file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+        const int rc = RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
+        TemporaryWork(x, n);
+        return rc;
+    };
+    file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+        const int rc = RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
+        TemporaryWork(x, n);
+        return rc;
+    };
+    file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) { return RealFile(x)->pMethods->xTruncate(RealFile(x), size); };
+    file->methods.xSync = [](sqlite3_file* x, int flags) { return RealFile(x)->pMethods->xSync(RealFile(x), flags); };
+    file->methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) { return RealFile(x)->pMethods->xFileSize(RealFile(x), size); };
+    file->methods.xLock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xLock(RealFile(x), l); };
+    file->methods.xUnlock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xUnlock(RealFile(x), l); };
+    file->methods.xCheckReservedLock = [](sqlite3_file* x, int* out) {
+        return RealFile(x)->pMethods->xCheckReservedLock(RealFile(x), out);
+    };
+    file->methods.xFileControl = [](sqlite3_file* x, int op, void* arg) {
+        return RealFile(x)->pMethods->xFileControl(RealFile(x), op, arg);
+    };
+    file->methods.xSectorSize = [](sqlite3_file* x) { return RealFile(x)->pMethods->xSectorSize(RealFile(x)); };
+    file->methods.xDeviceCharacteristics = [](sqlite3_file* x) {
+        return RealFile(x)->pMethods->xDeviceCharacteristics(RealFile(x));
+    };
+    // A rollback journal, no shared memory, no mapping.
+    file->methods.xShmMap = nullptr;
+    file->methods.xShmLock = nullptr;
+    file->methods.xShmBarrier = nullptr;
+    file->methods.xShmUnmap = nullptr;
+    file->methods.xFetch = nullptr;
+    file->methods.xUnfetch = nullptr;
+    file->base.pMethods = &file->methods;
+    return rc;
+}
+
+int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    sqlite3_vfs* base = BaseVfs(vfs);
+    return base->xDelete(base, name, syncDir);
+}
+
+const char* const kMeteredVfs = "vitrel2-metered";
+
+void RegisterMeteredVfs()
+{
+    static sqlite3_vfs vfs;
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    vfs = *base;
+    vfs.zName = kMeteredVfs;
+    vfs.pAppData = base;
+    // Room for the system's file and a store a test puts in its place.
+    vfs.szOsFile = int(sizeof(MeteredFile)) + base->szOsFile + 512;
+    vfs.xOpen = MeteredOpen;
+    vfs.xDelete = MeteredDelete;
+    sqlite3_vfs_register(&vfs, 0);
+}
+
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql) : db_(db)
@@ -284,6 +409,18 @@ private:
     }
 };
 
+// The names of the file's tables, its own and SQLite's, as an authorizer is told them.
+std::vector<QByteArray> FileTables(sqlite3* db)
+{
+    std::vector<QByteArray> names{"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"};
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM main.sqlite_master WHERE type = 'table'", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return names;
+}
+
 int FindColumn(const std::vector<DaoColumn>& columns, const QString& name)
 {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -324,10 +461,19 @@ DaoDatabase::DaoDatabase() = default;
 
 DaoDatabase::~DaoDatabase() { Close(); }
 
-bool DaoDatabase::Open(const QString& path)
+bool DaoDatabase::Open(const QString& path, QString* damage)
 {
-    if (!QFileInfo(path).isFile() || !Start(path, SQLITE_OPEN_READWRITE))
+    if (damage)
+        damage->clear();
+    if (!QFileInfo(path).isFile())
         return false;
+    QString why;
+    if (!Start(path, SQLITE_OPEN_READWRITE, &why) || !(why = Cut()).isEmpty()) {
+        Close();
+        if (damage)
+            *damage = why.contains(path) ? why : why + QStringLiteral(": ") + path;
+        return false;
+    }
     try {
         PlainCollations();
     } catch (const DaoError&) {
@@ -352,17 +498,57 @@ bool DaoDatabase::Create(const QString& path)
     return true;
 }
 
-bool DaoDatabase::Start(const QString& path, int flags)
+QString DaoDatabase::Cut() const
+{
+    // SQLite reads only the pages a statement needs: a file cut short inside its last page would
+    // be used, its end read as zeros, and one cut earlier fails only where a query reaches. The
+    // header's page count against the file's size tells either at once, whatever the file's
+    // size. Inside a read transaction: no writer changes the two meanwhile.
+    int64_t pages = 0, pageSize = 0;
+    sqlite3_int64 size = -1;
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return SqliteError(db_, sqlite3_errcode(db_)).Description();
+    try {
+        Statement schema(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        schema.Step();
+        Statement count(db_, QStringLiteral("PRAGMA page_count"));
+        if (count.Step())
+            pages = sqlite3_column_int64(*count, 0);
+        Statement page(db_, QStringLiteral("PRAGMA page_size"));
+        if (page.Step())
+            pageSize = sqlite3_column_int64(*page, 0);
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods)
+            file->pMethods->xFileSize(file, &size);
+    } catch (const DaoError& e) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return e.Description();
+    }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (size >= 0 && size < pages * pageSize)
+        return QStringLiteral("Plik bazy jest ucięty: %1 (%2 bajtów z %3)").arg(path_).arg(size).arg(pages * pageSize);
+    // Every file the program makes holds its tables' keys: an empty one was cut to nothing.
+    if (pages == 0)
+        return QStringLiteral("Plik bazy jest pusty: %1").arg(path_);
+    return QString();
+}
+
+bool DaoDatabase::Start(const QString& path, int flags, QString* why)
 {
     Close();
     if (turning_)
         return false;
     // One bound for all connections of the program: a query that would need more fails.
     static std::once_flag heap;
-    std::call_once(heap, [] { sqlite3_hard_heap_limit64(Dao::kHeapLimit); });
+    std::call_once(heap, [] {
+        sqlite3_hard_heap_limit64(Dao::kHeapLimit);
+        RegisterMeteredVfs();
+    });
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs); rc != SQLITE_OK) {
+        if (why)
+            *why = QStringLiteral("Nie mogę otworzyć pliku bazy");
         sqlite3_close(db);
         return false;
     }
@@ -372,7 +558,12 @@ bool DaoDatabase::Start(const QString& path, int flags)
     sqlite3_busy_timeout(db, 2000);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, this, &DaoDatabase::Collate8, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, this, &DaoDatabase::Collate16, nullptr);
-    // A value, a pattern and a statement have bounds that keep one call of a function short.
+    if (!DaoFunctions::Register(db, this)) {
+        sqlite3_close(db);
+        return false;
+    }
+    // A value, a LIKE pattern and a statement have bounds; within them a call of a function is
+    // short or tells its work as it goes (DaoFunctions).
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, Dao::kMaxLength);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1024 * 1024);
     sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
@@ -385,6 +576,8 @@ bool DaoDatabase::Start(const QString& path, int flags)
                      "SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
         != SQLITE_OK) {
+        if (why)
+            *why = SqliteError(db, sqlite3_errcode(db)).Description();
         sqlite3_close(db);
         return false;
     }
@@ -907,23 +1100,38 @@ private:
 
 int DaoDatabase::Collate8(void* db, int lengthA, const void* a, int lengthB, const void* b)
 {
-    static_cast<DaoDatabase*>(db)->Compared();
-    return CollatePolishUtf8(nullptr, lengthA, a, lengthB, b);
+    size_t read = 0;
+    const int result = CollatePolishUtf8(lengthA, a, lengthB, b, read);
+    static_cast<DaoDatabase*>(db)->Worked(read + 1);
+    return result;
 }
 
 int DaoDatabase::Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b)
 {
-    static_cast<DaoDatabase*>(db)->Compared();
-    return CollatePolish(nullptr, lengthA, a, lengthB, b);
+    const int result = CollatePolish(lengthA, a, lengthB, b);
+    static_cast<DaoDatabase*>(db)->Worked(size_t(std::min(lengthA, lengthB)) + 1);
+    return result;
 }
 
-void DaoDatabase::Compared()
+bool DaoDatabase::Worked(size_t units)
 {
-    // The clock is read every few hundred comparisons only.
-    if ((++compared_ & 255) != 0 || watches_.empty())
-        return;
-    if (Query::Watch::Progress(this))
-        sqlite3_interrupt(db_);
+    if (watches_.empty())
+        return false;
+    // The clock is read once in a while: after some thousands of bytes compared or searched.
+    work_ += units;
+    if (work_ < kWorkBetweenPolls)
+        return false;
+    work_ = 0;
+    if (!Query::Watch::Progress(this))
+        return false;
+    sqlite3_interrupt(db_);
+    return true;
+}
+
+void DaoDatabase::Refuse(const QString& why)
+{
+    if (refusal_.isEmpty())
+        refusal_ = why;
 }
 
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
@@ -949,30 +1157,30 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         sql += QStringLiteral(" ORDER BY %1 ASC").arg(Quote(sortColumn));
     const QByteArray text = sql.toUtf8();
     const char* rest = nullptr;
-    t_refused = false;
-    sqlite3_set_authorizer(db.db_, ReadOnly, nullptr);
+    TailCheck check;
+    check.tables = FileTables(db.db_);
+    sqlite3_set_authorizer(db.db_, TailAuthorizer, &check);
     const int rc = sqlite3_prepare_v2(db.db_, text.constData(), int(text.size()), &stmt_, &rest);
     // The check is made in the preparing: the program's own statements meanwhile are not the tail's.
     sqlite3_set_authorizer(db.db_, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const DaoError error = t_refused
-            ? DaoError(QStringLiteral("Zapytanie może tylko czytać, bez funkcji printf, format i load_extension"))
-            : SqliteError(db.db_, rc);
-        sqlite3_set_authorizer(db.db_, nullptr, nullptr);
-        throw error;
+        if (!check.function.isEmpty())
+            throw DaoError(QStringLiteral("Zapytanie nie może wywoływać funkcji %1").arg(QString::fromUtf8(check.function)),
+                           QString(), DaoError::Refused);
+        if (check.refused)
+            throw DaoError(QStringLiteral("Zapytanie może tylko czytać tabelki bazy"), QString(), DaoError::Refused);
+        throw SqliteError(db.db_, rc);
     }
     for (; rest && *rest; ++rest)
         if (*rest != ';' && !QChar::isSpace(uchar(*rest))) {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
-            sqlite3_set_authorizer(db.db_, nullptr, nullptr);
-            throw DaoError(QStringLiteral("Zapytanie może mieć tylko jedno polecenie"));
+            throw DaoError(QStringLiteral("Zapytanie może mieć tylko jedno polecenie"), QString(), DaoError::Refused);
         }
     if (!stmt_ || !sqlite3_stmt_readonly(stmt_)) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
-        sqlite3_set_authorizer(db.db_, nullptr, nullptr);
-        throw DaoError(QStringLiteral("Zapytanie może tylko czytać"));
+        throw DaoError(QStringLiteral("Zapytanie może tylko czytać"), QString(), DaoError::Refused);
     }
     const int n = sqlite3_column_count(stmt_);
     for (int i = 0; i < n; ++i) {
@@ -1003,14 +1211,22 @@ DaoDatabase::Query::~Query()
 bool DaoDatabase::Query::Next()
 {
     watch_->Check();
+    db_.refusal_.clear();
+    DaoDatabase* const outer = std::exchange(t_stepping, &db_);
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    t_stepping = outer;
+    if (rc == SQLITE_ROW) {
+        // A row made by a call that the stop cut short is no answer.
+        watch_->Check();
         return true;
+    }
     if (rc == SQLITE_INTERRUPT) {
         if (db_.closeLater_)
             throw DaoError(QStringLiteral("Baza została zamknięta"), QString(), DaoError::Stopped);
         throw watch_->Reason();
     }
+    if (!db_.refusal_.isEmpty())
+        throw DaoError(std::exchange(db_.refusal_, QString()), QString(), DaoError::Refused);
     if (rc != SQLITE_DONE)
         throw SqliteError(db_.db_, rc);
     return false;

@@ -46,9 +46,9 @@ std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
 class DaoError : public std::exception {
 public:
     // What failed, where the caller treats it apart: a file that cannot be written (read-only or
-    // full), a query stopped (by the operator or its time limit) or too big for its bounds, and a
-    // database in the middle of another query.
-    enum Kind { Other, ReadOnly, Full, Stopped, TimedOut, TooBig, Busy };
+    // full), a query stopped (by the operator or its time limit) or too big for its bounds, a
+    // database in the middle of another query, and a query refused for what it would call or read.
+    enum Kind { Other, ReadOnly, Full, Stopped, TimedOut, TooBig, Busy, Refused };
 
     explicit DaoError(QString description, QString column = QString(), Kind kind = Other)
         : description_(std::move(description)), column_(std::move(column)), bytes_(description_.toUtf8()), kind_(kind) {}
@@ -102,10 +102,12 @@ public:
     DaoDatabase(const DaoDatabase&) = delete;
     DaoDatabase& operator=(const DaoDatabase&) = delete;
 
-    // An existing database file; false (nothing open) when it is missing or not a database. A
-    // file whose columns name a collation of their own (older files) is rebuilt to plain columns,
-    // keeping its records and ids, where the file can be written.
-    bool Open(const QString& path);
+    // An existing database file; false (nothing open) when it is missing or cannot be used: then
+    // *damage names the file and says why (not a database, damaged, cut short, not readable),
+    // and stays empty for a missing file. A file whose columns name a collation of their own
+    // (older files) is rebuilt to plain columns, keeping its records and ids, where the file can
+    // be written.
+    bool Open(const QString& path, QString* damage = nullptr);
     // A new file; false when anything stands at the path already or it cannot be made.
     bool Create(const QString& path);
     // In the middle of a query the connection is stopped and closed when the query ends.
@@ -172,6 +174,14 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // The store's own collations and functions tell their work here (bytes compared or searched):
+    // one call may run long without the progress handler, so the queries under way are asked,
+    // which keeps the window turning and may stop them. True when the query is to stop: the
+    // connection is interrupted and the call may end at once.
+    bool Worked(size_t units);
+    // A function refuses what it was given: the statement fails with this reason.
+    void Refuse(const QString& why);
+
 private:
     sqlite3* db_ = nullptr;
     QString path_;
@@ -179,7 +189,10 @@ private:
     bool closeLater_ = false;
     std::vector<Query::Watch*> watches_;   // the queries under way
 
-    bool Start(const QString& path, int flags);
+    // *why: what kept a file from opening, naming it.
+    bool Start(const QString& path, int flags, QString* why = nullptr);
+    // Why the open file is cut short (its header counts more pages than it holds); empty when whole.
+    QString Cut() const;
     // DaoError Busy while a query runs.
     void CheckIdle() const;
     // Older files: text columns with a collation of their own rebuilt to plain ones.
@@ -197,8 +210,9 @@ private:
     // compares for long stretches between two calls of the progress handler.
     static int Collate8(void* db, int lengthA, const void* a, int lengthB, const void* b);
     static int Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b);
-    void Compared();
-    unsigned compared_ = 0;
+    static constexpr size_t kWorkBetweenPolls = 1 << 14;
+    size_t work_ = 0;
+    QString refusal_;   // why the store's own function refused the statement's call
     friend class Query;
 };
 

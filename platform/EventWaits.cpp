@@ -1,6 +1,7 @@
 #include "platform/EventWaits.h"
 #include "platform/DaoStopBox.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
@@ -120,7 +121,7 @@ struct HoldStack {
     static void PutUpBox(const Hold& asking, Hold* base)
     {
         const QString text = asking.arg_.isNull() ? asking.text_ : asking.text_.arg(asking.arg_);
-        auto* shown = new DaoStopBox(asking.title_, text, QApplication::activeWindow());
+        auto* shown = new DaoStopBox(asking.title_, text, WindowParents::ForModal());
         // Above a window that a step below waits on, which would take its input otherwise.
         if (QGuiApplication::modalWindow())
             shown->setWindowModality(Qt::ApplicationModal);

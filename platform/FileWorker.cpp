@@ -1,25 +1,9 @@
 #include "platform/FileWorker.h"
 #include <algorithm>
 #include <climits>
-#include <cerrno>
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// The writes yield to the window thread: ten nice steps below it, this thread gets about a tenth of
-// a CPU they share and never keeps the window thread waiting when that wakes (a click, the next
-// tick). The idle scheduling class would yield more, but on a computer busy with anything else
-// the files would then not be written at all.
-void YieldToWindowThread()
-{
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, 0);   // this thread's own (Linux)
-    if (nice == -1 && errno != 0)
-        return;
-    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + FileWorker::kNiceSteps, 19));
-}
 
 // A job as pieces, one a file it writes (none named: any file): the first piece runs the job, the
 // others stand for the files it wrote with it.
@@ -51,10 +35,13 @@ private:
 FileWorker::~FileWorker()
 {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ending_ = true;
+        changed_.notify_all();
+        // What is still queued is written, here or by the thread, whichever comes first.
+        MakeUntil(lock, [this] { return queue_.empty(); });
     }
-    wake_.notify_all();
+    changed_.notify_all();
     if (thread_.joinable())
         thread_.join();
 }
@@ -92,13 +79,16 @@ void FileWorker::Enqueue(std::shared_ptr<Work> work, Done done, Order order)
         if (holds_ > 0)
             return;
     }
-    wake_.notify_one();
+    changed_.notify_all();
 }
 
 void FileWorker::Hold()
 {
     std::lock_guard lock(mutex_);
-    ++holds_;
+    if (holds_++ == 0) {
+        heldSince_ = Clock::now();
+        heldAfter_ = posted_;
+    }
 }
 
 void FileWorker::Release()
@@ -108,84 +98,143 @@ void FileWorker::Release()
         if (holds_ == 0 || --holds_ > 0 || queue_.empty())
             return;
     }
-    wake_.notify_one();
-}
-
-void FileWorker::WaitForJobs(std::unique_lock<std::mutex>& lock)
-{
-    ++waiters_;
-    wake_.notify_all();
-    ran_.wait(lock);
-    --waiters_;
+    changed_.notify_all();
 }
 
 void FileWorker::Loop()
 {
     // Named for ps, top and the debugger.
     pthread_setname_np(pthread_self(), "v2-zapis");
-    YieldToWindowThread();
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return ending_ || MayTake(); });
-        if (queue_.empty())
+        if (ending_ && queue_.empty())
             return;
-        ServeReaders(lock);
-        if (!queue_.empty()) {
-            const std::shared_ptr<Entry> next = queue_.front();
-            RunEntry(next, lock);
+        if (!MayMakeNext()) {
+            changed_.wait(lock);
+            continue;
         }
+        Clock::time_point until;
+        if (HeldBack(until)) {
+            if (until == Clock::time_point::max())
+                changed_.wait(lock);
+            else
+                changed_.wait_until(lock, until);
+            continue;
+        }
+        if (turn_) {
+            lock.unlock();
+            turn_();
+            lock.lock();
+            // Meanwhile a hold may have come, or a waiter made the piece.
+            if (!MayMakeNext() || HeldBack(until))
+                continue;
+        }
+        MakeNext(lock);
     }
 }
 
-bool FileWorker::OnWorker() const { return thread_.joinable() && thread_.get_id() == std::this_thread::get_id(); }
-
-void FileWorker::RunEntry(const std::shared_ptr<Entry>& entry, std::unique_lock<std::mutex>& lock)
+bool FileWorker::HeldBack(Clock::time_point& until) const
 {
-    entry->started = true;
-    running_.push_back(entry);
-    wanted_.erase(std::remove(wanted_.begin(), wanted_.end(), entry->seq), wanted_.end());
-    const int pieces = entry->work->Pieces();
-    for (int i = 0; i < pieces; ++i) {
-        // A reader waiting for a job that may go ahead gets it between two pieces of this one.
-        ServeReaders(lock);
-        const QString path = entry->work->Path(i);
-        // A file being read past the queue is not written meanwhile.
-        wake_.wait(lock, [&] {
-            if (path.isEmpty())
-                return reading_.empty();
-            return std::find(reading_.begin(), reading_.end(), path) == reading_.end();
-        });
-        busy_ = path;
-        busyAny_ = path.isEmpty();
-        pieceRunning_ = true;
-        lock.unlock();
-        bool ok = false;
-        try {
-            ok = entry->work->Make(i);
-        } catch (...) {
-            ok = false;
-        }
-        lock.lock();
-        pieceRunning_ = false;
-        busyAny_ = false;
-        busy_.clear();
-        entry->made = i + 1;
-        entry->ok = entry->ok && ok;
-        ran_.notify_all();
+    if (holds_ == 0 || ending_)
+        return false;
+    // What the holding tick posted itself waits for its end.
+    const std::shared_ptr<Entry> next = NextEntry();
+    if (next && next->seq > heldAfter_) {
+        until = Clock::time_point::max();
+        return true;
     }
-    running_.pop_back();
-    queue_.erase(std::find(queue_.begin(), queue_.end(), entry));
-    finished_.push_back(Finished { std::move(entry->done), entry->ok });
-    ran_.notify_all();
+    until = heldSince_ + longestHold_;
+    return Clock::now() < until;
 }
 
-void FileWorker::ServeReaders(std::unique_lock<std::mutex>& lock)
+bool FileWorker::InsideJob() const { return current_ && maker_ == std::this_thread::get_id(); }
+
+std::shared_ptr<FileWorker::Entry> FileWorker::NextEntry() const
 {
-    while (!wanted_.empty()) {
-        const std::shared_ptr<Entry> next = NextAhead();
-        if (!next)
-            return;
-        RunEntry(next, lock);
+    // A job a reader waits for, when it may go ahead; else the pieces of the job under way; else
+    // the next job posted.
+    if (!wanted_.empty())
+        if (std::shared_ptr<Entry> ahead = NextAhead())
+            return ahead;
+    if (!running_.empty())
+        return running_.back();
+    return queue_.empty() ? nullptr : queue_.front();
+}
+
+bool FileWorker::MayMakeNext() const
+{
+    if (current_)
+        return false;
+    const std::shared_ptr<Entry> entry = NextEntry();
+    if (!entry)
+        return false;
+    if (entry->made >= entry->work->Pieces())
+        return true;
+    // A file being read past the queue is not written meanwhile.
+    const QString path = entry->work->Path(entry->made);
+    if (path.isEmpty())
+        return reading_.empty();
+    return std::find(reading_.begin(), reading_.end(), path) == reading_.end();
+}
+
+FileWorker::Step FileWorker::MakeNext(std::unique_lock<std::mutex>& lock)
+{
+    if (current_)
+        return Step::Busy;
+    for (;;) {
+        const std::shared_ptr<Entry> entry = NextEntry();
+        if (!entry)
+            return Step::Nothing;
+        if (!MayMakeNext())
+            return Step::Busy;
+        if (!entry->started) {
+            entry->started = true;
+            running_.push_back(entry);
+            wanted_.erase(std::remove(wanted_.begin(), wanted_.end(), entry->seq), wanted_.end());
+        }
+        const int pieces = entry->work->Pieces();
+        if (entry->made < pieces) {
+            const int i = entry->made;
+            const QString path = entry->work->Path(i);
+            current_ = entry;
+            busy_ = path;
+            busyAny_ = path.isEmpty();
+            maker_ = std::this_thread::get_id();
+            lock.unlock();
+            bool ok = false;
+            try {
+                ok = entry->work->Make(i);
+            } catch (...) {
+                ok = false;
+            }
+            lock.lock();
+            current_.reset();
+            busy_.clear();
+            busyAny_ = false;
+            maker_ = {};
+            entry->made = i + 1;
+            entry->ok = entry->ok && ok;
+        }
+        if (entry->made >= pieces) {
+            // The job on top of the started ones: nothing else starts while a piece is made.
+            running_.pop_back();
+            queue_.erase(std::find(queue_.begin(), queue_.end(), entry));
+            finished_.push_back(Finished { std::move(entry->done), entry->ok });
+        }
+        changed_.notify_all();
+        // A job of no pieces is over at once: on to one that has some.
+        if (pieces > 0)
+            return Step::Made;
+    }
+}
+
+void FileWorker::MakeUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done)
+{
+    while (!done()) {
+        if (MakeNext(lock) == Step::Made)
+            continue;
+        // A piece is made on the thread (or the file it writes is being read): that much is waited.
+        changed_.wait(lock);
     }
 }
 
@@ -223,17 +272,23 @@ bool FileWorker::MayGoAhead(const Entry& entry) const
     return true;
 }
 
+void FileWorker::Want(const std::shared_ptr<Entry>& entry)
+{
+    if (entry->ahead && !entry->started && std::find(wanted_.begin(), wanted_.end(), entry->seq) == wanted_.end())
+        wanted_.push_back(entry->seq);
+}
+
 bool FileWorker::Read(const QString& path, const std::function<bool(QByteArray&)>& read, QByteArray& bytes)
 {
     std::vector<std::pair<std::shared_ptr<Work>, int>> overlays;
     std::unique_lock lock(mutex_);
     // Inside a job, the jobs after it do not count, and none can be waited for.
-    const bool onWorker = OnWorker();
-    const int64_t bound = onWorker && !running_.empty() ? running_.back()->seq : INT64_MAX;
+    const bool inside = InsideJob();
+    const int64_t bound = inside ? current_->seq : INT64_MAX;
     for (;;) {
         overlays.clear();
-        if (!onWorker && pieceRunning_ && (busyAny_ || busy_ == path)) {
-            WaitForJobs(lock);
+        if (!inside && current_ && (busyAny_ || busy_ == path)) {
+            changed_.wait(lock);
             continue;
         }
         std::shared_ptr<Entry> blocking;
@@ -247,7 +302,7 @@ bool FileWorker::Read(const QString& path, const std::function<bool(QByteArray&)
                     continue;
                 if (!piecePath.isEmpty() && entry->work->CanOverlay(i)) {
                     overlays.emplace_back(entry->work, i);
-                } else if (!onWorker) {
+                } else if (!inside) {
                     blocking = entry;
                     break;
                 }
@@ -255,12 +310,11 @@ bool FileWorker::Read(const QString& path, const std::function<bool(QByteArray&)
         }
         if (!blocking)
             break;
-        if (blocking->ahead && !blocking->started
-            && std::find(wanted_.begin(), wanted_.end(), blocking->seq) == wanted_.end())
-            wanted_.push_back(blocking->seq);
-        WaitForJobs(lock);
+        Want(blocking);
+        if (MakeNext(lock) != Step::Made)
+            changed_.wait(lock);
     }
-    if (!onWorker)
+    if (!inside)
         reading_.push_back(path);
     lock.unlock();
 
@@ -276,11 +330,11 @@ bool FileWorker::Read(const QString& path, const std::function<bool(QByteArray&)
     for (const auto& [work, piece] : overlays)
         work->Overlay(piece, bytes, exists);
 
-    if (!onWorker) {
+    if (!inside) {
         lock.lock();
         reading_.erase(std::find(reading_.begin(), reading_.end(), path));
         lock.unlock();
-        wake_.notify_all();
+        changed_.notify_all();
     }
     return exists;
 }
@@ -288,7 +342,7 @@ bool FileWorker::Read(const QString& path, const std::function<bool(QByteArray&)
 void FileWorker::WaitFor(const QString& path)
 {
     std::unique_lock lock(mutex_);
-    if (OnWorker())
+    if (InsideJob())
         return;
     for (;;) {
         std::shared_ptr<Entry> blocking;
@@ -305,10 +359,9 @@ void FileWorker::WaitFor(const QString& path)
         }
         if (!blocking)
             return;
-        if (blocking->ahead && !blocking->started
-            && std::find(wanted_.begin(), wanted_.end(), blocking->seq) == wanted_.end())
-            wanted_.push_back(blocking->seq);
-        WaitForJobs(lock);
+        Want(blocking);
+        if (MakeNext(lock) != Step::Made)
+            changed_.wait(lock);
     }
 }
 
@@ -316,8 +369,7 @@ void FileWorker::Drain()
 {
     {
         std::unique_lock lock(mutex_);
-        while (!queue_.empty())
-            WaitForJobs(lock);
+        MakeUntil(lock, [this] { return queue_.empty(); });
     }
     Deliver();
 }

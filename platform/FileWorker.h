@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -46,19 +47,33 @@
 // Drain() waits for every job posted so far and delivers their results: a project save, a
 // run-time stop and the tests call it before they read, replace or hand over the files.
 //
-// Yielding to the window thread. The thread runs ten nice steps below the thread that starts it,
-// and the run time's tick holds it (Hold/Release, HoldScope): a job posted during the tick is
-// taken when the tick is over, never in its middle, so that on a computer of one core the tick and
-// the clicks after it wait for no write. A wait for the jobs (Drain, Read, WaitFor) takes them at
-// once, held or not.
+// Waiting. A wait for the jobs (Drain, Read, WaitFor) makes the pieces it waits for itself, on the
+// waiting thread, in the order the thread would have made them, the pieces made by either going
+// the same way to `done`. It waits for the thread only while a piece is being made there: a thread
+// that a busy computer leaves without the CPU never holds a save, a stop or a read for longer than
+// the writes they wait for take.
+//
+// Yielding to the window thread. The thread runs at the priority of the thread that starts it: a
+// priority lowered once could never be raised again, and a busy computer would then leave the
+// writes hardly any of the CPU (a lower priority, or a batch thread, which waits for its turn again
+// after every file it syncs, gets beside a busy loop a fraction of its fair half). The run time's
+// tick holds it (Hold/Release, HoldScope): it makes no piece while the tick runs, so that on a
+// computer of one core the tick and the clicks after it wait at most for the one piece under way
+// when the tick came, and takes what the tick posted once it is over. A tick that runs longer than
+// kLongestHold (a long script) holds back only what it posted itself: the thread then goes on with
+// what came before, so that ticks one after another never leave the writes behind for good.
 //
 // All members but the jobs themselves and Read are for the window thread (the thread that posts).
 class FileWorker {
 public:
     using Job = std::function<bool()>;
     using Done = std::function<void(bool ok)>;
-    // How much nicer the thread is than the thread that starts it (at most 19).
-    static constexpr int kNiceSteps = 10;
+    // Called on the thread before each piece it takes: tests stall it there, as the scheduler of a
+    // busy computer may.
+    using Turn = std::function<void()>;
+    using Clock = std::chrono::steady_clock;
+    // How long a hold keeps the thread from what was posted before it.
+    static constexpr std::chrono::milliseconds kLongestHold { 50 };
 
     // A job of pieces made one after another, piece i writing the file Path(i). The worker holds it
     // until every piece is made; Path and Overlay are asked on any thread meanwhile and must read
@@ -88,7 +103,12 @@ public:
     enum class Order { Queue, AheadForReader };
 
     FileWorker() = default;
-    // Runs the jobs still waiting (their `done` is not called any more), then ends the thread.
+    // Tests give the thread a turn of their own, and holds that last as long as they need.
+    explicit FileWorker(Turn turn, std::chrono::milliseconds longestHold = kLongestHold)
+        : turn_(std::move(turn)), longestHold_(longestHold)
+    {
+    }
+    // Makes the jobs still waiting (their `done` is not called any more), then ends the thread.
     ~FileWorker();
     FileWorker(const FileWorker&) = delete;
     FileWorker& operator=(const FileWorker&) = delete;
@@ -104,7 +124,7 @@ public:
     void Post(std::shared_ptr<Work> work, Done done = {}, Order order = Order::Queue);
     // The file at `path` as the jobs posted so far leave it (see above): `read` reads what the disk
     // holds into its argument (false: no file). False when there is no file, the pieces laid over
-    // included. On the worker's thread, inside a job, only the jobs posted before that job count.
+    // included. Inside a job only the jobs posted before that job count, and none is waited for.
     bool Read(const QString& path, const std::function<bool(QByteArray&)>& read, QByteArray& bytes);
     // Waits until no job posted so far will write the file at `path` any more (only what writes it).
     void WaitFor(const QString& path);
@@ -116,8 +136,9 @@ public:
     // Jobs posted whose `done` has not yet been called (the one running among them).
     int64_t Undelivered() const;
 
-    // While held (holds nest), the thread takes no new job unless someone waits for the jobs;
-    // the last Release lets it take what was posted meanwhile.
+    // While held (holds nest), the thread makes no piece (one under way is finished), for
+    // kLongestHold at most of what was posted before the hold; a wait for the jobs makes them all
+    // the same. The last Release lets the thread go on.
     void Hold();
     void Release();
     class HoldScope {
@@ -153,17 +174,22 @@ private:
         Done done;
         bool ok = false;
     };
+    enum class Step { Made, Busy, Nothing };
+
     mutable std::mutex mutex_;
-    std::condition_variable wake_;   // the thread: a job waits, a reader asks, a reader let go, or the end
-    std::condition_variable ran_;    // readers and Drain: a piece was made
-    // Jobs not yet finished, in the order posted (the running ones among them).
+    // A piece made, a job posted, a hold let go, a reader done, or the end.
+    std::condition_variable changed_;
+    // Jobs not yet finished, in the order posted (the started ones among them).
     std::deque<std::shared_ptr<Entry>> queue_;
-    std::vector<std::shared_ptr<Entry>> running_;   // the job being made, and those run inside it
+    // Jobs started and not finished: the one whose pieces are made now on top, the ones it went
+    // ahead of below it.
+    std::vector<std::shared_ptr<Entry>> running_;
     std::vector<Finished> finished_;
-    // The file whose piece is being made (`busyAny_`: a piece that may write any file).
+    // The piece being made: its job, its file (`busyAny_`: it may write any file), its thread.
+    std::shared_ptr<Entry> current_;
     QString busy_;
     bool busyAny_ = false;
-    bool pieceRunning_ = false;
+    std::thread::id maker_;
     // Files being read past the worker, and the jobs readers wait for.
     std::vector<QString> reading_;
     std::vector<int64_t> wanted_;
@@ -172,19 +198,28 @@ private:
     bool ending_ = false;
     bool delivering_ = false;
     int holds_ = 0;
-    int waiters_ = 0;   // threads waiting for jobs (Drain, Read, WaitFor): the jobs are taken however held
+    // When the hold began, and the last job posted before it.
+    Clock::time_point heldSince_;
+    int64_t heldAfter_ = 0;
+    Turn turn_;
+    std::chrono::milliseconds longestHold_ = kLongestHold;
     std::thread thread_;
 
     void Loop();
     void Enqueue(std::shared_ptr<Work> work, Done done, Order order);
-    void RunEntry(const std::shared_ptr<Entry>& entry, std::unique_lock<std::mutex>& lock);
-    // Runs the jobs readers wait for that may go ahead of what is still queued before them.
-    void ServeReaders(std::unique_lock<std::mutex>& lock);
+    // Under the mutex. The job whose piece comes next in the worker's order, or null.
+    std::shared_ptr<Entry> NextEntry() const;
+    // Whether the next piece may be made now (none is being made, its file is not being read).
+    bool MayMakeNext() const;
+    // Under the mutex: whether the hold keeps the thread from the next piece, and till when.
+    bool HeldBack(Clock::time_point& until) const;
+    // Makes the next piece on this thread, the mutex let go meanwhile.
+    Step MakeNext(std::unique_lock<std::mutex>& lock);
+    // Makes pieces, or waits while one is made elsewhere, until `done` holds.
+    void MakeUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
     std::shared_ptr<Entry> NextAhead() const;
     bool MayGoAhead(const Entry& entry) const;
-    bool OnWorker() const;
-    // Under the mutex: whether the thread may take the next job.
-    bool MayTake() const { return !queue_.empty() && (holds_ == 0 || waiters_ > 0); }
-    // Under the mutex: waits on ran_ as one who waits for the jobs, so that a held thread takes them.
-    void WaitForJobs(std::unique_lock<std::mutex>& lock);
+    // This thread is making a piece (a Read or WaitFor from inside a job).
+    bool InsideJob() const;
+    void Want(const std::shared_ptr<Entry>& entry);
 };

@@ -1,12 +1,17 @@
 #include "Paths.h"
+#include "platform/ReplacedFiles.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,8 +91,23 @@ QString Paths::Join(const QString& folder, const QString& name)
 
 bool Paths::MakeFolder(const QString& folder)
 {
-    QString p = FromStored(folder);
-    return QDir().mkpath(p) && QFileInfo(p).isDir();
+    const QString p = FromStored(folder);
+    if (p.isEmpty())
+        return false;
+    if (QFileInfo(p).isDir())
+        return true;
+    // One level at a time: a save that keeps what it changes marks each folder it makes first.
+    const QString absolute = QFileInfo(p).absoluteFilePath();
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString level;
+    for (const QString& part : parts) {
+        level += QLatin1Char('/') + part;
+        if (QFileInfo(level).isDir())
+            continue;
+        if (!ReplacedFiles::BeforeMakeFolder(level) || (!QDir().mkdir(level) && !QFileInfo(level).isDir()))
+            return false;
+    }
+    return QFileInfo(p).isDir();
 }
 
 namespace {
@@ -115,51 +135,129 @@ void SyncFolder(const QString& folder)
 }
 }
 
+namespace {
+// The program's mark in its temporary files' names; nobody types it by chance.
+constexpr char kTemporaryMark[] = ".vitrel2-tmp.";
+
+// This computer in eight hex digits (FNV-1a of its name): a temporary of another computer that
+// shares the folder is never taken for one of an ended run here.
+const QByteArray& HostMark()
+{
+    static const QByteArray mark = [] {
+        uint32_t h = 2166136261u;
+        for (const char c : QSysInfo::machineHostName().toUtf8()) {
+            h ^= uint8_t(c);
+            h *= 16777619u;
+        }
+        return QByteArray::number(h, 16).rightJustified(8, '0');
+    }();
+    return mark;
+}
+
+// Whether the process of this computer has ended (not this one, which is writing).
+bool ProcessEnded(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == qint64(::getpid()))
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The file a link names, as far as links go (the name itself when it is none, or missing).
+QString FollowLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+}
+
+QByteArray Paths::TemporaryFor(const QByteArray& encodedPath)
+{
+    const qsizetype slash = encodedPath.lastIndexOf('/');
+    const QByteArray folder = encodedPath.left(slash + 1);
+    // The marks take about 40 bytes of a name's 255: a file named longer than some 215 bytes
+    // cannot be saved (its temporary cannot be made), which a save tells as any failure.
+    const QByteArray name = encodedPath.mid(slash + 1);
+    static constexpr char kTokenChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray token(8, '\0');
+    for (char& c : token)
+        c = kTokenChars[QRandomGenerator::global()->bounded(int(sizeof kTokenChars - 1))];
+    // The process asked each time: a child made by fork writes as itself.
+    return folder + '.' + name + kTemporaryMark + HostMark() + '.' + QByteArray::number(qint64(::getpid())) + '.'
+        + token;
+}
+
+bool Paths::IsEndedRunsTemporary(const QString& name)
+{
+    // Made per call: the file worker walks the dated folders while the window thread walks others.
+    const QRegularExpression shape(
+        QStringLiteral("^\\..+\\.vitrel2-tmp\\.([0-9a-f]{8})\\.([1-9][0-9]{0,9})\\.[A-Za-z0-9]{8}$"));
+    const QRegularExpressionMatch m = shape.match(name);
+    return m.hasMatch() && m.captured(1).toLatin1() == HostMark() && ProcessEnded(m.captured(2).toLongLong());
+}
+
 bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
 {
-    QSaveFile file(FromStored(path));
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray target = QFile::encodeName(FollowLinks(FromStored(path)));
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = TemporaryFor(target);
+        // Nobody else may read it before it has the old file's permissions.
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
         return false;
     bool ok = false;
-    try {
-        ok = writer(file);
-    } catch (...) {
-        ok = false;
+    {
+        QFile file;
+        if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            try {
+                ok = writer(file);
+            } catch (...) {
+                ok = false;
+            }
+            // The last of the buffer goes out here, and its failure (a full disk) is seen.
+            ok = ok && file.flush() && file.error() == QFileDevice::NoError;
+            file.close();
+        }
     }
-    // commit() does not notice that the last flush of its buffer failed (a full disk) and would
-    // put an empty or cut file in place of the good one: the buffer is pushed out and every error
-    // looked at here, and the bytes are on the disk before the rename.
-    if (ok)
-        ok = file.flush() && file.error() == QFileDevice::NoError && SyncDescriptor(file.handle());
+    if (ok && replacing)
+        ::fchmod(fd, old.st_mode & 07777);   // best effort, as the file's owner may be another
+    // The bytes are on the disk before the rename.
+    ok = ok && SyncDescriptor(fd);
+    ok = ::close(fd) == 0 && ok;
+    // What the file replaces may have to be kept first (a save into another project's folder).
+    ok = ok && ReplacedFiles::BeforeWrite(QFile::decodeName(target));
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
     if (!ok) {
-        file.cancelWriting();
-        file.commit();
+        ::unlink(temp.constData());
         return false;
     }
-    if (!file.commit())
-        return false;
-    SyncFolder(QFileInfo(file.fileName()).absolutePath());
+    SyncFolder(QFileInfo(QFile::decodeName(target)).absolutePath());
     return true;
 }
 
-int Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& types)
+int Paths::RemoveSaveLeftovers(const QString& folder)
 {
-    // QSaveFile's temporary name: the file's own name, a dot and six random letters; a day file's:
-    // its name and ".tmp". Made per call: the file worker walks the dated folders meanwhile.
-    const QRegularExpression leftover(QStringLiteral("^.+\\.([A-Za-z0-9]+)\\.(?:[A-Za-z]{6}|tmp)$"));
     if (folder.isEmpty())
         return 0;
     QDir dir(FromStored(folder));
     int removed = 0;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = leftover.match(name);
-        if (m.hasMatch() && types.contains(m.captured(1), Qt::CaseInsensitive) && dir.remove(name))
+    const QStringList names
+        = dir.entryList({QStringLiteral(".*vitrel2-tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        if (IsEndedRunsTemporary(name) && dir.remove(name))
             ++removed;
-    }
     return removed;
 }
 
-int Paths::RemoveDatedLeftovers(const QString& root, const QStringList& types)
+int Paths::RemoveDatedLeftovers(const QString& root)
 {
     if (root.isEmpty())
         return 0;
@@ -172,7 +270,7 @@ int Paths::RemoveDatedLeftovers(const QString& root, const QStringList& types)
     // Reports and CSV files of a month lie in the month's folder, day files in the day's.
     const std::function<void(const QString&, int)> walk = [&](const QString& folder, int level) {
         if (level > 0)
-            removed += RemoveSaveLeftovers(folder, types);
+            removed += RemoveSaveLeftovers(folder);
         if (level == 3)
             return;
         const QDir dir(folder);

@@ -20,17 +20,27 @@ public:
     static QString Join(const QString& folder, const QString& name);
     // Makes the folder and its parents; true when it exists afterwards.
     static bool MakeFolder(const QString& folder);
-    // Writes the file through a temporary file in the same folder that is renamed over the old one
-    // only when the writer returns true and every byte went to disk; otherwise the old file stays.
+    // Writes the file through a temporary file in the same folder (TemporaryFor) that is renamed
+    // over the old one only when the writer returns true and every byte went to disk; otherwise
+    // the temporary goes and the old file stays. A link is followed: its target is replaced.
     static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
     static bool WriteAtomically(const QString& path, const QByteArray& contents);
-    // Removes from the folder (not its subfolders) the temporary files that a save killed before
-    // its rename leaves: the saved file's name, a dot and six letters ("o0.obr.AbCdEf"), for files
-    // of the given types only (extensions without the dot, any letter case). The count removed.
-    // The day files' own temporary files ("p1.m15.tmp") of those types go too.
-    static int RemoveSaveLeftovers(const QString& folder, const QStringList& types);
+
+    // A new name for a temporary file beside the file at `encodedPath` (its name for the system
+    // calls), in a form that only this program makes: hidden, the file's own name, the program's
+    // mark, a mark of this computer, the writing process and a random token, e.g.
+    // ".o0.obr.vitrel2-tmp.5f3a09c1.4711.Qx7pZ2kA". Create it with O_EXCL: the token may repeat.
+    static QByteArray TemporaryFor(const QByteArray& encodedPath);
+    // Whether the file name (no folder) is such a temporary, left by a run of this computer that
+    // has ended: its process runs no more. A temporary of a live writer (this program's own, or
+    // another's on this computer) or of another computer is not. A file a user made never is, and
+    // neither are the temporaries of older versions ("o0.obr.AbCdEf", "p1.m15.tmp"): they look
+    // like a user's files.
+    static bool IsEndedRunsTemporary(const QString& name);
+    // Removes from the folder (not its subfolders) the temporaries of ended runs; the count removed.
+    static int RemoveSaveLeftovers(const QString& folder);
     // The same in every dated folder below `root` ("ROK_<y>", its "MSC_<m>", their "DZN_<d>").
-    static int RemoveDatedLeftovers(const QString& root, const QStringList& types);
+    static int RemoveDatedLeftovers(const QString& root);
 
     // The folder of the program file.
     static QString ProgramFolder();

@@ -40,9 +40,28 @@ QString ReadHolder(int fd)
     return words;
 }
 
-// The folders this program holds: the lock file's descriptor and how many locks share it.
+// Who holds a folder whose own lock is taken: the lock file's words when its holder holds the
+// file too; words in a file nobody holds are an earlier holder's (the folder's holder may not
+// write its own), naming nobody.
+QString HolderOfFolder(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    QString words;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::flock(fd, LOCK_UN);
+    else
+        words = ReadHolder(fd);
+    ::close(fd);
+    return words;
+}
+
+// The folders this program holds: the descriptors of the lock file and of the folder (-1 for
+// one it could not lock) and how many locks share them.
 struct Held {
     int fd = -1;
+    int folderFd = -1;
     int users = 0;
 };
 std::map<QString, Held>& HeldFolders()
@@ -90,6 +109,25 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
         return Result::Taken;
     }
     const QByteArray path = QFile::encodeName(canonical + QLatin1Char('/') + FileName());
+    // The folder itself is locked first, by every holder: a user who may not make the lock file
+    // in it (a folder only others write, a read-only disk) holds the project all the same, against
+    // one who may, and the other way round. Where the system locks no folders (some network
+    // disks), the lock file alone holds it, as before.
+    int folderFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0 && ::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(folderFd);
+        folderFd = -1;
+        if (error == EWOULDBLOCK) {
+            holder_ = HolderOfFolder(path);
+            return Result::Held;
+        }
+    }
+    const auto refuse = [&folderFd](Result result) {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        return result;
+    };
     // Not O_TRUNC: the holder's words stay for the one that is refused.
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A lock file made by another user that this one may not write: flock takes any descriptor,
@@ -102,14 +140,19 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
         struct stat there {};
         const int error = errno;
         if ((error == EACCES || error == EPERM) && ::stat(path.constData(), &there) == 0)
-            return Result::Held;
-        return Result::NoLock;
+            return refuse(Result::Held);
+        if (folderFd < 0)
+            return Result::NoLock;
+        // No lock file, and none can be made: the folder's lock holds the project, nameless.
+        held[canonical] = Held{-1, folderFd, 1};
+        folder_ = canonical;
+        return Result::Taken;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         holder_ = ReadHolder(fd);
         ::close(fd);
-        return error == EWOULDBLOCK ? Result::Held : Result::NoLock;
+        return refuse(error == EWOULDBLOCK ? Result::Held : Result::NoLock);
     }
     // Made by us, now or by an older version: opened to the others who write the folder.
     struct stat st {};
@@ -120,7 +163,7 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     // Best effort: the lock holds without its words.
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, words.constData(), size_t(words.size()), 0) == words.size())
         ::fsync(fd);
-    held[canonical] = Held{fd, 1};
+    held[canonical] = Held{fd, folderFd, 1};
     folder_ = canonical;
     return Result::Taken;
 }
@@ -135,8 +178,12 @@ void ProjectLock::Release()
         return;
     // The file stays: removing it would let a third program lock a new file while a second still
     // waits on the old one.
-    ::flock(it->second.fd, LOCK_UN);
-    ::close(it->second.fd);
+    for (const int fd : {it->second.fd, it->second.folderFd}) {
+        if (fd < 0)
+            continue;
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
     held.erase(it);
 }
 

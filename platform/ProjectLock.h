@@ -3,11 +3,12 @@
 
 // One running program per project folder: the section files beside the project file (archives,
 // alarms, retained values, reports, the journal) would be written by both. The lock is flock on
-// "vitrel2.lck" in the folder, so the system frees it when its holder ends however it ends; the
-// holder writes its process number and computer into the file for the one that is refused. The
-// file is made writable for whoever may write the folder; a user who may only read it still locks
-// it (flock takes a read-only descriptor), so the lock holds between users. The
-// lock is the program's: a second lock of the same folder in one program shares it. Window
+// the folder itself and on "vitrel2.lck" in it, so the system frees it when its holder ends
+// however it ends; the holder writes its process number and computer into the file for the one
+// that is refused. The file is made writable for whoever may write the folder; a user who may
+// only read it still locks it (flock takes a read-only descriptor), and where there is no file and
+// none can be made the folder's lock holds the project alone, so the lock holds between users.
+// The lock is the program's: a second lock of the same folder in one program shares it. Window
 // thread only.
 class ProjectLock {
 public:
@@ -21,7 +22,8 @@ public:
     enum class Result {
         Taken,      // held now
         Held,       // another program holds it: Holder() says who
-        NoLock,     // the folder takes no lock file (read-only, missing): nothing to share it with
+        NoLock,     // the folder takes no lock (missing, or no lock of the folder nor a lock file
+                    // on this disk): nothing to share it with
     };
     // Takes the lock of that folder (one held before is released first).
     Result Take(const QString& folder);

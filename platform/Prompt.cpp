@@ -1,5 +1,6 @@
 #include "Prompt.h"
 #include "UiServices.h"
+#include "WindowParents.h"
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +20,7 @@ int Prompt::Show(const QString& text, unsigned style, const QString& caption, QW
 int Prompt::ShowBox(const Request& request)
 {
     const unsigned style = request.style;
-    QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
+    QMessageBox box(WindowParents::ForModal(request.parent));
     box.setWindowTitle(request.caption);
     // The program's texts end their lines with CR LF or LF CR, each one break in a Windows box.
     QString text = request.text;

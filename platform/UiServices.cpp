@@ -1,4 +1,5 @@
 #include "UiServices.h"
+#include "WindowParents.h"
 #include <QDialog>
 #include <QMenu>
 
@@ -14,13 +15,28 @@ UiServices*& Current()
     static UiServices* current = nullptr;
     return current;
 }
+
+// A dialog made over a window that deletes itself moves to one that stays before it is up.
+void StandClear(QDialog& dialog, QWidget* lasting)
+{
+    if (WindowParents::IsPassing(dialog.parentWidget()) && lasting != dialog.parentWidget())
+        dialog.setParent(lasting, dialog.windowFlags());
+}
 }
 
 int UiServices::Prompt(const ::Prompt::Request& request) { return ::Prompt::ShowBox(request); }
 
-int UiServices::RunModal(QDialog& dialog) { return dialog.exec(); }
+int UiServices::RunModal(QDialog& dialog)
+{
+    StandClear(dialog, WindowParents::ForModal(dialog.parentWidget()));
+    return dialog.exec();
+}
 
-void UiServices::Show(QDialog& window) { window.show(); }
+void UiServices::Show(QDialog& window)
+{
+    StandClear(window, WindowParents::ForShown());
+    window.show();
+}
 
 QAction* UiServices::RunMenu(QMenu& menu, const QPoint& at) { return menu.exec(at); }
 

@@ -2,6 +2,7 @@
 #include "platform/Archive.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
+#include "platform/ReplacedFiles.h"
 #include "screens/ScreenFile.h"
 #include "screens/TagTmpObr.h"
 #include <QDir>
@@ -33,9 +34,15 @@ QString SectionFolder(const QString& projectFolder, const char* name)
 }
 
 // One level only: a project folder that is not there is not made here.
+bool MakeOneFolder(const QString& folder)
+{
+    return !folder.isEmpty()
+        && (QFileInfo(folder).isDir() || (ReplacedFiles::BeforeMakeFolder(folder) && QDir().mkdir(folder)));
+}
+
 bool MakeSectionFolder(const QString& folder)
 {
-    if (!folder.isEmpty() && (QFileInfo(folder).isDir() || QDir().mkdir(folder)))
+    if (MakeOneFolder(folder))
         return true;
     Prompt::Show(kFolderError + folder);
     return false;
@@ -48,10 +55,10 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 // Every file of the given types in one folder copied into another through a temporary file,
-// replacing what is there; the files that were not there before are added to `made`. A file is
-// never copied onto itself. The first file that cannot be read or written ends the copy: its path
-// is the result (empty when all were copied), and the file it would have replaced stays.
-QString CopyFiles(const QString& from, const QString& to, const QStringList& types, QStringList& made)
+// replacing what is there. A file is never copied onto itself. The first file that cannot be read
+// or written ends the copy: its path is the result (empty when all were copied), and the file it
+// would have replaced stays.
+QString CopyFiles(const QString& from, const QString& to, const QStringList& types)
 {
     if (from.isEmpty() || !QFileInfo(from).isDir())
         return QString();
@@ -61,8 +68,7 @@ QString CopyFiles(const QString& from, const QString& to, const QStringList& typ
             continue;
         const QString source = Paths::Join(from, name);
         const QString target = Paths::Resolve(Paths::Join(to, name));
-        const bool existed = QFileInfo::exists(target);
-        if (existed && SameFile(source, target))
+        if (QFileInfo::exists(target) && SameFile(source, target))
             continue;
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
@@ -79,24 +85,8 @@ QString CopyFiles(const QString& from, const QString& to, const QStringList& typ
         });
         if (!copied)
             return in.error() != QFileDevice::NoError ? source : target;
-        if (!existed)
-            made << target;
     }
     return QString();
-}
-
-// A folder of the new project made when it is not there (and added to `made`); false when it
-// cannot be.
-bool MakeCopyFolder(const QString& folder, QStringList& made)
-{
-    if (folder.isEmpty())
-        return false;
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (!QDir().mkdir(folder))
-        return false;
-    made << folder;
-    return true;
 }
 
 }   // namespace
@@ -183,7 +173,6 @@ void ScreenIndex::Clear()
 
 QString ScreenIndex::CopyOnSaveAs(const QString& newProjectPath)
 {
-    made_.clear();
     if (newProjectPath == projectPath_)
         return QString();
     const QString oldFolder = Folder();
@@ -195,32 +184,18 @@ QString ScreenIndex::CopyOnSaveAs(const QString& newProjectPath)
     const QString newBmp = SectionFolder(newFolder, "BMP");
     const QString newScreens = SectionFolder(newFolder, "OBRAZY");
     QString failed;
-    if (!MakeCopyFolder(newBmp, made_))
+    if (!MakeOneFolder(newBmp))
         failed = newBmp;
     else if (!sameFolder)
-        failed = CopyFiles(SectionFolder(oldFolder, "BMP"), newBmp, kPictureTypes, made_);
-    if (failed.isEmpty() && !MakeCopyFolder(newScreens, made_))
+        failed = CopyFiles(SectionFolder(oldFolder, "BMP"), newBmp, kPictureTypes);
+    if (failed.isEmpty() && !MakeOneFolder(newScreens))
         failed = newScreens;
     if (failed.isEmpty() && !sameFolder)
-        failed = CopyFiles(SectionFolder(oldFolder, "OBRAZY"), newScreens, kScreenTypes, made_);
-    if (!failed.isEmpty()) {
-        UndoCopy();
+        failed = CopyFiles(SectionFolder(oldFolder, "OBRAZY"), newScreens, kScreenTypes);
+    if (!failed.isEmpty())
         return failed;
-    }
     projectPath_ = newProjectPath;
     return QString();
-}
-
-void ScreenIndex::UndoCopy()
-{
-    // Files first, then their folders, the last made first.
-    for (auto it = made_.crbegin(); it != made_.crend(); ++it)
-        if (QFileInfo(*it).isFile())
-            QFile::remove(*it);
-    for (auto it = made_.crbegin(); it != made_.crend(); ++it)
-        if (QFileInfo(*it).isDir())
-            QDir().rmdir(*it);
-    made_.clear();
 }
 
 int ScreenIndex::ReadPage(int n, TagTmpObr& page, int32_t& nextId) const

@@ -30,15 +30,10 @@ public:
     // Project saved under a new name: the pictures of "BMP" and the screen files of "OBRAZY" are
     // copied into the new folder (unless it is the same folder), and the path becomes the new one.
     // The copy stops at the first file or folder that cannot be made (on a disk that fills, every
-    // one after it fails too): what it made goes again, the path stays, and the result names that
-    // file or folder (empty when all was copied). Nothing is shown.
+    // one after it fails too): the path stays, and the result names that file or folder (empty
+    // when all was copied). Nothing is shown. What the copy made and replaced in the new folder is
+    // the save's to put back (ReplacedFiles, which the save keeps open meanwhile).
     QString CopyOnSaveAs(const QString& newProjectPath);
-    // What the last CopyOnSaveAs made in the new folder (files and folders that were not there
-    // before) removed: the save under the new name failed afterwards. Files that were there
-    // before stay.
-    void UndoCopy();
-    // The save under the new name went through: what the copy made stays.
-    void KeepCopy() { made_.clear(); }
 
     const QString& GetProjectPath() const { return projectPath_; }
     // The project folder; empty without a project path.
@@ -69,6 +64,4 @@ private:
     std::vector<Entry> entries_;
     QStringList unreadable_;
     QString projectPath_;
-    // Files and folders the last copy made, in the order made.
-    QStringList made_;
 };

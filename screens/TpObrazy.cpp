@@ -13,6 +13,7 @@
 #include "screens/TagTmpObr.h"
 #include "screens/Tav_ObrElem.h"
 #include "screens/ui/XOtwObraz.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -43,7 +44,7 @@ QWidget* DialogParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    return WindowParents::ForModal();
 }
 
 }   // namespace
@@ -75,7 +76,9 @@ void TpObrazy::LoadScreenList(const QString& projectPath)
     index_.Read(projectPath);
     unreadable_ = index_.Unreadable();
     damaged_.Clear();
-    keptDamaged_.clear();
+    for (const QString& path : unreadable_)
+        if (QFileInfo(path).size() > 0)
+            damaged_.Keep(path);
     opening_ = true;
     // Another project: its files are their own numbering.
     renumbering_.Clear();
@@ -88,8 +91,7 @@ QString TpObrazy::TakeLoadNotice()
     QStringList parts;
     // The current screen's file is named below, with its copy.
     QStringList unreadable = std::exchange(unreadable_, {});
-    for (const QString& path : keptDamaged_)
-        unreadable.removeAll(path);
+    unreadable.removeIf([this](const QString& path) { return damaged_.WasNoted(path); });
     if (!unreadable.isEmpty())
         parts << QStringLiteral("Nie mogę odczytać plansz (pliki pozostały bez zmian):\n") + unreadable.join(QLatin1Char('\n'));
     if (damaged_.IsNoted())
@@ -101,7 +103,6 @@ void TpObrazy::Reset()
 {
     unreadable_.clear();
     damaged_.Clear();
-    keptDamaged_.clear();
     opening_ = false;
     SectionCalls::Record("screens.Reset");
     index_.Clear();
@@ -114,13 +115,20 @@ void TpObrazy::Reset()
 QString TpObrazy::CopyOnSaveAs(const QString& newProjectPath)
 {
     SectionCalls::Record("screens.CopyOnSaveAs");
+    beforeMove_ = {current_.IsModified() != 0, current_.GetTitle(), current_.GetFileNumber(), renumbering_};
     return index_.CopyOnSaveAs(newProjectPath);
 }
 
 void TpObrazy::ReturnTo(const QString& projectPath)
 {
-    index_.UndoCopy();
     index_.Read(projectPath);
+    // The save may have written the screen into the new folder (which is put back) and taken the
+    // files' renumbering as done: the open project's files have neither.
+    current_.SetTitle(beforeMove_.title);
+    current_.SetFileNumber(beforeMove_.number);
+    if (beforeMove_.modified)
+        current_.SetModified();
+    renumbering_ = beforeMove_.renumbering;
 }
 
 int TpObrazy::SaveWithProject()
@@ -196,10 +204,9 @@ int TpObrazy::LoadCurrent(int n, bool* missing)
         return 1;
     file.close();
     // An empty file holds nothing that a save could lose; a damaged one is kept and told once.
-    if (file.size() == 0 || keptDamaged_.contains(path))
+    if (file.size() == 0 || damaged_.WasNoted(path))
         return 0;
     damaged_.Note(path, read);
-    keptDamaged_ << path;
     if (!atOpening)
         Prompt::Show(damaged_.Take(), Prompt::Ok | Prompt::IconWarning);
     return 0;
@@ -231,13 +238,20 @@ int TpObrazy::Write(bool tell)
     if (!index_.MakeScreensFolder())
         return 0;
     const int number = isNew ? index_.Count() : current_.GetFileNumber();
-    if (!WriteCurrentFile(index_.ScreenPath(number))) {
+    const QString path = index_.ScreenPath(number);
+    // A damaged file stays as it is while its copy cannot be made: what the screen lacks is there.
+    if (!damaged_.MayWrite(path)) {
+        if (tell)
+            Prompt::Show(kWriteError + QLatin1Char('\n') + damaged_.SaveFailure(path), Prompt::Ok | Prompt::IconWarning);
+        return 0;
+    }
+    if (!WriteCurrentFile(path)) {
         if (tell)
             Prompt::Show(kWriteError);
         return 0;
     }
-    // Written whole: should it be damaged again, it is kept again.
-    keptDamaged_.removeAll(index_.ScreenPath(number));
+    // Written whole: should it be damaged again, it is kept and told again.
+    damaged_.Written(path);
     const QString title = ScreenFile::LineSafe(current_.GetTitle());
     if (isNew) {
         index_.Append(title, current_.GetBackground());

@@ -108,11 +108,11 @@ public:
     // they are), and a damaged screen that the opening made current, named once the project is
     // open; taken.
     QString TakeLoadNotice();
-    // A save under a new name failed: what its copy made in the new folder goes, and the section
-    // is back at the project that is still open, the current screen with its changes as it was.
+    // A save under a new name failed (and the new folder was put back as it was): the section is
+    // back at the project that is still open, the current screen with its changes, title and
+    // number as they were before the save (its undo history goes), and the script references of
+    // the files still to be renumbered.
     void ReturnTo(const QString& projectPath);
-    // The save under the new name went through: the copied files are that project's.
-    void KeepCopy() { index_.KeepCopy(); }
     // New project: index, current elements, print pages and snapshots go; the project path too, so
     // nothing is written into the last project's folder. Title, background, page size and the next
     // print id stay.
@@ -122,8 +122,11 @@ public:
     QString CopyOnSaveAs(const QString& newProjectPath);
     // The project is saved: the current screen is written when it is modified or new; an
     // unchanged screen is left as its file is. 1 when nothing had to be written or it was written;
-    // 0 without a message when it could not be (the project's save names CurrentScreenPath()).
+    // 0 without a message when it could not be (the project's save names SaveFailure()). A screen
+    // file read damaged is not written over while its copy cannot be made.
     int SaveWithProject();
+    // The file SaveWithProject could not write, as the project's save names it.
+    QString SaveFailure() const { return damaged_.SaveFailure(CurrentScreenPath()); }
     const QString& GetProjectPath() const { return index_.GetProjectPath(); }
 
     // ---- index ----
@@ -255,11 +258,10 @@ private:
     ScreenIndex index_;
     // Unreadable files of the opening not yet told.
     QStringList unreadable_;
-    // The damaged screen made current, its copy made, until it is told.
+    // Screen files read damaged in this project: the screen made current is copied and told once
+    // (again only once the program has written the file since); a file the index could not read
+    // is copied before a save replaces it. None is written over without its copy.
     DamagedFile damaged_;
-    // Damaged files copied and told in this project; told again only once the program has written
-    // the file since.
-    QStringList keptDamaged_;
     // From the index's reading to the first screen made current: that screen's damage is told with
     // the opening's notices.
     bool opening_ = false;
@@ -269,6 +271,13 @@ private:
     Dialogs dialogs_;
     std::unique_ptr<PrintSource> printSource_;
     ScriptRenumbering renumbering_;
+    // The current screen as CopyOnSaveAs found it, for ReturnTo.
+    struct BeforeMove {
+        bool modified = false;
+        QString title;
+        int number = 0;
+        ScriptRenumbering renumbering;
+    } beforeMove_;
     struct RenumberedFile {
         QString path;
         QByteArray original;

@@ -6,6 +6,7 @@
 #include "platform/DialogCheck.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -78,13 +79,13 @@ TpLogIn::AccessDialogs UserDialogs(CVitrel2Doc& doc)
     // on a worker thread, not at the next save.
     TpLogIn::AccessDialogs dialogs;
     dialogs.login = [](TpLogIn& section) {
-        XLogIn dialog(&section, QApplication::activeWindow());
+        XLogIn dialog(&section, WindowParents::ForModal());
         const int result = UiServices::Get().RunModal(dialog);
         section.SealInBackground();
         return result;
     };
     dialogs.userList = [&doc](TpLogIn& section) {
-        XLogLst dialog(&section, [&doc] { return doc.SaveProject(); }, QApplication::activeWindow());
+        XLogLst dialog(&section, [&doc] { return doc.SaveProject(); }, WindowParents::ForModal());
         const int result = UiServices::Get().RunModal(dialog);
         section.SealInBackground();
         return result;

@@ -22,7 +22,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return picker_.Text(index.row(), index.column());
+    return picker_.Text(index.row(), index.column()).left(XSelBD::kShownChars);
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -109,7 +109,8 @@ bool XSelBD::Fill()
         for (int r = 0; r < rows.RowCount(); ++r)
             if (rows.Cell(r, c).size() > longest->size())
                 longest = &rows.Cell(r, c);
-        widths.push_back(std::max(metrics.horizontalAdvance(rows.titles[c]), metrics.horizontalAdvance(*longest)) + 15);
+        widths.push_back(std::max(metrics.horizontalAdvance(rows.titles[c]), metrics.horizontalAdvance(longest->left(kShownChars)))
+                         + 15);
     }
     if (rows.more)
         more_->setText(QStringLiteral("Pokazano pierwsze %1 rekordów, pasuje ich więcej.").arg(TagBD::kMaxRows));

@@ -29,6 +29,10 @@ private:
 class XSelBD : public QDialog {
     Q_OBJECT
 public:
+    // A cell shows at most its first so many characters: a longer text is wider than any screen,
+    // and laying it out whole (up to a value's 1 MiB) would hold the window at every paint.
+    static constexpr qsizetype kShownChars = 1024;
+
     explicit XSelBD(QWidget* parent = nullptr);
     ~XSelBD() override;
 

@@ -2,6 +2,7 @@
 #include "comm/ui/DialogUnits.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QPointer>
 
 namespace {
 
@@ -83,6 +85,7 @@ XDial::XDial(QWidget* parent)
     setWindowTitle(QStringLiteral("Połączenie z urządzeniem"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);   // it deletes itself once it has told its end
+    WindowParents::MarkPassing(this);
 
     link_ = new QLabel(this);
     link_->setObjectName(QStringLiteral("1210"));
@@ -169,8 +172,10 @@ void XDial::ChangeAddress()
     if (!variable_)
         return;
     int address = address_;
+    // The call may end, and this window go, while the operator types the address.
+    QPointer<XDial> self(this);
     const bool ok = PromptHook() ? PromptHook()(this, address) : AskAddress(this, address);
-    if (!ok)
+    if (!ok || !self)
         return;
     address_ = address;
     addressEdit_->setText(QString::number(address));

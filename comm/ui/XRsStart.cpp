@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <QPointer>
 
 namespace {
 int& StepInterval()
@@ -95,8 +96,13 @@ void XRsStart::Finish()
     if (timerId_ != 0)
         killTimer(timerId_);
     timerId_ = 0;
-    if (download_ && download_->Failures() > 0)
+    if (download_ && download_->Failures() > 0) {
+        // A stop of run time while the box is up deletes this window.
+        QPointer<XRsStart> self(this);
         Prompt::Show(QStringLiteral("Błąd transmisji!\n\rSprawdź połączenia !\n\rUruchom ponownie program !"),
                      Prompt::Ok | Prompt::IconError, QString(), this);
+        if (!self)
+            return;
+    }
     done(QDialog::Accepted);
 }

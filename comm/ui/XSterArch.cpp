@@ -6,6 +6,7 @@
 #include "core/ui/XBaza.h"
 #include "comm/TagSterArch.h"
 #include "platform/UiServices.h"
+#include "platform/WindowParents.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -234,7 +235,7 @@ void XSterArch::accept()
 // The definition's own edit is its dialog (kept here, so that the definition needs no window code).
 int TagSterArch::Edit()
 {
-    XSterArch dialog(QApplication::activeWindow());
+    XSterArch dialog(WindowParents::ForModal());
     dialog.SetDefinition(this);
     return UiServices::Get().RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

@@ -5,7 +5,10 @@
 #include "app/TpDziennik.h"
 #include "app/TpLogIn.h"
 #include "app/TpTekstPkt.h"
+#include "app/ui/SealProgress.h"
 #include "common/ProjectFilePicks.h"
+#include "history/Tav_Alarm.h"
+#include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "automation/TpListy.h"
 #include "automation/TpProg.h"
@@ -40,8 +43,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include "platform/ProjectLock.h"
+#include "platform/ReplacedFiles.h"
+#include <QMap>
+#include <cstdio>
+#include <memory>
 #include <QFileInfo>
 #include <chrono>
 #include <QElapsedTimer>
@@ -1359,27 +1367,54 @@ TEST(CVitrel2Doc_ProjectTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(ReadAll(project).contains("Zmieniony\n"));
 }
 
-// The temporary files that a killed save left in the project's folder and its sections' folders
-// go at the next opening of the project, by either way of opening; other files stay.
-TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
+// The temporary files that a killed run left in the project's folder, its sections' folders and
+// the dated folders go at the next opening of the project, by either way of opening. The user's
+// own files stay, those named like a save's temporary among them (older versions' temporaries,
+// which look just the same, stay too), and so do temporaries outside the folders the run writes.
+TEST(CVitrel2Doc_ProjectTest, OpeningRemovesOnlyTheTemporariesOfAKilledRun)
 {
-    const QStringList leftovers{"k.v2p.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn", "obrazy/o1.OBR.aaaaaa",
-                                "BAZA/bd.arc.PoIuYt", "BAZA/Magazyn.db.LkJhGf", "RAPORTY/Dzienny.rpx.MnBvCx",
-                                "ALARMY/alarmy.arc.QaZwSx", "BMP/tlo.bmp.EdCrFv", "CSV/x.csv.TgBnHy",
-                                // The dated folders: day files' own temporaries, reports, CSV files.
-                                "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
-                                "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1.tmp", "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy",
-                                "CSV/ROK_2026/MSC_12/p1.csv.AsDfGh", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.ZxCvBn"};
-    const QStringList kept{"notatki.txt.AbCdEf", "OBRAZY/o0.obr", "OBRAZY/o0.obr.kopia1", "INNE/o0.obr.AbCdEf",
-                           "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/notatka.txt.tmp",
-                           "ARCHIWUM/STARE/p1.m15.tmp", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15.tmp"};
+    // Files a run writes through temporaries, in each kind of folder.
+    const QStringList written{"k.v2p", "punkty.h", "OBRAZY/o0.obr", "obrazy/o1.OBR", "BAZA/bd.arc", "BAZA/Magazyn.db",
+                              "RAPORTY/Dzienny.rpx", "ALARMY/alarmy.arc", "BMP/tlo.bmp", "PROGRAMY/punkty.war",
+                              "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15", "ARCHIWUM/ROK_2025/MSC_1/DZN_3/p2.m1",
+                              "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap", "CSV/ROK_2026/MSC_12/DZN_17/p1.csv"};
+    const QStringList elsewhere{"INNE/o0.obr", "ARCHIWUM/STARE/p1.m15", "INNE/ROK_2026/MSC_12/DZN_17/p1.m15"};
+    const QStringList users{"k.v2p.AbCdEf", "notatki.txt.AbCdEf", "punkty.h.QwErTy", "OBRAZY/o0.obr.ZxCvBn",
+                            "OBRAZY/o0.obr.kopia1", "BAZA/Magazyn.db.LkJhGf", "ALARMY/alarmy.arc.tmp",
+                            "RAPORTY/ROK_2026/MSC_12/DZN_17/R.rap.backup", "RAPORTY/ROK_2026/MSC_12/DZN_17/R.rap.tmp",
+                            "RAPORTY/ROK_2026/MSC_12/DZN_17/Zmiana6.rap.QwErTy", "CSV/ROK_2026/MSC_12/P.csv.backup",
+                            "CSV/ROK_2026/MSC_12/DZN_17/p1.csv.AsDfGh", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15.tmp",
+                            "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p0.m15.AbCdEf", "ARCHIWUM/ROK_2026/MSC_12/DZN_17/p1.m15"};
     for (const bool lastProject : {false, true}) {
         SCOPED_TRACE(lastProject ? "the last project at start" : "Otwórz");
         QTemporaryDir dir;
         const QString project = dir.filePath("k.v2p");
         ASSERT_TRUE(WriteFile(project, Fixture().Build()));
-        for (const QString& name : leftovers + kept)
-            ASSERT_TRUE(WriteFile(dir.filePath(name), name == "OBRAZY/o0.obr" ? kProjectTestScreen : "x"));
+        for (const QString& name : users)
+            ASSERT_TRUE(WriteFile(dir.filePath(name), "x"));
+        // A run that ended before its renames: the temporaries its writers made.
+        for (const QString& name : written + elsewhere)
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(name)).path()));
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            for (const QString& name : written + elsewhere)
+                ::close(::open(Paths::TemporaryFor(QFile::encodeName(dir.filePath(name))).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL, 0666));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(run, &status, 0), run);
+        const auto temporaries = [&] {
+            QStringList found;
+            QDirIterator it(dir.path(), {".*.vitrel2-tmp.*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                found << QDir(dir.path()).relativeFilePath(QFileInfo(it.next()).path());
+            found.sort();
+            return found;
+        };
+        ASSERT_EQ(temporaries().size(), written.size() + elsewhere.size());
+
         CVitrel2Doc doc;
         if (lastProject) {
             doc.WriteLastProject(project, false);
@@ -1391,9 +1426,12 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheLeftoversOfAKilledSave)
         }
         // The dated folders are the file worker's, before any write handed to it after the open.
         doc.GetFileWorker().Drain();
-        for (const QString& name : leftovers)
-            EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
-        for (const QString& name : kept)
+        QStringList left;
+        for (const QString& name : elsewhere)
+            left << QFileInfo(name).path();
+        left.sort();
+        EXPECT_EQ(temporaries().join(' ').toStdString(), left.join(' ').toStdString());
+        for (const QString& name : users)
             EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
     }
 }
@@ -1408,7 +1446,7 @@ TEST(CVitrel2Doc_ProjectTest, OpeningRemovesTheDayFileTemporariesOfAKilledRun)
     const QString archive = dir.filePath("ARCHIWUM");
     const auto temporaries = [&] {
         QStringList found;
-        QDirIterator it(archive, {"*.tmp"}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(archive, {".*.vitrel2-tmp.*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             found << it.next();
         return found;
@@ -1481,26 +1519,6 @@ TEST(CVitrel2Doc_ProjectTest, SaveNamesTheFileThatCouldNotBeWritten)
                 EXPECT_TRUE(QFileInfo(dir.filePath(other)).isFile()) << other.toStdString();
         EXPECT_EQ(doc.GetPathName(), project);
     }
-}
-
-TEST(CVitrel2Doc_ProjectTest, SaveAsWithAFailingSectionIsThereButStillModified)
-{
-    QTemporaryDir dir;
-    const QString oldProject = dir.filePath("stary/k.v2p");
-    ASSERT_TRUE(WriteFile(oldProject, Fixture().Build()));
-    CVitrel2Doc doc;
-    StartDocument(doc);
-    ASSERT_EQ(doc.OnOpenDocument(oldProject), 1);
-    const QString newProject = dir.filePath("nowy/k.v2p");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("nowy/ALARMY/alarmy.arc")));
-    SaveAs dialog(newProject);
-    ScriptedPrompt prompt;
-    EXPECT_EQ(doc.DoSave(QString()), 0);
-    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + dir.filePath("nowy/ALARMY/alarmy.arc")});
-    // The project file is at the new name and the sections went along: that is the project now.
-    EXPECT_EQ(doc.GetPathName(), newProject);
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.GetScreens().GetProjectPath(), newProject);
 }
 
 // A damaged section file opens with what was read before the damage, is told once after opening
@@ -1586,6 +1604,418 @@ TEST(CVitrel2Doc_ProjectTest, ACutScreenFileIsKeptThroughEditAndSave)
     EXPECT_EQ(doc.GetScreens().Elements().Count(), 13);
     EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
     EXPECT_EQ(ReadAll(screen + ".uszk"), cut);
+}
+
+namespace {
+
+// The project's screen 0 and "alarmy.arc" as the program writes them (20 lines, 300 alarms), then
+// both cut short: the screen inside its 13th line, the alarm file after its first 100 alarms.
+void CutScreenAndAlarms(const QString& project, QByteArray& screenCut, QByteArray& alarmsCut)
+{
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    for (int i = 0; i < 20; ++i)
+        doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(doc.GetAlarms().AddAlarm(Tav_Alarm()), 1);
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    const QString folder = QFileInfo(project).path();
+    const QString screen = folder + "/OBRAZY/o0.obr";
+    const QByteArray whole = ReadAll(screen);
+    const int head = int(QByteArray("Vitrel2 plansza. QOR 2007\n").size()
+                         + Cp1250::Encode(doc.GetScreens().GetTitle()).size() + 1 + 4 + 2);
+    const int record = (int(whole.size()) - head) / 20;
+    screenCut = whole.left(head + 12 * record + record / 2);
+    ASSERT_TRUE(WriteFile(screen, screenCut));
+    const QString alarms = folder + "/ALARMY/alarmy.arc";
+    const QByteArray allAlarms = ReadAll(alarms);
+    const int alarmRecord = int(allAlarms.size() - 12 - 8) / 300;   // header; next group id and group count
+    alarmsCut = allAlarms.left(12 + 100 * alarmRecord + alarmRecord / 2);
+    ASSERT_TRUE(WriteFile(alarms, alarmsCut));
+}
+
+}   // namespace
+
+// A damaged file whose copy could not be made at the opening is never written over by a save:
+// the save tries the copy again and, while it still cannot be made, leaves the file as it is,
+// names it with the reason in its one box and keeps the project modified. Once the copy can be
+// made, the save makes it first and then writes the file. Every section's file, here with the
+// copy's place taken by a folder.
+TEST(CVitrel2Doc_ProjectTest, ADamagedFileIsNotSavedOverWhileItsCopyCannotBeMade)
+{
+    const struct {
+        const char* file;
+        QByteArray damaged;   // empty: the file cut by CutScreenAndAlarms
+    } cases[] = {
+        {"ARCHIWUM/archiwum.arc", ByteFixture().i32(2).bytes},   // two records, none there
+        {"RAPORTY/raporty.arc", ByteFixture().i32(2).bytes},
+        {"ALARMY/alarmy.arc", {}},
+        {"PROGRAMY/programy.arc", ByteFixture().i32(4).bytes},
+        {"BAZA/bd.arc", ByteFixture().i32(1).i32(5).i32(7).i32(3).bytes},
+        {"OBRAZY/o0.obr", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const QString project = dir.filePath("k.v2p");
+        ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+        QByteArray screenCut, alarmsCut;
+        CutScreenAndAlarms(project, screenCut, alarmsCut);
+        const QString path = dir.filePath(c.file);
+        const QString copy = path + ".uszk";
+        QByteArray damaged = c.damaged;
+        if (damaged.isEmpty())
+            damaged = QString(c.file).startsWith("OBRAZY") ? screenCut : alarmsCut;
+        ASSERT_TRUE(WriteFile(path, damaged));
+        // Only this file is damaged.
+        if (!QString(c.file).startsWith("OBRAZY"))
+            QFile::remove(dir.filePath("OBRAZY/o0.obr"));
+        if (!QString(c.file).startsWith("ALARMY"))
+            QFile::remove(dir.filePath("ALARMY/alarmy.arc"));
+        ASSERT_TRUE(QDir().mkpath(copy + "/zajete"));
+
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].endsWith("\nNie mogę zapisać kopii pliku: " + copy)) << prompt.Texts()[0].toStdString();
+        prompt.Clear();
+        if (QString(c.file).startsWith("OBRAZY")) {
+            doc.AddElement(new Tav_Linia);
+            doc.GetScreens().SetModified();
+        }
+        doc.SetModifiedFlag();
+
+        EXPECT_EQ(doc.SaveProject(), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{"Błąd przy zapisie projektu\n" + path
+                                              + " (nie zapisano: nie mogę zapisać kopii pliku: " + copy + ")"});
+        EXPECT_EQ(ReadAll(path), damaged);
+        EXPECT_TRUE(doc.IsModified());
+
+        // The copy's place is free again: the next save copies the file, then writes it.
+        prompt.Clear();
+        ASSERT_TRUE(QDir(copy).removeRecursively());
+        EXPECT_EQ(doc.SaveProject(), 1);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_EQ(ReadAll(copy), damaged);
+        EXPECT_NE(ReadAll(path), damaged);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// The disk is full as the project opens, so no copy of its damaged files can be made; it is freed
+// before the save. The save makes the copies before it writes the files: the 20 lines of the cut
+// screen and the 300 alarms of the cut alarm file are kept.
+TEST(CVitrel2Doc_ProjectTest, CopiesThatAFullDiskPreventedAreMadeBeforeTheSave)
+{
+    FullDisk disk(4 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File("k.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    QByteArray screenCut, alarmsCut;
+    CutScreenAndAlarms(project, screenCut, alarmsCut);
+    const QString screen = disk.File("OBRAZY/o0.obr");
+    const QString alarms = disk.File("ALARMY/alarmy.arc");
+
+    disk.LeaveFree(0);
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ScriptedPrompt prompt;
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    const QString told = prompt.Texts().join("\n");
+    EXPECT_TRUE(told.contains("Nie mogę zapisać kopii pliku: " + screen + ".uszk")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Nie mogę zapisać kopii pliku: " + alarms + ".uszk")) << told.toStdString();
+    EXPECT_EQ(doc.GetScreens().Elements().Count(), 12);
+    EXPECT_EQ(doc.GetAlarms().GetDefinitions()->Count(), 100);
+
+    disk.Empty();
+    prompt.Clear();
+    doc.AddElement(new Tav_Linia);
+    doc.GetScreens().SetModified();
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+    EXPECT_EQ(ReadAll(screen + ".uszk"), screenCut);
+    EXPECT_EQ(ReadAll(alarms + ".uszk"), alarmsCut);
+    EXPECT_NE(ReadAll(screen), screenCut);
+    EXPECT_NE(ReadAll(alarms), alarmsCut);
+}
+
+// ---------------------------------------------------------------------------------------------
+// "Zapisz jako" into a folder that holds another project: until every file is written, what the
+// save replaces there is kept; a save that fails, or is killed, leaves that project as it was.
+
+namespace {
+
+// Every file (with its bytes) and folder below the folder; the lock file aside, which any program
+// that opens a project there leaves.
+QMap<QString, QByteArray> FolderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = base.relativeFilePath(path);
+        if (relative != ProjectLock::FileName())
+            contents[relative] = it.fileInfo().isDir() ? QByteArray("<katalog>") : ReadAll(path);
+    }
+    return contents;
+}
+
+// The entries in which two contents differ; empty when they are the same.
+std::string ContentsDiffer(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b)
+{
+    QStringList names;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value())
+            names << it.key();
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (!a.contains(it.key()))
+            names << it.key() + " (nowy)";
+    return names.join(", ").toStdString();
+}
+
+QByteArray ScreenTitled(const QByteArray& title)
+{
+    return QByteArray(kProjectTestScreen).replace("PLANSZA", title);
+}
+
+// Another project, "inny.v2p", in the folder, as the program saved it: its section files, eight
+// screens and a picture of its own.
+void MakeOtherProject(const QString& folder)
+{
+    const QString project = folder + "/inny.v2p";
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    for (int n = 0; n < 8; ++n)
+        ASSERT_TRUE(WriteFile(folder + QStringLiteral("/OBRAZY/o%1.obr").arg(n), ScreenTitled("OBCA " + QByteArray::number(n))));
+    ASSERT_TRUE(WriteFile(folder + "/BMP/a.bmp", "ICH"));
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(project), 1);
+    ASSERT_EQ(doc.GetAlarms().AddAlarm(Tav_Alarm()), 1);
+    doc.SetModifiedFlag();
+    ASSERT_EQ(doc.SaveProject(), 1);
+}
+
+// The project saved under the new name, "k.v2p" in the folder: six screens, the last one large,
+// and pictures, one of the other project's name.
+void MakeOwnProject(const QString& folder, int largeScreen = 0)
+{
+    ASSERT_TRUE(WriteFile(folder + "/k.v2p", Fixture().Build()));
+    for (int n = 0; n < 6; ++n) {
+        QByteArray screen = ScreenTitled("NASZA " + QByteArray::number(n));
+        if (n == 5)
+            screen += QByteArray(largeScreen, 'x');
+        ASSERT_TRUE(WriteFile(folder + QStringLiteral("/OBRAZY/o%1.obr").arg(n), screen));
+    }
+    ASSERT_TRUE(WriteFile(folder + "/BMP/a.bmp", "NASZ"));
+    ASSERT_TRUE(WriteFile(folder + "/BMP/b.bmp", QByteArray(4096, 'b')));
+}
+
+}   // namespace
+
+// Whatever fails, and wherever (the copy of the screens, the project file, a section after it, a
+// disk that fills), the folder that holds the other project is left exactly as it was, the files
+// the save had replaced included; the project stays open where it was, modified, after one box.
+// A save that goes through afterwards puts the project there and keeps nothing of the other's.
+TEST(CVitrel2Doc_ProjectTest, AFailedSaveAsLeavesAnotherProjectInTheFolderAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* saveAs;      // in the other project's folder
+        const char* blocker;     // a folder where the save writes a file; null: none
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"the copy of the screens stops", "inny.v2p", "OBRAZY/o4.obr", false},
+        {"the project file", "kopia.v2p", "kopia.v2p", false},
+        {"a section after the project file", "inny.v2p", "BAZA/bd.arc", false},
+        {"the disk fills", "inny.v2p", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        std::unique_ptr<FullDisk> disk;
+        QString target = dir.filePath("inny");
+        if (c.fullDisk) {
+            disk = std::make_unique<FullDisk>(2 * 1024 * 1024);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why().toStdString();
+            target = disk->Path();
+        }
+        MakeOtherProject(target);
+        if (c.blocker) {
+            QFile::remove(target + "/" + c.blocker);
+            ASSERT_TRUE(QDir().mkpath(target + "/" + c.blocker));
+        }
+        const QString own = dir.filePath("nasz");
+        // On the small disk the last screen does not fit: the five before it replace the other's.
+        MakeOwnProject(own, c.fullDisk ? 512 * 1024 : 0);
+        if (disk)
+            disk->LeaveFree(256 * 1024);
+        const QMap<QString, QByteArray> before = FolderContents(target);
+        const QMap<QString, QByteArray> ownBefore = FolderContents(own);
+
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(own + "/k.v2p"), 1);
+        doc.SetModifiedFlag();
+        ScriptedPrompt prompt;
+        {
+            SaveAs dialog(target + "/" + c.saveAs);
+            EXPECT_EQ(doc.DoSave(QString()), 0);
+        }
+        ASSERT_EQ(prompt.Texts().size(), 1) << prompt.Texts().join("|").toStdString();
+        EXPECT_TRUE(prompt.Texts()[0].startsWith("Błąd przy zapisie projektu\n" + target)) << prompt.Texts()[0].toStdString();
+        EXPECT_EQ(ContentsDiffer(FolderContents(target), before), "");
+        EXPECT_EQ(ContentsDiffer(FolderContents(own), ownBefore), "");
+        EXPECT_EQ(doc.GetPathName(), own + "/k.v2p");
+        EXPECT_EQ(doc.GetScreens().GetProjectPath(), own + "/k.v2p");
+        EXPECT_EQ(doc.GetAlarms().FilePath(), own + "/ALARMY/alarmy.arc");
+        EXPECT_TRUE(doc.IsModified());
+
+        // Room again: the project goes there whole.
+        if (c.blocker)
+            ASSERT_TRUE(QDir(target + "/" + c.blocker).removeRecursively());
+        if (disk)
+            disk->Empty();
+        prompt.Clear();
+        SaveAs dialog(target + "/" + c.saveAs);
+        EXPECT_EQ(doc.DoSave(QString()), 1);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_EQ(doc.GetPathName(), target + "/" + c.saveAs);
+        EXPECT_EQ(ReadAll(target + "/OBRAZY/o0.obr"), ScreenTitled("NASZA 0"));
+        EXPECT_EQ(ReadAll(target + "/BMP/a.bmp"), "NASZ");
+        EXPECT_FALSE(QFileInfo::exists(ReplacedFiles::KeepingFolder(target)));
+    }
+}
+
+// The child's part of the test below: opens the project VITREL2_SAVE_AS_FROM, says "zapis", saves
+// it as VITREL2_SAVE_AS_TO and says "zapisano" (or "blad").
+TEST(SaveAsKilled, Child)
+{
+    const QString from = qEnvironmentVariable("VITREL2_SAVE_AS_FROM");
+    if (from.isEmpty())
+        GTEST_SKIP() << "run by SaveAsKilled.LeavesNoProjectLost";
+    CVitrel2Doc doc;
+    StartDocument(doc);
+    ASSERT_EQ(doc.OnOpenDocument(from), 1);
+    doc.SetModifiedFlag();
+    // The passwords are hashed before the save begins: its time is that of its files.
+    SealProgress::Wait(doc.GetLogIn(), nullptr, INT_MAX);
+    SaveAs dialog(qEnvironmentVariable("VITREL2_SAVE_AS_TO"));
+    std::printf("zapis\n");
+    std::fflush(stdout);
+    const int saved = doc.DoSave(QString());
+    std::printf(saved ? "zapisano\n" : "blad\n");
+    std::fflush(stdout);
+}
+
+// A save as into the other project's folder killed (SIGKILL or SIGTERM) at random moments: at the
+// next opening of that project the folder holds the other project exactly as it was, or, when the
+// save had gone through, the saved project whole; never a mixture of the two.
+TEST(SaveAsKilled, LeavesNoProjectLost)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath("nasz");
+    MakeOwnProject(own);
+    // More to copy: the kills fall among many files.
+    for (int n = 6; n < 40; ++n)
+        ASSERT_TRUE(WriteFile(own + QStringLiteral("/OBRAZY/o%1.obr").arg(n), ScreenTitled("NASZA " + QByteArray::number(n))));
+    for (int n = 0; n < 20; ++n)
+        ASSERT_TRUE(WriteFile(own + QStringLiteral("/BMP/p%1.bmp").arg(n), QByteArray(16384, char('a' + n))));
+    const QString pattern = dir.filePath("wzor");
+    MakeOtherProject(pattern);
+    const auto copyPattern = [&](const QString& to) {
+        QDirIterator it(pattern, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString path = to + "/" + QDir(pattern).relativeFilePath(from);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::copy(from, path);
+        }
+    };
+    // What the next opening of the folder finds.
+    const auto opened = [&](const QString& folder) {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/inny.v2p"), 1);
+        return FolderContents(folder);
+    };
+    // The child saves `own` into `folder`; the time from its "zapis" to the kill, or to its end
+    // when `killAfter` is negative (the save's duration then).
+    const auto runChild = [&](const QString& folder, qint64 killAfterUs, int signal) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        env.insert("VITREL2_SAVE_AS_FROM", own + "/k.v2p");
+        env.insert("VITREL2_SAVE_AS_TO", folder + "/inny.v2p");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SaveAsKilled.Child", "--gtest_brief=1"});
+        QByteArray out;
+        while (!out.contains("zapis\n") && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        EXPECT_TRUE(out.contains("zapis\n")) << out.toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 took = -1;
+        if (killAfterUs < 0) {
+            while (!out.contains("zapisano") && child.waitForReadyRead(60000))
+                out += child.readAllStandardOutput();
+            took = clock.nsecsElapsed() / 1000;
+            EXPECT_TRUE(out.contains("zapisano")) << out.toStdString();
+            child.waitForFinished(60000);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs));
+            ::kill(pid_t(child.processId()), signal);
+            child.waitForFinished(60000);
+        }
+        return took;
+    };
+
+    const QString whole = dir.filePath("caly");
+    copyPattern(whole);
+    const QMap<QString, QByteArray> before = opened(whole);
+    const qint64 duration = runChild(whole, -1, 0);
+    ASSERT_GT(duration, 0);
+    const QMap<QString, QByteArray> after = opened(whole);
+    ASSERT_NE(after, before);
+
+    std::mt19937 random(5252);
+    int interrupted = 0, kept = 0, saved = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const QString folder = dir.filePath(QStringLiteral("cel%1").arg(round));
+        copyPattern(folder);
+        ASSERT_EQ(opened(folder), before);
+        runChild(folder, qint64(random() % uint64_t(duration + duration / 4 + 1)), round % 2 ? SIGTERM : SIGKILL);
+        if (QFileInfo::exists(ReplacedFiles::KeepingFolder(folder)))
+            ++interrupted;
+        const QMap<QString, QByteArray> found = opened(folder);
+        // The saved project file holds its passwords salted anew by each run: it is told by not
+        // being the other project's.
+        QMap<QString, QByteArray> asSaved = found;
+        if (found.value("inny.v2p") != before.value("inny.v2p"))
+            asSaved.insert("inny.v2p", after.value("inny.v2p"));
+        if (found == before)
+            ++kept;
+        else if (asSaved == after)
+            ++saved;
+        else
+            ADD_FAILURE() << "neither the other project nor the saved one: " << ContentsDiffer(found, before)
+                          << " | " << ContentsDiffer(found, after);
+        EXPECT_FALSE(QFileInfo::exists(ReplacedFiles::KeepingFolder(folder)));
+    }
+    // The kills fell in the middle of the saves, not only before or after them.
+    EXPECT_GT(interrupted, 0) << "kept " << kept << ", saved " << saved << ", save " << duration << " us";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1777,6 +2207,54 @@ TEST(ProjectLock, HoldsBetweenUsers)
         other.Kill();
         EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
     }
+}
+
+// A project folder whose holder may not make the lock file in it, and none is there yet: the
+// holder holds the folder all the same, so a second program is refused (naming nobody, as the
+// holder could write no words) until the holder is gone. Shown for a user who may only read the
+// folder, and for a disk that is read-only for everyone.
+TEST(ProjectLock, AFolderItsHolderMayNotWriteIsHeldAllTheSame)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody && nobody->pw_uid != 0) {
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath("tylko_odczyt");
+        ASSERT_TRUE(WriteFile(folder + "/a.v2p", Fixture().Build()));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        ASSERT_FALSE(QFile::exists(folder + "/vitrel2.lck"));
+
+        SecondProgram reader(nobody);
+        ASSERT_TRUE(reader.Hold(folder));
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), QStringLiteral("zajety"));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", QString())});
+        reader.Kill();
+        // Once it is gone the folder is free; our lock file then holds it against that user too.
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), "zajety " + Holder(QCoreApplication::applicationPid()));
+    }
+
+    FullDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File("a.v2p");
+    ASSERT_TRUE(WriteFile(project, Fixture().Build()));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    {
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;   // what the sections cannot make on a read-only disk
+        ASSERT_EQ(doc.OnOpenDocument(project), 1);
+        EXPECT_FALSE(QFile::exists(disk.File("vitrel2.lck")));
+        EXPECT_EQ(SecondProgram::Try(disk.Path()), QStringLiteral("zajety"));
+        ASSERT_EQ(doc.OnNewDocument(), 1);
+        EXPECT_EQ(SecondProgram::Try(disk.Path()), QStringLiteral("wolny"));
+    }
+    ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 // The default project "Nowy" of a user whose other running program has it: the second starts a

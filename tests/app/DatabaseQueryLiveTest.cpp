@@ -265,11 +265,11 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
         // machine's speed.
         {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", false, true},
         {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
-         "Błąd obsługi bazy: Zapytanie może tylko czytać, bez funkcji printf, format i load_extension", false, false},
+         "Błąd obsługi bazy: Zapytanie nie może wywoływać funkcji printf", false, false},
         {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
          "Błąd danych\nZapytanie trwało dłużej niż 4 s i zostało przerwane", true, false},
-        {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0", "Błąd danych", false,
-         false},
+        {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
+         "Błąd danych\nZapytanie nie może wywoływać funkcji printf", false, false},
     };
     // The picker runs in its own loop, as the program runs it; it is closed as soon as it is up.
     bool pickerStayed = false;

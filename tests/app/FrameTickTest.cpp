@@ -6,21 +6,26 @@
 #include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "history/Tav_Alarm.h"
+#include "history/Tav_Rekord.h"
 #include "history/TpAlarmy.h"
+#include "history/TpArchiw.h"
 #include <QDir>
 #include <QFileInfo>
 #include "app/CMainFrame.h"
 #include "app/MenuIds.h"
 #include "app/TpTekstPkt.h"
+#include "comm/XCloseCom.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
 #include "platform/UiServices.h"
 #include "screens/Tav_Anim.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -99,6 +104,41 @@ struct FrameTick : ::testing::Test {
         rig.doc.StopRunTime();
         frame.reset();
     }
+    // An alarm on a new point, with the alarm section's files beside the project.
+    int Alarm(const QString& project, const char* pointName)
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(project).dir().filePath(QStringLiteral("ALARMY"))));
+        const int point = rig.Point(-1, 0, pointName);
+        TpAlarmy& alarms = rig.doc.GetAlarms();
+        alarms.Load(project);
+        alarms.SetBeep({});
+        Tav_Alarm a;
+        Tav_Alarm::Settings settings = a.GetSettings();
+        settings.point = point;
+        settings.highCheck = 1;
+        settings.highLimit = 10;
+        a.SetSettings(settings);
+        alarms.AddAlarm(a);
+        return point;
+    }
+    // The alarm's point raised and gone at every alarm tick: its file is written all the time.
+    void ToggleAtEveryAlarmTick(int point)
+    {
+        SectionCalls::SetListener([this, point](const QString& call) {
+            if (call == QStringLiteral("alarms.Tick"))
+                rig.doc.SetValue(point, (toggled ^= 50));
+        });
+    }
+    int toggled = 0;
+    // A cyclic script that shows "Wiadomość" with the text each time the point is set to 1.
+    void MessageScript(int show, const QString& text)
+    {
+        auto* box = Statement(22, {Text(text)}, {});
+        box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+        rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
+                                              {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+    }
+
     // Turns the event loop for that long, the frame's timer running.
     static void Run(int ms)
     {
@@ -119,10 +159,7 @@ TEST_F(FrameTick, AScriptsMessageBoxHoldsNothingElse)
     const int copied = rig.Point(block, 100, "z_bloku");
     const int counter = rig.Point(-1, 0, "licznik");
     const int show = rig.Point(-1, 0, "pokaz");
-    auto* box = Statement(22, {Text(QStringLiteral("Pompa stoi"))}, {});
-    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
-    rig.doc.GetScripts().AddScript(Script(QStringLiteral("okno"), true,
-                                          {box, Statement(63, {Arg(ARG_STALA, 0)}, {Arg(ARG_PUNKT, show)})}));
+    MessageScript(show, QStringLiteral("Pompa stoi"));
     rig.doc.GetScripts().AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
     ASSERT_EQ(rig.doc.StartRunTime(), 1);
     rig.doc.SetValue(counter, 0);
@@ -339,19 +376,9 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         if (!disk.Mounted())
             GTEST_SKIP() << disk.Why().toStdString();
         const QString project = disk.File(QStringLiteral("p.v2p"));
-        ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("ALARMY"))));
         rig.doc.GetJournal().SetPath(project);
-        const int point = rig.Point(-1, 0, readOnly ? "temperatura2" : "temperatura");
+        const int point = Alarm(project, readOnly ? "temperatura2" : "temperatura");
         TpAlarmy& alarms = rig.doc.GetAlarms();
-        alarms.Load(project);
-        alarms.SetBeep({});
-        Tav_Alarm a;
-        Tav_Alarm::Settings settings = a.GetSettings();
-        settings.point = point;
-        settings.highCheck = 1;
-        settings.highLimit = 10;
-        a.SetSettings(settings);
-        alarms.AddAlarm(a);
         const QString journal = disk.File(QStringLiteral("dziennik.txt"));
         const QString alarmFile = alarms.FilePath();
         ASSERT_EQ(rig.doc.StartRunTime(), 1);
@@ -362,11 +389,7 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         };
         // An alarm event at every alarm tick (raised, gone, raised...), for that long under the
         // frame's timer.
-        int value = 0;
-        SectionCalls::SetListener([&](const QString& call) {
-            if (call == QStringLiteral("alarms.Tick"))
-                rig.doc.SetValue(point, (value ^= 50));
-        });
+        ToggleAtEveryAlarmTick(point);
         const auto events = [&](int ms) {
             frame->StartCycleTimer();
             Run(ms);
@@ -415,4 +438,182 @@ TEST_F(FrameTick, WriteFailuresAndTheJournalsOwnAreShownOnceInTheWindow)
         rig.doc.StopRunTime();
         alarms.Reset();
     }
+}
+
+// The operator leaves run time ("Edytor") and, while the window that waits for the polling threads
+// is up, a box comes from the cycle that goes on under it: a script's "Wiadomość", or the stop's own
+// writes failing on a full disk. The waiting window deletes itself when its wait is over, with the
+// box still up; the box stays until the operator answers it, and run time then ends.
+enum class BoxSource { Script, FullDisk };
+struct BoxOverClosingWindow : FrameTick, ::testing::WithParamInterface<BoxSource> {};
+
+TEST_P(BoxOverClosingWindow, OutlivesIt)
+{
+    using Source = BoxSource;
+    const Source source = GetParam();
+    {
+        std::unique_ptr<FullDisk> disk;
+        if (source == Source::FullDisk) {
+            disk = std::make_unique<FullDisk>(1024 * 1024);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why().toStdString();
+            ToggleAtEveryAlarmTick(Alarm(disk->File(QStringLiteral("p.v2p")), "temperatura"));
+        }
+        const int show = rig.Point(-1, 0, "pokaz");
+        if (source == Source::Script)
+            MessageScript(show, QStringLiteral("Pompa stoi"));
+        rig.doc.SetValue(show, 0);
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        // The waiting window's first look at the threads: long enough for the box of the
+        // once-a-second tick to come first.
+        XCloseCom::SetTickInterval(3000);
+
+        // The operator reads the box until the closing window has gone, then answers it.
+        QPointer<QDialog> closing;
+        bool closingSeen = false, boxOverGoneWindow = false, answered = false;
+        QStringList texts;
+        QElapsedTimer boxUp;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!closingSeen) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* c = qobject_cast<XCloseCom*>(w); c && c->isVisible()) {
+                        closing = c;
+                        closingSeen = true;
+                        rig.doc.SetValue(show, 1);
+                    }
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!boxUp.isValid()) {
+                boxUp.start();
+                texts << box->text();
+            }
+            if (closingSeen && !closing)
+                boxOverGoneWindow = true;
+            // A box that has nothing to outlive goes after a while, so that no case hangs.
+            if (boxOverGoneWindow || boxUp.elapsed() > 10000) {
+                boxUp.invalidate();
+                answered = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        watch.start(20);
+        {
+            ProgramUi ui;
+            frame->StartCycleTimer();
+            Run(300);
+            QTimer::singleShot(0, frame.get(), [&] {
+                // The disk fills as the operator leaves run time: the alarm file's writes fail in
+                // the ticks that run during the stop.
+                if (disk)
+                    disk->LeaveFree(0);
+                frame->OnCommand(ID_EDYTOR);
+            });
+            for (int i = 0; i < 600 && rig.doc.IsRunTime(); ++i)
+                Run(100);
+            frame->StopCycleTimer();
+        }
+        watch.stop();
+        XCloseCom::SetTickInterval(1000);
+        SectionCalls::SetListener(nullptr);
+        if (disk)
+            rig.doc.GetAlarms().Reset();
+        EXPECT_FALSE(rig.doc.IsRunTime());
+        EXPECT_TRUE(closingSeen);
+        EXPECT_TRUE(boxOverGoneWindow) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(answered);
+        if (source == Source::Script)
+            EXPECT_EQ(texts.value(0), QStringLiteral("Pompa stoi"));
+        else
+            EXPECT_TRUE(texts.value(0).startsWith(QStringLiteral("Nie mogę zapisać "))) << texts.join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTick, BoxOverClosingWindow, ::testing::Values(BoxSource::Script, BoxSource::FullDisk),
+                         [](const ::testing::TestParamInfo<BoxSource>& info) {
+                             return info.param == BoxSource::Script ? "ScriptMessage" : "WriteFailureOnAFullDisk";
+                         });
+
+namespace {
+
+// The last page of a file on a full disk still takes bytes: filled up to `room` bytes, so that
+// the program's next lines meet the full disk as lines longer than that would.
+void FillLastPage(const QString& path, qint64 room = 0)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::Append))
+        return;
+    for (int i = 0; i < 8192 && file.write("\n", 1) == 1 && file.flush(); ++i) {
+    }
+    file.close();
+    file.resize(file.size() - room);
+}
+
+}   // namespace
+
+// A full disk under the frame's timer, up to and through the stop: every file that cannot be
+// written is named in one box. The alarm history, which its section tells besides the failed
+// write; the day files of a quarter, in the one box of their second; the journal, which tells its
+// own failure, takes the stop's short line and fails again after it; the retained values the stop
+// writes.
+TEST_F(FrameTick, EachFailedFileIsNamedInOneBoxThroughTheRunAndItsStop)
+{
+    FullDisk disk(1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString project = disk.File(QStringLiteral("p.v2p"));
+    ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("ALARMY"))));
+    ASSERT_TRUE(QDir().mkpath(disk.File(QStringLiteral("PROGRAMY"))));
+    rig.doc.GetJournal().SetPath(project);
+    rig.doc.GetScripts().Load(project);
+    // The project's clock goes with the real one from 10:14:55: the quarter comes in the run.
+    const qint64 offset = QDateTime(QDate(2026, 12, 16), QTime(10, 14, 55)).toMSecsSinceEpoch()
+        - QDateTime::currentMSecsSinceEpoch();
+    rig.doc.GetClock() = MTime([offset] { return QDateTime::currentMSecsSinceEpoch() + offset; });
+    const int point = Alarm(project, "temperatura");
+    TpAlarmy& alarms = rig.doc.GetAlarms();
+    TpArchiw& archives = rig.doc.GetArchives();
+    archives.Load(project);
+    QStringList dayFiles;
+    for (const char* name : {"p1", "p2", "p3"}) {
+        Tav_Rekord record;
+        record.SetPoint(rig.Point(-1, 0, name));
+        archives.AddRecord(record);
+        dayFiles << Tav_Rekord::DayFilePath(archives.GetDir(), QString::fromLatin1(name), false, 2026, 12, 16);
+    }
+    ASSERT_EQ(rig.doc.StartRunTime(), 1);
+
+    ScriptedPrompt prompt;
+    ToggleAtEveryAlarmTick(point);
+    const auto events = [&](int ms) {
+        frame->StartCycleTimer();
+        Run(ms);
+        frame->StopCycleTimer();
+    };
+    events(1500);
+    ASSERT_EQ(prompt.Texts(), QStringList());
+    disk.LeaveFree(0);
+    // Room in the journal for the stop's short line, not for a line that names a file: the disk
+    // is no less full for that line.
+    FillLastPage(disk.File(QStringLiteral("dziennik.txt")), 60);
+    FillLastPage(alarms.HistoryPath());
+    events(7000);
+    // "Pliki" / "Edytor" while the disk is still full; the boxes of the stop come after it.
+    frame->OnCommand(Cmd::ID_EDYTOR);
+    events(500);
+    SectionCalls::SetListener(nullptr);
+
+    const QStringList boxes = prompt.Texts();
+    const auto named = [&](const QString& file) {
+        return int(boxes.filter(QStringLiteral(": ") + file).size());
+    };
+    const std::string all = boxes.join(QStringLiteral(" | ")).toStdString();
+    for (const QString& file : QStringList{disk.File(QStringLiteral("dziennik.txt")), alarms.FilePath(),
+                                           alarms.HistoryPath(), rig.doc.GetScripts().ValuesPath()})
+        EXPECT_EQ(named(file), 1) << file.toStdString() << "\n" << all;
+    for (const QString& file : dayFiles)
+        EXPECT_EQ(named(file), 1) << file.toStdString() << "\n" << all;
+    EXPECT_EQ(boxes.filter(QStringLiteral(".m15")).size(), 1) << all;
 }

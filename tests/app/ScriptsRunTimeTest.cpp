@@ -84,6 +84,61 @@ TEST(ScriptsRunTime, RetainedValuesSurviveStopStartAndRestart)
     EXPECT_EQ(restarted.doc.GetTextPoints().GetValue(ADR_TEKST + slot), twoLines);
 }
 
+// Texts stored up to the bound that "punkty.war" keeps, whatever their line breaks, are all there
+// after a stop and start: a bare line feed is read back as CR LF and counts so when it is stored.
+// One character more is refused where it is stored, not lost at the next start.
+TEST(ScriptsRunTime, TextsStoredToTheRetainedBoundReadBackWholeWhateverTheirLineBreaks)
+{
+    const struct {
+        const char* name;
+        QString lineEnd;
+        int counts;        // what the line end takes of the bound
+        QString readBack;  // what it is after the start
+    } cases[] = {
+        {"LF", QStringLiteral("\n"), 2, QStringLiteral("\r\n")},
+        {"CR LF", QStringLiteral("\r\n"), 2, QStringLiteral("\r\n")},
+        {"LF CR", QStringLiteral("\n\r"), 3, QStringLiteral("\r\n\r")},
+        {"LF CR LF", QStringLiteral("\n\r\n"), 4, QStringLiteral("\r\n\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunTimeRig rig;
+        int at[3];
+        for (int& slot : at)
+            slot = rig.doc.GetTextPoints().Add();
+        rig.doc.GetScripts().Load(rig.dir.filePath(QStringLiteral("p.v2p")));
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+
+        // Lines of 60 characters to the last character of the bound, with "przed" and "po".
+        const QString first = QStringLiteral("przed");
+        const QString last = QStringLiteral("po");
+        const QString line(60, QLatin1Char('w'));
+        qsizetype room = TpProg::kMaxTextBytes - first.size() - last.size();
+        QString stored, readBack;
+        for (; room > line.size() + c.counts; room -= line.size() + c.counts) {
+            stored += line + c.lineEnd;
+            readBack += line + c.readBack;
+        }
+        stored += QString(room, QLatin1Char('k'));
+        readBack += QString(room, QLatin1Char('k'));
+        const QString texts[] = {first, stored, last};
+        for (int i = 0; i < 3; ++i)
+            rig.doc.SetValueText(ADR_TEKST + at[i], texts[i]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + at[i]), texts[i]) << i;
+        rig.doc.SetValueText(ADR_TEKST + at[2], last + QLatin1Char('!'));
+        EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + at[2]), last);
+
+        rig.doc.StopRunTime();
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + at[0]), first);
+        EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + at[1]), readBack);
+        EXPECT_EQ(rig.doc.GetTextPoints().GetValue(ADR_TEKST + at[2]), last);
+        EXPECT_FALSE(QFile::exists(rig.dir.filePath(QStringLiteral("PROGRAMY/punkty.war.uszk"))));
+        EXPECT_EQ(rig.Journal().filter(QStringLiteral("Plik wartości")), QStringList());
+    }
+}
+
 // "Plansza" run by a cyclic script: the screen is refreshed completely at once and again on the
 // fifth periodic refresh after it; the ticks between refresh with hint 2.
 TEST(ScriptsRunTime, ScreenChangeMakesTheFifthRefreshAComplete)

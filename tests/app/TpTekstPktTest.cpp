@@ -163,3 +163,32 @@ TEST(TpTekstPkt, TextsTogetherStayWithinTheBound)
         EXPECT_EQ(t.GetValue(ADR_TEKST + s.slot), s.kept);
     }
 }
+
+// Line breaks count as the retained-values file reads them back: each one a CR LF, so a bare line
+// feed counts two; CRs that end a text are not kept and count nothing.
+TEST(TpTekstPkt, LineBreaksCountAsTheRetainedFileReadsThem)
+{
+    TpTekstPkt t;
+    t.Add();
+    t.Add();
+    const qsizetype bound = 10;
+    ASSERT_EQ(t.SetValue(ADR_TEKST, QStringLiteral("12345"), bound), 1);
+    const struct {
+        QString text;
+        int result;
+        QString kept;
+    } stores[] = {
+        {QStringLiteral("1\n2\n"), 0, QString()},                   // 4 characters, counts 6
+        {QStringLiteral("1\n\r2"), 1, QStringLiteral("1\n\r2")},      // counts 5: to the bound
+        {QStringLiteral("\n\n\n"), 0, QStringLiteral("1\n\r2")},      // counts 6
+        {QStringLiteral("1\r\n2\n"), -1, QStringLiteral("1\n\r2")},   // counts 6; told already
+        {QString(), 1, QString()},
+        {QStringLiteral("1234\r\r"), 1, QStringLiteral("1234\r\r")},  // counts 4
+        {QStringLiteral("12\r\n3"), 1, QStringLiteral("12\r\n3")},     // counts 5
+    };
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.text.toStdString());
+        EXPECT_EQ(t.SetValue(ADR_TEKST + 1, s.text, bound), s.result);
+        EXPECT_EQ(t.GetValue(ADR_TEKST + 1), s.kept);
+    }
+}

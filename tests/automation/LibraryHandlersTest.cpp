@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -503,6 +504,60 @@ TEST(LibraryText, FunctionTable)
             EXPECT_EQ(p.texts[0], QString::fromUtf8(c.text));
         else
             EXPECT_EQ(p.Get(0), c.number);
+    }
+}
+
+// "Znajdź tekst" gives what a plain search of the text gives, over random short texts of Polish
+// letters and from any start.
+TEST(LibraryText, FindGivesWhatAPlainSearchGives)
+{
+    std::mt19937 random(51);
+    const QString letters = QStringLiteral("aąbAĄ ");
+    const auto text = [&](int most) {
+        QString t;
+        for (int i = int(random() % unsigned(most + 1)); i > 0; --i)
+            t += letters[int(random() % unsigned(letters.size()))];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString haystack = text(12);
+        const QString needle = text(random() % 4 == 0 ? 6 : 3);
+        const int32_t start = int32_t(random() % 16) - 2;
+        const qsizetype plain = start < 0 || start > haystack.size() ? -1 : haystack.indexOf(needle, start);
+        ASSERT_EQ(ScriptText::Find(haystack, needle, start), plain)
+            << haystack.toStdString() << " / " << needle.toStdString() << " from " << start;
+    }
+}
+
+// "Znajdź tekst" over a text at its bound with needles that a plain search compares at nearly
+// every place (one letter and half a mebibyte of another, or the other way round) gives the
+// right positions, in one statement of a run.
+TEST(LibraryText, FindOverATextAtItsBoundWithLongNeedles)
+{
+    const qsizetype half = qsizetype(ScriptText::kMaxText / 2);
+    const QString as = QString(half, QLatin1Char('a'));
+    struct Case {
+        const char* what;
+        QString text;
+        QString needle;
+        int32_t start;
+        int32_t position;
+    } cases[] = {
+        {"b then a's, nowhere", as + as, QLatin1Char('b') + as.left(half - 1), 0, -1},
+        {"a's then b, nowhere", as + as, as + QLatin1Char('b'), 0, -1},
+        {"a's then b, at the end", as + as.left(half - 1) + QLatin1Char('b'), as + QLatin1Char('b'), 0, int32_t(half - 1)},
+        {"b then a's, in the middle", as + QLatin1Char('b') + as.left(half - 1), QLatin1Char('b') + as.left(half - 1), 7,
+         int32_t(half)},
+        {"b then a's, before the start", as + QLatin1Char('b') + as.left(half - 1), QLatin1Char('b') + as.left(half - 1),
+         int32_t(half + 1), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibraryProject p;
+        p.texts[0] = c.text;
+        p.texts[1] = c.needle;
+        EXPECT_EQ(p.Exec(70, {Point(kText0), Point(kText1), Const(c.start)}, {Point(0)}), ScriptCall::kGoOn);
+        EXPECT_EQ(p.Get(0), c.position);
     }
 }
 

@@ -400,6 +400,68 @@ TEST(DatabaseBackup, CopyIsExactAndRestoreNeedsOne)
     EXPECT_FALSE(p.Goods()->IsOpen());
 }
 
+// A database file cut short (a copy broken off, a full disk), wherever the cut falls, is said at
+// every opening, by a script or by the editor's refresh, naming the file; it is neither used nor
+// written over, so its copy can be restored. A cut inside its last page would otherwise be opened
+// as whole and its lost records never noticed.
+TEST(DatabasesSection, ACutFileIsToldAtEveryOpeningAndLeftAsItIs)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(sqlite3_exec(p.Goods()->Connection()->Handle(),
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
+                           "INSERT INTO Towary (nazwa) SELECT printf('%.40c', 'x') FROM c",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    p.section.CloseDatabase(DatabaseProject::kDb);
+    const QByteArray whole = ReadAll(p.File());
+    const int page = (uchar(whole[16]) << 8) | uchar(whole[17]);
+    ASSERT_GE(whole.size(), 4 * page);
+    {
+        ScriptedPrompt prompt;
+        ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+        p.section.CloseDatabase(DatabaseProject::kDb);
+        EXPECT_TRUE(prompt.Texts().isEmpty());
+    }
+    const struct {
+        const char* where;
+        qsizetype size;
+    } cuts[] = {
+        {"one byte off the last page", whole.size() - 1},
+        {"inside the last page", whole.size() - page / 2},
+        {"at a page's end", whole.size() - page},
+        {"in the middle", whole.size() / 2 + 100},
+        {"inside the first page", 200},
+        {"inside the header", 50},
+        {"to nothing", 0},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.where);
+        const QByteArray cut = whole.left(c.size);
+        {
+            QFile f(p.File());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(cut), cut.size());
+        }
+        p.roles.journal.clear();
+        ScriptedPrompt prompt;
+        EXPECT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 0);
+        EXPECT_FALSE(p.Goods()->IsOpen());
+        EXPECT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 0);
+        p.section.RefreshAll();
+        ASSERT_EQ(prompt.Texts().size(), 3) << prompt.Texts().join(u'|').toStdString();
+        for (const QString& text : prompt.Texts()) {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Baza danych nie została otwarta.\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(p.File())) << text.toStdString();
+        }
+        ASSERT_EQ(p.roles.journal.size(), 3);
+        EXPECT_TRUE(p.roles.journal[0].contains(p.File())) << p.roles.journal[0].toStdString();
+        EXPECT_EQ(ReadAll(p.File()), cut);
+    }
+}
+
 TEST(DatabaseBackup, FailuresLeaveBothFiles)
 {
     DatabaseProject p;
@@ -421,10 +483,12 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     EXPECT_EQ(ReadAll(p.File()), data);
     EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files), QStringList{QStringLiteral("Magazyn.db")});
 
-    // Copied in pieces of 32768 bytes: a file one byte longer than two comes over whole.
-    QByteArray odd(2 * 32768 + 1, '\0');
-    for (int i = 0; i < odd.size(); ++i)
-        odd[i] = char(i * 7 + i / 251);
+    // Copied in pieces of 32768 bytes: a file one byte longer than two comes over whole (a
+    // database with bytes past its last page, which it does not read).
+    QByteArray odd = data;
+    ASSERT_LT(odd.size(), 2 * 32768);
+    for (int i = int(odd.size()); i < 2 * 32768 + 1; ++i)
+        odd.append(char(i * 7 + i / 251));
     ASSERT_TRUE(QDir().rmdir(p.File(QStringLiteral("Magazyn"), ".bck")));
     {
         QFile f(p.File());
@@ -435,6 +499,22 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     p.section.BackupDatabase(DatabaseProject::kDb);
     EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
     EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), odd);
+
+    // The data file cut short, or not a database at all: the last good copy stays.
+    for (const QByteArray& damaged : {data.left(data.size() - 100), QByteArray(4096, 'x')}) {
+        {
+            QFile f(p.File());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        prompt.Clear();
+        p.section.BackupDatabase(DatabaseProject::kDb);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n")));
+        EXPECT_TRUE(prompt.Texts()[0].contains(p.File())) << prompt.Texts()[0].toStdString();
+        EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), odd);
+        EXPECT_EQ(ReadAll(p.File()), damaged);
+    }
 
     // No data file: no copy and no message.
     prompt.Clear();

@@ -21,6 +21,7 @@
 // worst click waits after second 30 and after a minute step (target: after a minute at most 5 ms
 // more than at second 30), the hour step's CPU and the CPU the file worker took meanwhile (the
 // rest of the wall time went to other processes on that CPU).
+// Both start with 360 files in the day's report folder, as the hourly reports leave it by 18:00.
 // Run alone on a quiet machine; the figures of a loaded one are the load's.
 #include "../comm/ModbusTcpPeer.h"
 #include "FullPlant.h"
@@ -136,6 +137,14 @@ struct Program {
                 full_plant::BuildModbus(builder, device->Port());
             if (builder.DoSave(project) != 1)
                 std::fprintf(stderr, "the project was not saved whole\n");
+        }
+        // The day's reports of earlier hours (other names than those the run writes).
+        const QString day = dir.filePath(QStringLiteral("plant/RAPORTY/ROK_2026/MSC_12/DZN_16"));
+        QDir().mkpath(day);
+        for (int i = 0; i < 360; ++i) {
+            QFile earlier(day + QStringLiteral("/Wczesniejszy%1.rap").arg(i));
+            if (!earlier.open(QIODevice::WriteOnly) || earlier.write("          Raport\n") <= 0)
+                std::fprintf(stderr, "the earlier reports were not written\n");
         }
         if (const QByteArray keep = qgetenv("VITREL2_BENCH_KEEP_PROJECT"); !keep.isEmpty()) {
             // The same project for a run of the program itself.

@@ -13,6 +13,11 @@
 // query of about 75 ms (hostile), one query without end (stopped at 10 s), the honest update of
 // every record of a 1000-record table on a disk whose syncs take 15 ms, and the record picker's
 // rows of a 2 000 000-record table sorted the Polish way (turn_gap_ms: target at most 100 ms).
+// One call that could hold the window (turn_gap_ms: target at most 100 ms): "Znajdź tekst" over a
+// 1 MiB text with the needle 'b' followed by k 'a's (k = 1000, 4000, 16000, half the text bound,
+// where text length times needle length peaks, and the needle at the bound itself); instr over
+// two 1 MiB texts in a query tail; the Polish order of 1 MiB keys in a tail's sort; the picker's
+// rows of 2 000 000 records sorted by a number column.
 #include "../automation/DatabaseTestProject.h"
 #include "../automation/ScriptTestProject.h"
 #include "ScriptedPrompt.h"
@@ -252,6 +257,105 @@ void BM_PickerPolishSort(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PickerPolishSort)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Rows of long texts in "Towary" in place of the rig's: `count` names of `bytes` bytes, 'a's then
+// the row's number, so that keys differ only at their ends.
+void LongNames(Rig& rig, int count, int bytes)
+{
+    sqlite3* file = nullptr;
+    sqlite3_stmt* add = nullptr;
+    if (sqlite3_open(QFile::encodeName(rig.data.File()).constData(), &file) != SQLITE_OK
+        || sqlite3_exec(file, "DELETE FROM Towary", nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(file, "INSERT INTO Towary (nazwa, ilosc) VALUES (?1, ?2)", -1, &add, nullptr) != SQLITE_OK) {
+        fprintf(stderr, "cannot fill the table\n");
+        std::exit(1);
+    }
+    for (int i = 0; i < count; ++i) {
+        QByteArray name(bytes, 'a');
+        const QByteArray number = QByteArray::number(count - i);
+        name.replace(bytes - number.size(), number.size(), number);
+        sqlite3_bind_text(add, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(add, 2, i);
+        if (sqlite3_step(add) != SQLITE_DONE || sqlite3_reset(add) != SQLITE_OK) {
+            fprintf(stderr, "cannot fill the table\n");
+            std::exit(1);
+        }
+    }
+    sqlite3_finalize(add);
+    sqlite3_close(file);
+}
+
+// "Znajdź tekst" of 'b' and k 'a's in 1 MiB of 'a's: nowhere.
+void BM_FindTextNeedle(benchmark::State& state)
+{
+    Rig rig(10);
+    rig.p.texts[0] = QString(1 << 20, QLatin1Char('a'));
+    rig.p.texts[1] = QLatin1Char('b') + QString(qsizetype(state.range(0)), QLatin1Char('a'));
+    rig.p.scripts.AddScript(Script(QStringLiteral("szukaj"), 0,
+                                   {S(70, {Pt(ADR_TEKST), Pt(ADR_TEKST + 1), K(0)}, {Pt(0)})}));
+    RunFromLoop(state, rig, 1);
+    state.counters["position"] = rig.p.Get(0);
+}
+BENCHMARK(BM_FindTextNeedle)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg((1 << 19) - 1)
+    ->Arg((1 << 20) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// A script's query whose tail looks for 256 KiB of 'a's and a 'b' in each of two 1 MiB names.
+void BM_InstrOverMiBTexts(benchmark::State& state)
+{
+    Rig rig(10);
+    LongNames(rig, 2, 1 << 20);
+    rig.p.scripts.AddScript(Script(QStringLiteral("instr"), 0,
+                                   {S(10, {Pt(Db())}, {Pt(0)}),
+                                    S(30, {Pt(Table()), Txt("Towary"),
+                                           Txt("WHERE instr(nazwa, substr(nazwa, 1, 262144) || 'b') > 0")},
+                                      {Pt(1)}),
+                                    S(11, {Pt(Db())}, {})}));
+    rig.p.Set(1, -1);
+    RunFromLoop(state, rig, 1);
+    state.counters["found"] = rig.p.Get(1);
+}
+BENCHMARK(BM_InstrOverMiBTexts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A script's query sorting 48 names of about 1 MiB the Polish way: each comparison runs the length.
+void BM_PolishOrderOfMiBKeys(benchmark::State& state)
+{
+    Rig rig(10);
+    LongNames(rig, 48, (1 << 20) - 16);
+    rig.p.scripts.AddScript(Script(QStringLiteral("porzadek"), 0,
+                                   {S(10, {Pt(Db())}, {Pt(0)}),
+                                    S(30, {Pt(Table()), Txt("Towary"), Txt("ORDER BY nazwa")}, {Pt(1)}),
+                                    S(11, {Pt(Db())}, {})}));
+    RunFromLoop(state, rig, 1);
+    state.counters["records"] = rig.p.Get(1);
+}
+BENCHMARK(BM_PolishOrderOfMiBKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The picker's rows of 2 000 000 records sorted by their quantity, a number column.
+void BM_PickerNumberSort(benchmark::State& state)
+{
+    Rig rig(2000000);
+    if (rig.data.section.OpenDatabase(DatabaseProject::kDb) != 1)
+        std::exit(1);
+    for (auto _ : state) {
+        Meter meter;
+        RecordRows rows;
+        rig.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), 151, QString());
+        const qint64 took = meter.Elapsed();
+        meter.End();
+        state.counters["turn_gap_ms"] = double(meter.turnGap_);
+        state.counters["input_wait_ms"] = double(meter.inputWait_);
+        state.counters["run_ms"] = double(took);
+        state.counters["rows"] = double(rows.RowCount());
+    }
+}
+BENCHMARK(BM_PickerNumberSort)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }   // namespace
 

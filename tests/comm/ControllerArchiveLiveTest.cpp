@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace controller_archive_live {
@@ -340,6 +341,32 @@ TEST_F(SerialArchive, StartUpWindowShowsItsProgressAndOneFailureMessage)
     const std::vector<int32_t> day = project.Day(ArchiveProject::kValue0, 2007, 12, 31);
     ASSERT_EQ(day.size(), 96u);
     EXPECT_EQ(day[59], 9);
+}
+
+// Run time stops (its start-up window deleted) while the download's failure box is up: the window
+// is not touched after the box.
+TEST_F(SerialArchive, StartUpWindowDeletedUnderItsFailureBox)
+{
+    SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComArchiveNowhere),
+                               project.dir.filePath(QStringLiteral("brak")));
+    ArchiveProject lost;
+    lost.Points(doc, Channel(kComArchiveNowhere, "brak"));
+    lost.Definition(doc.GetNet());
+
+    XRsStart::SetStepInterval(5);
+    QPointer<XRsStart> window = new XRsStart;
+    window->SetDocument(&doc, doc.GetNet());
+    int boxes = 0;
+    TestUi ui([&](const Prompt::Request&) {
+        ++boxes;
+        delete window.data();
+        return int(Prompt::AnswerOk);
+    });
+    window->show();
+    ASSERT_TRUE(ModemRig::WaitFor([&] { return window.isNull(); }, 60000));
+    XRsStart::SetStepInterval(XRsStart::kTimerPeriodMs);
+    EXPECT_EQ(boxes, 1);
+    doc.GetFileWorker().Drain();
 }
 
 TEST(StartUpWindow, NothingToDownloadClosesAtOnceWithoutAMessage)

@@ -12,11 +12,15 @@
 #include "comm/ui/SpinEdit.h"
 #include "core/ui/XBaza.h"
 #include "platform/DialogCheck.h"
+#include "platform/WindowParents.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -529,6 +533,55 @@ TEST(XDial, ProgressAddressAndItsEnd)
     EXPECT_EQ(closed, 1);
     UiDrive::Pump();
     EXPECT_TRUE(alive.isNull());
+}
+
+// The call ends (the window deletes itself) while a box or the address dialog stands over the dial
+// window: the box stays up for the operator and nothing it stood on is touched after it.
+TEST(XDial, ItsEndTakesNoBoxAlong)
+{
+    for (const bool addressDialog : {true, false}) {
+        SCOPED_TRACE(addressDialog ? "address dialog" : "message box");
+        QWidget main;
+        WindowParents::SetMain(&main);
+        main.show();
+        auto* window = new XDial(&main);
+        window->show();
+        window->activateWindow();
+        window->SetAddress(1, 12);
+        QPointer<XDial> alive(window);
+        int changed = 0;
+        QObject::connect(window, &XDial::AddressChanged, [&] { ++changed; });
+        // Over the dial window: the call ends, then the operator answers.
+        bool endedUnder = false;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            QWidget* up = QApplication::activeModalWidget();
+            if (!up)
+                return;
+            if (alive) {
+                alive->Close();
+                return;
+            }
+            endedUnder = true;
+            if (auto* dialog = qobject_cast<XDialAddress*>(up)) {
+                dialog->AddressEdit()->setText(QStringLiteral("17"));
+                dialog->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(up)) {
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        steps.start(20);
+        if (addressDialog)
+            window->AddressButton()->click();
+        else
+            Prompt::ShowBox({QStringLiteral("Pompa stoi"), QStringLiteral("Vitrel2"), Prompt::Ok, nullptr});
+        steps.stop();
+        UiDrive::Pump();
+        EXPECT_TRUE(endedUnder);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(changed, 0);
+        WindowParents::SetMain(nullptr);
+    }
 }
 
 TEST(XDial, DefaultAddressPromptKeepsToOneTo240)

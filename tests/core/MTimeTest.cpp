@@ -2,6 +2,8 @@
 #include "TzScope.h"
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,5 +113,47 @@ TEST(MTime, SplitTimeOfAnyValueIsSafe)
         const MTime::TimeParts* p = clock.SplitTime(t);
         EXPECT_EQ(p->year, 0) << t;
         EXPECT_EQ(p->month, 0) << t;
+    }
+}
+
+// The refresh turns the clock into local time once a minute and moves the seconds on itself in
+// between: every refresh still gives the calendar a full conversion gives, across the changes to
+// and from summer time, a clock set back, and a zone whose offset had seconds in it.
+TEST(MTime, EveryRefreshGivesTheCalendarOfAFullConversion)
+{
+    struct Case {
+        const char* zone;
+        int64_t fromMs;   // the first reading
+        int64_t stepMs;   // each next reading's step
+        int readings;
+    };
+    const Case cases[] = {
+        // Around 01:00 UTC on 29 March 2026 (02:00 CET becomes 03:00 CEST) and on 25 October 2026.
+        { "Europe/Warsaw", 1'774'745'940'000, 100, 1300 },
+        { "Europe/Warsaw", 1'792'889'940'000, 100, 1300 },
+        // Readings a second apart over an hour, and ones that jump further than a minute.
+        { "Europe/Warsaw", 1'774'742'400'000, 1'000, 7'300 },
+        { "America/New_York", 1'772'953'199'000, 61'001, 200 },
+        // A clock set back a little within the minute, again and again.
+        { "UTC", 1'700'000'030'000, -700, 200 },
+        // Liberia's mean time, 44 minutes 30 seconds behind, until it ended on 7 January 1972.
+        { "Africa/Monrovia", 63'593'040'000, 250, 1000 },
+        // Before 1970.
+        { "Europe/Warsaw", -86'400'500, 100, 1300 },
+    };
+    for (const Case& c : cases) {
+        TzScope tz(c.zone);
+        int64_t ms = c.fromMs;
+        MTime clock([&ms] { return ms; });
+        for (int i = 0; i < c.readings; ++i, ms += c.stepMs) {
+            clock.Refresh();
+            const MTime::Calendar full = MTime::LocalCalendar(ms);
+            const MTime::Calendar& got = clock.GetCalendar();
+            ASSERT_EQ((std::vector<int>{ got.year, got.month, got.day, got.weekday, got.hour, got.minute, got.second,
+                                         got.milliseconds }),
+                      (std::vector<int>{ full.year, full.month, full.day, full.weekday, full.hour, full.minute,
+                                         full.second, full.milliseconds }))
+                << c.zone << " at " << ms;
+        }
     }
 }

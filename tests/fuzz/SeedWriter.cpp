@@ -3,6 +3,7 @@
 // format changes; the files are committed. It overwrites only its own files, so seeds made by hand
 // (old layouts the program no longer writes) stay.
 #include "FuzzSupport.h"
+#include "ScriptFuzzProject.h"
 #include "app/CVitrel2Doc.h"
 #include "app/Tav_Login.h"
 #include "app/TpDefault.h"
@@ -469,6 +470,25 @@ void ElementSeeds()
     Put("element_record", QStringLiteral("line-at-edge-moved"), ElementInput(0, line, 100, -100, CPoint(0, 0)));
 }
 
+// "punkty.war" whose texts, as they were stored, fill the bound to its last character: lines
+// ended by bare line feeds, CR LF and LF CR in one text, the rest in the other.
+void RetainedValuesSeeds()
+{
+    const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\n\r")};
+    QString lines;
+    for (int i = 0; lines.size() < TpProg::kMaxTextBytes * 3 / 4; ++i)
+        lines += QStringLiteral("linia tekstu") + breaks[i % 3];
+    lines += QStringLiteral("koniec");
+    const qsizetype rest = TpProg::kMaxTextBytes - TpProg::TextCost(lines);
+    if (rest < 0)
+        Fuzz::Fail("the lines pass the bound");
+    ScriptFuzzProject project;
+    project.Values().SetValueText(ADR_TEKST, lines);
+    project.Values().SetValueText(ADR_TEKST + 1, QString(rest, QLatin1Char('x')));
+    Put("retained_values", QStringLiteral("bound_line_breaks"),
+        Write([&](Archive& ar) { project.Scripts().WriteValues(ar); }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -483,5 +503,6 @@ int main(int argc, char** argv)
     SymbolSeeds();
     AnimSeeds();
     ElementSeeds();
+    RetainedValuesSeeds();
     return 0;
 }

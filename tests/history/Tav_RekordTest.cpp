@@ -551,6 +551,8 @@ TEST(ArchRecordRead, AReadSeesTheValuesTheWorkerStillHolds)
     ASSERT_EQ(rec.ReadDay(project, folder, values.data(), 2024, 3, 5), 1);
     EXPECT_EQ(values[615], 17);
     EXPECT_EQ(values[616], 18);
+    // The reads saw the values without waiting for their writes: those are on disk once drained.
+    project.worker.Drain();
     EXPECT_EQ(FileBytes(Tav_Rekord::CsvFilePath(folder, QStringLiteral("p0"), 0, 2024, 3, 5)),
               QByteArray("2024-03-05;10:15:00;1,7;\r\n2024-03-05;10:16:00;1,8;\r\n"));
 

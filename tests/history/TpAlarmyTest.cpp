@@ -347,3 +347,96 @@ TEST(AlarmTick, TheActiveCountFollowsEveryChange)
         EXPECT_EQ(rig.alarms.CountActive(), s.active);
     }
 }
+
+// "alarmy.arc" read damaged, its copy's place taken: the ticks of run time, which save the file
+// at each alarm event, leave it as it is and say so once; the first tick after the copy can be
+// made makes it and writes the file.
+TEST(AlarmFile, ATickDoesNotSaveOverADamagedFileWithoutItsCopy)
+{
+    AlarmRig rig;
+    const int p = rig.Point(QStringLiteral("T"), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        rig.alarms.AddAlarm(MakeAlarm(p, 100, 0, true, false));
+    ASSERT_EQ(rig.alarms.Save(), 1);
+    const QString path = rig.Folder() + "/alarmy.arc";
+    const QByteArray cut = ReadBytes(path).chopped(10);
+    WriteBytes(path, cut);
+    const QString copy = path + ".uszk";
+    ASSERT_TRUE(QDir().mkpath(copy + "/zajete"));
+    rig.alarms.Load(rig.ProjectPath());
+    ASSERT_EQ(rig.alarms.GetDefinitions()->Count(), 2);
+    EXPECT_TRUE(rig.alarms.TakeLoadNotice().endsWith("Nie mogę zapisać kopii pliku: " + copy));
+
+    rig.Set(p, 200);
+    rig.Tick();
+    rig.Set(p, 0);
+    rig.Tick();
+    EXPECT_EQ(ReadBytes(path), cut);
+    EXPECT_EQ(rig.roles.journal,
+              QStringList{"Nie zapisano pliku alarmów " + path + ": nie mogę zapisać kopii pliku: " + copy});
+    EXPECT_EQ(rig.History().size(), 4);
+
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    rig.Tick();
+    EXPECT_EQ(ReadBytes(copy), cut);
+    rig.alarms.Load(rig.ProjectPath());
+    ASSERT_EQ(rig.alarms.GetDefinitions()->Count(), 2);
+    EXPECT_TRUE(rig.alarms.TakeLoadNotice().isEmpty());
+    EXPECT_EQ(rig.First().GetLastMessage().left(4), QStringLiteral("OK  "));
+}
+
+// A run-time save copies only the blocks of definitions that changed since the save before, yet
+// the file it writes is the whole section byte for byte, whatever changed in between: checks in
+// one block or in several, an edit through the definitions list, an acknowledgement, a definition
+// added, the states reset.
+TEST(AlarmTick, EveryRunTimeSaveWritesTheWholeSection)
+{
+    AlarmRig rig;
+    std::vector<int> points;
+    for (int i = 0; i < 200; ++i) {
+        points.push_back(rig.Point(QStringLiteral("p%1").arg(i), FORMAT_CALKOWITY, 0));
+        rig.alarms.AddAlarm(MakeAlarm(points.back(), 10, 0, true, false));
+    }
+    const QString file = rig.Folder() + "/alarmy.arc";
+    // Looked at as the alarm window looks: the section is not told the list may have changed.
+    const auto definition = [&](int i) { return static_cast<Tav_Alarm*>(rig.alarms.ShownDefinitions()->GetAt(i)); };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        { "a check in the first block", [&] { rig.Set(points[0], 50); } },
+        { "checks in two other blocks",
+          [&] {
+              rig.Set(points[70], 50);
+              rig.Set(points[199], 50);
+          } },
+        { "one back to normal", [&] { rig.Set(points[0], 0); } },
+        { "an edit through the list, then an event in another block",
+          [&] {
+              auto* edited = static_cast<Tav_Alarm*>(rig.alarms.GetDefinitions()->GetAt(130));
+              Tav_Alarm::Settings s = edited->GetSettings();
+              s.highText = QStringLiteral("Za gorąco");
+              edited->SetSettings(s);
+              rig.Set(points[5], 50);
+          } },
+        { "an acknowledgement", [&] { EXPECT_TRUE(rig.alarms.Acknowledge(*definition(70))); } },
+        { "a definition added",
+          [&] {
+              rig.alarms.AddAlarm(MakeAlarm(points[3], 10, 0, true, false));
+              rig.Set(points[3], 50);
+          } },
+        { "the states reset, then an event",
+          [&] {
+              rig.alarms.ResetStates();
+              rig.Set(points[150], 50);
+          } },
+    };
+    rig.Tick();
+    for (const Step& step : steps) {
+        step.change();
+        rig.Tick();
+        ASSERT_FALSE(rig.alarms.IsSaveNeeded()) << step.what;
+        EXPECT_EQ(ReadBytes(file), rig.alarms.Snapshot()) << step.what;
+    }
+}

@@ -76,6 +76,36 @@ TEST(Dao, OpenNeverCreatesAndCreateNeverOverwrites)
     EXPECT_TRUE(other.readAll().startsWith("to nie jest baza"));
 }
 
+// Damage that the open cannot see at once (a page overwritten inside the file, whose size is
+// right) is met by the query that reads it: its error names the file, in words the operator reads.
+TEST(Dao, DamageAQueryMeetsNamesTheFile)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("Towary"), Goods());
+    ASSERT_EQ(sqlite3_exec(s.db.Handle(),
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
+                           "INSERT INTO Towary (nazwa) SELECT printf('%.20c', 'x') FROM c",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    s.db.Close();
+    {
+        QFile f(s.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(100);
+        const int page = (uchar(head[16]) << 8) | uchar(head[17]);
+        ASSERT_TRUE(f.seek(f.size() - page));   // the table's last leaf
+        f.write(QByteArray(page, char(0xFF)));
+    }
+    ASSERT_TRUE(s.db.Open(s.path));
+    try {
+        Ids(s.db, QStringLiteral("Towary"), QString());
+        ADD_FAILURE() << "a damaged page was read without a word";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("Plik bazy jest uszkodzony: ") + s.path);
+    }
+}
+
 TEST(Dao, RecordsAreAddedLoadedUpdatedAndDeletedByTheirIds)
 {
     Store s;
@@ -418,7 +448,7 @@ TEST(Dao, HostileTailsEndWithinTheirBounds)
     } cases[] = {
         {"self-join read row by row", ", T AS b, T AS c", DaoError::TimedOut},
         {"cross join in a sub-query", "WHERE (SELECT count(*) FROM T a, T b, T c, T d) > 0", DaoError::TimedOut},
-        {"a value of 900 MB", "WHERE length(printf('%.*c', 900000000, 'x')) > 0", DaoError::Other},
+        {"a value of 900 MB", "WHERE length(printf('%.*c', 900000000, 'x')) > 0", DaoError::Refused},
         {"a sort of a self-join", ", T AS b ORDER BY b.s DESC, T.s", DaoError::TimedOut},
         {"values of 9 MB each", "WHERE length(zeroblob(9000000) || s) > 0", DaoError::TooBig},
     };

@@ -13,9 +13,9 @@
 
 namespace {
 
-// Jobs run one at a time in the order posted, on a thread of their own; Drain returns only when
-// they all have run, and then their results come back on the calling thread, in the same order.
-TEST(FileWorker, JobsRunInOrderOffTheCallerAndDrainDeliversTheirResults)
+// Jobs run one at a time in the order posted, on a thread of their own while nobody waits for
+// them; their results come back on the posting thread, in the same order, from Deliver or Drain.
+TEST(FileWorker, JobsRunInOrderOffTheCallerAndTheirResultsComeBackInOrder)
 {
     FileWorker worker;
     const auto caller = std::this_thread::get_id();
@@ -37,6 +37,11 @@ TEST(FileWorker, JobsRunInOrderOffTheCallerAndDrainDeliversTheirResults)
                 EXPECT_EQ(std::this_thread::get_id(), caller);
                 delivered.emplace_back(i, ok);
             });
+    // Nobody waits: the thread makes them all; the results come as they are asked for.
+    for (int turn = 0; turn < 10000 && worker.Undelivered() > 0; ++turn) {
+        worker.Deliver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     worker.Drain();
     EXPECT_FALSE(onCaller);
     ASSERT_EQ(ran.size(), 50u);

@@ -6,12 +6,15 @@
 #include "platform/AppendFile.h"
 #include "platform/Paths.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +33,7 @@ QStringList FilesIn(const QString& folder)
 }   // namespace
 
 // A full disk fails the save and leaves the old file whole: a small file that sits in the write
-// buffer until the last flush (which QSaveFile::commit() does not check) and one larger than it.
+// buffer until the last flush and one larger than it.
 TEST(FullDiskWrites, AtomicWriteKeepsTheOldFileAndSaysSo)
 {
     FullDisk disk(256 * 1024);
@@ -119,36 +122,63 @@ TEST(AppendFileLines, ACutLastLineIsEndedBeforeTheNextOne)
     }
 }
 
-// Only the temporary files of a save of the program's own types go; anything else of the user's
-// stays, whatever it looks like.
-TEST(SaveLeftovers, OnlyTemporaryFilesOfTheGivenTypesAreRemoved)
+// A writer halfway through its save in a process of its own: the temporary file it writes
+// stays while the process runs, whatever else is removed, and goes once it is killed. Files that
+// look like temporaries to a user's eye (and those older versions left) are never touched, nor is
+// a temporary another computer may still be writing.
+TEST(SaveLeftovers, OnlyTemporariesOfEndedRunsGo)
 {
-    struct Case {
-        const char* name;
-        bool removed;
-    };
-    const Case cases[] = {
-        {"o0.obr.AbCdEf", true},     {"projekt.v2p.qwErTy", true}, {"bd.arc.ZZZZZZ", true},
-        {"P0.M15.aBcDeF", true},     {"o0.obr", false},            {"o0.obr.AbCdE", false},
-        {"o0.obr.AbCdEfG", false},   {"o0.obr.Ab1dEf", false},     {"notatki.txt.AbCdEf", false},
-        {"obr.AbCdEf", false},       {"o0.obr.bak", false},        {"o0.obr.AbCdEf.x", false},
-    };
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("OBRAZY")));
-    Put(dir.filePath(QStringLiteral("OBRAZY/o1.obr.AbCdEf")), "w podkatalogu");
-    QStringList kept{QStringLiteral("OBRAZY")};
-    int leftovers = 0;
-    for (const Case& c : cases) {
-        Put(dir.filePath(QString::fromLatin1(c.name)), "x");
-        if (c.removed)
-            ++leftovers;
-        else
-            kept << QString::fromLatin1(c.name);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        Paths::WriteAtomically(dir.filePath(QStringLiteral("o0.obr")), [&](QIODevice& d) {
+            d.write("pół planszy");
+            if (::write(ready[1], "x", 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+            return true;
+        });
+        ::_exit(0);
     }
-    EXPECT_EQ(Paths::RemoveSaveLeftovers(dir.path(), {"v2p", "obr", "arc", "m15"}), leftovers);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const QStringList made = QDir(dir.path()).entryList({QStringLiteral(".o0.obr.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(made.size(), 1);
+    const QString live = made[0];
+    // The same writer's name as another computer would make it, and one of this very process.
+    QString otherComputer = live;
+    const int host = otherComputer.indexOf(QStringLiteral(".vitrel2-tmp.")) + 13;
+    const bool zeros = otherComputer.mid(host, 8) == QStringLiteral("00000000");
+    otherComputer.replace(host, 8, zeros ? QStringLiteral("00000001") : QStringLiteral("00000000"));
+    const QByteArray ownTemporary = Paths::TemporaryFor(QFile::encodeName(dir.filePath(QStringLiteral("o1.obr"))));
+    const QString own = QFileInfo(QFile::decodeName(ownTemporary)).fileName();
+    // The user's files, those older versions left among them, and temporaries not of an ended run.
+    QStringList kept{"o0.obr.AbCdEf", "R.rap.backup", "P.csv.backup", "R.rap.tmp", "p1.m15.tmp",
+                     "o0.obr.vitrel2-tmp", otherComputer, own, live.mid(1)};
+    for (const QString& name : kept)
+        Put(dir.filePath(name), "plik użytkownika");
+    kept << live;
     kept.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), kept);
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("OBRAZY/o1.obr.AbCdEf"))));
+    const auto present = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(' ').toStdString();
+    };
+
+    EXPECT_EQ(Paths::RemoveSaveLeftovers(dir.path()), 0);
+    EXPECT_EQ(present(), kept.join(' ').toStdString());
+
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(Paths::RemoveSaveLeftovers(dir.path()), 1);
+    kept.removeOne(live);
+    EXPECT_EQ(present(), kept.join(' ').toStdString());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("o0.obr"))));
 }
 
 // A saver killed at random moments of its saves leaves every file as one whole version, the last
@@ -181,8 +211,8 @@ TEST(AtomicSaveUnderKill, EveryFileIsAWholeVersionWhereverTheKillLands)
                                                               << " bytes";
             last = std::max(last, version);
         }
-        leftovers += Paths::RemoveSaveLeftovers(dir.path(), {"v2p"});
-        leftovers += Paths::RemoveSaveLeftovers(dir.filePath(QStringLiteral("OBRAZY")), {"obr"});
+        leftovers += Paths::RemoveSaveLeftovers(dir.path());
+        leftovers += Paths::RemoveSaveLeftovers(dir.filePath(QStringLiteral("OBRAZY")));
         EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("projekt.v2p")});
         EXPECT_EQ(FilesIn(dir.filePath(QStringLiteral("OBRAZY"))), QStringList{QStringLiteral("o0.obr")});
         first = last + 1;

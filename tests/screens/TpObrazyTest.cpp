@@ -3,6 +3,7 @@
 #include "core/TagFunArg.h"
 #include "core/ui/XFunArg.h"
 #include "core/PointFinders.h"
+#include "platform/ReplacedFiles.h"
 #include "platform/Dc.h"
 #include "screens/PrintSource.h"
 #include "screens/ScreenEdit.h"
@@ -558,6 +559,55 @@ TEST_F(TpObrazySection, ADamagedScreenOpenedLaterIsToldAtOnceAndKept)
     EXPECT_TRUE(dialogs.AllUsed());
 }
 
+// A damaged screen file whose copy cannot be made (its place taken) is not written over by the
+// screen's own saves either: "Zapisz Planszę" names it and why and keeps the edits; neither does
+// "Zapisz Planszę Jako" replace a file the index could not read. Once the copy can be made the
+// save makes it first.
+TEST_F(TpObrazySection, AScreenFileReadDamagedIsNotSavedOverWithoutItsCopy)
+{
+    MakeScreens(1);
+    const QByteArray cut = ScreenBytesOf(QStringLiteral("ekran1"), 0, {101, 102, 103}).chopped(30);
+    const QByteArray headless = QByteArray("Vitrel2 plansza. QOR 2007\n");   // no title: not in the index
+    project.Put(1, cut);
+    project.Put(2, headless);
+    const QString path = project.ScreenPath(1);
+    const QString unreadable = project.ScreenPath(2);
+    for (const QString& file : {path, unreadable})
+        ASSERT_TRUE(QDir().mkpath(file + ".uszk/zajete"));
+    TpObrazy& s = Load();
+    ASSERT_EQ(s.GetScreenCount(), 3);
+    ASSERT_EQ(s.OpenScreen(0, 0), 1);
+    ScriptedPrompt prompt;
+    dialogs.picks = {1};
+    EXPECT_EQ(s.OpenScreenDialog(), 1);
+    EXPECT_EQ(prompt.Texts(), QStringList{"Błąd odczytu pliku: " + path + "\nLiczba wczytanych elementów: 1 z 3.\nNie mogę zapisać kopii pliku: "
+                                          + path + ".uszk"});
+    prompt.Clear();
+    Edit(7);
+    const QString refused = kSectionWriteError + "\n%1 (nie zapisano: nie mogę zapisać kopii pliku: %1.uszk)";
+    EXPECT_EQ(s.SaveScreen(), 0);
+    EXPECT_EQ(s.SaveWithProject(), 0);
+    EXPECT_EQ(s.SaveFailure(), path + " (nie zapisano: nie mogę zapisać kopii pliku: " + path + ".uszk)");
+    dialogs.names.push_back({QStringLiteral("Zapisz Planszę Jako"), QStringLiteral("ekran1"), QStringLiteral("o2.obr")});
+    prompt.Queue(Prompt::AnswerYes);
+    EXPECT_EQ(s.SaveScreenAs(), 0);
+    EXPECT_EQ(prompt.Texts(), (QStringList{refused.arg(path), QStringLiteral("Plansza o tej nazwie już jest. Zamienić"),
+                                           refused.arg(unreadable)}));
+    EXPECT_EQ(project.Screen(1), cut);
+    EXPECT_EQ(project.Screen(2), headless);
+    EXPECT_TRUE(s.IsModified());
+    EXPECT_EQ(s.GetFileNumber(), 1);
+
+    prompt.Clear();
+    ASSERT_TRUE(QDir(path + ".uszk").removeRecursively());
+    EXPECT_EQ(s.SaveScreen(), 1);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+    EXPECT_EQ(ReadAll(path + ".uszk"), cut);
+    EXPECT_EQ(SectionTags(s), (std::vector<int>{101, 7}));
+    EXPECT_NE(project.Screen(1), cut);
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
 TEST_F(TpObrazySection, AfterAResetNothingIsWrittenIntoTheLastProject)
 {
     MakeScreens(1);
@@ -935,10 +985,10 @@ TEST_F(TpObrazySection, SaveAsIntoTheSameFolderCopiesNothing)
     }
 }
 
-// A copy that cannot be finished leaves the new folder as it was found: what it made goes again
-// (files that were there before stay), nothing is shown, the path stays and the result names what
-// failed; the section's caller tells it in one box.
-TEST_F(TpObrazySection, SaveAsStopsAtTheFirstFileThatCannotBeCopiedAndTakesBackItsCopies)
+// A copy that cannot be finished stops at the first file or folder it cannot make and names it;
+// nothing is shown and the path stays. What it made and replaced in the new folder is put back by
+// the save that keeps it (ReplacedFiles), as the document's save does.
+TEST_F(TpObrazySection, SaveAsStopsAtTheFirstFileThatCannotBeCopied)
 {
     MakeScreens(3);
     QDir(project.dir.path()).mkdir(QStringLiteral("BMP"));
@@ -950,44 +1000,51 @@ TEST_F(TpObrazySection, SaveAsStopsAtTheFirstFileThatCannotBeCopiedAndTakesBackI
     TpObrazy& s = Load();
     QTemporaryDir other;
     QDir(other.path()).mkpath(QStringLiteral("OBRAZY/o1.obr"));   // a folder where a file goes
-    {
-        QFile f(other.filePath(QStringLiteral("OBRAZY/o2.obr")));
+    for (const char* name : {"OBRAZY/o0.obr", "OBRAZY/o2.obr"}) {
+        QFile f(other.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("stary");
     }
     ScriptedPrompt prompt;
-    EXPECT_EQ(s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p"))), other.filePath(QStringLiteral("OBRAZY/o1.obr")));
+    {
+        ReplacedFiles kept(other.path());
+        ASSERT_TRUE(kept.IsOpen());
+        EXPECT_EQ(s.CopyOnSaveAs(other.filePath(QStringLiteral("nowy.v2p"))), other.filePath(QStringLiteral("OBRAZY/o1.obr")));
+        EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o0.obr"))), project.Screen(0));
+        EXPECT_TRUE(kept.RollBack());
+    }
     EXPECT_TRUE(prompt.Texts().isEmpty());
     EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
-    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("OBRAZY/o0.obr"))));
-    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("BMP"))));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("OBRAZY")});
+    EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o0.obr"))), QByteArray("stary"));
     EXPECT_EQ(ReadAll(other.filePath(QStringLiteral("OBRAZY/o2.obr"))), QByteArray("stary"));
     EXPECT_TRUE(QFileInfo(other.filePath(QStringLiteral("OBRAZY/o1.obr"))).isDir());
 
-    // No screens folder can be made: the folder is named and the pictures copied before go again.
+    // No screens folder can be made: the folder is named, the pictures copied before go again.
     QTemporaryDir third;
     QFile blocker(third.filePath(QStringLiteral("OBRAZY")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p"))), third.filePath(QStringLiteral("OBRAZY")));
+    {
+        ReplacedFiles kept(third.path());
+        EXPECT_EQ(s.CopyOnSaveAs(third.filePath(QStringLiteral("p.v2p"))), third.filePath(QStringLiteral("OBRAZY")));
+    }
     EXPECT_TRUE(prompt.Texts().isEmpty());
     EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
     EXPECT_EQ(QDir(third.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("OBRAZY")});
 
-    // A copy that went through is taken back when the save fails afterwards, and kept once it
-    // went through.
+    // A copy that went through stays once the save is done.
     QTemporaryDir fourth;
-    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
-    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
-    s.ReturnTo(project.ProjectPath());
-    EXPECT_TRUE(QDir(fourth.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_EQ(s.GetProjectPath(), project.ProjectPath());
-    EXPECT_EQ(s.GetScreenCount(), 3);
-    EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
-    s.KeepCopy();
-    s.ReturnTo(project.ProjectPath());
+    {
+        ReplacedFiles kept(fourth.path());
+        EXPECT_TRUE(s.CopyOnSaveAs(fourth.filePath(QStringLiteral("p.v2p"))).isEmpty());
+        EXPECT_TRUE(kept.Done());
+    }
+    EXPECT_EQ(s.GetProjectPath(), fourth.filePath(QStringLiteral("p.v2p")));
     EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("BMP/t.bmp"))), QByteArray("BM"));
-    EXPECT_EQ(QDir(fourth.filePath(QStringLiteral("OBRAZY"))).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(ReadAll(fourth.filePath(QStringLiteral("OBRAZY/o2.obr"))), project.Screen(2));
+    EXPECT_EQ(QDir(fourth.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("BMP"), QStringLiteral("OBRAZY")}));
 }
 
 // ---- print pages ----

@@ -174,9 +174,10 @@ TEST(PipeBranch, ElbowArmMitresIntoTheHorizontalArm)
 
 TEST(PipeArc, NothingForNoCountOrNoWidth)
 {
-    for (auto [width, count] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{-1, 1}}) {
+    for (const auto& [width, count] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{-1, 1}}) {
         CRect r(0, 0, 20, 20);
-        const QStringList log = SymbolTest::RecordCalls([&](Dc& dc) { DrawPipeArc(&dc, r, width, 0xFF, 0, count); });
+        const QStringList log = SymbolTest::RecordCalls(
+            [&, width = width, count = count](Dc& dc) { DrawPipeArc(&dc, r, width, 0xFF, 0, count); });
         EXPECT_TRUE(log.isEmpty()) << width << " " << count;
         EXPECT_EQ(r, CRect(0, 0, 20, 20));
     }

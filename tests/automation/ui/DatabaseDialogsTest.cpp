@@ -1,6 +1,8 @@
 #include "../DatabaseTestProject.h"
 #include "../ModalSteps.h"
 #include "ScriptedPrompt.h"
+#include "StallMeter.h"
+#include "TestUi.h"
 #include "automation/ui/BDPoleForm.h"
 #include "automation/ui/RecordPicker.h"
 #include "automation/ui/XBDPole.h"
@@ -8,6 +10,7 @@
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Dao.h"
+#include "platform/DaoStopBox.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,7 +23,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -437,4 +442,90 @@ TEST(RecordPicker, SelectRecordLoadsTheChosenRecord)
     EXPECT_EQ(name, QStringLiteral("Łącznik"));
     choose = false;
     EXPECT_EQ(p.section.SelectRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 0);
+}
+
+// A tail refused for what it would call, or for a pattern past its bound, says why in the box.
+TEST(RecordPicker, RefusedTailSaysWhy)
+{
+    PickerProject p;
+    struct Case {
+        QString tail;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("WHERE json_extract(nazwa, '$.a') IS NULL"),
+         QStringLiteral("Błąd danych\nZapytanie nie może wywoływać funkcji json_extract")},
+        {QStringLiteral("WHERE nazwa LIKE '%1'").arg(QString(1001, QLatin1Char('%'))),
+         QStringLiteral("Błąd danych\nWzorzec porównania LIKE lub GLOB ma 1001 bajtów, najwyżej może mieć 1000")},
+    };
+    for (const Case& c : cases) {
+        p.prompt.Clear();
+        auto picker = p.Picker(c.tail);
+        EXPECT_EQ(p.prompt.Texts(), QStringList{c.said});
+        EXPECT_EQ(picker->Picker().RowCount(), 0);
+    }
+}
+
+// A header click over rows of long texts that compare their whole length, and a search along
+// them, let the window turn as a query does; "Przerwij" of the box ends the sort with the order
+// and direction as they were.
+TEST(RecordPicker, LongSortAndSearchTurnTheWindowAndCanBeStopped)
+{
+    RecordPicker::ResetSort();
+    const QString same(1 << 20, QLatin1Char('a'));   // one text that most rows share
+    RecordRows rows;
+    rows.titles << QStringLiteral("Nazwa");
+    for (int32_t id = 1; id <= 60; ++id) {
+        rows.ids.push_back(id);
+        rows.cells.push_back(id == 31 ? same + QLatin1Char('b') : same);
+    }
+    RecordPicker picker;
+    picker.SetRows(std::move(rows));
+    {
+        StallMeter meter;
+        EXPECT_TRUE(picker.SortBy(0));
+        EXPECT_GT(meter.Turns(), 0);
+    }
+    // Descending (the first click of the run); equal texts keep their order.
+    EXPECT_EQ(picker.IdAt(0), 31);
+    EXPECT_EQ(picker.IdAt(1), 1);
+    EXPECT_EQ(picker.IdAt(59), 60);
+    {
+        // Each row's text is compared to its last letter.
+        StallMeter meter;
+        EXPECT_EQ(picker.Find(same.left(same.size() - 1) + QLatin1Char('c')), -1);
+        EXPECT_GT(meter.Turns(), 0);
+    }
+    TestUi ui;
+    int boxes = 0;
+    ui.OnShow<DaoStopBox>([&boxes](DaoStopBox& box) {
+        ++boxes;
+        QTimer::singleShot(50, box.StopButton(), &QPushButton::click);
+    });
+    EXPECT_FALSE(picker.SortBy(0));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(picker.IdAt(0), 31);
+    EXPECT_EQ(picker.IdAt(1), 1);
+    EXPECT_FALSE(RecordPicker::Ascending());
+}
+
+// A record whose name is a whole value long (another tool wrote it) is listed with the name's
+// first characters, which the column is made wide enough for; searching and sorting see it whole.
+TEST(RecordPicker, LongTextIsShownByItsBeginning)
+{
+    PickerProject p;
+    const QString name = QStringLiteral("Ś") + QString((1 << 19) - 1, QLatin1Char('x'));
+    sqlite3* file = p.Goods()->Connection()->Handle();
+    sqlite3_stmt* add = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "INSERT INTO Towary (nazwa) VALUES (?1)", -1, &add, nullptr), SQLITE_OK);
+    sqlite3_bind_text16(add, 1, name.utf16(), int(name.size() * 2), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
+    sqlite3_finalize(add);
+    auto picker = p.Picker(QStringLiteral("WHERE ilosc IS NULL"));
+    ASSERT_EQ(picker->Picker().RowCount(), 1);
+    const QString shown = picker->List()->model()->index(0, 0).data().toString();
+    EXPECT_LT(shown.size(), name.size());
+    EXPECT_TRUE(name.startsWith(shown) && !shown.isEmpty());
+    EXPECT_LE(picker->List()->columnWidth(0), picker->List()->fontMetrics().horizontalAdvance(shown) + 15);
+    EXPECT_EQ(picker->Picker().Text(0, 0), name);
+    EXPECT_EQ(picker->Picker().Find(name.left(name.size() - 1) + QLatin1Char('X')), 0);
 }
