@@ -62,6 +62,7 @@ const QString kFatal = QStringLiteral("Program napotkał na problem i musi być 
 const QString kOomJournal = QStringLiteral("minimalizacja okna po wyjątku");
 const QString kOpenRecent = QStringLiteral("Otwórz ten projekt");
 constexpr int kPauseTicks = 150;
+constexpr int kTickMs = 100;
 
 // The run-time menu bar's entry with that text (a pop-up or a command at the top level).
 QAction* TopEntry(QMenuBar* bar, const QString& text)
@@ -664,7 +665,7 @@ unsigned CMainFrame::StartCycleTimer()
 {
     if (qtTimerId_)
         killTimer(qtTimerId_);
-    qtTimerId_ = startTimer(100, Qt::PreciseTimer);
+    qtTimerId_ = startTimer(kTickMs, Qt::PreciseTimer);
     timerId_ = qtTimerId_ ? ID_TIMER_CYCLE : 0;
     return timerId_;
 }
@@ -784,6 +785,15 @@ void CMainFrame::ShowTickMessagesLater()
     tickMessagesPosted_ = true;
     QTimer::singleShot(0, this, [this] {
         tickMessagesPosted_ = false;
+        // Come in the turn of a run that a tick holds (a script's long query): after that tick.
+        if (doc_ && doc_->IsInCycle()) {
+            tickMessagesPosted_ = true;
+            QTimer::singleShot(kTickMs, this, [this] {
+                tickMessagesPosted_ = false;
+                ShowTickMessagesLater();
+            });
+            return;
+        }
         tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
     });
 }

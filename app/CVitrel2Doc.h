@@ -309,6 +309,8 @@ public:
     // opens no window: its messages wait for the frame, which takes them after the tick.
     void Cycle() { runTime_.Cycle(); }
     QList<TickMessage> TakeTickMessages() { return runTime_.TakeMessages(); }
+    // A tick is under way (this call comes in a window or a turn of one of its steps).
+    bool IsInCycle() const { return runTime_.IsInCycle(); }
     // A message box now, or after the tick when a tick asks for it.
     void ShowMessage(const QString& text, unsigned style);
     // A run-time write that failed, shown in the window after the tick as well as journalled;

@@ -25,7 +25,9 @@
 int64_t DocumentRoles::ProjectTime() { return doc_.GetTime(); }
 void DocumentRoles::WriteJournal(const QString& text) { doc_.WriteJournal(text); }
 
-void DocumentRoles::TellWriteFailure(const QString& line)
+void DocumentRoles::TellWriteFailure(const QString& line) { TellFailure(line); }
+
+void DocumentRoles::TellFailure(const QString& line)
 {
     doc_.WriteJournal(line);
     // The operator seldom opens the journal, and a full disk keeps it from growing.

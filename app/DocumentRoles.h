@@ -23,6 +23,7 @@ public:
     int64_t ProjectTime() override;
     void WriteJournal(const QString& text) override;
     void TellWriteFailure(const QString& line) override;
+    void TellFailure(const QString& line) override;
     int IsRunTime() const override;
     int GetTick() const override;
     bool HasAccess(int requiredLevel) const override;

@@ -176,6 +176,8 @@ int RunTime::Start()
         return 0;
 
     links_.sections.scripts.LoadValues();
+    // The scripts the operator stopped run again.
+    links_.sections.scripts.ResumeScripts();
     // The clock moves only in run-time ticks: a start a day after the last stop would otherwise
     // rebuild the archives' day tables from that day.
     links_.clock.Refresh();

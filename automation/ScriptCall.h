@@ -16,6 +16,9 @@ struct ScriptCall {
     ScriptHost& host;
     ProjectValues* project;   // null: no project, so no point has a value
     QString failure;
+    // The failure is the operator's to see in the window too (a query stopped), not the journal's
+    // alone.
+    bool tell = false;
 
     // The reference at that position of the inputs or outputs; null when there is none.
     TagFunArg* In(int i) const;
@@ -30,9 +33,10 @@ struct ScriptCall {
     QString Text(const TagFunArg* arg) const;
     // Y <- v into a point reference with a valid address; any other reference ignores it.
     void Store(const TagFunArg* out, int32_t v) const { out->SetPointValue(project, v); }
-    int Fail(const QString& why)
+    int Fail(const QString& why, bool tellOperator = false)
     {
         failure = why;
+        tell = tellOperator;
         return kFailed;
     }
 };

@@ -63,7 +63,11 @@ int OpenTableOf(ScriptCall& call, TpBD& section, int32_t address, const QString&
         WaitCursor wait;
         count = t->OpenTable(database->Connection(), table, recordId, tail);
     } catch (const DaoError& e) {
-        return call.Fail(QStringLiteral("Błąd obsługi bazy: %1").arg(e.Description()));
+        // A query stopped (by its time limit, its memory bound or the operator) is told in the
+        // window too: the operator seldom opens the journal.
+        const bool stopped = e.GetKind() == DaoError::Stopped || e.GetKind() == DaoError::TimedOut
+            || e.GetKind() == DaoError::TooBig;
+        return call.Fail(QStringLiteral("Błąd obsługi bazy: %1").arg(e.Description()), stopped);
     }
     StoreY(call, count);
     return ScriptCall::kGoOn;

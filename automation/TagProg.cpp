@@ -1,11 +1,11 @@
 #include "automation/TagProg.h"
-#include "automation/ScriptBudget.h"
 #include "automation/ScriptFunctions.h"
 #include "platform/Dao.h"
 #include "automation/ScriptCall.h"
 #include "automation/ScriptHost.h"
 #include "core/TagFind.h"
 #include "platform/Archive.h"
+#include "platform/EventWaits.h"
 
 TagProg::TagProg(const TagProg& other) : Tav_Element(other)
 {
@@ -143,6 +143,19 @@ bool TagProg::UsesDatabases() const
     return false;
 }
 
+namespace {
+
+// The runs under way, one inside another (through "Uruchom skrypt", or a tick in a turn of a run):
+// the operator's stop is told once for the runs it ended together.
+struct ScriptRunFrame {
+    EventWaits::Hold& hold;
+    ScriptRunFrame* below;
+    bool told = false;
+};
+ScriptRunFrame* g_scriptRuns = nullptr;
+
+}   // namespace
+
 int TagProg::Run(ScriptHost& host, bool cyclicCall)
 {
     // A tick inside another script's query that turns the window: a script that may use a database
@@ -151,46 +164,70 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         return 1;
     if (cyclicCall && !Due(host))
         return 1;
-    if (!statements_ || running_)
+    if (!statements_ || running_ || suspended_)
         return 1;
     running_ = 1;
+    // The window turns while the run holds it, and the box's "Przerwij" ends it.
+    EventWaits::Hold hold(QStringLiteral("Skrypt"), QStringLiteral("Trwa wykonywanie skryptu \"%1\"..."), name_);
+    ScriptRunFrame frame{hold, g_scriptRuns};
+    g_scriptRuns = &frame;
     struct Idle {
         int32_t& flag;
-        ~Idle() { flag = 0; }
-    } idle{running_};
+        ScriptRunFrame& frame;
+        ~Idle()
+        {
+            flag = 0;
+            g_scriptRuns = frame.below;
+        }
+    } idle{running_, frame};
 
+    RunTimeServices& services = host.Roles().services;
+    const auto stopped = [&] {
+        if (cyclic_) {
+            suspended_ = true;
+            services.WriteJournal(
+                QStringLiteral("Skrypt \"%1\" przerwany przez operatora i wstrzymany do ponownego startu Run Time").arg(name_));
+        } else if (!frame.told) {
+            services.WriteJournal(QStringLiteral("Skrypt \"%1\" przerwany przez operatora").arg(name_));
+        }
+        // The runs below that the stop ended too have it told.
+        for (ScriptRunFrame* f = &frame; f && f->hold.Stopped(); f = f->below)
+            f->told = true;
+        return 0;
+    };
     enum State { kNormal, kInBody, kSkipping, kSeeking };
     State state = kNormal;
     int depth = 0;
     int seen = 0;
-    ScriptBudget::Run budget(cyclicCall, name_);
     int position = 0;   // of the current statement, for the journal
     Tav_Element* item = statements_->Head();
-    const auto failed = [&](const TagProgFun& statement, const QString& why) {
+    const auto failed = [&](const TagProgFun& statement, const QString& why, bool tell) {
         QString function;
         TagProgFun::GetFunctionName(statement.GetCode(), function);
-        host.Roles().services.WriteJournal(QStringLiteral("Skrypt \"%1\", instrukcja %2 (%3): %4")
-                                               .arg(name_)
-                                               .arg(position + 1)
-                                               .arg(function, why));
-        return 0;
+        const QString line = QStringLiteral("Skrypt \"%1\", instrukcja %2 (%3): %4").arg(name_).arg(position + 1).arg(function, why);
+        // A query stopped is the operator's to see in the window too; other failures the journal's.
+        if (tell)
+            services.TellFailure(line);
+        else
+            services.WriteJournal(line);
+        if (!hold.Stopped())
+            return 0;
+        frame.told = true;
+        return stopped();
     };
     while (item) {
-        if (!budget.Budget().Step()) {
-            const QString reason = budget.Budget().TakeReason(name_);
-            if (!reason.isEmpty())
-                host.Roles().services.WriteJournal(reason);
-            return 0;
-        }
+        if (hold.Stopped() || (EventWaits::Due(EventWaits::Coarse()) && hold.Turn()))
+            return stopped();
         auto& statement = *static_cast<TagProgFun*>(item);
         switch (state) {
         case kNormal: {
             if (statement.IsWhile())
                 ++depth;
             QString why;
-            const int answer = statement.Execute(host, &why);
+            bool tell = false;
+            const int answer = statement.Execute(host, &why, &tell);
             if (answer == ScriptCall::kFailed)
-                return failed(statement, why);
+                return failed(statement, why, tell);
             if (statement.IsWhile())
                 state = answer == ScriptCall::kGoOn ? kInBody : kSkipping;
             else if (answer == ScriptCall::kStop)
@@ -206,9 +243,10 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
                 continue;
             }
             QString why;
-            const int answer = statement.Execute(host, &why);
+            bool tell = false;
+            const int answer = statement.Execute(host, &why, &tell);
             if (answer == ScriptCall::kFailed)
-                return failed(statement, why);
+                return failed(statement, why, tell);
             if (answer == ScriptCall::kStop)
                 return 0;
             break;
@@ -230,5 +268,8 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         item = item->GetNext();
         ++position;
     }
+    // Its last statement ran a script that the operator stopped with it.
+    if (hold.Stopped())
+        return stopped();
     return 1;
 }

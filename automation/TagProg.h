@@ -1,5 +1,4 @@
 #pragma once
-#include "automation/ScriptBudget.h"
 #include "automation/TagProgFun.h"
 #include "core/Adres.h"
 #include "core/ElementList.h"
@@ -12,13 +11,13 @@ class ScriptHost;
 
 // A script: a named list of statements, run on demand or, when cyclic, by the scripts section on
 // every tick (every period seconds when a period is set).
+//
+// A run ends only by its own statements or by the operator: while it holds the window thread the
+// window turns between its steps (EventWaits), and once the operator's input has waited a box is
+// up whose "Przerwij" ends the run at once. A cyclic script ended so is not run again until run
+// time starts again (Resume).
 class TagProg : public Tav_Element {
 public:
-    // Statement steps one run and the runs it starts may take before they are stopped: an
-    // endless loop must not freeze the window thread (nor may a run work longer than
-    // ScriptBudget::kMaxWork).
-    static constexpr long kMaxSteps = ScriptBudget::kMaxSteps;
-
     TagProg() = default;
     // A copy starts idle: not running, no last time, period counter 0.
     TagProg(const TagProg& other);
@@ -54,10 +53,12 @@ public:
 
     void FindPointRefs(ElementList* hits, Adres address, int scriptIndex) const;
 
-    // Runs the script once (Part of the cycle when cyclicCall: gated by the cyclic flag and the
-    // period). 0 when a statement stopped it, failed, or its budget of steps and working time
-    // ended it; else 1.
+    // Runs the script once (part of the cycle when cyclicCall: gated by the cyclic flag and the
+    // period). 0 when a statement stopped it or failed, or the operator did; else 1.
     int Run(ScriptHost& host, bool cyclicCall);
+    // A cyclic script that the operator stopped refuses every run until run time starts again.
+    bool IsSuspended() const { return suspended_; }
+    void Resume() { suspended_ = false; }
 
 private:
     int32_t running_ = 0;
@@ -68,6 +69,7 @@ private:
     int32_t period_ = 0;
     int32_t cyclic_ = 0;
     QString name_;
+    bool suspended_ = false;
 
     bool Due(ScriptHost& host);
     // Whether a run may use a database: a database function, or "Uruchom skrypt".

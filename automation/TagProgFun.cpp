@@ -368,7 +368,7 @@ bool TagProgFun::ConditionHolds(ScriptHost& host) const
     return condition.Evaluate(project->Values());
 }
 
-int TagProgFun::Execute(ScriptHost& host, QString* failure)
+int TagProgFun::Execute(ScriptHost& host, QString* failure, bool* tell)
 {
     const ScriptFunctions::Row* row = ScriptFunctions::Find(code_);
     if (!row || code_ <= 0)
@@ -391,5 +391,7 @@ int TagProgFun::Execute(ScriptHost& host, QString* failure)
     }
     if (answer == ScriptCall::kFailed && failure)
         *failure = call.failure;
+    if (answer == ScriptCall::kFailed && tell)
+        *tell = call.tell;
     return answer;
 }

@@ -97,8 +97,9 @@ public:
     static void SpellNumber(QString& text, int number);
 
     // Checks the condition and carries out the function: ScriptCall::kGoOn, kStop ("Koniec
-    // skryptu", a "#while" whose condition is false), or kFailed with the reason in failure.
-    int Execute(ScriptHost& host, QString* failure = nullptr);
+    // skryptu", a "#while" whose condition is false), or kFailed with the reason in failure and
+    // in tell whether the operator is to see it in the window (a query stopped).
+    int Execute(ScriptHost& host, QString* failure = nullptr, bool* tell = nullptr);
 
 private:
     int32_t listNumber_ = 0;

@@ -310,6 +310,13 @@ void TpProg::Tick()
     }
 }
 
+void TpProg::ResumeScripts()
+{
+    if (scripts_)
+        for (Tav_Element* item : *scripts_)
+            static_cast<TagProg*>(item)->Resume();
+}
+
 void TpProg::WriteValues(Archive& ar)
 {
     ProjectValues& project = *Project();

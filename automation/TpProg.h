@@ -59,6 +59,8 @@ public:
     // The tick of run time: every cyclic script, then the retained values saved when the clock
     // enters a minute ending in 2.
     void Tick();
+    // Run time starts: the scripts that the operator stopped (TagProg::IsSuspended) run again.
+    void ResumeScripts();
     // Retained values: read at run-time start, written at run-time stop and by the tick. The
     // values are read first, then the texts up to kMaxTextBytes. A file that passes the bound
     // (the texts past it dropped) or is damaged (what was read before the damage taken) is copied beside as

@@ -53,6 +53,9 @@ public:
     // How a write failure that is to be told is told: its journal line (the document shows it in
     // the window too, in run time).
     virtual void TellWriteFailure(const QString& line) { WriteJournal(line); }
+    // A run-time failure the operator is to see (a script's query stopped): told as a write failure
+    // is, in the journal and, in run time, in the window after the tick.
+    virtual void TellFailure(const QString& line) { WriteJournal(line); }
     // A new run: every failing path may be told again.
     void ForgetWriteFailures() { writeFailures_.Clear(); }
     // The job writes the file at `path` whole and says whether it did; it runs on the file worker

@@ -244,8 +244,8 @@ QString Converted(const DaoColumn& from, const DaoColumn& to)
     }
 }
 
-// The files' reads, writes and syncs through a layer over the system's store that notes the CPU
-// time the system spends on them: the disk's work, which a script's budget does not count.
+// The files through a layer over the system's store, which tells a stepping query of the reads
+// and writes of its temporary files.
 struct MeteredFile {
     sqlite3_file base;
     sqlite3_io_methods methods;
@@ -263,11 +263,6 @@ void TemporaryWork(sqlite3_file* f, int bytes)
     if (t_stepping && reinterpret_cast<MeteredFile*>(f)->temporary)
         t_stepping->Worked(size_t(bytes));
 }
-
-struct DiskMeter {
-    std::chrono::nanoseconds start = EventWaits::ThreadCpu();
-    ~DiskMeter() { EventWaits::NoteDiskCpu(EventWaits::ThreadCpu() - start); }
-};
 
 sqlite3_file* RealFile(sqlite3_file* f) { return reinterpret_cast<MeteredFile*>(f)->real; }
 
@@ -287,42 +282,24 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
         return SQLITE_CANTOPEN;
     file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(MeteredFile));
     file->temporary = (flags & (SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_TEMP_DB)) != 0;
-    DiskMeter meter;
     const int rc = base->xOpen(base, name, file->real, flags, outFlags);
     if (!file->real->pMethods)
         return rc;
     file->methods = *file->real->pMethods;
     file->methods.iVersion = 1;
-    file->methods.xClose = [](sqlite3_file* x) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xClose(RealFile(x));
-    };
+    file->methods.xClose = [](sqlite3_file* x) { return RealFile(x)->pMethods->xClose(RealFile(x)); };
     file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
-        int rc;
-        {
-            DiskMeter m;
-            rc = RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
-        }
+        const int rc = RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
         TemporaryWork(x, n);
         return rc;
     };
     file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
-        int rc;
-        {
-            DiskMeter m;
-            rc = RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
-        }
+        const int rc = RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
         TemporaryWork(x, n);
         return rc;
     };
-    file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xTruncate(RealFile(x), size);
-    };
-    file->methods.xSync = [](sqlite3_file* x, int flags) {
-        DiskMeter m;
-        return RealFile(x)->pMethods->xSync(RealFile(x), flags);
-    };
+    file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) { return RealFile(x)->pMethods->xTruncate(RealFile(x), size); };
+    file->methods.xSync = [](sqlite3_file* x, int flags) { return RealFile(x)->pMethods->xSync(RealFile(x), flags); };
     file->methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* size) { return RealFile(x)->pMethods->xFileSize(RealFile(x), size); };
     file->methods.xLock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xLock(RealFile(x), l); };
     file->methods.xUnlock = [](sqlite3_file* x, int l) { return RealFile(x)->pMethods->xUnlock(RealFile(x), l); };
@@ -350,7 +327,6 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
 int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
 {
     sqlite3_vfs* base = BaseVfs(vfs);
-    DiskMeter meter;
     return base->xDelete(base, name, syncDir);
 }
 
@@ -1036,7 +1012,8 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 // handler every few thousand steps of its programs (and the collation every few hundred
 // comparisons), which asks each query under way. The newest one keeps the window turning
 // (EventWaits), with the stop box once the operator's input has waited; past its time limit a
-// query stops.
+// query stops. Its time is its own: what the window does in its turns (a box that a script opens,
+// the other scripts, their queries) is left out.
 class DaoDatabase::Query::Watch {
 public:
     explicit Watch(DaoDatabase& db)
@@ -1088,6 +1065,7 @@ private:
 
     DaoDatabase& db_;
     Clock::time_point start_;
+    Clock::duration turned_{0};   // the turns' time, not the query's
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
     EventWaits::Hold hold_;
     bool timedOut_ = false;
@@ -1097,8 +1075,13 @@ private:
     {
         if (stopped_ || timedOut_)
             return true;
+        // Stopped by "Przerwij" in a turn of a step that holds the window with this one.
+        if (hold_.Stopped()) {
+            stopped_ = true;
+            return true;
+        }
         const Clock::time_point now = Clock::now();
-        if (now - start_ >= limit_) {
+        if (now - start_ - turned_ >= limit_) {
             timedOut_ = true;
             return true;
         }
@@ -1110,6 +1093,7 @@ private:
         stopped_ = hold_.Turn();
         --g_turning;
         --db_.turning_;
+        turned_ += Clock::now() - now;
         return stopped_;
     }
 };

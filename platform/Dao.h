@@ -30,9 +30,9 @@ bool IsPlainFileName(const QString& name);
 
 // The bounds of a caller's query (a tail may come from a text an operator typed): it keeps the
 // window answering (EventWaits), with a box that can stop it once the operator's input has waited
-// half a second; past the time limit it is stopped. Memory bounds it, not a table's size: a value
-// is at most kMaxLength bytes, SQLite's heap at most kHeapLimit, a record set's ids at most
-// kKeysetLimit bytes.
+// half a second; past the time limit of its own time (the window's turns meanwhile left out) it is
+// stopped. Memory bounds it, not a table's size: a value is at most kMaxLength bytes, SQLite's heap
+// at most kHeapLimit, a record set's ids at most kKeysetLimit bytes.
 constexpr int kStopBoxAfterMs = 500;
 constexpr int kMaxLength = 1024 * 1024;
 constexpr int64_t kHeapLimit = 256LL * 1024 * 1024;

@@ -12,7 +12,6 @@ DaoStopBox::DaoStopBox(QWidget* parent)
 DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(title);
-    setWindowModality(Qt::ApplicationModal);
     auto* label = new QLabel(text, this);
     stop_ = new QPushButton(QStringLiteral("Przerwij"), this);
     auto* buttons = new QHBoxLayout;

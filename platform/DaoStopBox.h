@@ -4,8 +4,9 @@
 class QPushButton;
 
 // The small box of a query or a script run that holds the window long: "Przerwij" (or Esc) stops
-// it. Shown without a loop of its own (UiServices::Show), modal to the whole program, while the
-// step turns the window.
+// it. Shown without a loop of its own (UiServices::Show) while the step turns the window; the input
+// for the other windows meanwhile waits for the step's end (EventWaits), so the box itself is not
+// modal.
 class DaoStopBox : public QDialog {
     Q_OBJECT
 public:

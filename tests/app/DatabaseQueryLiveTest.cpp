@@ -1,4 +1,5 @@
 #include "DaoTimeLimit.h"
+#include "OperatorStop.h"
 #include "SlowSyncVfs.h"
 #include "RunTimeRig.h"
 #include "TestUi.h"
@@ -13,7 +14,6 @@
 #include "automation/TagProg.h"
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
-#include "automation/ScriptBudget.h"
 #include "automation/ui/XSelBD.h"
 #include "platform/DaoStopBox.h"
 #include "screens/CVitrel2View.h"
@@ -24,6 +24,10 @@
 
 #include "DatabaseScriptParts.h"
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <functional>
@@ -45,6 +49,7 @@ protected:
     static constexpr int32_t kTable = 30050;
     static constexpr int kLimitMs = 4000;
     static constexpr int kTask = 3;   // the script of the third area
+    static constexpr int kClick = 4;  // the fourth's
 
     RunTimeRig rig;
     TestUi ui;
@@ -57,6 +62,7 @@ protected:
     int picked = -1;   // the record chosen
     int ticks = -1;    // counted by the cyclic script
     int slot = -1;     // text point of the tail
+    int clicked = -1;  // counted by the fourth area's script
     QStringList boxes;
     int stopBoxes = 0;
     std::function<void(DaoStopBox&)> onStopBox;
@@ -121,12 +127,19 @@ protected:
         TagProg task;
         task.SetName(QStringLiteral("zadanie"));
         scripts.AddScript(task);
+        // The fourth area counts the operator's clicks.
+        clicked = rig.Point(-1, 0, "klik");
+        TagProg click;
+        click.SetName(QStringLiteral("klik"));
+        click.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, clicked), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, clicked)}));
+        scripts.AddScript(click);
 
         TpObrazy& screens = rig.doc.GetScreens();
         screens.LoadScreenList(path);
         rig.doc.AddElement(Area(CRect(10, 10, 110, 40), 0));
         rig.doc.AddElement(Area(CRect(10, 50, 110, 80), 1));
         rig.doc.AddElement(Area(CRect(10, 90, 110, 120), kTask));
+        rig.doc.AddElement(Area(CRect(10, 130, 110, 160), kClick));
         ASSERT_EQ(screens.SaveScreen(), 1);
         ui.OnPrompt([this](const Prompt::Request& r) {
             boxes << r.text;
@@ -197,12 +210,44 @@ protected:
         return sum;
     }
     QStringList ScriptLines() const { return rig.Journal().filter(QStringLiteral("Skrypt")); }
+    // A left click as the window system gives it: to the main window, at that point of a widget of it.
+    void ClickInWindow(QWidget* widget, const QPoint& at)
+    {
+        QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(frame.get(), at));
+    }
+    // The operator's way to a command of the menu bar: a click on the menu's title, then one on the
+    // item in the menu that opens. False when either is not there.
+    bool ChooseFromMenu(const QString& title, const QString& item)
+    {
+        QMenuBar* bar = frame->menuBar();
+        for (QAction* a : bar->actions()) {
+            if (a->text() != title || !a->menu())
+                continue;
+            ClickInWindow(bar, bar->actionGeometry(a).center());
+            QMenu* menu = a->menu();
+            if (!UiDrive::WaitFor([&] { return menu->isVisible(); }, {}, std::chrono::seconds(10)))
+                return false;
+            for (QAction* entry : menu->actions())
+                if (entry->text() == item) {
+                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+                    return true;
+                }
+        }
+        return false;
+    }
+    // The window's event loop for that long, the frame's timer running.
+    static void Ticks(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 };
 
 // Each hostile tail an operator may type ends within the time limit with the database error the
 // script or the picker gives, the window turning all the while: the cycle's ticks go on and the
-// stop box is up past half a second. A query stopped by its time limit says why, and the picker
-// does not open empty after it.
+// stop box is up past half a second. A query stopped by its time limit says why (a script's in the
+// window too, once, after a tick), and the picker does not open empty after it.
 TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
 {
     struct Case {
@@ -211,19 +256,20 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
         const char* tail;
         const char* error;  // the end of the journal line, or the picker's box
         bool runsLong;      // long enough for the stop box and some ticks
+        bool stopped;       // a script's query stopped: its line is shown in the window
     };
     const Case cases[] = {
         {"cross join of four in a sub-query", 0, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
-         "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true},
+         "Błąd obsługi bazy: Zapytanie trwało dłużej niż 4 s i zostało przerwane", true, true},
         // Ended by the time limit or the memory bound, sooner or later than half a second by the
         // machine's speed.
-        {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", false},
+        {"a self-join of 10^9 records", 0, ", Odczyty AS b, Odczyty AS c", "Błąd obsługi bazy: ", false, true},
         {"a text of 900 MB", 0, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
-         "Błąd obsługi bazy: Zapytanie nie może wywoływać funkcji printf", false},
+         "Błąd obsługi bazy: Zapytanie nie może wywoływać funkcji printf", false, false},
         {"the picker over a cross join", 1, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
-         "Błąd danych\nZapytanie trwało dłużej niż 4 s i zostało przerwane", true},
+         "Błąd danych\nZapytanie trwało dłużej niż 4 s i zostało przerwane", true, false},
         {"the picker over a text of 900 MB", 1, "WHERE length(printf('%.*c', 900000000, 'x')) > 0",
-         "Błąd danych\nZapytanie nie może wywoływać funkcji printf", false},
+         "Błąd danych\nZapytanie nie może wywoływać funkcji printf", false, false},
     };
     // The picker runs in its own loop, as the program runs it; it is closed as soon as it is up.
     bool pickerStayed = false;
@@ -252,7 +298,13 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
             EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): ")))
                 << lines[0].toStdString();
             EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.error))) << lines[0].toStdString();
+            // Never a box inside the run: the line comes to the window after a tick, once.
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+            Ticks(1500);
+            if (c.stopped)
+                EXPECT_EQ(boxes, QStringList{lines[0]});
+            else
+                EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         } else {
             EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.error)});
             // The picker's failure is its box, not the script's: no statement of it failed.
@@ -313,7 +365,8 @@ TEST_F(DatabaseQueryLive, PickerShowsABoundedNumberOfRecords)
     UiDrive::Click(view, QPoint(50, 65));
 }
 
-// "Przerwij" in the box stops the query at once, long before its time limit.
+// "Przerwij" in the box stops the query at once, long before its time limit; the script's line
+// comes to the window after a tick too.
 TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
 {
     const DaoTimeLimit longer(std::chrono::milliseconds(60000));
@@ -326,6 +379,9 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     const QStringList lines = ScriptLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    Ticks(1500);
+    EXPECT_EQ(boxes, lines);
 
     // The picker's query stopped: its box says why, the journal too, and no picker stays open.
     bool pickerStayed = false;
@@ -346,8 +402,8 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
 
 
 // An honest script raises a field in every record of the table, on a disk whose syncs take 15 ms
-// each: the waits for the disk are not its work, so it completes, the window turning and the cycle
-// going on meanwhile, with the box that can stop it up once the operator's input has waited.
+// each: it completes, the window turning and the cycle going on meanwhile, with the box that can
+// stop it up once the operator's input has waited.
 TEST_F(DatabaseQueryLive, HonestUpdateOfEveryRecordCompletesOnASlowDisk)
 {
     const int more = rig.Point(-1, 0, "dalej");
@@ -371,10 +427,6 @@ TEST_F(DatabaseQueryLive, HonestUpdateOfEveryRecordCompletesOnASlowDisk)
     task.AddStatement(DbStatement(11, {arg(ARG_PUNKT, kDb)}, {}));
     ASSERT_EQ(Sum("wartosc"), 500500);
 
-    // A sanitized build computes several times slower than the program: the work bound is raised
-    // here to what the program's own computing of this script takes there. The disk's waits alone
-    // (three syncs a record, 45 s) would pass it many times over.
-    const ScriptBudget::LimitsScope slowBuild({ScriptBudget::kMaxSteps, std::chrono::seconds(10)});
     const SlowSyncVfs disk(std::chrono::milliseconds(15));
     const int32_t ticksBefore = rig.doc.GetValue(ticks);
     ClickTask();
@@ -388,31 +440,37 @@ TEST_F(DatabaseQueryLive, HonestUpdateOfEveryRecordCompletesOnASlowDisk)
     EXPECT_EQ(stopBoxes, 1);
 }
 
-// A loop around a query of some tens of milliseconds: the query's own computing is the run's work,
-// so the run ends at its budget with one journal line (a guard ends the loop otherwise, untold).
-TEST_F(DatabaseQueryLive, LoopOverAShortQueryEndsAtItsBudget)
+// A loop around a query of some tens of milliseconds runs on until the operator's "Przerwij", which
+// ends it at once: between two queries (the run's line) or inside one (the statement's, shown in
+// the window too).
+TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
 {
-    const int go = rig.Point(-1, 0, "dalej");
+    const int rounds = rig.Point(-1, 0, "rundy");
     const int found = rig.Point(-1, 0, "znalezione");
-    rig.doc.SetValue(go, 1);
+    rig.doc.SetValue(rounds, 0);
     TagProg& task = Task();
     task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, found)}));
-    TagProgFun* loop = DbStatement(34, {}, {});
-    loop->SetCondition(go, POR_ROWNY, 0, 0, 1, 0);
-    task.AddStatement(loop);
+    task.AddStatement(DbStatement(34, {}, {}));
     task.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
                                   {DbArg(ARG_PUNKT, found)}));
+    task.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, rounds), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, rounds)}));
     task.AddStatement(DbStatement(35, {}, {}));
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b) > 0");
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(go, 0); });
-    guard.start(30000);
+    int32_t atClick = -1;
+    OperatorStop stop([&] { return rig.doc.GetValue(rounds) >= 20; }, [&] { atClick = rig.doc.GetValue(rounds); });
     ClickTask();
-    EXPECT_TRUE(guard.isActive()) << "the loop ran until the guard ended it";
+    EXPECT_EQ(stop.Clicks(), 1);
+    EXPECT_FALSE(Task().IsRunning());
+    EXPECT_EQ(rig.doc.GetValue(rounds), atClick);
     EXPECT_EQ(rig.doc.GetValue(found), 1000);
-    EXPECT_EQ(ScriptLines(), QStringList{QStringLiteral("Skrypt \"zadanie\" przerwany po 1000 ms pracy")});
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    const QStringList lines = ScriptLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    const QString inQuery =
+        QStringLiteral("Skrypt \"zadanie\", instrukcja 3 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane");
+    EXPECT_TRUE(lines[0] == inQuery || lines[0] == QStringLiteral("Skrypt \"zadanie\" przerwany przez operatora"))
+        << lines[0].toStdString();
+    Ticks(1500);
+    EXPECT_EQ(boxes, lines[0] == inQuery ? lines : QStringList()) << boxes.join(u'|').toStdString();
 }
 
 // A query of some seconds in one script while a cyclic script reads and writes the same database
@@ -456,8 +514,310 @@ TEST_F(DatabaseQueryLive, QueryMakesNoOtherScriptFail)
     ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(done) >= doneAfterQuery + 3; }));
     EXPECT_EQ(rig.doc.GetValue(started), rig.doc.GetValue(done));
     EXPECT_GT(rig.doc.GetValue(done), doneBefore);
-    EXPECT_EQ(ScriptLines(), QStringList{QStringLiteral("Skrypt \"zadanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi "
-                                                        "bazy: Zapytanie trwało dłużej niż 3 s i zostało przerwane")});
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    const QStringList told = {QStringLiteral("Skrypt \"zadanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi "
+                                             "bazy: Zapytanie trwało dłużej niż 3 s i zostało przerwane")};
+    EXPECT_EQ(ScriptLines(), told);
+    Ticks(1500);
+    EXPECT_EQ(boxes, told);
     EXPECT_EQ(rig.doc.GetValue(n), 1000 + rig.doc.GetValue(done));
+}
+
+namespace {
+
+// Scripts over the table "Odczyty": read its "wartosc" into `value`, p <- p + q, the next record.
+TagProgFun* ReadValue(Adres value) { return DbStatement(14, {DbArg(ARG_PUNKT, 30000 + 151)}, {DbArg(ARG_PUNKT, value)}); }
+TagProgFun* Add(Adres to, TagFunArg* what) { return DbStatement(1, {DbArg(ARG_PUNKT, to), what}, {DbArg(ARG_PUNKT, to)}); }
+TagProgFun* WhileAbove0(Adres point)
+{
+    TagProgFun* loop = DbStatement(34, {}, {});
+    loop->SetCondition(point, POR_WIEKSZY, 0, 0, 0, 0);
+    return loop;
+}
+
+}   // namespace
+
+// Honest scripts of the size a plant's data gives them, on a database on a tmpfs, through the
+// frame's timer: every record of 20 000 raised by one, and a field of 150 000 records summed into a
+// point. Each completes with the right result, however long it computes, the cycle going on and
+// the box that could stop it up meanwhile; nothing is cut part-way.
+TEST_F(DatabaseQueryLive, HonestScriptsOfAnySizeComplete)
+{
+    QTemporaryDir shm(QStringLiteral("/dev/shm/vitrel2-test-XXXXXX"));
+    if (!shm.isValid())
+        GTEST_SKIP() << "no folder on /dev/shm";
+    const int more = rig.Point(-1, 0, "dalej");
+    const int value = rig.Point(-1, 0, "wartosc");
+    const int sum = rig.Point(-1, 0, "suma");
+    const int ok = rig.Point(-1, 0, "ok");
+    const struct {
+        const char* what;
+        int records;
+        bool update;
+    } cases[] = {{"update of 20 000", 20000, true}, {"sum of 150 000", 150000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The database "Pomiary" again, on the tmpfs, with `records` records of wartosc = i % 100.
+        TpBD& databases = rig.doc.GetDatabases();
+        databases.SetPath(shm.filePath(QStringLiteral("%1/p.v2p").arg(c.records)));
+        ASSERT_TRUE(QDir().mkpath(shm.filePath(QString::number(c.records))));
+        databases.RefreshAll();
+        sqlite3* file = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(databases.GetDir() + QStringLiteral("/Pomiary.db")).constData(), &file), SQLITE_OK);
+        const QByteArray fill = "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
+            + QByteArray::number(c.records) + ") INSERT INTO Odczyty (opis, wartosc) SELECT 'odczyt ' || i, i % 100 FROM c";
+        EXPECT_EQ(sqlite3_exec(file, fill.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(file);
+        const int64_t expected = int64_t(c.records / 100) * 4950;
+        ASSERT_EQ(Sum("wartosc"), expected);
+
+        TagProg& task = Task();
+        task.StatementList().Clear();
+        task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, ok)}));
+        task.AddStatement(DbStatement(15, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                      {DbArg(ARG_PUNKT, more)}));
+        task.AddStatement(WhileAbove0(more));
+        task.AddStatement(ReadValue(value));
+        if (c.update) {
+            task.AddStatement(Add(value, DbArg(ARG_STALA, 1)));
+            task.AddStatement(DbStatement(12, {DbArg(ARG_PUNKT, 30000 + 151), DbArg(ARG_PUNKT, value)}, {}));
+            task.AddStatement(DbStatement(16, {DbArg(ARG_PUNKT, kTable)}, {DbArg(ARG_PUNKT, ok)}));
+        } else {
+            task.AddStatement(Add(sum, DbArg(ARG_PUNKT, value)));
+        }
+        task.AddStatement(DbStatement(17, {DbArg(ARG_PUNKT, kTable)}, {DbArg(ARG_PUNKT, more)}));
+        task.AddStatement(DbStatement(35, {}, {}));
+        task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+        rig.doc.SetValue(sum, 0);
+        stopBoxes = 0;
+        const int32_t ticksBefore = rig.doc.GetValue(ticks);
+
+        ClickTask();
+        EXPECT_FALSE(Task().IsRunning());
+        EXPECT_EQ(rig.doc.GetValue(more), 0);
+        if (c.update)
+            EXPECT_EQ(Sum("wartosc"), expected + c.records);
+        else
+            EXPECT_EQ(rig.doc.GetValue(sum), expected);
+        EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
+        EXPECT_EQ(stopBoxes, 1);
+    }
+}
+
+// A query of its own time well within the limit, into which a cyclic script's "Wiadomość" comes
+// and is read for longer than the limit: the query goes on after the box and completes, for the
+// time the window spent in the box was not its own. The control: a query without end, the same box
+// in it, still ends at its limit.
+TEST_F(DatabaseQueryLive, AQuerysLimitCountsItsOwnTime)
+{
+    const int show = rig.Point(-1, 0, "pokaz");
+    TagProg message;
+    message.SetName(QStringLiteral("komunikat"));
+    message.SetParams(1, 0);
+    TagProgFun* box = DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Odczyt w toku"))}, {});
+    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+    message.AddStatement(box);
+    message.AddStatement(DbStatement(63, {DbArg(ARG_STALA, 0)}, {DbArg(ARG_PUNKT, show)}));
+    rig.doc.GetScripts().AddScript(message);
+    const struct {
+        const char* what;
+        int limitMs;
+        int readMs;   // how long the operator reads the box
+        const char* tail;
+        QStringList told;
+    } cases[] = {
+        {"a query of some hundreds of milliseconds", 5000, 6000,
+         "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c WHERE c.wartosc <= 8 AND a.opis < b.opis) > 0", {}},
+        {"a query without end", 5000, 2000, "WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0",
+         {QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie trwało "
+                         "dłużej niż 5 s i zostało przerwane")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DaoTimeLimit limit{std::chrono::milliseconds(c.limitMs)};
+        const QStringList linesBefore = ScriptLines();
+        bool queryRanUnder = false;
+        int read = 0;
+        // The box is the program's own, run in its own loop, and read for that long.
+        ui.OnPrompt([&](const Prompt::Request& r) {
+            if (r.text != QStringLiteral("Odczyt w toku")) {
+                boxes << r.text;
+                return int(Prompt::AnswerOk);
+            }
+            ++read;
+            queryRanUnder = rig.doc.GetScripts().GetScript(0)->IsRunning();
+            QMessageBox shown(QMessageBox::Information, QString(), r.text);
+            QTimer::singleShot(c.readMs, &shown, [&shown] { shown.accept(); });
+            shown.exec();
+            return int(Prompt::AnswerOk);
+        });
+        Type(c.tail);
+        rig.doc.SetValue(count, -1);
+        rig.doc.SetValue(show, 1);
+        UiDrive::Click(view, QPoint(50, 25));
+        EXPECT_EQ(read, 1);
+        EXPECT_TRUE(queryRanUnder);
+        EXPECT_EQ(ScriptLines().mid(linesBefore.size()), c.told);
+        if (c.told.isEmpty())
+            EXPECT_EQ(rig.doc.GetValue(count), 1000);
+        Ticks(1500);
+    }
+}
+
+// Keys and clicks the operator gives while a run holds the window are not taken by the stop box
+// that comes: they wait for the run's end. A click on an action area runs its script then, and
+// Alt+P, E (the menu "Pliki", "Edytor") takes the program to the editor.
+TEST_F(DatabaseQueryLive, InputGivenWhileARunHoldsWaitsForItsEnd)
+{
+    const DaoTimeLimit longer(std::chrono::milliseconds(60000));
+    rig.doc.SetMenusForMode();
+    frame->activateWindow();
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
+                                 std::chrono::seconds(10)));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    rig.doc.SetValue(clicked, 0);
+    bool given = false;
+    int32_t clickedAtStop = -1;
+    // Given once the query runs, before the box is up.
+    QTimer give;
+    give.setSingleShot(true);
+    QObject::connect(&give, &QTimer::timeout, [&] {
+        if (OperatorStop::Shown())
+            return;
+        ClickInWindow(view, QPoint(50, 145));
+        QTest::keyClick(frame->windowHandle(), Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(frame->windowHandle(), Qt::Key_E);
+        given = true;
+    });
+    give.start(150);
+    OperatorStop stop([&] { return given; }, [&] { clickedAtStop = rig.doc.GetValue(clicked); });
+    UiDrive::Click(view, QPoint(50, 25));
+    ASSERT_TRUE(given);
+    EXPECT_EQ(stop.Clicks(), 1);
+    EXPECT_EQ(clickedAtStop, 0);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(30)));
+    EXPECT_EQ(rig.doc.GetValue(clicked), 1);
+}
+
+// The operator is never locked in run time: a cyclic script (period 1 s) whose query runs for its
+// whole limit, stopped by "Przerwij", is not run again (its journal line says so), and the menu's
+// "Edytor" then takes the program to the editor.
+TEST_F(DatabaseQueryLive, CyclicQueryStoppedLeavesTheOperatorTheEditor)
+{
+    const DaoTimeLimit limit(std::chrono::milliseconds(10000));
+    rig.doc.SetMenusForMode();
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("co sekunde"));
+    cyclic.SetParams(1, 1);
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                    {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    rig.doc.GetScripts().AddScript(cyclic);
+    OperatorStop stop;
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0 && !OperatorStop::Shown(); }));
+    // Three seconds of ticks: the script's period passes thrice, and no box comes again.
+    Ticks(3000);
+    EXPECT_EQ(stop.Clicks(), 1);
+    EXPECT_EQ(stopBoxes, 1);
+    const QStringList told = {
+        QStringLiteral("Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"),
+        QStringLiteral("Skrypt \"co sekunde\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")};
+    EXPECT_EQ(ScriptLines(), told);
+    EXPECT_EQ(boxes, QStringList{told[0]});
+    ASSERT_TRUE(ChooseFromMenu(QStringLiteral("&Pliki"), QStringLiteral("&Edytor")));
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(10)));
+}
+
+// A cyclic script whose query ends at its limit every time: its line is shown in the window after
+// the tick that told it, never inside a later tick (whose run's turns let the frame's call in).
+TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
+{
+    const DaoTimeLimit limit(std::chrono::milliseconds(1500));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("w kolko"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                    {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    int shown = 0, inTick = 0;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        ++shown;
+        if (rig.doc.IsInCycle())
+            ++inTick;
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.GetScripts().AddScript(cyclic);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return shown >= 2; }));
+    rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+    EXPECT_EQ(inTick, 0);
+    EXPECT_EQ(boxes.filter(QStringLiteral("Skrypt \"w kolko\", instrukcja 2")).size(), boxes.size());
+}
+
+// A run holds the window long enough for the stop box, then waits on a window of its own: its
+// "Wiadomość", later its record picker. While each is up the stop box is not (the operator answers
+// that window, and "Przerwij" there could stop nothing); once the run computes again it comes back.
+TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
+{
+    const int first = rig.Point(-1, 0, "pierwsza");
+    const int second = rig.Point(-1, 0, "druga");
+    const int rounds = rig.Point(-1, 0, "rundy");
+    rig.doc.SetValue(first, 1);
+    rig.doc.SetValue(second, 1);
+    // A loop of its own for each stretch (a "#end" goes back to the script's first "#while").
+    for (Adres flag : {first, second}) {
+        TagProg stretch;
+        stretch.SetName(QStringLiteral("odcinek"));
+        stretch.AddStatement(WhileAbove0(flag));
+        stretch.AddStatement(Add(rounds, DbArg(ARG_STALA, 1)));
+        stretch.AddStatement(DbStatement(35, {}, {}));
+        rig.doc.GetScripts().AddScript(stretch);
+    }
+    const int stretches = rig.doc.GetScripts().GetScriptCount() - 2;
+    TagProg& task = Task();
+    task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, picked)}));
+    task.AddStatement(DbStatement(25, {DbArg(ARG_STALA, stretches)}, {}));
+    task.AddStatement(DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Sprawdź"))}, {}));
+    task.AddStatement(DbStatement(25, {DbArg(ARG_STALA, stretches + 1)}, {}));
+    task.AddStatement(DbStatement(21, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QString()),
+                                       DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
+                                  {DbArg(ARG_PUNKT, picked)}));
+    task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    // Each loop ends once the stop box is up over it.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!OperatorStop::Shown())
+            return;
+        rig.doc.SetValue(rig.doc.GetValue(first) > 0 ? first : second, 0);
+    });
+    watch.start(10);
+    // Each window is the program's own, in its own loop, looked at once it waits for the operator.
+    QStringList under;
+    const auto look = [&](QDialog& window, const char* what) {
+        QTimer::singleShot(300, &window, [&window, &under, what] {
+            under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
+            window.accept();
+        });
+        return window.exec();
+    };
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        QMessageBox shown(QMessageBox::Information, QString(), r.text);
+        look(shown, "wiadomosc");
+        return int(Prompt::AnswerOk);
+    });
+    onPicker = [&](XSelBD& picker) {
+        QTimer::singleShot(0, &picker, [&picker] { picker.SelectRow(0); });
+        return look(picker, "wybor");
+    };
+    ClickTask();
+    EXPECT_FALSE(Task().IsRunning());
+    EXPECT_EQ(under, (QStringList{QStringLiteral("wiadomosc: brak"), QStringLiteral("wybor: brak")}));
+    EXPECT_EQ(stopBoxes, 2);
+    EXPECT_GT(rig.doc.GetValue(picked), 0);
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 }

@@ -1,6 +1,8 @@
 // The run time as the program runs it: the main frame's 100 ms timer under the real event loop,
 // with the scripts' windows opened through the program's own UI services (real boxes, exec()).
 #include "RunTimeRig.h"
+#include "OperatorStop.h"
+#include "UiDrive.h"
 #include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "history/Tav_Alarm.h"
@@ -13,7 +15,6 @@
 #include "app/MenuIds.h"
 #include "app/TpTekstPkt.h"
 #include "comm/XCloseCom.h"
-#include "automation/ScriptBudget.h"
 #include "automation/TagProg.h"
 #include "automation/TpProg.h"
 #include "platform/UiServices.h"
@@ -211,33 +212,37 @@ TEST_F(FrameTick, AScriptsMessageBoxHoldsNothingElse)
 }
 
 // Scripts that would hold the window thread for minutes or hours: a loop that runs a looping
-// script through "Uruchom skrypt", and a loop that compares two texts of 1 MiB. Each run ends at
-// its budget with one journal line, and the frame's ticks go on between the runs.
-TEST_F(FrameTick, HostileScriptsEndAtTheirBudget)
+// script through "Uruchom skrypt", and a loop that compares two texts of 1 MiB. Each runs until the
+// operator's "Przerwij", the frame's ticks going on meanwhile; the click ends it at once (no round
+// after it), and the cyclic script stopped so is not run again until run time starts again.
+TEST_F(FrameTick, HostileScriptsRunUntilTheOperatorStopsThem)
 {
     const int counter = rig.Point(-1, 0, "licznik");
     const int same = rig.Point(-1, 0, "rowne");
-    const int inner = rig.Point(-1, 0, "wewnatrz");
+    const int rounds = rig.Point(-1, 0, "rundy");
     TpTekstPkt& texts = rig.doc.GetTextPoints();
     const Adres a = ADR_TEKST + texts.Add();
     const Adres b = ADR_TEKST + texts.Add();
     const struct {
         const char* what;
-        QString stopped;   // the script whose run is told
+        QStringList told;
         std::function<void(TpProg&)> add;
     } cases[] = {
-        {"nested runs", QStringLiteral("wewnetrzna"),
+        {"nested runs",
+         {QStringLiteral("Skrypt \"wewnetrzna\" przerwany przez operatora"),
+          QStringLiteral("Skrypt \"zewnetrzna\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")},
          [&](TpProg& s) {
              s.AddScript(Script(QStringLiteral("zewnetrzna"), true,
                                 {While(), Statement(25, {Arg(ARG_STALA, 2)}, {}), End()}));
              s.AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
-             s.AddScript(Script(QStringLiteral("wewnetrzna"), false, {While(), Increment(inner), End()}));
+             s.AddScript(Script(QStringLiteral("wewnetrzna"), false, {While(), Increment(rounds), End()}));
          }},
-        {"1 MiB texts", QStringLiteral("teksty"),
+        {"1 MiB texts",
+         {QStringLiteral("Skrypt \"teksty\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")},
          [&](TpProg& s) {
              s.AddScript(Script(QStringLiteral("teksty"), true,
                                 {While(), Statement(58, {Arg(ARG_PUNKT, a), Arg(ARG_PUNKT, b)}, {Arg(ARG_PUNKT, same)}),
-                                 End()}));
+                                 Increment(rounds), End()}));
              s.AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
          }},
     };
@@ -251,31 +256,35 @@ TEST_F(FrameTick, HostileScriptsEndAtTheirBudget)
         rig.doc.SetValueText(a, mib);
         rig.doc.SetValueText(b, mib);
         rig.doc.SetValue(counter, 0);
+        rig.doc.SetValue(rounds, 0);
 
-        // The longest the window thread went without turning its event loop.
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        clock.start();
-        probe.start(10);
+        // The operator stops the run once the ticks have gone on for a while inside it.
+        int32_t roundsAtClick = -1;
+        OperatorStop stop([&] { return rig.doc.GetValue(counter) >= 10; },
+                          [&] { roundsAtClick = rig.doc.GetValue(rounds); });
         frame->StartCycleTimer();
-        Run(5000);
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0 && !OperatorStop::Shown(); }));
+        // A second of ticks after the stop: the cycle goes on, the stopped script is left out.
+        const int32_t counterAfter = rig.doc.GetValue(counter);
+        Run(1000);
         frame->StopCycleTimer();
-        probe.stop();
+        stop.Stop();
 
-        const qint64 bound = std::chrono::duration_cast<std::chrono::milliseconds>(ScriptBudget::kMaxWork).count();
-        // The budget, and what one tick's other work and a sanitizer's slow clock add to it.
-        EXPECT_LE(longest, 3 * bound);
-        EXPECT_GE(rig.doc.GetValue(counter), 2);
-        const QStringList journal = rig.Journal().mid(journalBefore);
-        const QString told = QStringLiteral("Skrypt \"%1\" przerwany po ").arg(c.stopped);
-        EXPECT_GE(journal.filter(told).size(), 1) << journal.join(u'\n').toStdString();
-        // One line for each run, never one for the runs that started the stopped one.
-        EXPECT_EQ(journal.filter(QStringLiteral("przerwany po")).size(), journal.filter(told).size());
+        EXPECT_EQ(stop.Clicks(), 1);
+        EXPECT_GT(roundsAtClick, 0);
+        EXPECT_EQ(rig.doc.GetValue(rounds), roundsAtClick);
+        EXPECT_GE(rig.doc.GetValue(counter), counterAfter + 5);
+        EXPECT_EQ(rig.Journal().mid(journalBefore).filter(QStringLiteral("Skrypt")), c.told);
+        rig.doc.StopRunTime();
+
+        // Run time started again runs it again.
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        rig.doc.SetValue(rounds, 0);
+        OperatorStop again;
+        frame->StartCycleTimer();
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return again.Clicks() > 0 && !OperatorStop::Shown(); }));
+        frame->StopCycleTimer();
+        EXPECT_GT(rig.doc.GetValue(rounds), 0);
         rig.doc.StopRunTime();
     }
 }

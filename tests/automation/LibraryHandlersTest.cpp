@@ -1,7 +1,6 @@
 #include "ScriptTestProject.h"
 #include "ScriptedPrompt.h"
 #include "TzScope.h"
-#include "automation/ScriptBudget.h"
 #include "automation/ScriptCall.h"
 #include "automation/ScriptText.h"
 #include "history/Tav_Rekord.h"
@@ -638,9 +637,6 @@ TEST(LibraryText, SpellOut)
 // next run is not refused.
 TEST(LibraryText, JoiningPastTheLimitEndsTheRun)
 {
-    // The text's limit ends the run, not the working time: a sanitized build on a busy machine
-    // joins slower than that allows.
-    ScriptBudget::LimitsScope limits({TagProg::kMaxSteps, std::chrono::hours(1)});
     LibraryProject p;
     p.texts[0] = QStringLiteral("x");
     TagProg script;

@@ -1,7 +1,8 @@
 #include "DatabaseTestProject.h"
 #include "ScriptTestProject.h"
 #include "ScriptedPrompt.h"
-#include "automation/ScriptBudget.h"
+#include "OperatorStop.h"
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -138,19 +139,28 @@ TEST(TagProgRun, PeriodGate)
     EXPECT_EQ(p.Get(2), 1);
 }
 
-// An endless loop stops after the step limit with a journal line, and the script may run again.
-TEST(TagProgRun, StepLimitEndsAnEndlessLoop)
+// An endless loop runs on, past any count of steps, until the operator's "Przerwij": the click ends
+// it at once (no round after it) with a journal line, and the script may run again.
+TEST(TagProgRun, EndlessLoopRunsUntilTheOperatorStopsIt)
 {
-    // Steps alone: a sanitizer's build may take longer than the working time for a million.
-    ScriptBudget::LimitsScope limits({TagProg::kMaxSteps, std::chrono::hours(1)});
     ScriptProject p;
     TagProg& script = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(0), End()});
     p.Set(0, 0);
+    int32_t atClick = -1;
+    // A round is four steps: the operator waits for far more than a million of them.
+    OperatorStop stop([&] { return p.Get(0) > 400000; }, [&] { atClick = p.Get(0); });
     EXPECT_EQ(script.Run(p.Host(), false), 0);
+    EXPECT_EQ(stop.Clicks(), 1);
+    EXPECT_EQ(p.Get(0), atClick);
     EXPECT_FALSE(script.IsRunning());
-    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 1000000 krokach")});
-    // A round is four steps: the "#while", the body, the "#end" and the "#while" found again.
-    EXPECT_EQ(p.Get(0), TagProg::kMaxSteps / 4);
+    EXPECT_FALSE(script.IsSuspended());
+    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany przez operatora")});
+    stop.Stop();
+    // Its next run is its own.
+    TagProg& once = Add(p, QStringLiteral("raz"), {Increment(1)});
+    p.Set(1, 0);
+    EXPECT_EQ(once.Run(p.Host(), false), 1);
+    EXPECT_EQ(p.Get(1), 1);
 }
 
 // A failing statement ends the script's run with a journal line naming script and statement; the
@@ -226,71 +236,90 @@ TEST(TagProgRun, ModalBoxRefusesReentryWhileOthersRun)
     EXPECT_FALSE(waiting.IsRunning());
 }
 
-// A run and the runs it starts through "Uruchom skrypt" share one budget: a loop that runs a
-// looping script ends with the budget, told once, by the run that found it spent; the next run has
-// a budget of its own.
-TEST(TagProgRun, RunsStartedByAStatementShareItsBudget)
+// A run and the runs it starts through "Uruchom skrypt" end together at one "Przerwij", told once:
+// by the run that was stopped, the non-cyclic ones that started it without a line of their own. A
+// cyclic script stopped so says that it waits for run time to start again, and the ticks leave it
+// out until then; the other scripts run on.
+TEST(TagProgRun, OneStopEndsTheRunsItHeld)
 {
-    ScriptBudget::LimitsScope limits({1000, std::chrono::hours(1)});
-    ScriptProject p;
-    TagProg& outer = Add(p, QStringLiteral("zewnętrzna"),
-                         {Statement(34, {}, {}), Increment(0), Statement(25, {Const(1)}, {}), End()});
-    TagProg& inner = Add(p, QStringLiteral("wewnętrzna"), {Statement(34, {}, {}), Increment(1), End()});
-    p.Set(0, 0);
-    p.Set(1, 0);
-    EXPECT_EQ(outer.Run(p.Host(), false), 0);
-    EXPECT_FALSE(outer.IsRunning());
-    EXPECT_FALSE(inner.IsRunning());
-    EXPECT_EQ(p.Get(0), 1);
-    // The first "#while" of each script is a step; a round of the inner loop is four.
-    EXPECT_LE(p.Get(1), 1000 / 4);
-    EXPECT_GE(p.Get(1), 1000 / 4 - 2);
-    const QStringList told = {QStringLiteral("Skrypt \"wewnętrzna\" przerwany po 1000 krokach")};
-    EXPECT_EQ(p.journal, told);
-    outer.Run(p.Host(), false);
-    EXPECT_EQ(p.journal, told + told);
-    EXPECT_EQ(p.Get(0), 2);
+    for (const int cyclic : {0, 1}) {
+        SCOPED_TRACE(cyclic);
+        ScriptProject p;
+        p.now = 1000;
+        TagProg& outer = Add(p, QStringLiteral("zewnętrzna"),
+                             {Statement(34, {}, {}), Increment(0), Statement(25, {Const(1)}, {}), End()}, cyclic);
+        TagProg& inner = Add(p, QStringLiteral("wewnętrzna"), {Statement(34, {}, {}), Increment(1), End()});
+        Add(p, QStringLiteral("licznik"), {Increment(2)}, 1);
+        for (Adres a : {0, 1, 2})
+            p.Set(a, 0);
+        OperatorStop stop;
+        if (cyclic)
+            p.scripts.Tick();
+        else
+            EXPECT_EQ(outer.Run(p.Host(), false), 0);
+        stop.Stop();
+        EXPECT_EQ(stop.Clicks(), 1);
+        EXPECT_FALSE(outer.IsRunning());
+        EXPECT_FALSE(inner.IsRunning());
+        EXPECT_EQ(p.Get(0), 1);
+        EXPECT_GT(p.Get(1), 0);
+        QStringList told = {QStringLiteral("Skrypt \"wewnętrzna\" przerwany przez operatora")};
+        if (cyclic)
+            told << QStringLiteral("Skrypt \"zewnętrzna\" przerwany przez operatora i wstrzymany do ponownego startu Run Time");
+        EXPECT_EQ(p.journal, told);
+        EXPECT_EQ(outer.IsSuspended(), cyclic == 1);
+        EXPECT_FALSE(inner.IsSuspended());
+        if (!cyclic)
+            continue;
+        // The ticks leave the stopped script out until run time starts again.
+        const int32_t counted = p.Get(2);
+        p.scripts.Tick();
+        p.scripts.Tick();
+        EXPECT_EQ(p.Get(0), 1);
+        EXPECT_EQ(p.Get(2), counted + 2);
+        EXPECT_EQ(p.journal, told);
+        p.scripts.ResumeScripts();
+        OperatorStop again;
+        p.scripts.Tick();
+        EXPECT_EQ(p.Get(0), 2);
+        EXPECT_EQ(again.Clicks(), 1);
+    }
 }
 
-// A loop of cheap steps that works past the working time ends there, told once.
-TEST(TagProgRun, WorkingTimeEndsARun)
+// A script waits in its box while a cyclic script that a tick runs meanwhile holds the window: the
+// "Przerwij" of that run's box stops that run only, and the waiting script goes on after its box,
+// however long it then runs.
+TEST(TagProgRun, StopInAWaitingScriptsBoxLeavesItRunning)
 {
-    ScriptBudget::LimitsScope limits({1L << 40, std::chrono::milliseconds(30)});
     ScriptProject p;
-    TagProg& script = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(0), End()});
-    p.Set(0, 0);
-    EXPECT_EQ(script.Run(p.Host(), false), 0);
-    EXPECT_GT(p.Get(0), 0);
-    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 30 ms pracy")});
-}
-
-// The time a script waits in its box is not its work, nor are the runs of the ticks that come in
-// the box's loop: those have budgets of their own, and one that works too long ends alone.
-TEST(TagProgRun, WaitingInABoxIsNotWork)
-{
-    ScriptBudget::LimitsScope limits({1L << 40, std::chrono::milliseconds(100)});
-    ScriptProject p;
+    p.now = 1000;
+    const int rounds = 100000;
     TagProg& waiting = Add(p, QStringLiteral("okno"),
-                           {Statement(22, {Literal(QStringLiteral("Uwaga"))}, {}), Increment(0)}, 1, 0);
-    TagProg& endless = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(1), End()}, 1, 0);
-    p.Set(0, 0);
+                           {Statement(22, {Literal(QStringLiteral("Uwaga"))}, {}), Move(rounds, 0),
+                            WithCondition(Statement(34, {}, {}), 0, 1, 0), Decrement(0), Increment(1), End()});
+    TagProg& endless = Add(p, QStringLiteral("wieczna"), {Statement(34, {}, {}), Increment(2), End()}, 1);
     p.Set(1, 0);
+    p.Set(2, 0);
     ScriptedPrompt prompt;
     bool inBox = false;
     prompt.OnPrompt([&](const Prompt::Request&) {
         inBox = true;
-        // The operator reads for a while; a tick comes meanwhile.
-        QEventLoop wait;
-        QTimer::singleShot(150, &wait, &QEventLoop::quit);
-        wait.exec();
-        p.scripts.Tick();
-        QTimer::singleShot(150, &wait, &QEventLoop::quit);
-        wait.exec();
+        // The operator's box, a window of its own with its own loop, in which a tick comes.
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(100, &box, [&] {
+            OperatorStop stop;
+            p.scripts.Tick();
+            EXPECT_EQ(stop.Clicks(), 1);
+            box.accept();
+        });
+        box.exec();
         return int(Prompt::AnswerOk);
     });
-    waiting.Run(p.Host(), true);
+    EXPECT_EQ(waiting.Run(p.Host(), false), 1);
     ASSERT_TRUE(inBox);
-    EXPECT_EQ(p.Get(0), 1);
-    EXPECT_FALSE(endless.IsRunning());
-    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany po 100 ms pracy")});
+    EXPECT_EQ(p.Get(1), rounds);
+    EXPECT_GT(p.Get(2), 0);
+    EXPECT_TRUE(endless.IsSuspended());
+    EXPECT_EQ(p.journal, QStringList{QStringLiteral("Skrypt \"wieczna\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")});
 }

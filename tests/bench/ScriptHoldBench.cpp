@@ -7,6 +7,8 @@
 //                   target at most 1000 ms
 //   turn_gap_ms     the longest gap between two turns of the window (a 5 ms timer)
 //   run_ms          how long the run took; journal_lines, the lines it wrote
+//   stop_ms         for a hostile run, from the operator's "Przerwij" (clicked 2 s into the run) to
+//                   the run's end
 // Cases: the nested "Uruchom skrypt" loop and the 1 MiB text-compare loop (hostile), a loop over a
 // query of about 75 ms (hostile), one query without end (stopped at 10 s), the honest update of
 // every record of a 1000-record table on a disk whose syncs take 15 ms, and the record picker's
@@ -20,7 +22,7 @@
 #include "../automation/ScriptTestProject.h"
 #include "ScriptedPrompt.h"
 #include "SlowSyncVfs.h"
-#include "automation/ScriptBudget.h"
+#include "OperatorStop.h"
 #include "platform/DaoStopBox.h"
 
 #include <QAbstractEventDispatcher>
@@ -139,8 +141,9 @@ private:
     qint64 served_, turned_;
 };
 
-// Runs script `index` from the event loop, the tick going on every 100 ms, and reports.
-void RunFromLoop(benchmark::State& state, Rig& rig, int index)
+// Runs script `index` from the event loop, the tick going on every 100 ms, and reports; a hostile
+// run is stopped by the operator 2 s into it.
+void RunFromLoop(benchmark::State& state, Rig& rig, int index, bool hostile = false)
 {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { rig.p.scripts.Tick(); });
@@ -149,7 +152,11 @@ void RunFromLoop(benchmark::State& state, Rig& rig, int index)
         const qsizetype lines = rig.p.journal.size();
         QEventLoop loop;
         std::unique_ptr<Meter> meter;
-        qint64 took = 0;
+        qint64 took = 0, clicked = -1;
+        std::unique_ptr<OperatorStop> stop;
+        if (hostile)
+            stop = std::make_unique<OperatorStop>([&] { return meter && meter->Elapsed() >= 2000; },
+                                                  [&] { clicked = meter->Elapsed(); });
         QTimer::singleShot(300, [&] {
             meter = std::make_unique<Meter>();
             rig.p.scripts.RunScript(index);
@@ -162,6 +169,8 @@ void RunFromLoop(benchmark::State& state, Rig& rig, int index)
         state.counters["turn_gap_ms"] = double(meter->turnGap_);
         state.counters["run_ms"] = double(took);
         state.counters["journal_lines"] = double(rig.p.journal.size() - lines);
+        if (hostile)
+            state.counters["stop_ms"] = clicked < 0 ? -1.0 : double(took - clicked);
     }
 }
 
@@ -170,7 +179,7 @@ void BM_NestedRunScriptLoop(benchmark::State& state)
     Rig rig(10);
     rig.p.scripts.AddScript(Script(QStringLiteral("zewnetrzna"), 0, {S(34, {}, {}), S(25, {K(2)}, {}), S(35, {}, {})}));
     rig.p.scripts.AddScript(Script(QStringLiteral("wewnetrzna"), 0, {S(34, {}, {}), S(1, {Pt(0), K(1)}, {Pt(0)}), S(35, {}, {})}));
-    RunFromLoop(state, rig, 1);
+    RunFromLoop(state, rig, 1, true);
 }
 BENCHMARK(BM_NestedRunScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -181,7 +190,7 @@ void BM_MiBTextCompareLoop(benchmark::State& state)
     rig.p.texts[1] = rig.p.texts[0];
     rig.p.scripts.AddScript(Script(QStringLiteral("teksty"), 0,
                                    {S(34, {}, {}), S(58, {Pt(ADR_TEKST), Pt(ADR_TEKST + 1)}, {Pt(0)}), S(35, {}, {})}));
-    RunFromLoop(state, rig, 1);
+    RunFromLoop(state, rig, 1, true);
 }
 BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -195,7 +204,7 @@ void BM_LoopOverShortQuery(benchmark::State& state)
                                                                           "WHERE a.nazwa < b.nazwa) > 0")},
                                       {Pt(1)}),
                                     S(35, {}, {})}));
-    RunFromLoop(state, rig, 1);
+    RunFromLoop(state, rig, 1, true);
 }
 BENCHMARK(BM_LoopOverShortQuery)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

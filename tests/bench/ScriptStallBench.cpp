@@ -1,14 +1,21 @@
-// The longest the window thread is held by one tick of a hostile cyclic script: a loop that runs a
-// looping script through "Uruchom skrypt", and a loop that compares two texts of 1 MiB. Each run
-// ends at its budget (ScriptBudget: steps and working time); the counter longest_ms is the longest
-// tick seen, which the budget bounds.
+// How a hostile cyclic script holds the window thread, run by the scripts' tick from the event loop
+// (offscreen): a loop that runs a looping script through "Uruchom skrypt", and a loop that compares
+// two texts of 1 MiB. Nothing bounds such a run but the operator: "Przerwij" in its box is clicked
+// 2 s into the run. Counters:
+//   longest_gap_ms  the longest the window went without turning meanwhile (target at most 100 ms)
+//   stop_ms         from the click to the run's end (target at most 500 ms)
+//   ticks           the ticks of the cycle that ran meanwhile (a 100 ms timer)
+//   journal_lines   the lines the stop wrote
 #include "../automation/ScriptTestProject.h"
-#include "automation/ScriptBudget.h"
+#include "OperatorStop.h"
+#include "ScriptedPrompt.h"
+#include "StallMeter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,20 +32,40 @@ TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun
 
 TagProgFun* Increment(Adres p) { return Statement(1, {Point(p), Const(1)}, {Point(p)}); }
 
+// Point 3 counts the ticks (a cyclic counter after the hostile script).
 void Stall(benchmark::State& state, ScriptProject& p)
 {
-    p.scripts.Tick();   // starts the time keeping
-    double longest = 0;
+    p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {Increment(3)}));
+    p.Set(3, 0);
     for (auto _ : state) {
+        p.scripts.ResumeScripts();
+        const qsizetype lines = p.journal.size();
         QElapsedTimer clock;
-        clock.start();
-        p.scripts.Tick();
-        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        qint64 clicked = -1, ended = -1, longest = 0;
+        int32_t ticksAtStart = 0;
+        OperatorStop stop([&] { return clock.isValid() && clock.elapsed() >= 2000; }, [&] { clicked = clock.elapsed(); });
+        QEventLoop loop;
+        // The ticks that come while the hostile script holds the window run the others (a timer of
+        // its own: a timer's event never comes inside itself).
+        QTimer cycle;
+        QObject::connect(&cycle, &QTimer::timeout, [&] { p.scripts.Tick(); });
+        QTimer::singleShot(100, [&] {
+            ticksAtStart = p.Get(3);
+            StallMeter meter;
+            clock.start();
+            cycle.start(100);
+            p.scripts.Tick();   // the hostile script holds this tick until it is stopped
+            ended = clock.elapsed();
+            longest = meter.Longest();
+            cycle.stop();
+            loop.quit();
+        });
+        loop.exec();
+        state.counters["longest_gap_ms"] = double(longest);
+        state.counters["stop_ms"] = clicked < 0 ? -1.0 : double(ended - clicked);
+        state.counters["ticks"] = double(p.Get(3) - ticksAtStart);
+        state.counters["journal_lines"] = double(p.journal.size() - lines);
     }
-    state.counters["longest_ms"] = longest;
-    state.counters["budget_ms"] =
-        double(std::chrono::duration_cast<std::chrono::milliseconds>(ScriptBudget::kMaxWork).count());
-    state.counters["journal_lines"] = double(p.journal.size());
 }
 
 void BM_NestedRunScriptLoop(benchmark::State& state)
@@ -51,7 +78,7 @@ void BM_NestedRunScriptLoop(benchmark::State& state)
                                 {Statement(34, {}, {}), Increment(0), Statement(35, {}, {})}));
     Stall(state, *p);
 }
-BENCHMARK(BM_NestedRunScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NestedRunScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_MiBTextCompareLoop(benchmark::State& state)
 {
@@ -66,14 +93,18 @@ void BM_MiBTextCompareLoop(benchmark::State& state)
                                  Statement(35, {}, {})}));
     Stall(state, *p);
 }
-BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }   // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ScriptedPrompt prompt;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

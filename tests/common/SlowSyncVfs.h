@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 // A disk whose syncs take their time, for every database opened while it lives: a VFS over the
@@ -12,6 +13,7 @@ public:
     {
         Delay() = delay;
         Syncs() = 0;
+        Longest() = 0;
         base_ = sqlite3_vfs_find(nullptr);
         vfs_ = *base_;
         vfs_.zName = "vitrel2-slow-sync";
@@ -29,6 +31,8 @@ public:
     SlowSyncVfs& operator=(const SlowSyncVfs&) = delete;
 
     static int Count() { return Syncs(); }
+    // The longest one took, in ms: the delay and the disk's own sync.
+    static double LongestMs() { return double(Longest().load()) / 1e6; }
 
 private:
     struct File {
@@ -48,6 +52,11 @@ private:
     {
         static std::atomic<int> count{0};
         return count;
+    }
+    static std::atomic<int64_t>& Longest()
+    {
+        static std::atomic<int64_t> ns{0};
+        return ns;
     }
     static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
@@ -71,8 +80,13 @@ private:
         file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 s) { return Real(x)->pMethods->xTruncate(Real(x), s); };
         file->methods.xSync = [](sqlite3_file* x, int flags) {
             ++Syncs();
+            const auto start = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(Delay());
-            return Real(x)->pMethods->xSync(Real(x), flags);
+            const int rc = Real(x)->pMethods->xSync(Real(x), flags);
+            const int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            for (int64_t seen = Longest().load(); took > seen && !Longest().compare_exchange_weak(seen, took);) {
+            }
+            return rc;
         };
         file->methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* s) { return Real(x)->pMethods->xFileSize(Real(x), s); };
         file->methods.xLock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xLock(Real(x), l); };

@@ -490,7 +490,7 @@ TEST(Dao, LongQueryCanBeStoppedAndHoldsItsConnection)
         qint64 shownAt = -1;
         ui.OnShow<DaoStopBox>([&](DaoStopBox& box) {
             shownAt = took.elapsed();
-            EXPECT_TRUE(box.isModal() || box.windowModality() == Qt::ApplicationModal);
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Baza danych"));
             QTimer::singleShot(200, box.StopButton(), [&box] { box.StopButton()->click(); });
         });
         std::optional<DaoError::Kind> kind;

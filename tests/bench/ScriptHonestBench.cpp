@@ -1,0 +1,217 @@
+// How long honest database scripts take, run from the event loop with the scripts' 100 ms tick going
+// (a cyclic counter), offscreen; each reports whether it reached the end of its table:
+//   update_20000_tmpfs   every record's quantity raised by one, 20 000 records on a tmpfs
+//   update_20000_slow    the same on a disk whose syncs take 15 ms each
+//   sum_150000           the quantities of 150 000 records summed into a point
+//   walk_2000000         a table of 2 000 000 records walked record by record to its end
+// Counters: run_ms (the run's time), records (how many it handled), completed (1 when it reached the
+// end with the right result), journal_lines (lines the run wrote), turn_gap_ms (the longest the
+// window went without turning); on the slow disk syncs and longest_sync_ms (the delay and the
+// disk's own sync: one holds the window thread whole). --benchmark_filter picks a case (the slow disk takes 15 minutes).
+#include "../automation/DatabaseTestProject.h"
+#include "../automation/ScriptTestProject.h"
+#include "ScriptedPrompt.h"
+#include "SlowSyncVfs.h"
+#include "StallMeter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+TagFunArg* Pt(int32_t v) { return Point(v); }
+TagFunArg* K(int32_t v) { return Const(v); }
+TagFunArg* Txt(const char* t) { return Literal(QString::fromUtf8(t)); }
+TagProgFun* S(int code, std::initializer_list<TagFunArg*> in, std::initializer_list<TagFunArg*> out)
+{
+    return Statement(code, in, out);
+}
+// A "#while" that loops while p1 > 0 (the table's "more records").
+TagProgFun* WhileMore() { return WithCondition(S(34, {}, {}), 1, 1 /* > */, 0); }
+
+TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
+{
+    TagProg script;
+    script.SetName(name);
+    script.SetParams(cyclic, 0);
+    for (TagProgFun* s : statements)
+        script.AddStatement(s);
+    return script;
+}
+
+// The database "Magazyn" of n records in "Towary" (ilosc = i % 100) in a folder of its own (on a
+// tmpfs when asked); points p0..p7, p7 counting the ticks.
+struct Rig {
+    std::unique_ptr<QTemporaryDir> shm;
+    ScriptProject p{{0, 0, 0, 0, 0, 0, 0, 0}};
+    DatabaseProject data;
+    int records;
+    Rig(int n, bool tmpfs) : records(n)
+    {
+        if (tmpfs) {
+            shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/vitrel2-bench-XXXXXX"));
+            if (!shm->isValid()) {
+                fprintf(stderr, "no folder on /dev/shm\n");
+                std::exit(1);
+            }
+            data.MoveTo(shm->path());
+        }
+        p.scripts.SetDatabases(&data.section);
+        data.AddGoods();
+        data.section.RefreshAll();
+        sqlite3* file = nullptr;
+        const QByteArray sql = QByteArray("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ")
+            + QByteArray::number(n) + ") INSERT INTO Towary (nazwa, ilosc) SELECT 'wpis ' || i, i % 100 FROM c";
+        if (sqlite3_open(QFile::encodeName(data.File()).constData(), &file) != SQLITE_OK
+            || sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            fprintf(stderr, "cannot fill the table\n");
+            std::exit(1);
+        }
+        sqlite3_close(file);
+        p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
+    }
+    int64_t Sum() const
+    {
+        sqlite3* file = nullptr;
+        int64_t sum = -1;
+        if (sqlite3_open(QFile::encodeName(data.File()).constData(), &file) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(file, "SELECT sum(ilosc) FROM Towary", -1, &stmt, nullptr) == SQLITE_OK
+                && sqlite3_step(stmt) == SQLITE_ROW)
+                sum = sqlite3_column_int64(stmt, 0);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(file);
+        return sum;
+    }
+    // The sum of i % 100 over 1..n.
+    int64_t Expected() const
+    {
+        const int64_t rounds = records / 100, rest = records % 100;
+        return rounds * 4950 + rest * (rest + 1) / 2;
+    }
+};
+
+// Runs script `index` from the event loop, the tick going on every 100 ms; the run's time and the
+// longest gap between the window's turns.
+void RunFromLoop(benchmark::State& state, Rig& rig, int index)
+{
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { rig.p.scripts.Tick(); });
+    tick.start(100);
+    for (auto _ : state) {
+        const qsizetype lines = rig.p.journal.size();
+        QEventLoop loop;
+        qint64 took = 0, gap = 0;
+        QTimer::singleShot(200, [&] {
+            StallMeter meter;
+            rig.p.scripts.RunScript(index);
+            took = meter.Elapsed();
+            gap = meter.Longest();
+            loop.quit();
+        });
+        loop.exec();
+        state.counters["run_ms"] = double(took);
+        state.counters["turn_gap_ms"] = double(gap);
+        state.counters["journal_lines"] = double(rig.p.journal.size() - lines);
+        for (qsizetype i = lines; i < rig.p.journal.size(); ++i)
+            fprintf(stderr, "journal: %s\n", rig.p.journal[i].toUtf8().constData());
+    }
+}
+
+// Open, open the table (p1: records left), and for each record: p2 <- ilosc, p2 + 1, ilosc <- p2,
+// update, next; close. p3 counts the records.
+TagProg Update()
+{
+    const Adres qty = DatabaseProject::Addr(151);
+    return Script(QStringLiteral("aktualizacja"), 0,
+                  {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}), S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}),
+                   WhileMore(), S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(2), K(1)}, {Pt(2)}), S(12, {Pt(qty), Pt(2)}, {}),
+                   S(16, {Pt(DatabaseProject::kTable)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
+                   S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}), S(35, {}, {}), S(11, {Pt(DatabaseProject::kDb)}, {})});
+}
+
+void Updated(benchmark::State& state, Rig& rig)
+{
+    state.counters["records"] = rig.p.Get(3);
+    state.counters["completed"] = rig.p.Get(3) == rig.records && rig.Sum() == rig.Expected() + rig.records ? 1 : 0;
+}
+
+void BM_Update20000OnTmpfs(benchmark::State& state)
+{
+    Rig rig(20000, true);
+    rig.p.Set(3, 0);
+    rig.p.scripts.AddScript(Update());
+    RunFromLoop(state, rig, 1);
+    Updated(state, rig);
+}
+BENCHMARK(BM_Update20000OnTmpfs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_Update20000OnSlowDisk(benchmark::State& state)
+{
+    Rig rig(20000, false);
+    rig.p.Set(3, 0);
+    rig.p.scripts.AddScript(Update());
+    const SlowSyncVfs disk(std::chrono::milliseconds(15));
+    RunFromLoop(state, rig, 1);
+    Updated(state, rig);
+    state.counters["syncs"] = double(SlowSyncVfs::Count());
+    state.counters["longest_sync_ms"] = SlowSyncVfs::LongestMs();
+}
+BENCHMARK(BM_Update20000OnSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// p2 <- ilosc, p4 <- p4 + p2 for every record.
+void BM_Sum150000(benchmark::State& state)
+{
+    Rig rig(150000, true);
+    rig.p.Set(3, 0);
+    rig.p.Set(4, 0);
+    const Adres qty = DatabaseProject::Addr(151);
+    rig.p.scripts.AddScript(Script(QStringLiteral("suma"), 0,
+                                   {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}),
+                                    S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}), WhileMore(),
+                                    S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(4), Pt(2)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
+                                    S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}), S(35, {}, {}),
+                                    S(11, {Pt(DatabaseProject::kDb)}, {})}));
+    RunFromLoop(state, rig, 1);
+    state.counters["records"] = rig.p.Get(3);
+    state.counters["completed"] = rig.p.Get(3) == rig.records && rig.p.Get(4) == rig.Expected() ? 1 : 0;
+}
+BENCHMARK(BM_Sum150000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Record after record to the end of the table, counted.
+void BM_Walk2000000(benchmark::State& state)
+{
+    Rig rig(2000000, true);
+    rig.p.Set(3, 0);
+    rig.p.scripts.AddScript(Script(QStringLiteral("przejscie"), 0,
+                                   {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}),
+                                    S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}), WhileMore(),
+                                    S(1, {Pt(3), K(1)}, {Pt(3)}), S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}),
+                                    S(35, {}, {}), S(11, {Pt(DatabaseProject::kDb)}, {})}));
+    RunFromLoop(state, rig, 1);
+    state.counters["records"] = rig.p.Get(3);
+    state.counters["completed"] = rig.p.Get(3) == rig.records ? 1 : 0;
+}
+BENCHMARK(BM_Walk2000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ScriptedPrompt prompt;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
