@@ -2,7 +2,7 @@
 // updating it and adding one each take at most 1 ms; the record picker opens within 300 ms and its
 // prefix search answers within 20 ms. The table is filled once with the sqlite3 tool.
 #include "../automation/DatabaseTestProject.h"
-#include "ScriptedPrompt.h"
+#include "WidgetBenchMain.h"
 #include "SqliteCli.h"
 #include "automation/ui/XSelBD.h"
 
@@ -115,14 +115,4 @@ BENCHMARK(BM_PrefixSearch)->Unit(benchmark::kMillisecond);
 
 }   // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ScriptedPrompt prompt;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -3,7 +3,7 @@
 // window thread went without turning its event loop meanwhile (stall_ms, by a 5 ms timer). The
 // table "Towary" holds 2000 records.
 #include "../automation/DatabaseTestProject.h"
-#include "ScriptedPrompt.h"
+#include "WidgetBenchMain.h"
 #include "StallMeter.h"
 
 #include <QApplication>
@@ -88,14 +88,4 @@ BENCHMARK(BM_PickerTail)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMill
 
 }   // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ScriptedPrompt prompt;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -20,7 +20,7 @@
 // rows of 2 000 000 records sorted by a number column.
 #include "../automation/DatabaseTestProject.h"
 #include "../automation/ScriptTestProject.h"
-#include "ScriptedPrompt.h"
+#include "WidgetBenchMain.h"
 #include "SlowSyncVfs.h"
 #include "OperatorStop.h"
 #include "platform/DaoStopBox.h"
@@ -238,8 +238,9 @@ void BM_HonestUpdateOnSlowDisk(benchmark::State& state)
 }
 BENCHMARK(BM_HonestUpdateOnSlowDisk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The picker's rows of 2 000 000 records sorted by name, the Polish way.
-void BM_PickerPolishSort(benchmark::State& state)
+// The picker's rows of 2 000 000 records sorted by one column: the name (the Polish way) or the
+// quantity (a number).
+void BM_PickerSort(benchmark::State& state, int column)
 {
     Rig rig(2000000);
     if (rig.data.section.OpenDatabase(DatabaseProject::kDb) != 1)
@@ -247,7 +248,7 @@ void BM_PickerPolishSort(benchmark::State& state)
     for (auto _ : state) {
         Meter meter;
         RecordRows rows;
-        rig.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), 150, QString());
+        rig.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), column, QString());
         const qint64 took = meter.Elapsed();
         meter.End();
         state.counters["turn_gap_ms"] = double(meter.turnGap_);
@@ -256,7 +257,8 @@ void BM_PickerPolishSort(benchmark::State& state)
         state.counters["rows"] = double(rows.RowCount());
     }
 }
-BENCHMARK(BM_PickerPolishSort)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PickerSort, polish, 150)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PickerSort, number, 151)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Rows of long texts in "Towary" in place of the rig's: `count` names of `bytes` bytes, 'a's then
 // the row's number, so that keys differ only at their ends.
@@ -337,36 +339,6 @@ void BM_PolishOrderOfMiBKeys(benchmark::State& state)
 }
 BENCHMARK(BM_PolishOrderOfMiBKeys)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The picker's rows of 2 000 000 records sorted by their quantity, a number column.
-void BM_PickerNumberSort(benchmark::State& state)
-{
-    Rig rig(2000000);
-    if (rig.data.section.OpenDatabase(DatabaseProject::kDb) != 1)
-        std::exit(1);
-    for (auto _ : state) {
-        Meter meter;
-        RecordRows rows;
-        rig.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), 151, QString());
-        const qint64 took = meter.Elapsed();
-        meter.End();
-        state.counters["turn_gap_ms"] = double(meter.turnGap_);
-        state.counters["input_wait_ms"] = double(meter.inputWait_);
-        state.counters["run_ms"] = double(took);
-        state.counters["rows"] = double(rows.RowCount());
-    }
-}
-BENCHMARK(BM_PickerNumberSort)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
 }   // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ScriptedPrompt prompt;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -10,7 +10,7 @@
 // disk's own sync: one holds the window thread whole). --benchmark_filter picks a case (the slow disk takes 15 minutes).
 #include "../automation/DatabaseTestProject.h"
 #include "../automation/ScriptTestProject.h"
-#include "ScriptedPrompt.h"
+#include "WidgetBenchMain.h"
 #include "SlowSyncVfs.h"
 #include "StallMeter.h"
 
@@ -204,14 +204,4 @@ BENCHMARK(BM_Walk2000000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseReal
 
 }   // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ScriptedPrompt prompt;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -8,7 +8,7 @@
 //   journal_lines   the lines the stop wrote
 #include "../automation/ScriptTestProject.h"
 #include "OperatorStop.h"
-#include "ScriptedPrompt.h"
+#include "WidgetBenchMain.h"
 #include "StallMeter.h"
 
 #include <QApplication>
@@ -97,14 +97,4 @@ BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->
 
 }   // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ScriptedPrompt prompt;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -131,38 +131,47 @@ struct Files final : FileWorker::Work {
     }
 };
 
+// A job of `count` files whose first piece waits at a gate: posted, it is under way once Post returns.
+struct GatedJob {
+    std::mutex mutex;
+    std::vector<QString> made;
+    std::binary_semaphore gate { 0 };
+    std::atomic<bool> begun { false };
+
+    bool Post(FileWorker& worker, int count)
+    {
+        auto work = std::make_shared<Files>();
+        for (int i = 0; i < count; ++i)
+            work->paths.push_back(QStringLiteral("d%1").arg(i));
+        work->mutex = &mutex;
+        work->made = &made;
+        work->gate = &gate;
+        work->firstBegun = &begun;
+        worker.Post(work);
+        return WaitUntil([&] { return begun.load(); });
+    }
+    size_t Made()
+    {
+        std::lock_guard lock(mutex);
+        return made.size();
+    }
+};
+
 // The tick's hold stops the thread between two pieces of the job it is making: the tick waits at
 // most for the piece under way when it came, never for the rest of a quarter's day files.
 TEST(FileWorkerYield, AHoldStopsAJobUnderWayAfterItsPiece)
 {
     FileWorker worker({}, std::chrono::hours(1));
-    std::mutex mutex;
-    std::vector<QString> made;
-    std::binary_semaphore gate { 0 };
-    std::atomic<bool> begun { false };
-    auto work = std::make_shared<Files>();
-    for (int i = 0; i < 50; ++i)
-        work->paths.push_back(QStringLiteral("d%1").arg(i));
-    work->mutex = &mutex;
-    work->made = &made;
-    work->gate = &gate;
-    work->firstBegun = &begun;
-    worker.Post(work);
-    ASSERT_TRUE(WaitUntil([&] { return begun.load(); }));
+    GatedJob job;
+    ASSERT_TRUE(job.Post(worker, 50));
 
     worker.Hold();
-    gate.release();
+    job.gate.release();
     // Time enough for a thread that does not stop to make the other 49.
     std::this_thread::sleep_for(100ms);
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(made.size(), 1u) << "the thread went on with the job while held";
-    }
+    EXPECT_EQ(job.Made(), 1u) << "the thread went on with the job while held";
     worker.Release();
-    EXPECT_TRUE(WaitUntil([&] {
-        std::lock_guard lock(mutex);
-        return made.size() == 50;
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return job.Made() == 50; }));
     worker.Drain();
 }
 
@@ -171,19 +180,8 @@ TEST(FileWorkerYield, AHoldStopsAJobUnderWayAfterItsPiece)
 TEST(FileWorkerYield, ALongHoldHoldsBackOnlyWhatWasPostedDuringIt)
 {
     FileWorker worker({}, std::chrono::milliseconds(1));
-    std::mutex mutex;
-    std::vector<QString> made;
-    std::binary_semaphore gate { 0 };
-    std::atomic<bool> begun { false };
-    auto work = std::make_shared<Files>();
-    for (int i = 0; i < 30; ++i)
-        work->paths.push_back(QStringLiteral("d%1").arg(i));
-    work->mutex = &mutex;
-    work->made = &made;
-    work->gate = &gate;
-    work->firstBegun = &begun;
-    worker.Post(work);
-    ASSERT_TRUE(WaitUntil([&] { return begun.load(); }));
+    GatedJob job;
+    ASSERT_TRUE(job.Post(worker, 30));
 
     worker.Hold();
     std::atomic<bool> postedInHold { false };
@@ -191,11 +189,8 @@ TEST(FileWorkerYield, ALongHoldHoldsBackOnlyWhatWasPostedDuringIt)
         postedInHold = true;
         return true;
     });
-    gate.release();
-    EXPECT_TRUE(WaitUntil([&] {
-        std::lock_guard lock(mutex);
-        return made.size() == 30;
-    })) << "the thread stayed held on what came before the hold";
+    job.gate.release();
+    EXPECT_TRUE(WaitUntil([&] { return job.Made() == 30; })) << "the thread stayed held on what came before the hold";
     // Time enough for a thread that does not wait to take the next job.
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(postedInHold) << "a job of the holding tick ran in it";
