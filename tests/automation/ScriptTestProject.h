@@ -126,6 +126,16 @@ inline TagProgFun* Statement(int code, std::initializer_list<TagFunArg*> inputs,
         s->AddOutput(a);
     return s;
 }
+// A script of those statements, run every tick when cyclic is 1.
+inline TagProg NamedScript(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
+{
+    TagProg script;
+    script.SetName(name);
+    script.SetParams(cyclic, 0);
+    for (TagProgFun* s : statements)
+        script.AddStatement(s);
+    return script;
+}
 inline TagProgFun* WithCondition(TagProgFun* s, Adres point, int op1, int32_t v1, int op2 = 0, int32_t v2 = 0,
                                  int combine = 0)
 {

@@ -59,16 +59,6 @@ TagProgFun* When(TagProgFun* s, Adres point, int32_t above)
     return s;
 }
 
-TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
-{
-    TagProg script;
-    script.SetName(name);
-    script.SetParams(cyclic, 0);
-    for (TagProgFun* s : statements)
-        script.AddStatement(s);
-    return script;
-}
-
 // The scripts over the database "Magazyn" of n records in "Towary" (nazwa, ilosc = 1..n); p0..p7.
 struct Rig {
     ScriptProject p{{0, 0, 0, 0, 0, 0, 0, 0}};
@@ -91,7 +81,7 @@ struct Rig {
         }
         sqlite3_close(file);
         // p7 counts the ticks.
-        p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
+        p.scripts.AddScript(NamedScript(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
     }
 };
 
@@ -177,8 +167,8 @@ void RunFromLoop(benchmark::State& state, Rig& rig, int index, bool hostile = fa
 void BM_NestedRunScriptLoop(benchmark::State& state)
 {
     Rig rig(10);
-    rig.p.scripts.AddScript(Script(QStringLiteral("zewnetrzna"), 0, {S(34, {}, {}), S(25, {K(2)}, {}), S(35, {}, {})}));
-    rig.p.scripts.AddScript(Script(QStringLiteral("wewnetrzna"), 0, {S(34, {}, {}), S(1, {Pt(0), K(1)}, {Pt(0)}), S(35, {}, {})}));
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("zewnetrzna"), 0, {S(34, {}, {}), S(25, {K(2)}, {}), S(35, {}, {})}));
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("wewnetrzna"), 0, {S(34, {}, {}), S(1, {Pt(0), K(1)}, {Pt(0)}), S(35, {}, {})}));
     RunFromLoop(state, rig, 1, true);
 }
 BENCHMARK(BM_NestedRunScriptLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -188,7 +178,7 @@ void BM_MiBTextCompareLoop(benchmark::State& state)
     Rig rig(10);
     rig.p.texts[0] = QString(1 << 20, QLatin1Char('x'));
     rig.p.texts[1] = rig.p.texts[0];
-    rig.p.scripts.AddScript(Script(QStringLiteral("teksty"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("teksty"), 0,
                                    {S(34, {}, {}), S(58, {Pt(ADR_TEKST), Pt(ADR_TEKST + 1)}, {Pt(0)}), S(35, {}, {})}));
     RunFromLoop(state, rig, 1, true);
 }
@@ -198,7 +188,7 @@ BENCHMARK(BM_MiBTextCompareLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->
 void BM_LoopOverShortQuery(benchmark::State& state)
 {
     Rig rig(243);
-    rig.p.scripts.AddScript(Script(QStringLiteral("petla"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("petla"), 0,
                                    {S(10, {Pt(Db())}, {Pt(0)}), S(34, {}, {}),
                                     S(30, {Pt(Table()), Txt("Towary"), Txt("WHERE (SELECT count(*) FROM Towary a, Towary b "
                                                                           "WHERE a.nazwa < b.nazwa) > 0")},
@@ -212,7 +202,7 @@ BENCHMARK(BM_LoopOverShortQuery)->Unit(benchmark::kMillisecond)->Iterations(1)->
 void BM_EndlessQuery(benchmark::State& state)
 {
     Rig rig(1000);
-    rig.p.scripts.AddScript(Script(QStringLiteral("zapytanie"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("zapytanie"), 0,
                                    {S(10, {Pt(Db())}, {Pt(0)}),
                                     S(30, {Pt(Table()), Txt("Towary"),
                                            Txt("WHERE (SELECT count(*) FROM Towary a, Towary b, Towary c, Towary d) > 0")},
@@ -226,7 +216,7 @@ void BM_HonestUpdateOnSlowDisk(benchmark::State& state)
 {
     Rig rig(1000);
     const Adres qty = DatabaseProject::Addr(151);
-    rig.p.scripts.AddScript(Script(QStringLiteral("uczciwy"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("uczciwy"), 0,
                                    {S(10, {Pt(Db())}, {Pt(0)}), S(15, {Pt(Table()), Txt("Towary")}, {Pt(1)}),
                                     When(S(34, {}, {}), 1, 0), S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(2), K(1)}, {Pt(2)}),
                                     S(12, {Pt(qty), Pt(2)}, {}), S(16, {Pt(Table())}, {Pt(3)}), S(17, {Pt(Table())}, {Pt(1)}),
@@ -293,7 +283,7 @@ void BM_FindTextNeedle(benchmark::State& state)
     Rig rig(10);
     rig.p.texts[0] = QString(1 << 20, QLatin1Char('a'));
     rig.p.texts[1] = QLatin1Char('b') + QString(qsizetype(state.range(0)), QLatin1Char('a'));
-    rig.p.scripts.AddScript(Script(QStringLiteral("szukaj"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("szukaj"), 0,
                                    {S(70, {Pt(ADR_TEKST), Pt(ADR_TEKST + 1), K(0)}, {Pt(0)})}));
     RunFromLoop(state, rig, 1);
     state.counters["position"] = rig.p.Get(0);
@@ -313,7 +303,7 @@ void BM_InstrOverMiBTexts(benchmark::State& state)
 {
     Rig rig(10);
     LongNames(rig, 2, 1 << 20);
-    rig.p.scripts.AddScript(Script(QStringLiteral("instr"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("instr"), 0,
                                    {S(10, {Pt(Db())}, {Pt(0)}),
                                     S(30, {Pt(Table()), Txt("Towary"),
                                            Txt("WHERE instr(nazwa, substr(nazwa, 1, 262144) || 'b') > 0")},
@@ -330,7 +320,7 @@ void BM_PolishOrderOfMiBKeys(benchmark::State& state)
 {
     Rig rig(10);
     LongNames(rig, 48, (1 << 20) - 16);
-    rig.p.scripts.AddScript(Script(QStringLiteral("porzadek"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("porzadek"), 0,
                                    {S(10, {Pt(Db())}, {Pt(0)}),
                                     S(30, {Pt(Table()), Txt("Towary"), Txt("ORDER BY nazwa")}, {Pt(1)}),
                                     S(11, {Pt(Db())}, {})}));

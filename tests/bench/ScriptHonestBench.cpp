@@ -36,16 +36,6 @@ TagProgFun* S(int code, std::initializer_list<TagFunArg*> in, std::initializer_l
 // A "#while" that loops while p1 > 0 (the table's "more records").
 TagProgFun* WhileMore() { return WithCondition(S(34, {}, {}), 1, 1 /* > */, 0); }
 
-TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
-{
-    TagProg script;
-    script.SetName(name);
-    script.SetParams(cyclic, 0);
-    for (TagProgFun* s : statements)
-        script.AddStatement(s);
-    return script;
-}
-
 // The database "Magazyn" of n records in "Towary" (ilosc = i % 100) in a folder of its own (on a
 // tmpfs when asked); points p0..p7, p7 counting the ticks.
 struct Rig {
@@ -75,7 +65,7 @@ struct Rig {
             std::exit(1);
         }
         sqlite3_close(file);
-        p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
+        p.scripts.AddScript(NamedScript(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
     }
     int64_t Sum() const
     {
@@ -131,7 +121,7 @@ void RunFromLoop(benchmark::State& state, Rig& rig, int index)
 TagProg Update()
 {
     const Adres qty = DatabaseProject::Addr(151);
-    return Script(QStringLiteral("aktualizacja"), 0,
+    return NamedScript(QStringLiteral("aktualizacja"), 0,
                   {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}), S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}),
                    WhileMore(), S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(2), K(1)}, {Pt(2)}), S(12, {Pt(qty), Pt(2)}, {}),
                    S(16, {Pt(DatabaseProject::kTable)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
@@ -174,7 +164,7 @@ void BM_Sum150000(benchmark::State& state)
     rig.p.Set(3, 0);
     rig.p.Set(4, 0);
     const Adres qty = DatabaseProject::Addr(151);
-    rig.p.scripts.AddScript(Script(QStringLiteral("suma"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("suma"), 0,
                                    {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}),
                                     S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}), WhileMore(),
                                     S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(4), Pt(2)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
@@ -191,7 +181,7 @@ void BM_Walk2000000(benchmark::State& state)
 {
     Rig rig(2000000, true);
     rig.p.Set(3, 0);
-    rig.p.scripts.AddScript(Script(QStringLiteral("przejscie"), 0,
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("przejscie"), 0,
                                    {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}),
                                     S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}), WhileMore(),
                                     S(1, {Pt(3), K(1)}, {Pt(3)}), S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}),

@@ -20,22 +20,12 @@
 
 namespace {
 
-TagProg Script(const QString& name, int cyclic, std::initializer_list<TagProgFun*> statements)
-{
-    TagProg script;
-    script.SetName(name);
-    script.SetParams(cyclic, 0);
-    for (TagProgFun* s : statements)
-        script.AddStatement(s);
-    return script;
-}
-
 TagProgFun* Increment(Adres p) { return Statement(1, {Point(p), Const(1)}, {Point(p)}); }
 
 // Point 3 counts the ticks (a cyclic counter after the hostile script).
 void Stall(benchmark::State& state, ScriptProject& p)
 {
-    p.scripts.AddScript(Script(QStringLiteral("licznik"), 1, {Increment(3)}));
+    p.scripts.AddScript(NamedScript(QStringLiteral("licznik"), 1, {Increment(3)}));
     p.Set(3, 0);
     for (auto _ : state) {
         p.scripts.ResumeScripts();
@@ -72,9 +62,9 @@ void BM_NestedRunScriptLoop(benchmark::State& state)
 {
     auto p = std::make_unique<ScriptProject>();
     p->Set(0, 0);
-    p->scripts.AddScript(Script(QStringLiteral("zewnetrzna"), 1,
+    p->scripts.AddScript(NamedScript(QStringLiteral("zewnetrzna"), 1,
                                 {Statement(34, {}, {}), Statement(25, {Const(1)}, {}), Statement(35, {}, {})}));
-    p->scripts.AddScript(Script(QStringLiteral("wewnetrzna"), 0,
+    p->scripts.AddScript(NamedScript(QStringLiteral("wewnetrzna"), 0,
                                 {Statement(34, {}, {}), Increment(0), Statement(35, {}, {})}));
     Stall(state, *p);
 }
@@ -87,7 +77,7 @@ void BM_MiBTextCompareLoop(benchmark::State& state)
     p->UseText(1);
     p->texts[0] = QString(1 << 20, QLatin1Char('x'));
     p->texts[1] = p->texts[0];
-    p->scripts.AddScript(Script(QStringLiteral("teksty"), 1,
+    p->scripts.AddScript(NamedScript(QStringLiteral("teksty"), 1,
                                 {Statement(34, {}, {}),
                                  Statement(58, {Point(ADR_TEKST), Point(ADR_TEKST + 1)}, {Point(0)}),
                                  Statement(35, {}, {})}));
