@@ -708,6 +708,10 @@ void CMainFrame::OnTimer(unsigned id)
             showMaximized();
         return;
     }
+    // What the ticks before told and could not show yet comes before this tick's work: the call
+    // posted after them may come only after this tick's call, and this tick may start a run that
+    // holds the window again (a cyclic script's query, run again once it failed).
+    ShowTickMessages();
     // A tick comes while a script of an earlier one waits in its message box: the cycle runs
     // inside it and leaves out by itself what is still under way below.
     QString fatal;
@@ -785,17 +789,19 @@ void CMainFrame::ShowTickMessagesLater()
     tickMessagesPosted_ = true;
     QTimer::singleShot(0, this, [this] {
         tickMessagesPosted_ = false;
-        // Come in the turn of a run that a tick holds (a script's long query): after that tick.
-        if (doc_ && doc_->IsInCycle()) {
-            tickMessagesPosted_ = true;
-            QTimer::singleShot(kTickMs, this, [this] {
-                tickMessagesPosted_ = false;
-                ShowTickMessagesLater();
-            });
-            return;
-        }
-        tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
+        ShowTickMessages();
     });
+}
+
+void CMainFrame::ShowTickMessages()
+{
+    if (tickMessages_.IsShowing() || tickMessages_.Waiting().isEmpty())
+        return;
+    // Not in the turn of a run that a tick holds (a script's long query): the next tick shows them,
+    // before its own work.
+    if (doc_ && doc_->IsInCycle())
+        return;
+    tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
 }
 
 // ---- Destruction ----

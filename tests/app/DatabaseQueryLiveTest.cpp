@@ -759,6 +759,51 @@ TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
     EXPECT_EQ(boxes.filter(QStringLiteral("Skrypt \"w kolko\", instrukcja 2")).size(), boxes.size());
 }
 
+// A cyclic script (period 1 s) whose query ends at its limit, and whose period has passed again by
+// then: the next tick would start the query at once. The failure's box comes before that, with no
+// query under way, not once some later query happens to end.
+TEST_F(DatabaseQueryLive, AQueryStoppedByItsLimitIsToldBeforeTheNextTickRunsItAgain)
+{
+    const DaoTimeLimit limit(std::chrono::milliseconds(1500));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("co sekunde"));
+    cyclic.SetParams(1, 1);
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                    {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    const QString line = QStringLiteral(
+        "Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie trwało dłużej niż 1.5 s i "
+        "zostało przerwane");
+    // What the journal had told when each box came, and whether a query was under way then. The
+    // box is the program's own, read for a while in its own loop.
+    QList<int> toldAtBox;
+    int underQuery = 0;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        toldAtBox << ScriptLines().count(line);
+        if (DaoDatabase::AnyBusy() || rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->IsRunning())
+            ++underQuery;
+        QMessageBox shown(QMessageBox::Warning, QString(), r.text);
+        QTimer::singleShot(200, &shown, [&shown] { shown.accept(); });
+        shown.exec();
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.GetScripts().AddScript(cyclic);
+    const bool three = UiDrive::WaitFor([&] { return ScriptLines().count(line) >= 3; }, {}, std::chrono::seconds(30));
+    rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+    ASSERT_TRUE(three) << ScriptLines().join(u'|').toStdString();
+    UiDrive::WaitFor([&] { return !DaoDatabase::AnyBusy(); }, {}, std::chrono::seconds(10));
+    Ticks(300);
+    // A failure while the box of the one before is still up (the next run holding its loop) is
+    // the same text: no second box for it.
+    ASSERT_GE(toldAtBox.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(toldAtBox.front(), 1);
+    EXPECT_EQ(underQuery, 0);
+    EXPECT_EQ(boxes.filter(line).size(), boxes.size()) << boxes.join(u'|').toStdString();
+}
+
 // A run holds the window long enough for the stop box, then waits on a window of its own: its
 // "Wiadomość", later its record picker. While each is up the stop box is not (the operator answers
 // that window, and "Przerwij" there could stop nothing); once the run computes again it comes back.
