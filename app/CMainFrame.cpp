@@ -14,6 +14,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/EventWaits.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Prompt.h"
 #include "platform/SerialControl.h"
@@ -28,6 +29,7 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -798,8 +800,9 @@ void CMainFrame::ShowTickMessages()
     if (tickMessages_.IsShowing() || tickMessages_.Waiting().isEmpty())
         return;
     // Not in the turn of a run that a tick holds (a script's long query): the next tick shows them,
-    // before its own work.
-    if (doc_ && doc_->IsInCycle())
+    // before its own work. Nor before the input that a run kept back has had its way, nor under a
+    // menu that is open: the box would take what the operator meant for the window.
+    if ((doc_ && doc_->IsInCycle()) || EventWaits::InputKept() || QApplication::activePopupWidget())
         return;
     tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
 }
