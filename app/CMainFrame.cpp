@@ -14,6 +14,7 @@
 #include "history/TpAlarmy.h"
 #include "history/TpArchiw.h"
 #include "history/TpRaporty.h"
+#include "platform/EventWaits.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/Prompt.h"
 #include "platform/SerialControl.h"
@@ -28,6 +29,7 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -708,6 +710,10 @@ void CMainFrame::OnTimer(unsigned id)
             showMaximized();
         return;
     }
+    // What the ticks before told and could not show yet comes before this tick's work: the call
+    // posted after them may come only after this tick's call, and this tick may start a run that
+    // holds the window again (a cyclic script's query, run again once it failed).
+    ShowTickMessages();
     // A tick comes while a script of an earlier one waits in its message box: the cycle runs
     // inside it and leaves out by itself what is still under way below.
     QString fatal;
@@ -785,17 +791,20 @@ void CMainFrame::ShowTickMessagesLater()
     tickMessagesPosted_ = true;
     QTimer::singleShot(0, this, [this] {
         tickMessagesPosted_ = false;
-        // Come in the turn of a run that a tick holds (a script's long query): after that tick.
-        if (doc_ && doc_->IsInCycle()) {
-            tickMessagesPosted_ = true;
-            QTimer::singleShot(kTickMs, this, [this] {
-                tickMessagesPosted_ = false;
-                ShowTickMessagesLater();
-            });
-            return;
-        }
-        tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
+        ShowTickMessages();
     });
+}
+
+void CMainFrame::ShowTickMessages()
+{
+    if (tickMessages_.IsShowing() || tickMessages_.Waiting().isEmpty())
+        return;
+    // Not in the turn of a run that a tick holds (a script's long query): the next tick shows them,
+    // before its own work. Nor before the input that a run kept back has had its way, nor under a
+    // menu that is open: the box would take what the operator meant for the window.
+    if ((doc_ && doc_->IsInCycle()) || EventWaits::InputKept() || QApplication::activePopupWidget())
+        return;
+    tickMessages_.ShowWaiting([](const TickMessage& message) { Prompt::Show(message.text, message.style); });
 }
 
 // ---- Destruction ----

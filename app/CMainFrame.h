@@ -191,6 +191,8 @@ private:
     void FillRecentMenu(QMenu* menu);
     void RestoreAfterPause();
     void ShowTickMessagesLater();
+    // The messages that wait, now, unless a tick is under way.
+    void ShowTickMessages();
     void UpdateLockPanes();
     void UpdateCommandUISoon();
 };

@@ -431,7 +431,20 @@ void RunTime::Cycle()
     // on, but leaves out each step that is still under way below it. The scripts' tick is the
     // exception: every other script runs, and the waiting one refuses by its running flag.
     const bool nested = cycleDepth_ > 0;
+    ticksInside_ = nested;
     Depth depth(cycleDepth_);
+    // A tick that held the window (other ticks ran inside it) tells its failures at its end, not at
+    // the next second's tick 0: that one may come inside a run which this tick's scripts start
+    // again at once (a cyclic query due again), and its box would wait for that run's end.
+    struct TellAtEnd {
+        RunTime& runTime;
+        bool outer;
+        ~TellAtEnd()
+        {
+            if (outer && runTime.ticksInside_ && runTime.on_ && runTime.loss_ == Loss::None)
+                runTime.ReportWriteFailures();
+        }
+    } tellAtEnd{*this, !nested};
     TickFileHold hold(links_.files, holdingFiles_);
     // The steps of a restart after a lost link are all that the ticks do meanwhile; they stop
     // the sections, so never under a waiting step.

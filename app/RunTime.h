@@ -109,6 +109,8 @@ private:
     int32_t drawingToScreen_ = 1;
     // Ticks running, one inside a window of another's step; and the steps under way.
     int cycleDepth_ = 0;
+    // Ticks ran inside the outermost one under way.
+    bool ticksInside_ = false;
     struct Busy {
         bool net = false;
         bool copy = false;

@@ -313,6 +313,8 @@ void Watch()
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { S::lastEvents = Clock::now(); });
 }
 
+bool InputKept() { return !S::kept.empty(); }
+
 Clock::time_point Coarse()
 {
     timespec ts{};

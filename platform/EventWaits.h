@@ -21,6 +21,9 @@ Clock::time_point Coarse();
 // The events are due to run: kTurnEvery since they last ran.
 bool Due(Clock::time_point now);
 
+// Input kept back from the windows while a step held them, still to be given to them again.
+bool InputKept();
+
 // One long step that holds the window thread for its life span; steps inside it (a query of a
 // script) hold it with it. A window that the step waits on (a message box, a dialog, a menu) gives
 // the window back to the operator: the steps below it are not holding it meanwhile, and one that

@@ -6,6 +6,7 @@
 #include "UiDrive.h"
 #include "app/CMainFrame.h"
 #include "app/DocumentElementHost.h"
+#include "app/MenuIds.h"
 #include "app/PrintCommands.h"
 #include "app/TpTekstPkt.h"
 #include "automation/TagBD.h"
@@ -757,6 +758,140 @@ TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
     rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
     EXPECT_EQ(inTick, 0);
     EXPECT_EQ(boxes.filter(QStringLiteral("Skrypt \"w kolko\", instrukcja 2")).size(), boxes.size());
+}
+
+// A cyclic script (period 1 s) whose query ends at its limit, and whose period has passed again by
+// then: the next tick would start the query at once. The failure's box comes before that, with no
+// query under way, not once some later query happens to end.
+TEST_F(DatabaseQueryLive, AQueryStoppedByItsLimitIsToldBeforeTheNextTickRunsItAgain)
+{
+    const DaoTimeLimit limit(std::chrono::milliseconds(1500));
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("co sekunde"));
+    cyclic.SetParams(1, 1);
+    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                    {DbArg(ARG_PUNKT, count)}));
+    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    const QString line = QStringLiteral(
+        "Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie trwało dłużej niż 1.5 s i "
+        "zostało przerwane");
+    // What the journal had told when each box came, and whether a query was under way then. The
+    // box is the program's own, read for a while in its own loop.
+    QList<int> toldAtBox;
+    int underQuery = 0;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        toldAtBox << ScriptLines().count(line);
+        if (DaoDatabase::AnyBusy() || rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->IsRunning())
+            ++underQuery;
+        QMessageBox shown(QMessageBox::Warning, QString(), r.text);
+        QTimer::singleShot(200, &shown, [&shown] { shown.accept(); });
+        shown.exec();
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.GetScripts().AddScript(cyclic);
+    const bool three = UiDrive::WaitFor([&] { return ScriptLines().count(line) >= 3; }, {}, std::chrono::seconds(30));
+    rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+    ASSERT_TRUE(three) << ScriptLines().join(u'|').toStdString();
+    UiDrive::WaitFor([&] { return !DaoDatabase::AnyBusy(); }, {}, std::chrono::seconds(10));
+    Ticks(300);
+    // A failure while the box of the one before is still up (the next run holding its loop) is
+    // the same text: no second box for it.
+    ASSERT_GE(toldAtBox.size(), 2) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(toldAtBox.front(), 1);
+    EXPECT_EQ(underQuery, 0);
+    EXPECT_EQ(boxes.filter(line).size(), boxes.size()) << boxes.join(u'|').toStdString();
+}
+
+// Input the operator gave in the first half second of a cyclic script's query waits for its end;
+// "Przerwij" ends it, and the box that tells the stopped query comes once that input has had its
+// way, never taking it: Alt+P, E (the menu "Pliki", "Edytor") take the program to the editor even
+// when the window system gives the window its focus back only a while after the stop box (another
+// window has it meanwhile), and a click on "Pliki" opens the menu, whose "Edytor" the box does
+// not come under.
+TEST_F(DatabaseQueryLive, InputKeptFromAStoppedCyclicQueryComesBeforeItsBox)
+{
+    rig.doc.SetMenusForMode();
+    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
+    const QString told =
+        QStringLiteral("Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane");
+    QWidget elsewhere;
+    elsewhere.resize(100, 50);
+    for (bool keys : {true, false}) {
+        SCOPED_TRACE(keys ? "Alt+P, E" : "a click on Pliki");
+        if (!rig.doc.IsRunTime()) {
+            frame->OnCommand(ID_RUNTIME);
+            ASSERT_EQ(rig.doc.IsRunTime(), 1);
+        }
+        QMenuBar* bar = frame->menuBar();
+        QAction* files = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == QStringLiteral("&Pliki"))
+                files = a;
+        ASSERT_NE(files, nullptr);
+        frame->activateWindow();
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
+                                     std::chrono::seconds(10)));
+        boxes.clear();
+        bool menuAtBox = false;
+        ui.OnPrompt([&](const Prompt::Request& r) {
+            boxes << r.text;
+            menuAtBox = QApplication::activePopupWidget() != nullptr;
+            QMessageBox shown(QMessageBox::Warning, QString(), r.text);
+            QTimer::singleShot(300, &shown, [&shown] { shown.accept(); });
+            shown.exec();
+            return int(Prompt::AnswerOk);
+        });
+        bool given = false;
+        QTimer give;
+        QObject::connect(&give, &QTimer::timeout, [&] {
+            if (given || !DaoDatabase::AnyBusy() || OperatorStop::Shown())
+                return;
+            if (keys) {
+                QTest::keyClick(frame->windowHandle(), Qt::Key_P, Qt::AltModifier);
+                QTest::keyClick(frame->windowHandle(), Qt::Key_E);
+            } else {
+                ClickInWindow(bar, bar->actionGeometry(files).center());
+            }
+            given = true;
+        });
+        give.start(10);
+        OperatorStop stop([&] { return given; }, [&] {
+            if (keys) {
+                elsewhere.show();
+                elsewhere.activateWindow();
+            }
+        });
+        TagProg cyclic;
+        cyclic.SetName(QStringLiteral("co sekunde"));
+        cyclic.SetParams(1, 1);
+        cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+        cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                        {DbArg(ARG_PUNKT, count)}));
+        cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+        rig.doc.GetScripts().AddScript(cyclic);
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0; }, {}, std::chrono::seconds(30)));
+        if (keys) {
+            // The window system gives the main window its focus back.
+            QTimer::singleShot(200, frame.get(), [&] {
+                elsewhere.hide();
+                frame->activateWindow();
+            });
+        } else {
+            QMenu* menu = files->menu();
+            ASSERT_TRUE(UiDrive::WaitFor([&] { return menu->isVisible(); }, {}, std::chrono::seconds(10)));
+            for (QAction* entry : menu->actions())
+                if (entry->text() == QStringLiteral("&Edytor"))
+                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        }
+        EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(10)));
+        EXPECT_TRUE(UiDrive::WaitFor([&] { return !boxes.isEmpty(); }, {}, std::chrono::seconds(10)));
+        EXPECT_EQ(boxes, QStringList{told});
+        EXPECT_FALSE(menuAtBox);
+        rig.doc.GetScripts().DeleteScript(rig.doc.GetScripts().GetScriptCount() - 1);
+    }
 }
 
 // A run holds the window long enough for the stop box, then waits on a window of its own: its
