@@ -211,6 +211,45 @@ protected:
         return sum;
     }
     QStringList ScriptLines() const { return rig.Journal().filter(QStringLiteral("Skrypt")); }
+    // The task as an honest walk over "Odczyty": while records are left, "wartosc" of the record
+    // raised by one (sum < 0) or added to the point `sum`, then the next record; the file closed.
+    void SetHonestWalk(int more, int value, int ok, int sum = -1)
+    {
+        const auto point = [](int32_t v) { return DbArg(ARG_PUNKT, v); };
+        constexpr int32_t field = kDb + 151;
+        TagProg& task = Task();
+        task.StatementList().Clear();
+        task.AddStatement(DbStatement(10, {point(kDb)}, {point(ok)}));
+        task.AddStatement(DbStatement(15, {point(kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))}, {point(more)}));
+        TagProgFun* loop = DbStatement(34, {}, {});
+        loop->SetCondition(more, POR_WIEKSZY, 0, 0, 0, 0);
+        task.AddStatement(loop);
+        task.AddStatement(DbStatement(14, {point(field)}, {point(value)}));
+        if (sum < 0) {
+            task.AddStatement(DbStatement(1, {point(value), DbArg(ARG_STALA, 1)}, {point(value)}));
+            task.AddStatement(DbStatement(12, {point(field), point(value)}, {}));
+            task.AddStatement(DbStatement(16, {point(kTable)}, {point(ok)}));
+        } else {
+            task.AddStatement(DbStatement(1, {point(sum), point(value)}, {point(sum)}));
+        }
+        task.AddStatement(DbStatement(17, {point(kTable)}, {point(more)}));
+        task.AddStatement(DbStatement(35, {}, {}));
+        task.AddStatement(DbStatement(11, {point(kDb)}, {}));
+    }
+    // The task run by its click through the frame: it reaches the end of the table with no line and
+    // no box, the cycle going on meanwhile and the box that could stop it up once.
+    void RunHonestWalk(int more)
+    {
+        stopBoxes = 0;
+        const int32_t ticksBefore = rig.doc.GetValue(ticks);
+        ClickTask();
+        EXPECT_FALSE(Task().IsRunning());
+        EXPECT_EQ(rig.doc.GetValue(more), 0);
+        EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
+        EXPECT_EQ(stopBoxes, 1);
+    }
     // A left click as the window system gives it: to the main window, at that point of a widget of it.
     void ClickInWindow(QWidget* widget, const QPoint& at)
     {
@@ -408,37 +447,13 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
 TEST_F(DatabaseQueryLive, HonestUpdateOfEveryRecordCompletesOnASlowDisk)
 {
     const int more = rig.Point(-1, 0, "dalej");
-    const int value = rig.Point(-1, 0, "wartosc");
-    const int ok = rig.Point(-1, 0, "ok");
-    const int32_t field = kDb + 151;
-    auto arg = [](int kind, int32_t v) { return DbArg(kind, v); };
-    TagProg& task = Task();
-    task.AddStatement(DbStatement(10, {arg(ARG_PUNKT, kDb)}, {arg(ARG_PUNKT, ok)}));
-    task.AddStatement(DbStatement(15, {arg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
-                                  {arg(ARG_PUNKT, more)}));
-    TagProgFun* loop = DbStatement(34, {}, {});
-    loop->SetCondition(more, POR_WIEKSZY, 0, 0, 0, 0);
-    task.AddStatement(loop);
-    task.AddStatement(DbStatement(14, {arg(ARG_PUNKT, field)}, {arg(ARG_PUNKT, value)}));
-    task.AddStatement(DbStatement(1, {arg(ARG_PUNKT, value), arg(ARG_STALA, 1)}, {arg(ARG_PUNKT, value)}));
-    task.AddStatement(DbStatement(12, {arg(ARG_PUNKT, field), arg(ARG_PUNKT, value)}, {}));
-    task.AddStatement(DbStatement(16, {arg(ARG_PUNKT, kTable)}, {arg(ARG_PUNKT, ok)}));
-    task.AddStatement(DbStatement(17, {arg(ARG_PUNKT, kTable)}, {arg(ARG_PUNKT, more)}));
-    task.AddStatement(DbStatement(35, {}, {}));
-    task.AddStatement(DbStatement(11, {arg(ARG_PUNKT, kDb)}, {}));
+    SetHonestWalk(more, rig.Point(-1, 0, "wartosc"), rig.Point(-1, 0, "ok"));
     ASSERT_EQ(Sum("wartosc"), 500500);
 
     const SlowSyncVfs disk(std::chrono::milliseconds(15));
-    const int32_t ticksBefore = rig.doc.GetValue(ticks);
-    ClickTask();
-    EXPECT_FALSE(Task().IsRunning());
-    EXPECT_EQ(rig.doc.GetValue(more), 0);
+    RunHonestWalk(more);
     EXPECT_EQ(Sum("wartosc"), 500500 + 1000);
     EXPECT_GE(SlowSyncVfs::Count(), 1000);
-    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
-    EXPECT_EQ(stopBoxes, 1);
 }
 
 // A loop around a query of some tens of milliseconds runs on until the operator's "Przerwij", which
@@ -525,8 +540,7 @@ TEST_F(DatabaseQueryLive, QueryMakesNoOtherScriptFail)
 
 namespace {
 
-// Scripts over the table "Odczyty": read its "wartosc" into `value`, p <- p + q, the next record.
-TagProgFun* ReadValue(Adres value) { return DbStatement(14, {DbArg(ARG_PUNKT, 30000 + 151)}, {DbArg(ARG_PUNKT, value)}); }
+// Statements of the scripts below: p <- p + q; a loop while the point is above 0.
 TagProgFun* Add(Adres to, TagFunArg* what) { return DbStatement(1, {DbArg(ARG_PUNKT, to), what}, {DbArg(ARG_PUNKT, to)}); }
 TagProgFun* WhileAbove0(Adres point)
 {
@@ -571,38 +585,13 @@ TEST_F(DatabaseQueryLive, HonestScriptsOfAnySizeComplete)
         const int64_t expected = int64_t(c.records / 100) * 4950;
         ASSERT_EQ(Sum("wartosc"), expected);
 
-        TagProg& task = Task();
-        task.StatementList().Clear();
-        task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, ok)}));
-        task.AddStatement(DbStatement(15, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
-                                      {DbArg(ARG_PUNKT, more)}));
-        task.AddStatement(WhileAbove0(more));
-        task.AddStatement(ReadValue(value));
-        if (c.update) {
-            task.AddStatement(Add(value, DbArg(ARG_STALA, 1)));
-            task.AddStatement(DbStatement(12, {DbArg(ARG_PUNKT, 30000 + 151), DbArg(ARG_PUNKT, value)}, {}));
-            task.AddStatement(DbStatement(16, {DbArg(ARG_PUNKT, kTable)}, {DbArg(ARG_PUNKT, ok)}));
-        } else {
-            task.AddStatement(Add(sum, DbArg(ARG_PUNKT, value)));
-        }
-        task.AddStatement(DbStatement(17, {DbArg(ARG_PUNKT, kTable)}, {DbArg(ARG_PUNKT, more)}));
-        task.AddStatement(DbStatement(35, {}, {}));
-        task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+        SetHonestWalk(more, value, ok, c.update ? -1 : sum);
         rig.doc.SetValue(sum, 0);
-        stopBoxes = 0;
-        const int32_t ticksBefore = rig.doc.GetValue(ticks);
-
-        ClickTask();
-        EXPECT_FALSE(Task().IsRunning());
-        EXPECT_EQ(rig.doc.GetValue(more), 0);
+        RunHonestWalk(more);
         if (c.update)
             EXPECT_EQ(Sum("wartosc"), expected + c.records);
         else
             EXPECT_EQ(rig.doc.GetValue(sum), expected);
-        EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-        EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
-        EXPECT_EQ(stopBoxes, 1);
     }
 }
 

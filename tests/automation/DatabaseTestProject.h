@@ -5,7 +5,9 @@
 #include "automation/TagBDTbl.h"
 #include "automation/TpBD.h"
 #include <QStringList>
+#include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 // A project folder with the databases section and, on demand, the database "Magazyn" (id 0) with
 // its table "Towary" (id 50) of five fields (ids 150 to 154), one of each type.
@@ -65,6 +67,18 @@ struct DatabaseProject {
         section.SetNextTableId(51);
         section.SetNextFieldId(155);
         return Goods();
+    }
+    // `count` records added to "Towary" past the program, nazwa and ilosc given as SQL over the
+    // record's number i (1..count).
+    bool FillGoods(int count, const char* name, const char* quantity) const
+    {
+        sqlite3* file = nullptr;
+        const QByteArray sql = QByteArray("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ")
+            + QByteArray::number(count) + ") INSERT INTO Towary (nazwa, ilosc) SELECT " + name + ", " + quantity + " FROM c";
+        const bool filled = sqlite3_open(QFile::encodeName(File()).constData(), &file) == SQLITE_OK
+            && sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(file);
+        return filled;
     }
     TagBD* Goods() const { return section.FindDatabase(0); }
     TagBDTbl* Table() const { return section.FindTable(50); }

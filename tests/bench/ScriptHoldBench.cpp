@@ -70,16 +70,10 @@ struct Rig {
         p.scripts.SetDatabases(&data.section);
         data.AddGoods();
         data.section.RefreshAll();
-        sqlite3* file = nullptr;
-        const QByteArray sql = QByteArray("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < ")
-            + QByteArray::number(records)
-            + ") INSERT INTO Towary (nazwa, ilosc) SELECT printf('%c%c wpis %d', 97 + (i * 7) % 26, 261 + i % 3, i), i FROM c";
-        if (sqlite3_open(QFile::encodeName(data.File()).constData(), &file) != SQLITE_OK
-            || sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!data.FillGoods(records, "printf('%c%c wpis %d', 97 + (i * 7) % 26, 261 + i % 3, i)", "i")) {
             fprintf(stderr, "cannot fill the table\n");
             std::exit(1);
         }
-        sqlite3_close(file);
         // p7 counts the ticks.
         p.scripts.AddScript(NamedScript(QStringLiteral("licznik"), 1, {S(1, {Pt(7), K(1)}, {Pt(7)})}));
     }
