@@ -211,6 +211,19 @@ protected:
         return sum;
     }
     QStringList ScriptLines() const { return rig.Journal().filter(QStringLiteral("Skrypt")); }
+    // A cyclic script (period in seconds, 0: every tick) that opens the database, runs the typed
+    // tail's query into `count` and closes the database.
+    TagProg CyclicQuery(const QString& name, int period) const
+    {
+        TagProg cyclic;
+        cyclic.SetName(name);
+        cyclic.SetParams(1, period);
+        cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
+        cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
+                                        {DbArg(ARG_PUNKT, count)}));
+        cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+        return cyclic;
+    }
     // The task as an honest walk over "Odczyty": while records are left, "wartosc" of the record
     // raised by one (sum < 0) or added to the point `sum`, then the next record; the file closed.
     void SetHonestWalk(int more, int value, int ok, int sum = -1)
@@ -698,13 +711,7 @@ TEST_F(DatabaseQueryLive, CyclicQueryStoppedLeavesTheOperatorTheEditor)
     const DaoTimeLimit limit(std::chrono::milliseconds(10000));
     rig.doc.SetMenusForMode();
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
-    TagProg cyclic;
-    cyclic.SetName(QStringLiteral("co sekunde"));
-    cyclic.SetParams(1, 1);
-    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
-                                    {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    const TagProg cyclic = CyclicQuery(QStringLiteral("co sekunde"), 1);
     rig.doc.GetScripts().AddScript(cyclic);
     OperatorStop stop;
     ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0 && !OperatorStop::Shown(); }));
@@ -727,13 +734,7 @@ TEST_F(DatabaseQueryLive, AStoppedQuerysLineIsNeverShownInsideATick)
 {
     const DaoTimeLimit limit(std::chrono::milliseconds(1500));
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
-    TagProg cyclic;
-    cyclic.SetName(QStringLiteral("w kolko"));
-    cyclic.SetParams(1, 0);
-    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
-                                    {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    const TagProg cyclic = CyclicQuery(QStringLiteral("w kolko"), 0);
     int shown = 0, inTick = 0;
     ui.OnPrompt([&](const Prompt::Request& r) {
         boxes << r.text;
@@ -756,13 +757,7 @@ TEST_F(DatabaseQueryLive, AQueryStoppedByItsLimitIsToldBeforeTheNextTickRunsItAg
 {
     const DaoTimeLimit limit(std::chrono::milliseconds(1500));
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
-    TagProg cyclic;
-    cyclic.SetName(QStringLiteral("co sekunde"));
-    cyclic.SetParams(1, 1);
-    cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
-                                    {DbArg(ARG_PUNKT, count)}));
-    cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+    const TagProg cyclic = CyclicQuery(QStringLiteral("co sekunde"), 1);
     const QString line = QStringLiteral(
         "Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie trwało dłużej niż 1.5 s i "
         "zostało przerwane");
@@ -853,13 +848,7 @@ TEST_F(DatabaseQueryLive, InputKeptFromAStoppedCyclicQueryComesBeforeItsBox)
                 elsewhere.activateWindow();
             }
         });
-        TagProg cyclic;
-        cyclic.SetName(QStringLiteral("co sekunde"));
-        cyclic.SetParams(1, 1);
-        cyclic.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, count)}));
-        cyclic.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
-                                        {DbArg(ARG_PUNKT, count)}));
-        cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
+        const TagProg cyclic = CyclicQuery(QStringLiteral("co sekunde"), 1);
         rig.doc.GetScripts().AddScript(cyclic);
         ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0; }, {}, std::chrono::seconds(30)));
         if (keys) {
