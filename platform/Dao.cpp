@@ -64,78 +64,108 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-int SlowPolishKey(QChar c)
+// The Polish order of one character, without regard to case: first every character that is no
+// letter (by its code point), then the letters of the Polish alphabet in their order, then every
+// other letter (by its code point). Past U+FFFF too: the query's order and the picker's are one.
+constexpr int kPolishLetters = 0x110000;
+constexpr int kOtherLetters = 0x120000;
+
+int SlowPolishKey(char32_t c)
 {
     static const QString order = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
-    const QChar lower = c.toLower();
-    const int at = order.indexOf(lower);
-    if (at >= 0)
-        return 0x10000 + at;
-    if (lower.isLetter())
-        return 0x20000 + lower.unicode();
-    return lower.unicode();
+    const char32_t lower = QChar::toLower(c);
+    if (lower < 0x10000) {
+        const int at = int(order.indexOf(QChar(char16_t(lower))));
+        if (at >= 0)
+            return kPolishLetters + at;
+    }
+    if (QChar::isLetter(lower))
+        return kOtherLetters + int(lower);
+    return int(lower);
 }
 
 // Sorts compare often: the letters up to Latin Extended-A come from a table.
-int PolishKey(QChar c)
+int PolishKey(char32_t c)
 {
     static const std::array<int, 0x180> table = [] {
         std::array<int, 0x180> t{};
-        for (int u = 0; u < int(t.size()); ++u)
-            t[size_t(u)] = SlowPolishKey(QChar(char16_t(u)));
+        for (char32_t u = 0; u < t.size(); ++u)
+            t[u] = SlowPolishKey(u);
         return t;
     }();
-    return c.unicode() < table.size() ? table[c.unicode()] : SlowPolishKey(c);
+    return c < table.size() ? table[c] : SlowPolishKey(c);
+}
+
+// The characters of a text as the picker holds it (UTF-16): a surrogate pair is one character, a
+// lone surrogate one of its own.
+struct Utf16Characters {
+    const char16_t* at;
+    const char16_t* end;
+    bool More() const { return at < end; }
+    char32_t Next()
+    {
+        const char16_t u = *at++;
+        if (QChar::isHighSurrogate(u) && at < end && QChar::isLowSurrogate(*at))
+            return QChar::surrogateToUcs4(u, *at++);
+        return u;
+    }
+};
+
+// The characters of the file's UTF-8 as SQLite hands them over in UTF-16, and so as a record's text
+// reads in the picker: a lead byte takes the continuation bytes after it, a stray continuation byte
+// is a character of its own, an overlong form, a surrogate and U+FFFE/U+FFFF read as U+FFFD, and a
+// value past U+10FFFF keeps what a surrogate pair carries of it.
+struct Utf8Characters {
+    const unsigned char* at;
+    const unsigned char* end;
+    bool More() const { return at < end; }
+    char32_t Next()
+    {
+        uint32_t c = *at++;
+        if (c < 0xC0)
+            return c;
+        c = c < 0xE0 ? c - 0xC0 : c < 0xF0 ? c - 0xE0 : c < 0xF8 ? c - 0xF0 : c < 0xFC ? c - 0xF8 : c < 0xFE ? c - 0xFC : 0;
+        while (at < end && (*at & 0xC0) == 0x80)
+            c = (c << 6) + (0x3F & *at++);
+        if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+            return 0xFFFD;
+        return c <= 0xFFFF ? c : 0x10000 + ((c - 0x10000) & 0xFFFFF);
+    }
+};
+
+// The Polish order of two texts, character by character, then the shorter first.
+template <typename Left, typename Right>
+int ComparePolish(Left& a, Right& b)
+{
+    while (a.More() && b.More()) {
+        const int ka = PolishKey(a.Next());
+        const int kb = PolishKey(b.Next());
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+    }
+    return a.More() ? 1 : (b.More() ? -1 : 0);
 }
 
 int CollatePolish(int lengthA, const void* a, int lengthB, const void* b)
 {
-    const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
-    const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
-    return Dao::PolishCompare(left, right);
+    const auto* pa = static_cast<const char16_t*>(a);
+    const auto* pb = static_cast<const char16_t*>(b);
+    Utf16Characters left{pa, pa + lengthA / 2};
+    Utf16Characters right{pb, pb + lengthB / 2};
+    return ComparePolish(left, right);
 }
-
-// The next code point of UTF-8 text (a broken sequence gives its first byte).
-char32_t NextCodePoint(const unsigned char*& at, const unsigned char* end)
-{
-    const unsigned char c = *at++;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (more == 0 || end - at < more)
-        return c;
-    char32_t cp = c & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return c;
-        cp = (cp << 6) | (at[i] & 0x3F);
-    }
-    at += more;
-    return cp;
-}
-
-int CodePointKey(char32_t cp) { return cp < 0x10000 ? PolishKey(QChar(char16_t(cp))) : 0x30000 + int(cp); }
 
 // The same order over the file's own UTF-8, without a conversion at every comparison: sorts
 // compare often. `read` is how many bytes of the first it read.
 int CollatePolishUtf8(int lengthA, const void* a, int lengthB, const void* b, size_t& read)
 {
-    const auto* const start = static_cast<const unsigned char*>(a);
-    const auto* pa = start;
+    const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
-    const unsigned char* const ea = pa + lengthA;
-    const unsigned char* const eb = pb + lengthB;
-    int result = 0;
-    while (pa < ea && pb < eb) {
-        const int ka = CodePointKey(NextCodePoint(pa, ea));
-        const int kb = CodePointKey(NextCodePoint(pb, eb));
-        if (ka != kb) {
-            result = ka < kb ? -1 : 1;
-            break;
-        }
-    }
-    read = size_t(pa - start);
-    if (result != 0)
-        return result;
-    return pa < ea ? 1 : (pb < eb ? -1 : 0);
+    Utf8Characters left{pa, pa + lengthA};
+    Utf8Characters right{pb, pb + lengthB};
+    const int result = ComparePolish(left, right);
+    read = size_t(left.at - pa);
+    return result;
 }
 
 // What a tail may do: read the file's tables and call the functions that keep one call short
@@ -435,14 +465,11 @@ int FindColumn(const std::vector<DaoColumn>& columns, const QString& name)
 
 int Dao::PolishCompare(const QString& a, const QString& b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int ka = PolishKey(a[i]);
-        const int kb = PolishKey(b[i]);
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const auto* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const auto* pb = reinterpret_cast<const char16_t*>(b.constData());
+    Utf16Characters left{pa, pa + a.size()};
+    Utf16Characters right{pb, pb + b.size()};
+    return ComparePolish(left, right);
 }
 
 std::chrono::milliseconds Dao::TimeLimit() { return g_timeLimit; }
@@ -1052,6 +1079,7 @@ public:
     static int Progress(void* database)
     {
         auto& db = *static_cast<DaoDatabase*>(database);
+        ++db.asked_;
         const std::vector<Watch*> all = db.watches_;
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i]->Poll(i + 1 == all.size()))
@@ -1144,11 +1172,21 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         throw DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
     // The table as its text columns compare in Polish order, under its own name for the tail.
     const std::vector<DaoColumn> columns = db.PlainColumns(table);
-    QStringList list;
-    for (const DaoColumn& c : columns)
-        list << (c.type == Dao::Text ? QStringLiteral("%1 COLLATE %2 AS %1").arg(Quote(c.name), QLatin1String(kCollation))
-                                     : Quote(c.name));
-    QString sql = QStringLiteral("SELECT * FROM (SELECT %1 FROM main.%2) AS %2").arg(list.join(QStringLiteral(", ")), Quote(table));
+    QStringList inner, outer;
+    for (const DaoColumn& c : columns) {
+        inner << (c.type == Dao::Text ? QStringLiteral("%1 COLLATE %2 AS %1").arg(Quote(c.name), QLatin1String(kCollation))
+                                      : Quote(c.name));
+        outer << QStringLiteral("%1.%2 AS %2").arg(Quote(table), Quote(c.name));
+    }
+    // A sub-query has no rowid of its own: the tail's rowid, oid and _rowid_ are the record's id,
+    // as in the table itself, unless a column bears that name. The rows are the table's columns
+    // alone, as SELECT * of the table gives them.
+    if (FindColumn(columns, Dao::kIdColumn) >= 0)
+        for (const QLatin1String alias : {QLatin1String("rowid"), QLatin1String("oid"), QLatin1String("_rowid_")})
+            if (FindColumn(columns, alias) < 0)
+                inner << QStringLiteral("%1 AS %2").arg(Quote(Dao::kIdColumn), alias);
+    QString sql = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM main.%3) AS %3")
+                      .arg(outer.join(QStringLiteral(", ")), inner.join(QStringLiteral(", ")), Quote(table));
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
     if (id != 0)

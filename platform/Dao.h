@@ -181,6 +181,9 @@ public:
     bool Worked(size_t units);
     // A function refuses what it was given: the statement fails with this reason.
     void Refuse(const QString& why);
+    // How often the queries under way were asked in the middle of a step (by SQLite's progress
+    // handler, or for the work the calls told): each time, the window may turn when it is due.
+    uint64_t Asked() const { return asked_; }
 
 private:
     sqlite3* db_ = nullptr;
@@ -212,6 +215,7 @@ private:
     static int Collate16(void* db, int lengthA, const void* a, int lengthB, const void* b);
     static constexpr size_t kWorkBetweenPolls = 1 << 14;
     size_t work_ = 0;
+    uint64_t asked_ = 0;
     QString refusal_;   // why the store's own function refused the statement's call
     friend class Query;
 };

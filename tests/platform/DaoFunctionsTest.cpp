@@ -84,6 +84,17 @@ int TurnsWithinOneStep(DaoDatabase& db, const QString& tail)
     return meter.Turns() - before;
 }
 
+// How often the query was asked within its one step (each time, the window may turn when it is
+// due): the work the calls told, counted, whatever the machine's speed. The query is to give no
+// record, as above.
+uint64_t AskedWithinOneStep(DaoDatabase& db, const QString& tail)
+{
+    DaoDatabase::Query q(db, QStringLiteral("T"), tail);
+    const uint64_t before = db.Asked();
+    EXPECT_FALSE(q.Next()) << "a call gave another answer";
+    return db.Asked() - before;
+}
+
 }   // namespace
 
 // Every function the store puts in place of SQLite's gives what SQLite gives, for the calls a
@@ -167,15 +178,16 @@ TEST(DaoFunctions, GiveWhatSQLiteGivesOverRandomTexts)
 }
 
 // The calls that SQLite computes in time growing with the product of their arguments' lengths,
-// at the bounds of a value (1 MiB): each gives the right answer, and the window turns within the
-// query's one step (SQLite's own take from seconds to hours over these records, with no turn).
-// The long texts are made in the tail from each record's value, so that SQLite makes them for
-// every record.
+// at the bounds of a value (1 MiB): each gives the right answer, and tells its work, so that the
+// window may turn within the query's one step at least once a record (SQLite's own take from
+// seconds to hours over these records, with no turn). The long texts are made in the tail from
+// each record's value, so that SQLite makes them for every record.
 TEST(DaoFunctions, CallsOverLongTextsAnswerRightAndTurnTheWindow)
 {
     TwoConnections c;
     c.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 40, 0}});
-    for (int i = 0; i < 24; ++i)
+    const int records = 24;
+    for (int i = 0; i < records; ++i)
         c.db.AddRecord(QStringLiteral("T"), {QStringLiteral("s")}, {DaoValue::String(QStringLiteral("0"))});
     // Room for a busy machine: the answer is what counts here.
     const DaoTimeLimit limit(std::chrono::seconds(60));
@@ -195,7 +207,7 @@ TEST(DaoFunctions, CallsOverLongTextsAnswerRightAndTurnTheWindow)
     };
     for (const QString& tail : cases) {
         SCOPED_TRACE(tail.toStdString());
-        EXPECT_GT(TurnsWithinOneStep(c.db, tail), 0);
+        EXPECT_GE(AskedWithinOneStep(c.db, tail), uint64_t(records));
     }
 }
 

@@ -223,6 +223,41 @@ TEST(Dao, QueryTailsMayOnlyRead)
     EXPECT_EQ(s.db.AddRecord(QStringLiteral("Towary"), {}, {}), 6);
 }
 
+// A tail's rowid (oid, _rowid_) is the record's id, as in the table itself; the ids skip a
+// deleted record, so a row's place would not do. A column of that name is the column.
+TEST(Dao, RowidInATailIsTheRecordsId)
+{
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 20, 0}});
+    for (const char* text : {"d", "x", "b", "a", "e"})
+        s.db.AddRecord(QStringLiteral("T"), {QStringLiteral("s")}, {DaoValue::String(QString::fromUtf8(text))});
+    s.db.DeleteRecord(QStringLiteral("T"), 2);
+    s.db.CreateTable(QStringLiteral("U"), {{QStringLiteral("oid"), Dao::Long, 4, 0}});
+    for (int oid : {30, 10, 20})
+        s.db.AddRecord(QStringLiteral("U"), {QStringLiteral("oid")}, {DaoValue::Int(oid)});
+
+    struct Case {
+        const char* table;
+        const char* tail;
+        std::vector<int64_t> ids;
+    } cases[] = {
+        {"T", "WHERE rowid > 2", {3, 4, 5}},
+        {"T", "ORDER BY rowid DESC", {5, 4, 3, 1}},
+        {"T", "WHERE oid = 4", {4}},
+        {"T", "WHERE _rowid_ IN (1, 5) ORDER BY s DESC", {5, 1}},
+        {"T", "WHERE T.ROWID < 4 ORDER BY s", {3, 1}},
+        {"T", "WHERE rowid = (SELECT max(rowid) FROM T)", {5}},
+        {"T", "WHERE rowid = 1 UNION ALL SELECT * FROM T WHERE rowid = 4", {1, 4}},
+        {"U", "ORDER BY oid", {2, 3, 1}},
+        {"U", "WHERE rowid = 2 OR _rowid_ = 3 ORDER BY rowid DESC", {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        EXPECT_EQ(Ids(s.db, QString::fromUtf8(c.table), QString::fromUtf8(c.tail)), c.ids);
+    }
+}
+
 TEST(Dao, RebuildKeepsDataThroughRenamesAndTypeChanges)
 {
     Store s;

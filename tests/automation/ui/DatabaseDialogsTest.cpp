@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -442,6 +444,63 @@ TEST(RecordPicker, SelectRecordLoadsTheChosenRecord)
     EXPECT_EQ(name, QStringLiteral("Łącznik"));
     choose = false;
     EXPECT_EQ(p.section.SelectRecord(DatabaseProject::kTable, QStringLiteral("Towary")), 0);
+}
+
+// A header click sorts the names as a query orders them, for every character: signs before
+// letters, Polish letters before the others, case not counted, past U+FFFF too, and bytes that are
+// no proper UTF-8 (another tool wrote them) as the record's text reads them.
+TEST(RecordPicker, SortsAsAQueryOrders)
+{
+    PickerProject p;
+    // In the order both are to give.
+    const QByteArray names[] = {
+        "!", "1",
+        "\x80",                  // a stray continuation byte: U+0080
+        "\xE2\x82\xAC",        // €
+        "\xC3",                  // a lead byte alone: U+FFFD
+        "\xF0\x9F\x98\x80",   // U+1F600, no letter
+        "\xF8\x88\x80\x80\x80",  // past U+10FFFF: U+100000
+        "a", "a\xF0\x9F\x98\x80", "\xC4\x84" "b", "b", "\xC5\xBA", "\xC5\xBB" "aba",
+        "\xC3\xA9",             // é
+        "\xC3\xA9\x80",        // one lead byte with both: U+3A40
+        "\xE4\xB8\xAD",        // U+4E2D
+        "\xF0\x90\x90\xA8" "a",  // U+10428, the small letter of U+10400
+        "\xF0\x90\x90\x80" "b",
+        "\xF0\x9D\x94\xB8",   // U+1D538
+        "\xF0\xA0\x80\x80",   // U+20000
+    };
+    const int n = int(std::size(names));
+    sqlite3* file = p.Goods()->Connection()->Handle();
+    sqlite3_stmt* add = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "INSERT INTO Towary (nazwa, ilosc) VALUES (?1, -1)", -1, &add, nullptr), SQLITE_OK);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray& name = names[(i * 7) % n];
+        sqlite3_bind_text(add, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
+        sqlite3_reset(add);
+    }
+    sqlite3_finalize(add);
+    // Each name as SQLite hands it over in UTF-16.
+    QStringList expected;
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "SELECT ?1", -1, &read, nullptr), SQLITE_OK);
+    for (const QByteArray& name : names) {
+        sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+        expected << QString(static_cast<const QChar*>(sqlite3_column_text16(read, 0)), sqlite3_column_bytes16(read, 0) / 2);
+        sqlite3_reset(read);
+    }
+    sqlite3_finalize(read);
+
+    const QStringList queried = PickerProject::Column(*p.Picker(QStringLiteral("WHERE ilosc = -1 ORDER BY nazwa")), 0);
+    EXPECT_EQ(queried, expected);
+    auto picker = p.Picker(QStringLiteral("WHERE ilosc = -1"));
+    picker->List()->horizontalHeader()->sectionClicked(0);
+    QStringList descending = expected;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(PickerProject::Column(*picker, 0), descending);
+    picker->List()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(PickerProject::Column(*picker, 0), expected);
 }
 
 // A tail refused for what it would call, or for a pattern past its bound, says why in the box.
