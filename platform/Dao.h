@@ -22,7 +22,8 @@ enum Type : int { Long = 4, Double = 7, Date = 8, Text = 10 };
 // The record id column of every table: auto-numbered, the last column, never dropped.
 inline const QString kIdColumn = QStringLiteral("XYZIDX8925INDEKSXYZ");
 
-// Polish order of letters, without regard to case; every text column compares with it.
+// The Polish order of every character (past U+FFFF too), without regard to case: the text columns
+// compare with it in queries, and the record picker sorts with it.
 int PolishCompare(const QString& a, const QString& b);
 
 // A name that may name a file inside one folder: not empty, no separator, not "." or "..".

@@ -211,9 +211,9 @@ TEST(DaoFunctions, CallsOverLongTextsAnswerRightAndTurnTheWindow)
     }
 }
 
-// A LIKE or GLOB whose pattern and text are long compares their product's worth; it turns the
-// window as it goes, and "Przerwij" ends it in the middle of the call. A pattern past the bound
-// is refused, and says so.
+// A LIKE or GLOB whose pattern and text are long compares their product's worth in one call; it
+// tells its work as it goes, so that the window may turn many times within the call, and
+// "Przerwij" ends it in the middle of the call. A pattern past the bound is refused, and says so.
 TEST(DaoFunctions, LongMatchesTurnTheWindowAndCanBeStopped)
 {
     TwoConnections c;
@@ -225,7 +225,8 @@ TEST(DaoFunctions, LongMatchesTurnTheWindowAndCanBeStopped)
                                 QStringLiteral("WHERE %1 GLOB '*' || %2 || 'b*'").arg(text, pattern),
                                 QStringLiteral("WHERE NOT %1 || 'bc' LIKE '%' || %2 || 'B%'").arg(text, pattern)}) {
         SCOPED_TRACE(tail.toStdString());
-        EXPECT_GT(TurnsWithinOneStep(c.db, tail), 0);
+        // Far more often than the text's reading alone would ask.
+        EXPECT_GE(AskedWithinOneStep(c.db, tail), 100u);
     }
 
     {
