@@ -240,6 +240,38 @@ void ParseDecl(const QString& decl, int& type, int& size)
     }
 }
 
+// A date column's text as the program writes it ("yyyy-MM-dd HH:mm:ss"), read without the general
+// parser, which a walk would run at every record; any other text goes to it.
+QDateTime ParseDate(const QString& text)
+{
+    static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != qsizetype(sizeof(kForm) - 1))
+        return QDateTime::fromString(text, QLatin1String(kDateFormat));
+    int parts[6] = {};
+    int part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (kForm[i] != 'd') {
+            if (c != char16_t(kForm[i]))
+                return QDateTime::fromString(text, QLatin1String(kDateFormat));
+            ++part;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return QDateTime::fromString(text, QLatin1String(kDateFormat));
+        parts[part] = parts[part] * 10 + (c - u'0');
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!day.isValid() || !time.isValid())
+        return QDateTime();
+    // A local time that the clock skips (or repeats) is left to the parser's own rule.
+    const QDateTime when(day, time);
+    if (when.date() != day || when.time() != time || !when.isValid())
+        return QDateTime::fromString(text, QLatin1String(kDateFormat));
+    return when;
+}
+
 QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
 
 QString IdColumnSql() { return Quote(Dao::kIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT"); }
@@ -924,7 +956,7 @@ DaoValue DaoDatabase::Read(sqlite3_stmt* stmt, int column, int type) const
         const QString text = data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt, column) / 2)
                                   : QString();
         if (type == Dao::Date) {
-            const QDateTime when = QDateTime::fromString(text, QLatin1String(kDateFormat));
+            const QDateTime when = ParseDate(text);
             if (when.isValid())
                 return DaoValue::When(when);
         }
