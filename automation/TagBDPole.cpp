@@ -275,6 +275,16 @@ void TagBDPole::SetFromRecord(const DaoValue& value)
         empty_ = true;
         return;
     }
+    // A date of the file straight into seconds: the same as through its text, which walks would
+    // pay for at every record.
+    if (type_ == POLE_DATA_CZAS && value.vt == DaoValue::DateTime && value.date.isValid()) {
+        const int64_t secs = value.date.toSecsSinceEpoch();
+        if (secs >= 0 && secs <= std::numeric_limits<int32_t>::max() && value.date.date().year() <= 9999) {
+            value_ = int32_t(secs);
+            empty_ = false;
+            return;
+        }
+    }
     SetValueText(VariantToText(value));
 }
 

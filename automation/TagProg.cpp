@@ -178,6 +178,8 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         {
             flag = 0;
             g_scriptRuns = frame.below;
+            // A walk the run left in the middle keeps no file locked after it.
+            DaoDatabase::EndAllReads();
         }
     } idle{running_, frame};
 

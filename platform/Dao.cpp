@@ -1,10 +1,13 @@
 #include "platform/Dao.h"
 #include "platform/DaoFunctions.h"
 #include "platform/EventWaits.h"
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <sqlite3.h>
 #include <algorithm>
 #include <array>
@@ -22,6 +25,35 @@ const char* const kDateFormat = "yyyy-MM-dd HH:mm:ss";
 std::chrono::milliseconds g_timeLimit{10000};
 // Connections whose query turns the window now.
 int g_turning = 0;
+// Connections whose walk holds its read transaction now (window thread only).
+std::vector<const DaoDatabase*> g_holding;
+// Cached statements of one connection at most: past it they are prepared afresh.
+constexpr qsizetype kMaxPrepared = 256;
+
+// A walk holds its read transaction only where every turn of the window ends it: on the window
+// thread, whose event dispatcher tells each turn as it begins.
+bool TurnsEndReads()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    static QPointer<QAbstractEventDispatcher> watched;
+    if (dispatcher != watched) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { DaoDatabase::EndAllReads(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { DaoDatabase::EndAllReads(); });
+    }
+    return true;
+}
+
+// Resets a cached statement when its use ends, however it ends.
+struct ResetAtEnd {
+    sqlite3_stmt* stmt;
+    ~ResetAtEnd() { sqlite3_reset(stmt); }
+};
 
 // The error of a failed call, in words the operator reads; the kinds the callers treat apart.
 DaoError SqliteError(sqlite3* db, int rc)
@@ -236,6 +268,38 @@ void ParseDecl(const QString& decl, int& type, int& size)
         type = Dao::Date;
         size = 8;
     }
+}
+
+// A date column's text as the program writes it ("yyyy-MM-dd HH:mm:ss"), read without the general
+// parser, which a walk would run at every record; any other text goes to it.
+QDateTime ParseDate(const QString& text)
+{
+    static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != qsizetype(sizeof(kForm) - 1))
+        return QDateTime::fromString(text, QLatin1String(kDateFormat));
+    int parts[6] = {};
+    int part = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (kForm[i] != 'd') {
+            if (c != char16_t(kForm[i]))
+                return QDateTime::fromString(text, QLatin1String(kDateFormat));
+            ++part;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return QDateTime::fromString(text, QLatin1String(kDateFormat));
+        parts[part] = parts[part] * 10 + (c - u'0');
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    const QTime time(parts[3], parts[4], parts[5]);
+    if (!day.isValid() || !time.isValid())
+        return QDateTime();
+    // A local time that the clock skips (or repeats) is left to the parser's own rule.
+    const QDateTime when(day, time);
+    if (when.date() != day || when.time() != time || !when.isValid())
+        return QDateTime::fromString(text, QLatin1String(kDateFormat));
+    return when;
 }
 
 QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
@@ -622,6 +686,7 @@ void DaoDatabase::Close()
         return;
     }
     if (db_) {
+        Finalize();
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
         sqlite3_close_v2(db_);
     }
@@ -694,9 +759,13 @@ bool DaoDatabase::HasTable(const QString& table) const
     if (table.compare(kKeysTable, Qt::CaseInsensitive) == 0 || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         return false;
     CheckIdle();
-    Statement s(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
-    s.BindText(1, table);
-    return s.Step();
+    Prepared& p = Prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+    const ResetAtEnd reset{p.stmt};
+    sqlite3_bind_text16(p.stmt, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(p.stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw SqliteError(db_, rc);
+    return rc == SQLITE_ROW;
 }
 
 std::vector<DaoColumn> DaoDatabase::Columns(const QString& table) const
@@ -723,14 +792,22 @@ std::vector<DaoColumn> DaoDatabase::PlainColumns(const QString& table) const
     std::vector<DaoColumn> columns;
     if (!HasTable(table))
         return columns;
-    Statement s(db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
-    s.BindText(1, table);
-    while (s.Step()) {
+    Prepared& p = Prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    const ResetAtEnd reset{p.stmt};
+    sqlite3_bind_text16(p.stmt, 1, table.utf16(), int(table.size() * 2), SQLITE_TRANSIENT);
+    const auto text = [&](int i) {
+        const void* data = sqlite3_column_text16(p.stmt, i);
+        return data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(p.stmt, i) / 2) : QString();
+    };
+    int rc;
+    while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         DaoColumn c;
-        c.name = s.Text(0);
-        ParseDecl(s.Text(1), c.type, c.size);
+        c.name = text(0);
+        ParseDecl(text(1), c.type, c.size);
         columns.push_back(c);
     }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db_, rc);
     return columns;
 }
 
@@ -779,6 +856,7 @@ void DaoDatabase::CreateTable(const QString& table, const std::vector<DaoColumn>
     for (const DaoColumn& c : columns)
         parts << ColumnSql(c);
     parts << IdColumnSql();
+    Changing();
     Transaction t(db_);
     Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), parts.join(QStringLiteral(", "))));
     WriteKeys(table, columns);
@@ -845,6 +923,7 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
     }
     parts << IdColumnSql();
 
+    Changing();
     Transaction t(db_);
     int64_t sequence = 0;
     {
@@ -874,6 +953,7 @@ void DaoDatabase::DeleteTable(const QString& table)
 {
     if (!HasTable(table))
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Changing();
     Transaction t(db_);
     Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
     WriteKeys(table, {});
@@ -903,7 +983,7 @@ DaoValue DaoDatabase::Read(sqlite3_stmt* stmt, int column, int type) const
         const QString text = data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt, column) / 2)
                                   : QString();
         if (type == Dao::Date) {
-            const QDateTime when = QDateTime::fromString(text, QLatin1String(kDateFormat));
+            const QDateTime when = ParseDate(text);
             if (when.isValid())
                 return DaoValue::When(when);
         }
@@ -947,24 +1027,172 @@ void DaoDatabase::Bind(sqlite3_stmt* stmt, int index, const DaoValue& value, con
     }
 }
 
+bool DaoDatabase::Reserved(const QString& table)
+{
+    return table.isEmpty() || table.compare(kKeysTable, Qt::CaseInsensitive) == 0
+        || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+void DaoDatabase::FailOn(const QString& table, int rc) const
+{
+    DaoError error = SqliteError(db_, rc);
+    // A statement kept from before meets a table dropped meanwhile only when it runs.
+    bool present = true;
+    try {
+        Statement s(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1"));
+        s.BindText(1, table);
+        present = s.Step();
+    } catch (const DaoError&) {
+    }
+    if (!present || Reserved(table))
+        error = DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    throw error;
+}
+
+DaoDatabase::Prepared& DaoDatabase::Prepare(const QString& sql) const
+{
+    if (!db_)
+        Fail(QStringLiteral("Baza nie jest otwarta"));
+    const auto found = prepared_.find(sql);
+    if (found != prepared_.end()) {
+        sqlite3_reset(found->stmt);
+        sqlite3_clear_bindings(found->stmt);
+        return *found;
+    }
+    if (prepared_.size() >= kMaxPrepared) {
+        // Tables and field lists of many shapes: what is not in use (nothing is between two uses)
+        // is prepared again when asked.
+        for (Prepared& p : prepared_)
+            sqlite3_finalize(p.stmt);
+        prepared_.clear();
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw SqliteError(db_, rc);
+    }
+    Prepared& p = prepared_[sql];
+    p.stmt = stmt;
+    return p;
+}
+
+const DaoDatabase::Prepared& DaoDatabase::Shape(Prepared& p) const
+{
+    // A change of the table's columns (another program's) prepares the statement again.
+    const int prepares = sqlite3_stmt_status(p.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepares == p.prepares && int(p.names.size()) == sqlite3_column_count(p.stmt))
+        return p;
+    p.prepares = prepares;
+    p.names.clear();
+    p.types.clear();
+    const int n = sqlite3_column_count(p.stmt);
+    for (int i = 0; i < n; ++i) {
+        p.names.push_back(QString::fromUtf8(sqlite3_column_name(p.stmt, i)));
+        int type = 0, size = 0;
+        ParseDecl(QString::fromUtf8(sqlite3_column_decltype(p.stmt, i)), type, size);
+        p.types.push_back(type);
+    }
+    return p;
+}
+
+void DaoDatabase::Finalize()
+{
+    EndReads();
+    for (Prepared& p : prepared_)
+        sqlite3_finalize(p.stmt);
+    prepared_.clear();
+    sqlite3_finalize(pin_);
+    pin_ = nullptr;
+}
+
+void DaoDatabase::HoldReads() const
+{
+    if (holding_ || !db_ || turning_ || closeLater_ || !TurnsEndReads())
+        return;
+    if (!pin_
+        && sqlite3_prepare_v3(db_, "SELECT name FROM main.sqlite_master", -1, SQLITE_PREPARE_PERSISTENT, &pin_, nullptr)
+            != SQLITE_OK) {
+        sqlite3_finalize(pin_);
+        pin_ = nullptr;
+        return;
+    }
+    // A statement left in the middle of its rows keeps the transaction it began.
+    if (sqlite3_step(pin_) != SQLITE_ROW) {
+        sqlite3_reset(pin_);
+        return;
+    }
+    holding_ = true;
+    g_holding.push_back(this);
+}
+
+void DaoDatabase::EndReads() const
+{
+    // A connection in the middle of a step is left alone; its query holds the file meanwhile.
+    if (!holding_ || turning_)
+        return;
+    holding_ = false;
+    sqlite3_reset(pin_);
+    g_holding.erase(std::remove(g_holding.begin(), g_holding.end(), this), g_holding.end());
+}
+
+void DaoDatabase::EndAllReads()
+{
+    const std::vector<const DaoDatabase*> all = g_holding;
+    for (const DaoDatabase* db : all)
+        db->EndReads();
+}
+
+void DaoDatabase::Changing()
+{
+    // A table dropped or made waits for no statement left pending, and no reader of another
+    // connection; the pin made before would find itself out of date at its next step, once its
+    // transaction had begun, and begin it again.
+    EndAllReads();
+    sqlite3_finalize(pin_);
+    pin_ = nullptr;
+}
+
+void DaoDatabase::Writing() const
+{
+    const std::vector<const DaoDatabase*> all = g_holding;
+    for (const DaoDatabase* db : all)
+        if (db != this)
+            db->EndReads();
+}
+
 bool DaoDatabase::LoadRecord(const QString& table, int64_t id, std::vector<QString>& names,
                              std::vector<DaoValue>& values) const
 {
-    if (!HasTable(table))
+    return ReadRecord(table, id, names, values);
+}
+
+bool DaoDatabase::ReadRecord(const QString& table, int64_t id, std::vector<QString>& names,
+                             std::vector<DaoValue>& values) const
+{
+    if (!db_ || Reserved(table))
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
-    Statement s(db_, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
-    s.BindInt(1, id);
-    if (!s.Step())
-        return false;
-    const int n = sqlite3_column_count(*s);
-    names.clear();
-    values.clear();
-    for (int i = 0; i < n; ++i) {
-        names.push_back(QString::fromUtf8(sqlite3_column_name(*s, i)));
-        int type = 0, size = 0;
-        ParseDecl(QString::fromUtf8(sqlite3_column_decltype(*s, i)), type, size);
-        values.push_back(Read(*s, i, type));
+    CheckIdle();
+    Prepared* p = nullptr;
+    try {
+        p = &Prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
+    } catch (const DaoError&) {
+        FailOn(table, sqlite3_errcode(db_));
     }
+    const ResetAtEnd reset{p->stmt};
+    sqlite3_bind_int64(p->stmt, 1, id);
+    const int rc = sqlite3_step(p->stmt);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        FailOn(table, rc);
+    const Prepared& shape = Shape(*p);
+    names = shape.names;
+    values.clear();
+    values.reserve(shape.names.size());
+    for (size_t i = 0; i < shape.names.size(); ++i)
+        values.push_back(Read(p->stmt, int(i), shape.types[i]));
     return true;
 }
 
@@ -988,10 +1216,13 @@ int64_t DaoDatabase::AddRecord(const QString& table, const std::vector<QString>&
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(Quote(table), targets.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    Statement s(db_, sql);
+    Writing();
+    Prepared& p = Prepare(sql);
+    const ResetAtEnd reset{p.stmt};
     for (size_t i = 0; i < names.size(); ++i)
-        Bind(*s, int(i) + 1, values[i], of[i]);
-    s.Step();
+        Bind(p.stmt, int(i) + 1, values[i], of[i]);
+    if (const int rc = sqlite3_step(p.stmt); rc != SQLITE_DONE)
+        FailOn(table, rc);
     return sqlite3_last_insert_rowid(db_);
 }
 
@@ -1001,6 +1232,15 @@ void DaoDatabase::UpdateRecord(const QString& table, int64_t id, const std::vect
     const std::vector<DaoColumn> columns = PlainColumns(table);
     if (columns.empty())
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    Update(table, columns, id, names, values);
+}
+
+void DaoDatabase::Update(const QString& table, const std::vector<DaoColumn>& columns, int64_t id,
+                         const std::vector<QString>& names, const std::vector<DaoValue>& values)
+{
+    if (!db_)
+        Fail(QStringLiteral("Baza nie jest otwarta"));
+    CheckIdle();
     if (names.empty())
         return;
     QStringList sets;
@@ -1012,23 +1252,41 @@ void DaoDatabase::UpdateRecord(const QString& table, int64_t id, const std::vect
         of.push_back(&columns[size_t(at)]);
         sets << Quote(name) + QStringLiteral(" = ?");
     }
-    Statement s(db_, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(Quote(table), sets.join(QStringLiteral(", ")), Quote(Dao::kIdColumn)));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(Quote(table), sets.join(QStringLiteral(", ")), Quote(Dao::kIdColumn));
+    Writing();
+    Prepared* p = nullptr;
+    try {
+        p = &Prepare(sql);
+    } catch (const DaoError&) {
+        FailOn(table, sqlite3_errcode(db_));
+    }
+    const ResetAtEnd reset{p->stmt};
     for (size_t i = 0; i < names.size(); ++i)
-        Bind(*s, int(i) + 1, values[i], of[i]);
-    sqlite3_bind_int64(*s, int(names.size()) + 1, id);
-    s.Step();
+        Bind(p->stmt, int(i) + 1, values[i], of[i]);
+    sqlite3_bind_int64(p->stmt, int(names.size()) + 1, id);
+    if (const int rc = sqlite3_step(p->stmt); rc != SQLITE_DONE)
+        FailOn(table, rc);
     if (sqlite3_changes(db_) == 0)
         Fail(QStringLiteral("Rekord został usunięty"));
 }
 
 void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 {
-    if (!HasTable(table))
+    if (!db_ || Reserved(table))
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
-    Statement s(db_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
-    s.BindInt(1, id);
-    s.Step();
+    CheckIdle();
+    Writing();
+    Prepared* p = nullptr;
+    try {
+        p = &Prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(Quote(table), Quote(Dao::kIdColumn)));
+    } catch (const DaoError&) {
+        FailOn(table, sqlite3_errcode(db_));
+    }
+    const ResetAtEnd reset{p->stmt};
+    sqlite3_bind_int64(p->stmt, 1, id);
+    if (const int rc = sqlite3_step(p->stmt); rc != SQLITE_DONE)
+        FailOn(table, rc);
     if (sqlite3_changes(db_) == 0)
         Fail(QStringLiteral("Rekord został usunięty"));
 }
@@ -1170,6 +1428,8 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         throw DaoError(QStringLiteral("Baza nie jest otwarta"));
     if (!db.HasTable(table))
         throw DaoError(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    // The query's statement holds the file itself from its first step to its end.
+    db.EndReads();
     // The table as its text columns compare in Polish order, under its own name for the tail.
     const std::vector<DaoColumn> columns = db.PlainColumns(table);
     QStringList inner, outer;
@@ -1298,6 +1558,7 @@ DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString&
     : db_(db), table_(table)
 {
     DaoDatabase::Query query(db, table, tail, id);
+    columns_ = db.PlainColumns(table);
     const DaoError tooBig(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
     try {
         while (query.Next()) {
@@ -1310,10 +1571,22 @@ DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString&
     }
 }
 
+DaoRecordset::~DaoRecordset() { db_.EndReads(); }
+
+void DaoRecordset::MoveNext()
+{
+    if (pos_ < ids_.size())
+        ++pos_;
+    if (IsEOF())
+        db_.EndReads();
+}
+
 void DaoRecordset::Move(int64_t n)
 {
     const int64_t to = int64_t(pos_) + n;
     pos_ = to < 0 ? ids_.size() : size_t(std::min<int64_t>(to, int64_t(ids_.size())));
+    if (IsEOF())
+        db_.EndReads();
 }
 
 int64_t DaoRecordset::CurrentId() const
@@ -1325,13 +1598,15 @@ int64_t DaoRecordset::CurrentId() const
 
 void DaoRecordset::Current(std::vector<QString>& names, std::vector<DaoValue>& values) const
 {
-    if (!db_.LoadRecord(table_, CurrentId(), names, values))
+    const int64_t id = CurrentId();
+    db_.HoldReads();
+    if (!db_.ReadRecord(table_, id, names, values))
         throw DaoError(QStringLiteral("Rekord został usunięty"));
 }
 
 void DaoRecordset::Update(const std::vector<QString>& names, const std::vector<DaoValue>& values)
 {
-    db_.UpdateRecord(table_, CurrentId(), names, values);
+    db_.Update(table_, columns_, CurrentId(), names, values);
 }
 
 void DaoRecordset::Delete()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <chrono>
 #include <deque>
@@ -175,6 +176,15 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // The reads of a walk, record after record, share one read transaction: the file's lock is
+    // taken once, not per record. It ends with the walk, before the window turns (its events may
+    // run anything, a write of another connection among them), before another connection of the
+    // program writes, and before this one changes the file's tables; the next read takes it again.
+    // Writes of this connection go on meanwhile, each on the disk when it returns.
+    void HoldReads() const;
+    void EndReads() const;
+    static void EndAllReads();
+
     // The store's own collations and functions tell their work here (bytes compared or searched):
     // one call may run long without the progress handler, so the queries under way are asked,
     // which keeps the window turning and may stop them. True when the query is to stop: the
@@ -189,6 +199,16 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    // Statements prepared once for the connection's life, by their text, with their row's shape.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<QString> names;
+        std::vector<int> types;
+        int prepares = -1;   // the statement's preparations when the shape was taken
+    };
+    mutable QHash<QString, Prepared> prepared_;
+    mutable sqlite3_stmt* pin_ = nullptr;   // left pending while a walk holds its read transaction
+    mutable bool holding_ = false;
     int turning_ = 0;   // a query of this connection turns the window
     bool closeLater_ = false;
     std::vector<Query::Watch*> watches_;   // the queries under way
@@ -205,6 +225,22 @@ private:
     // The columns with their types and sizes, without the keys.
     std::vector<DaoColumn> PlainColumns(const QString& table) const;
     void Exec(const QString& sql) const;
+    // A statement of the cache, reset and with its bindings cleared; its row's shape up to date
+    // once it has stepped (Shape).
+    Prepared& Prepare(const QString& sql) const;
+    const Prepared& Shape(Prepared& p) const;
+    void Finalize();
+    // The table's name as a statement of the program may not name it.
+    static bool Reserved(const QString& table);
+    // A statement's failure; a table that is not there (dropped meanwhile) told by its name.
+    [[noreturn]] void FailOn(const QString& table, int rc) const;
+    // Writes: no other connection of the program keeps a read transaction against them.
+    void Writing() const;
+    // The file's tables change.
+    void Changing();
+    bool ReadRecord(const QString& table, int64_t id, std::vector<QString>& names, std::vector<DaoValue>& values) const;
+    void Update(const QString& table, const std::vector<DaoColumn>& columns, int64_t id,
+                const std::vector<QString>& names, const std::vector<DaoValue>& values);
     [[noreturn]] void Fail(const QString& what) const;
     void EnsureKeys();
     void WriteKeys(const QString& table, const std::vector<DaoColumn>& columns);
@@ -219,6 +255,7 @@ private:
     uint64_t asked_ = 0;
     QString refusal_;   // why the store's own function refused the statement's call
     friend class Query;
+    friend class DaoRecordset;
 };
 
 // A keyset over a query: the ids of its records when it was opened, a current position, and the
@@ -228,13 +265,18 @@ public:
     // DaoError when the table is not in the file or the statement is refused or fails, and TooBig
     // when its ids would pass Dao::kKeysetLimit bytes.
     DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0);
+    ~DaoRecordset();
+    DaoRecordset(const DaoRecordset&) = delete;
+    DaoRecordset& operator=(const DaoRecordset&) = delete;
 
     bool IsEOF() const { return pos_ >= ids_.size(); }
     int64_t RecordCount() const { return int64_t(ids_.size()); }
     void MoveFirst() { pos_ = 0; }
-    void MoveNext() { if (pos_ < ids_.size()) ++pos_; }
+    // Past the last record the walk is over: its read transaction ends.
+    void MoveNext();
     void Move(int64_t n);
-    // The current record; DaoError with no current record or when it was deleted meanwhile.
+    // The current record, read in the walk's one read transaction (a first read begins it); DaoError
+    // with no current record or when it was deleted meanwhile.
     void Current(std::vector<QString>& names, std::vector<DaoValue>& values) const;
     int64_t CurrentId() const;
     void Update(const std::vector<QString>& names, const std::vector<DaoValue>& values);
@@ -245,6 +287,8 @@ public:
 private:
     DaoDatabase& db_;
     QString table_;
+    // The table's columns as the opening found them: every write checks its values against them.
+    std::vector<DaoColumn> columns_;
     // In blocks: a growing keyset never copies itself whole, which would hold the thread.
     std::deque<int64_t> ids_;
     size_t pos_ = 0;

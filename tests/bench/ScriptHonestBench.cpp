@@ -4,6 +4,9 @@
 //   update_20000_slow    the same on a disk whose syncs take 15 ms each
 //   sum_150000           the quantities of 150 000 records summed into a point
 //   walk_2000000         a table of 2 000 000 records walked record by record to its end
+// Beside the sum and the tmpfs update, the same statements run by Python's sqlite3 (/usr/bin/python3,
+// sqlite_walks.py) on a copy of the file as the script found it: python_ms and ratio (run_ms over
+// python_ms; the aim is 1.5 at most).
 // Counters: run_ms (the run's time), records (how many it handled), completed (1 when it reached the
 // end with the right result), journal_lines (lines the run wrote), turn_gap_ms (the longest the
 // window went without turning); on the slow disk syncs and longest_sync_ms (the delay and the
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -84,6 +88,39 @@ struct Rig {
     }
 };
 
+// A copy of the database file beside it, for the walk by Python.
+QString CopyForPython(const Rig& rig)
+{
+    const QString copy = rig.data.File() + QStringLiteral(".python");
+    QFile::remove(copy);
+    if (!QFile::copy(rig.data.File(), copy)) {
+        fprintf(stderr, "cannot copy the database file\n");
+        std::exit(1);
+    }
+    return copy;
+}
+
+// The walk of sqlite_walks.py ("sum" or "update") over the copy: python_ms and ratio beside run_ms;
+// python_completed when its sum is the table's.
+void WalkByPython(benchmark::State& state, const Rig& rig, const QString& copy, const char* mode)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(VITREL2_BENCH_DIR "/sqlite_walks.py"), copy, QString::fromLatin1(mode)});
+    const bool ran = python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
+    QFile::remove(copy);
+    if (!ran || out.size() != 2) {
+        fprintf(stderr, "python: %s\n", python.readAllStandardError().constData());
+        state.counters["python_completed"] = 0;
+        return;
+    }
+    const double ms = out[0].toDouble();
+    state.counters["python_ms"] = ms;
+    state.counters["ratio"] = ms > 0 ? state.counters["run_ms"].value / ms : 0;
+    state.counters["python_completed"] = out[1].trimmed().toLongLong() == rig.Expected() ? 1 : 0;
+}
+
 // Runs script `index` from the event loop, the tick going on every 100 ms; the run's time and the
 // longest gap between the window's turns.
 void RunFromLoop(benchmark::State& state, Rig& rig, int index)
@@ -134,8 +171,10 @@ void BM_Update20000OnTmpfs(benchmark::State& state)
     Rig rig(20000, true);
     rig.p.Set(3, 0);
     rig.p.scripts.AddScript(Update());
+    const QString copy = CopyForPython(rig);
     RunFromLoop(state, rig, 1);
     Updated(state, rig);
+    WalkByPython(state, rig, copy, "update");
 }
 BENCHMARK(BM_Update20000OnTmpfs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -165,9 +204,11 @@ void BM_Sum150000(benchmark::State& state)
                                     S(14, {Pt(qty)}, {Pt(2)}), S(1, {Pt(4), Pt(2)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
                                     S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}), S(35, {}, {}),
                                     S(11, {Pt(DatabaseProject::kDb)}, {})}));
+    const QString copy = CopyForPython(rig);
     RunFromLoop(state, rig, 1);
     state.counters["records"] = rig.p.Get(3);
     state.counters["completed"] = rig.p.Get(3) == rig.records && rig.p.Get(4) == rig.Expected() ? 1 : 0;
+    WalkByPython(state, rig, copy, "sum");
 }
 BENCHMARK(BM_Sum150000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
