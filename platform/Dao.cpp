@@ -1338,7 +1338,9 @@ QString DaoDatabase::CheckWhole()
     {
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA main.integrity_check(20)", -1, &stmt, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW)
+                break;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const QString line = text ? QString::fromUtf8(text) : QString();
             if (line != QLatin1String("ok"))
