@@ -707,10 +707,12 @@ TEST(DatabaseFileWork, WindowTurnsWhileAWholeFileIsWorkedOn)
         std::function<void()> run;
         std::function<void()> check;
     } steps[] = {
+        // Opened at one record: the record set reads a few pages, the count all of them.
         {"the count",
          [&] {
              ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
-             EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 30000);
+             EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary"), 29000), 1);
+             EXPECT_EQ(p.Table()->GetCurrentRecord(), 29000);
          },
          [&] { p.section.CloseDatabase(DatabaseProject::kDb); }},
         {"the backup", [&] { p.section.BackupDatabase(DatabaseProject::kDb); },
