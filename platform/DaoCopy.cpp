@@ -10,9 +10,9 @@
 namespace {
 
 constexpr qint64 kPiece = 32768;
-// The copy goes to the disk as it is made, a few megabytes behind: the sync before the rename
+// The copy goes to the disk as it is made, a megabyte or two behind: the sync before the rename
 // then has little left to write, where a whole file's worth would hold the thread at once.
-constexpr qint64 kSyncEvery = 4 * 1024 * 1024;
+constexpr qint64 kSyncEvery = 1024 * 1024;
 
 void SyncBehind(QIODevice& target, qint64 written)
 {
