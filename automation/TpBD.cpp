@@ -8,6 +8,7 @@
 #include "core/ui/XLista.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
+#include "platform/DaoCopy.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
@@ -21,7 +22,6 @@ namespace {
 
 const QString kDatabaseFolder = QStringLiteral("BAZA");
 const QString kFileName = QStringLiteral("bd.arc");
-constexpr qint64 kChunk = 32768;
 
 int IdOf(int32_t address) { return address >= ADR_BAZA ? address - ADR_BAZA : -1; }
 
@@ -503,25 +503,6 @@ void TpBD::TellQueryEnd(const QString& file, const DaoError& error)
 
 void TpBD::WriteWorked(const QString& file) { faulty_.remove(file); }
 
-bool TpBD::CopyFile(const QString& from, const QString& to) const
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    // Into a temporary file renamed over the target only when every byte is on the disk.
-    return Paths::WriteAtomically(to, [&source](QIODevice& target) {
-        qint64 left = source.size();
-        while (left > 0) {
-            const qint64 n = left > kChunk ? kChunk : left;
-            const QByteArray chunk = source.read(n);
-            if (chunk.size() != n || target.write(chunk) != n)
-                return false;
-            left -= n;
-        }
-        return true;
-    });
-}
-
 void TpBD::BackupDatabase(int32_t address)
 {
     TagBD* database = FindDatabase(IdOf(address));
@@ -535,15 +516,23 @@ void TpBD::BackupDatabase(int32_t address)
     const QString backup = path.left(path.size() - int(qstrlen(TagBD::kExtension))) + QStringLiteral(".bck");
     // A damaged file is not copied over the last good copy, which is what a restore needs then.
     QString damage;
-    if (DaoDatabase check; !check.Open(path, &damage) && !damage.isEmpty()) {
+    switch (DaoCopy::Copy(path, backup, QStringLiteral("Trwa kopiowanie bazy danych..."), true, &damage)) {
+    case DaoCopy::Result::Copied:
+        Prompt::Show(QStringLiteral("Kopiowanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
+        break;
+    case DaoCopy::Result::Missing:
+        break;
+    case DaoCopy::Result::Damaged:
         services_.WriteJournal(QStringLiteral("Błąd przy tworzeniu kopii bazy. ") + damage);
         Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
-        return;
-    }
-    if (CopyFile(path, backup))
-        Prompt::Show(QStringLiteral("Kopiowanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
-    else
+        break;
+    case DaoCopy::Result::NotWritten:
         Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!"), Prompt::Ok | Prompt::IconInformation);
+        break;
+    case DaoCopy::Result::Stopped:
+        services_.WriteJournal(QStringLiteral("Kopiowanie bazy przerwane, poprzednia kopia pozostała: ") + backup);
+        break;
+    }
 }
 
 void TpBD::RestoreDatabase(int32_t address)
@@ -562,10 +551,29 @@ void TpBD::RestoreDatabase(int32_t address)
         Prompt::Show(QStringLiteral("Nie ma kopii bazy. Baza nie może być odtworzona !!!"), Prompt::Ok | Prompt::IconError);
         return;
     }
-    if (CopyFile(backup, path))
+    // A damaged or cut copy is not put in the place of the database, which stays as it is.
+    QString damage;
+    switch (DaoCopy::Copy(backup, path, QStringLiteral("Trwa odtwarzanie bazy danych..."), false, &damage)) {
+    case DaoCopy::Result::Copied:
+        // The journal of a write broken off in the file replaced belongs to that file: the next
+        // opening would play it into the copy.
+        QFile::remove(path + QStringLiteral("-journal"));
         Prompt::Show(QStringLiteral("Odtwarzanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
-    else
+        break;
+    case DaoCopy::Result::Missing:
+        Prompt::Show(QStringLiteral("Nie ma kopii bazy. Baza nie może być odtworzona !!!"), Prompt::Ok | Prompt::IconError);
+        break;
+    case DaoCopy::Result::Damaged:
+        services_.WriteJournal(QStringLiteral("Błąd przy odtwarzaniu bazy. ") + damage);
+        Prompt::Show(QStringLiteral("Błąd przy odtwarzaniu bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
+        break;
+    case DaoCopy::Result::NotWritten:
         Prompt::Show(QStringLiteral("Błąd przy odtwarzaniu bazy !!!"), Prompt::Ok | Prompt::IconInformation);
+        break;
+    case DaoCopy::Result::Stopped:
+        services_.WriteJournal(QStringLiteral("Odtwarzanie bazy przerwane, baza pozostała bez zmian: ") + path);
+        break;
+    }
 }
 
 int TpBD::CloneDatabase(int32_t address, const QString& fileName)

@@ -155,5 +155,4 @@ private:
     Hit Find(int id) const;
     // The table of a table address and its database; none when a database has the id.
     TagBDTbl* TableOf(int32_t address, TagBD** database) const;
-    bool CopyFile(const QString& from, const QString& to) const;
 };

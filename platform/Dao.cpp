@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -351,10 +352,16 @@ struct MeteredFile {
 // in its temporary files within one step, which the progress handler does not see: their reads
 // and writes tell the query's database, as a long comparison does.
 thread_local DaoDatabase* t_stepping = nullptr;
+// The database whose long work (no query: a count, a table dropped, a check) runs now on this
+// thread. One call of the store walks the whole file there without the progress handler: every
+// read and write tells it, but not those of the window's turns meanwhile.
+thread_local DaoDatabase* t_working = nullptr;
 
 void TemporaryWork(sqlite3_file* f, int bytes)
 {
-    if (t_stepping && reinterpret_cast<MeteredFile*>(f)->temporary)
+    if (t_working && !t_working->IsBusy())
+        t_working->Worked(size_t(bytes));
+    else if (t_stepping && reinterpret_cast<MeteredFile*>(f)->temporary)
         t_stepping->Worked(size_t(bytes));
 }
 
@@ -552,19 +559,21 @@ DaoDatabase::DaoDatabase() = default;
 
 DaoDatabase::~DaoDatabase() { Close(); }
 
-bool DaoDatabase::Open(const QString& path, QString* damage)
+bool DaoDatabase::Open(const QString& path, QString* damage, bool readOnly)
 {
     if (damage)
         damage->clear();
     if (!QFileInfo(path).isFile())
         return false;
     QString why;
-    if (!Start(path, SQLITE_OPEN_READWRITE, &why) || !(why = Cut()).isEmpty()) {
+    if (!Start(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &why) || !(why = Cut()).isEmpty()) {
         Close();
         if (damage)
             *damage = why.contains(path) ? why : why + QStringLiteral(": ") + path;
         return false;
     }
+    if (readOnly)
+        return true;
     try {
         PlainCollations();
     } catch (const DaoError&) {
@@ -815,8 +824,14 @@ int64_t DaoDatabase::RecordCount(const QString& table) const
 {
     if (!HasTable(table))
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
-    Statement s(db_, QStringLiteral("SELECT count(*) FROM %1").arg(Quote(table)));
-    return s.Step() ? sqlite3_column_int64(*s, 0) : 0;
+    Work work(const_cast<DaoDatabase&>(*this), QStringLiteral("Trwa zapytanie do bazy danych..."));
+    try {
+        Statement s(db_, QStringLiteral("SELECT count(*) FROM %1").arg(Quote(table)));
+        return s.Step() ? sqlite3_column_int64(*s, 0) : 0;
+    } catch (const DaoError&) {
+        work.Poll();
+        throw;
+    }
 }
 
 void DaoDatabase::EnsureKeys()
@@ -953,7 +968,10 @@ void DaoDatabase::DeleteTable(const QString& table)
 {
     if (!HasTable(table))
         Fail(QStringLiteral("Nie ma tabelki: %1").arg(table));
+    CheckIdle();
     Changing();
+    // The commit too writes and syncs much (every page of the table is overwritten): in the work.
+    Work work(*this, QStringLiteral("Trwa usuwanie tabelki %1...").arg(table), false);
     Transaction t(db_);
     Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
     WriteKeys(table, {});
@@ -1301,8 +1319,12 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 // the other scripts, their queries) is left out.
 class DaoDatabase::Query::Watch {
 public:
-    explicit Watch(DaoDatabase& db)
-        : db_(db), start_(Clock::now()), hold_(QStringLiteral("Baza danych"), QStringLiteral("Trwa zapytanie do bazy danych..."))
+    // A long work (DaoDatabase::Work) has no time limit, and one that may not stop goes on turning
+    // the window after "Przerwij", under a hold of its own.
+    explicit Watch(DaoDatabase& db, const QString& boxText = QStringLiteral("Trwa zapytanie do bazy danych..."),
+                   bool limited = true, bool stoppable = true)
+        : db_(db), start_(Clock::now()), text_(boxText), hold_(std::in_place, QStringLiteral("Baza danych"), boxText),
+          limited_(limited), stoppable_(stoppable)
     {
         if (db_.watches_.empty())
             sqlite3_progress_handler(db_.db_, kSteps, &Watch::Progress, &db_);
@@ -1327,6 +1349,7 @@ public:
                             QString(), DaoError::TimedOut);
         return DaoError(QStringLiteral("Zapytanie przerwane"), QString(), DaoError::Stopped);
     }
+    bool Ended() const { return stopped_ || timedOut_; }
     // Also between the rows the caller reads.
     void Check()
     {
@@ -1353,7 +1376,10 @@ private:
     Clock::time_point start_;
     Clock::duration turned_{0};   // the turns' time, not the query's
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
-    EventWaits::Hold hold_;
+    QString text_;
+    std::optional<EventWaits::Hold> hold_;
+    bool limited_;
+    bool stoppable_;
     bool timedOut_ = false;
     bool stopped_ = false;
 
@@ -1362,12 +1388,16 @@ private:
         if (stopped_ || timedOut_)
             return true;
         // Stopped by "Przerwij" in a turn of a step that holds the window with this one.
-        if (hold_.Stopped()) {
-            stopped_ = true;
-            return true;
+        if (hold_->Stopped()) {
+            if (stoppable_) {
+                stopped_ = true;
+                return true;
+            }
+            hold_.reset();
+            hold_.emplace(QStringLiteral("Baza danych"), text_);
         }
         const Clock::time_point now = Clock::now();
-        if (now - start_ - turned_ >= limit_) {
+        if (limited_ && now - start_ - turned_ >= limit_) {
             timedOut_ = true;
             return true;
         }
@@ -1376,7 +1406,7 @@ private:
         // Meanwhile the connection serves nobody else: a close waits for the query's end.
         ++db_.turning_;
         ++g_turning;
-        stopped_ = hold_.Turn();
+        stopped_ = hold_->Turn() && stoppable_;
         --g_turning;
         --db_.turning_;
         turned_ += Clock::now() - now;
@@ -1550,6 +1580,90 @@ int64_t DaoDatabase::Query::Id() const
     if (idColumn_ < 0)
         throw DaoError(QStringLiteral("Brak kolumny %1").arg(Dao::kIdColumn));
     return sqlite3_column_int64(stmt_, idColumn_);
+}
+
+// ---- Long work ----
+
+DaoDatabase::Work::Work(DaoDatabase& db, const QString& boxText, bool stoppable) : db_(db)
+{
+    if (db.longWork_)
+        return;
+    if (!db.db_ || db.closeLater_)
+        throw DaoError(QStringLiteral("Baza nie jest otwarta"));
+    db.CheckIdle();
+    watch_ = std::make_unique<Query::Watch>(db, boxText, false, stoppable);
+    outer_ = std::exchange(t_working, &db);
+    db.longWork_ = this;
+}
+
+DaoDatabase::Work::~Work()
+{
+    if (!watch_)
+        return;
+    t_working = outer_;
+    db_.longWork_ = nullptr;
+    watch_.reset();
+    if (db_.closeLater_ && !db_.turning_)
+        db_.Close();
+}
+
+void DaoDatabase::Work::Poll()
+{
+    if (!watch_) {
+        if (db_.longWork_)
+            db_.longWork_->Poll();
+        return;
+    }
+    watch_->Check();
+    if (db_.closeLater_)
+        throw DaoError(QStringLiteral("Baza została zamknięta"), QString(), DaoError::Stopped);
+}
+
+bool DaoDatabase::Work::Stopped() const
+{
+    if (!watch_)
+        return db_.longWork_ && db_.longWork_->Stopped();
+    return watch_->Ended() || db_.closeLater_;
+}
+
+QString DaoDatabase::CheckWhole()
+{
+    if (!db_)
+        Fail(QStringLiteral("Baza nie jest otwarta"));
+    Work work(*this, QStringLiteral("Trwa sprawdzanie pliku bazy..."));
+    QStringList faults;
+    int rc = SQLITE_OK;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA main.integrity_check(20)", -1, &stmt, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW)
+                break;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const QString line = text ? QString::fromUtf8(text) : QString();
+            if (line != QLatin1String("ok"))
+                faults << line;
+        }
+        // Its error is read before the statement goes.
+        const DaoError error = SqliteError(db_, rc);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            work.Poll();   // stopped: said as such
+            const int code = rc & 0xff;
+            // Damage met on the way (a page that is no page) ends the check: that is its answer.
+            if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+                return error.Description().contains(path_) ? error.Description()
+                                                           : error.Description() + QStringLiteral(": ") + path_;
+            throw error;
+        }
+    }
+    if (faults.isEmpty())
+        return QString();
+    constexpr int kShown = 3;
+    QStringList shown = faults.mid(0, kShown);
+    if (faults.size() > kShown)
+        shown << QStringLiteral("...");
+    return QStringLiteral("Plik bazy jest uszkodzony: %1\n%2").arg(path_, shown.join(QLatin1Char('\n')));
 }
 
 // ---- Record set ----

@@ -109,7 +109,8 @@ public:
     // and stays empty for a missing file. A file whose columns name a collation of their own
     // (older files) is rebuilt to plain columns, keeping its records and ids, where the file can
     // be written.
-    bool Open(const QString& path, QString* damage = nullptr);
+    // readOnly: a file only read (a copy to check or to copy): nothing in it is rebuilt.
+    bool Open(const QString& path, QString* damage = nullptr, bool readOnly = false);
     // A new file; false when anything stands at the path already or it cannot be made.
     bool Create(const QString& path);
     // In the middle of a query the connection is stopped and closed when the query ends.
@@ -127,6 +128,7 @@ public:
     bool HasTable(const QString& table) const;
     // The columns as the file holds them (the id column among them); keys as last written.
     std::vector<DaoColumn> Columns(const QString& table) const;
+    // Under a Work: the count walks the whole table.
     int64_t RecordCount(const QString& table) const;
 
     // The table with these columns, then the id column; DaoError when it exists or is refused.
@@ -135,7 +137,10 @@ public:
     // else by its name; a value whose type changed is converted (texts cut to the new size); only
     // a column that no definition names loses its data. Nothing changes when the file matches.
     void SyncTable(const QString& table, const std::vector<DaoColumn>& columns);
+    // Under a Work that the operator cannot stop: a table dropped halfway would be rolled back,
+    // which holds the thread as long again.
     void DeleteTable(const QString& table);
+
 
     // The record of that id: its columns and values; false when there is none.
     bool LoadRecord(const QString& table, int64_t id, std::vector<QString>& names, std::vector<DaoValue>& values) const;
@@ -173,6 +178,34 @@ public:
         std::vector<int> types_;
         int idColumn_ = -1;
     };
+
+    // A long piece of the store's own work on this connection that is no query (a count, a table
+    // dropped, a check or a copy of the whole file): it takes as long as the file is big, so the
+    // window turns meanwhile as in a query (the progress handler and the reads and writes of the
+    // files tell its work), with the box of this text, but without a time limit. Stopped by the
+    // operator, the store's call under way is interrupted and Poll throws DaoError Stopped. One
+    // begun while another of this connection lives is that one.
+    class Work {
+    public:
+        Work(DaoDatabase& db, const QString& boxText, bool stoppable = true);
+        ~Work();
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+        // Between the store's calls (a file copied in pieces): the window turns when it is due;
+        // DaoError Stopped once the operator stopped the work.
+        void Poll();
+        bool Stopped() const;
+
+    private:
+        DaoDatabase& db_;
+        std::unique_ptr<Query::Watch> watch_;   // none: inside another work of the connection
+        DaoDatabase* outer_ = nullptr;
+    };
+
+    // The whole file checked, every page and record (SQLite's integrity check), under a Work: empty
+    // when it is sound, else what is wrong, naming the file. DaoError Stopped when the operator
+    // stopped the check.
+    QString CheckWhole();
 
     sqlite3* Handle() const { return db_; }
 
@@ -212,6 +245,7 @@ private:
     int turning_ = 0;   // a query of this connection turns the window
     bool closeLater_ = false;
     std::vector<Query::Watch*> watches_;   // the queries under way
+    Work* longWork_ = nullptr;              // the work under way
 
     // *why: what kept a file from opening, naming it.
     bool Start(const QString& path, int flags, QString* why = nullptr);

@@ -2,12 +2,16 @@
 #include "FullDisk.h"
 #include "ReadAll.h"
 #include "ScriptedPrompt.h"
+#include "SlowSyncVfs.h"
+#include "StallMeter.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -565,4 +569,179 @@ TEST(DatabaseBackup, FullDiskLeavesEveryFileAsItWas)
     EXPECT_EQ(ReadAll(folder + "bd.arc"), definitions);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db"), QStringLiteral("bd.arc")}));
+}
+
+namespace {
+
+// A file's bytes with one kind of damage that SQLite meets only where it reads: its size and its
+// header's page count stay as they were.
+struct Damage {
+    const char* kind;
+    std::function<void(QByteArray&, int page)> apply;
+};
+
+const Damage kDamages[] = {
+    {"a zeroed page", [](QByteArray& b, int page) { b.replace(b.size() / page / 2 * page, page, QByteArray(page, 0)); }},
+    {"a zeroed tail, its size kept", [](QByteArray& b, int page) { b.replace(b.size() - 8 * page, 8 * page, QByteArray(8 * page, 0)); }},
+    {"a page of random bytes",
+     [](QByteArray& b, int page) {
+         std::mt19937 random(7);
+         const qsizetype at = b.size() / page / 3 * page;
+         for (int i = 0; i < page; ++i)
+             b[at + i] = char(random());
+     }},
+    {"page 1 zeroed", [](QByteArray& b, int page) { b.replace(0, page, QByteArray(page, 0)); }},
+};
+
+int PageSize(const QByteArray& file) { return (uchar(file[16]) << 8) | uchar(file[17]); }
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}   // namespace
+
+// A database damaged anywhere (not only cut short) is not copied over the last good copy, which a
+// restore then needs; the failure names the file, in the box and the journal.
+TEST(DatabaseBackup, ADamagedDatabaseNeverReplacesTheLastGoodCopy)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(3000, "printf('%.40c', 'x') || i", "i"));
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    ASSERT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    const QByteArray good = ReadAll(p.File());
+    const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+    ASSERT_EQ(ReadAll(backup), good);
+    ASSERT_GE(good.size(), 40 * PageSize(good));
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.kind);
+        QByteArray damaged = good;
+        d.apply(damaged, PageSize(good));
+        Write(p.File(), damaged);
+        prompt.Clear();
+        p.roles.journal.clear();
+        p.section.BackupDatabase(DatabaseProject::kDb);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n")))
+            << prompt.Texts()[0].toStdString();
+        EXPECT_TRUE(prompt.Texts()[0].contains(p.File())) << prompt.Texts()[0].toStdString();
+        ASSERT_EQ(p.roles.journal.size(), 1);
+        EXPECT_TRUE(p.roles.journal[0].contains(p.File())) << p.roles.journal[0].toStdString();
+        EXPECT_EQ(ReadAll(backup), good);
+        EXPECT_EQ(ReadAll(p.File()), damaged);
+    }
+}
+
+// A copy cut short or damaged is refused by a restore, naming the copy: the database stays as it
+// was and still opens.
+TEST(DatabaseBackup, ADamagedOrCutCopyIsNotRestored)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(3000, "printf('%.40c', 'x') || i", "i"));
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+    const QByteArray copy = ReadAll(backup);
+    ASSERT_FALSE(copy.isEmpty());
+    // The database goes on after its copy: one record fewer.
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 3000);
+    ASSERT_EQ(p.section.DeleteRecord(DatabaseProject::kTable), 1);
+    p.section.CloseDatabase(DatabaseProject::kDb);
+    const QByteArray data = ReadAll(p.File());
+    const int page = PageSize(copy);
+
+    std::vector<std::pair<QString, QByteArray>> copies;
+    copies.emplace_back(QStringLiteral("cut in the middle"), copy.left(copy.size() / 2));
+    copies.emplace_back(QStringLiteral("cut inside its last page"), copy.left(copy.size() - page / 2));
+    copies.emplace_back(QStringLiteral("not a database"), QByteArray(copy.size(), 'x'));
+    for (const Damage& d : kDamages) {
+        QByteArray damaged = copy;
+        d.apply(damaged, page);
+        copies.emplace_back(QString::fromUtf8(d.kind), damaged);
+    }
+    for (const auto& [kind, bytes] : copies) {
+        SCOPED_TRACE(kind.toStdString());
+        Write(backup, bytes);
+        prompt.Clear();
+        p.roles.journal.clear();
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        ASSERT_EQ(prompt.Texts().size(), 1);
+        EXPECT_TRUE(prompt.Texts()[0].startsWith(QStringLiteral("Błąd przy odtwarzaniu bazy !!!\n")))
+            << prompt.Texts()[0].toStdString();
+        EXPECT_TRUE(prompt.Texts()[0].contains(backup)) << prompt.Texts()[0].toStdString();
+        ASSERT_EQ(p.roles.journal.size(), 1);
+        EXPECT_TRUE(p.roles.journal[0].contains(backup)) << p.roles.journal[0].toStdString();
+        EXPECT_EQ(ReadAll(p.File()), data);
+        EXPECT_EQ(ReadAll(backup), bytes);
+    }
+    prompt.Clear();
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 2999);
+    EXPECT_TRUE(prompt.Texts().isEmpty());
+}
+
+// The work on a whole file (the record count when a table is opened, a backup, a restore, a table
+// deleted) lets the window's timers go on: on a disk whose every read takes its time, the loop
+// turns while each of them runs, and each ends as it would have.
+TEST(DatabaseFileWork, WindowTurnsWhileAWholeFileIsWorkedOn)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(30000, "printf('%.40c', 'x') || i", "i"));
+    ScriptedPrompt prompt;
+    const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+    // Some 400 pages, each read waiting half a millisecond.
+    const SlowSyncVfs disk(std::chrono::milliseconds(0), std::chrono::microseconds(500));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::function<void()> check;
+    } steps[] = {
+        // Opened at one record: the record set reads a few pages, the count all of them.
+        {"the count",
+         [&] {
+             ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+             EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary"), 29000), 1);
+             EXPECT_EQ(p.Table()->GetCurrentRecord(), 29000);
+         },
+         [&] { p.section.CloseDatabase(DatabaseProject::kDb); }},
+        {"the backup", [&] { p.section.BackupDatabase(DatabaseProject::kDb); },
+         [&] {
+             EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+             EXPECT_EQ(ReadAll(backup), ReadAll(p.File()));
+         }},
+        {"the restore", [&] { p.section.RestoreDatabase(DatabaseProject::kDb); },
+         [&] { EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")}); }},
+        {"the table deleted",
+         [&] {
+             ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+             EXPECT_EQ(p.section.DeleteTable(DatabaseProject::kDb, QStringLiteral("Towary")), 1);
+         },
+         [&] {
+             EXPECT_FALSE(p.Goods()->Connection()->HasTable(QStringLiteral("Towary")));
+             EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join(u'|').toStdString();
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        prompt.Clear();
+        int turns = 0;
+        {
+            StallMeter meter;
+            step.run();
+            turns = meter.Turns();
+        }
+        EXPECT_GT(turns, 0);
+        step.check();
+    }
 }

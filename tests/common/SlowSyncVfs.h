@@ -7,11 +7,14 @@
 
 // A disk whose syncs take their time, for every database opened while it lives: a VFS over the
 // default one, made the default, whose syncs each wait the delay before the real one. Counts them.
+// With a read delay, every read of a file waits that long too: work over a small file then takes
+// as long as over a big one.
 class SlowSyncVfs {
 public:
-    explicit SlowSyncVfs(std::chrono::milliseconds delay)
+    explicit SlowSyncVfs(std::chrono::milliseconds delay, std::chrono::microseconds readDelay = {})
     {
         Delay() = delay;
+        ReadDelay() = readDelay;
         Syncs() = 0;
         Longest() = 0;
         base_ = sqlite3_vfs_find(nullptr);
@@ -48,6 +51,11 @@ private:
         static std::chrono::milliseconds delay{0};
         return delay;
     }
+    static std::chrono::microseconds& ReadDelay()
+    {
+        static std::chrono::microseconds delay{0};
+        return delay;
+    }
     static std::atomic<int>& Syncs()
     {
         static std::atomic<int> count{0};
@@ -75,7 +83,11 @@ private:
             sqlite3_file* r = Real(x);
             return r->pMethods->xClose(r);
         };
-        file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return Real(x)->pMethods->xRead(Real(x), b, n, o); };
+        file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+            if (ReadDelay().count() > 0)
+                std::this_thread::sleep_for(ReadDelay());
+            return Real(x)->pMethods->xRead(Real(x), b, n, o);
+        };
         file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) { return Real(x)->pMethods->xWrite(Real(x), b, n, o); };
         file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 s) { return Real(x)->pMethods->xTruncate(Real(x), s); };
         file->methods.xSync = [](sqlite3_file* x, int flags) {
