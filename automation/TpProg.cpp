@@ -491,8 +491,8 @@ void TpProg::LoadValues()
     valuesDamaged_.Note(path, QString());
     valuesCopyFailTold_ = false;
     const QString copy = !valuesDamaged_.IsCopied(path)
-        ? QStringLiteral("nie mogę zapisać kopii pliku: %1").arg(DamagedFile::CopyPath(path))
-        : QStringLiteral("kopia pliku: %1").arg(DamagedFile::CopyPath(path));
+        ? QStringLiteral("nie mogę zapisać kopii pliku: %1").arg(valuesDamaged_.CopyOf(path))
+        : QStringLiteral("kopia pliku: %1").arg(valuesDamaged_.CopyOf(path));
     QString line;
     if (!damage.isEmpty())
         line = QStringLiteral("Uszkodzony plik wartości: %1 (%2); wczytano wartości: %3, teksty: %4; %5")
@@ -525,7 +525,7 @@ int TpProg::SaveValues()
     if (!valuesDamaged_.MayWrite(path)) {
         if (!std::exchange(valuesCopyFailTold_, true))
             roles_.services.WriteJournal(QStringLiteral("Nie zapisano pliku wartości %1: nie mogę zapisać kopii pliku: %2")
-                                             .arg(path, DamagedFile::CopyPath(path)));
+                                             .arg(path, valuesDamaged_.CopyOf(path)));
         return 0;
     }
     // The values are taken now; the file is written whole by the run time's file worker (at

@@ -290,7 +290,7 @@ bool TpAlarmy::MayWriteFile(const QString& path, bool inTick)
         return true;
     if (inTick)
         services_.WriteOutcome(path, false, QStringLiteral("Nie zapisano pliku alarmów %1: nie mogę zapisać kopii pliku: %2")
-                                                .arg(path, DamagedFile::CopyPath(path)));
+                                                .arg(path, damaged_.CopyOf(path)));
     return false;
 }
 

@@ -4,11 +4,49 @@
 #include <QFileInfo>
 #include <QStringList>
 
-bool DamagedFile::Copy(const QString& path)
+QString DamagedFile::CopyPath(const QString& path, int n)
 {
-    QFile source(path);
-    // Through a temporary file: a copy that cannot be finished leaves the older one whole.
-    return source.open(QIODevice::ReadOnly) && Paths::WriteAtomically(CopyPath(path), source.readAll());
+    if (n <= 1)
+        return path + QStringLiteral(".uszk");
+    return path + QStringLiteral(".%1.uszk").arg(n);
+}
+
+QString DamagedFile::CopyOf(const QString& path) const
+{
+    const File* file = Find(path);
+    return file && !file->copy.isEmpty() ? file->copy : CopyPath(path);
+}
+
+void DamagedFile::Copy(File& file)
+{
+    file.copied = false;
+    file.copy = CopyPath(file.path);
+    QFile source(file.path);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return;
+    // An earlier damage's copy is the only record of what that reading lost: never written over.
+    // The same damage read again is that copy, not another one.
+    bool vacant = false;
+    for (int n = 1; n < 10000; ++n) {
+        file.copy = CopyPath(file.path, n);
+        const QFileInfo taken(file.copy);
+        vacant = !taken.exists() && !taken.isSymLink();
+        if (vacant)
+            break;
+        // A name held by something else than a copy (a folder) takes no copy.
+        if (!taken.isFile() || taken.isSymLink())
+            return;
+        QFile earlier(file.copy);
+        if (earlier.size() == bytes.size() && earlier.open(QIODevice::ReadOnly) && earlier.readAll() == bytes) {
+            file.copied = true;
+            return;
+        }
+    }
+    // Through a temporary file: a copy that cannot be finished leaves no part of itself.
+    file.copied = vacant && Paths::WriteAtomically(file.copy, bytes);
 }
 
 DamagedFile::File* DamagedFile::Find(const QString& path)
@@ -34,7 +72,7 @@ void DamagedFile::Note(const QString& path, const QString& read)
     file->read = read;
     file->noted = true;
     file->toTell = true;
-    file->copied = Copy(path);
+    Copy(*file);
 }
 
 void DamagedFile::Keep(const QString& path)
@@ -71,8 +109,8 @@ QString DamagedFile::Take()
             continue;
         file.toTell = false;
         QString text = QStringLiteral("Błąd odczytu pliku: %1\n%2\n").arg(file.path, file.read);
-        text += file.copied ? QStringLiteral("Kopia pliku: %1").arg(CopyPath(file.path))
-                            : QStringLiteral("Nie mogę zapisać kopii pliku: %1").arg(CopyPath(file.path));
+        text += file.copied ? QStringLiteral("Kopia pliku: %1").arg(file.copy)
+                            : QStringLiteral("Nie mogę zapisać kopii pliku: %1").arg(file.copy);
         parts << text;
     }
     return parts.join(QStringLiteral("\n\n"));
@@ -85,8 +123,8 @@ bool DamagedFile::MayWrite(const QString& path)
         return true;
     // A copy made at the opening that is gone since is made again: the file is the only whole
     // record of what the section could not read.
-    if (!file->copied || !QFileInfo::exists(CopyPath(path)))
-        file->copied = Copy(path);
+    if (!file->copied || !QFileInfo::exists(file->copy))
+        Copy(*file);
     return file->copied;
 }
 
@@ -104,5 +142,5 @@ QString DamagedFile::SaveFailure(const QString& path) const
     const File* file = Find(path);
     if (!file || file->copied)
         return path;
-    return QStringLiteral("%1 (nie zapisano: nie mogę zapisać kopii pliku: %2)").arg(path, CopyPath(path));
+    return QStringLiteral("%1 (nie zapisano: nie mogę zapisać kopii pliku: %2)").arg(path, CopyOf(path));
 }

@@ -4,13 +4,15 @@
 
 // A section's files that could not be read to their end. What was read stays in the section, and
 // the section's next save would rewrite such a file with only that part: so each is copied beside
-// as "<name>.uszk" when it is read, and is never written over until that copy exists. A save asks
+// as "<name>.uszk" when it is read, and is never written over until that copy exists. A copy left
+// by an earlier damage of the file stays: one of other bytes goes to the first free name of
+// "<name>.2.uszk", "<name>.3.uszk"..., one of the same bytes is that copy again. A save asks
 // MayWrite() first, which makes a copy that could not be made before (a disk that was full at the
 // opening); while it still cannot be made, the file is left as it is and the save names it with
 // SaveFailure(). The opening tells each damaged file once (Take()).
 class DamagedFile {
 public:
-    // The file was read damaged: the copy is made now (an older copy replaced); `read` says how
+    // The file was read damaged: the copy is made now (earlier copies kept); `read` says how
     // much the section took in, e.g. "Liczba wczytanych raportów: 2." Told by the next Take().
     void Note(const QString& path, const QString& read);
     // A file the section could not read at all and leaves as it is unless something is saved over
@@ -36,19 +38,23 @@ public:
     // Another project, or the files read again: nothing is guarded.
     void Clear() { files_.clear(); }
 
-    // The copy's path beside the file.
-    static QString CopyPath(const QString& path) { return path + QStringLiteral(".uszk"); }
+    // The first copy's path beside the file, and the n-th's (n from 2) when earlier ones are there.
+    static QString CopyPath(const QString& path, int n = 1);
+    // The path of the file's copy: made, or to be made (where it could not be).
+    QString CopyOf(const QString& path) const;
 
 private:
     struct File {
         QString path;
         QString read;
+        QString copy;
         bool copied = false;
         bool noted = false;   // told, or to be told
         bool toTell = false;
     };
     File* Find(const QString& path);
     const File* Find(const QString& path) const;
-    static bool Copy(const QString& path);
+    // Copies the file (or finds its copy made before); sets copy and copied.
+    static void Copy(File& file);
     std::vector<File> files_;
 };

@@ -162,14 +162,6 @@ bool ProcessEnded(qint64 pid)
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
-// The file a link names, as far as links go (the name itself when it is none, or missing).
-QString FollowLinks(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
-}
 }
 
 QByteArray Paths::TemporaryFor(const QByteArray& encodedPath)
@@ -199,7 +191,9 @@ bool Paths::IsEndedRunsTemporary(const QString& name)
 
 bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
 {
-    const QByteArray target = QFile::encodeName(FollowLinks(FromStored(path)));
+    // A link is replaced, not written through: the file it names may be another project's, or
+    // lie outside any folder a save keeps, and would be changed with nothing to put back.
+    const QByteArray target = QFile::encodeName(FromStored(path));
     struct stat old {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
     QByteArray temp;

@@ -22,7 +22,8 @@ public:
     static bool MakeFolder(const QString& folder);
     // Writes the file through a temporary file in the same folder (TemporaryFor) that is renamed
     // over the old one only when the writer returns true and every byte went to disk; otherwise
-    // the temporary goes and the old file stays. A link is followed: its target is replaced.
+    // the temporary goes and the old file stays. A link at `path` is itself replaced by the file
+    // (taking the permissions of the file it named); what it named is left as it was.
     static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
     static bool WriteAtomically(const QString& path, const QByteArray& contents);
 

@@ -39,14 +39,18 @@ void SyncFolderEntries(const QString& folder)
     ::close(fd);
 }
 
-// The files below a folder, as paths relative to it.
+// The files below a folder, as paths relative to it; a kept link is one, whatever it names.
 QStringList FilesBelow(const QString& folder)
 {
     QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     const QDir base(folder);
-    while (it.hasNext())
-        found << base.relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isSymLink() || !it.fileInfo().isDir())
+            found << base.relativeFilePath(path);
+    }
     return found;
 }
 
@@ -73,7 +77,48 @@ bool CopyWhole(const QString& from, const QString& to)
         out.remove();
         return false;
     }
+    out.setPermissions(in.permissions());
     return true;
+}
+
+// A second name for the file, or a link, as it is: a hard link costs no room on the disk; a copy
+// only where none can be made (another file system behind a linked folder).
+bool Duplicate(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray copy = QFile::encodeName(to);
+    if (::link(source.constData(), copy.constData()) == 0)
+        return true;
+    const QFileInfo info(from);
+    if (info.isSymLink()) {
+        char target[4096];
+        const ssize_t n = ::readlink(source.constData(), target, sizeof target - 1);
+        if (n < 0 || n == ssize_t(sizeof target - 1))
+            return false;
+        target[n] = '\0';
+        return ::symlink(target, copy.constData()) == 0;
+    }
+    return CopyWhole(from, to);
+}
+
+// A kept file back in its place. A rename where it can be; across file systems (a linked folder)
+// a whole copy beside the place renamed over it, so the place holds the old file or the kept one.
+bool PutBack(const QString& kept, const QString& place)
+{
+    const QByteArray from = QFile::encodeName(kept);
+    const QByteArray to = QFile::encodeName(place);
+    if (::rename(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    const QByteArray temp = Paths::TemporaryFor(to);
+    if (!Duplicate(kept, QFile::decodeName(temp)))
+        return false;
+    if (::rename(temp.constData(), to.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return ::unlink(from.constData()) == 0;
 }
 
 }   // namespace
@@ -150,7 +195,7 @@ bool ReplacedFiles::Recover(const QString& folder)
     for (const QString& relative : FilesBelow(old)) {
         const QString target = Paths::Join(base, relative);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (::rename(QFile::encodeName(Paths::Join(old, relative)).constData(), QFile::encodeName(target).constData()) != 0)
+        if (!PutBack(Paths::Join(old, relative), target))
             ok = false;
     }
     // A folder the save made held nothing before it: it goes with all in it (the temporary file of
@@ -168,14 +213,18 @@ bool ReplacedFiles::Recover(const QString& folder)
 
 QString ReplacedFiles::Relative(const QString& path) const
 {
-    const QFileInfo info(Paths::FromStored(path));
-    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    // Named from the folder down, as the save names it: a file behind a linked folder in it
+    // (a section's folder that lies elsewhere) is kept too.
+    const QString absolute = QDir::cleanPath(QFileInfo(Paths::FromStored(path)).absoluteFilePath());
     QString relative;
-    if (parent == folder_)
-        relative = info.fileName();
-    else if (parent.startsWith(folder_ + QLatin1Char('/')))
-        relative = parent.mid(folder_.size() + 1) + QLatin1Char('/') + info.fileName();
-    else
+    for (int slash = absolute.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = absolute.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+        if (QFileInfo(absolute.left(slash)).canonicalFilePath() == folder_) {
+            relative = absolute.mid(slash + 1);
+            break;
+        }
+    }
+    if (relative.isEmpty())
         return QString();
     const QString first = relative.section(QLatin1Char('/'), 0, 0);
     if (first == kKeeping || first == kKept)
@@ -207,8 +256,7 @@ bool ReplacedFiles::Keep(const QString& path, const QString& relative)
     const bool first = !QFileInfo::exists(KeepingFolder(folder_));
     if (!QDir().mkpath(copyFolder))
         return false;
-    // A second name for the file costs no room on the disk; a copy only where no link can be made.
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) != 0 && !CopyWhole(path, copy))
+    if (!Duplicate(path, copy))
         return false;
     SyncFolderEntries(copyFolder);
     if (first)

@@ -1787,6 +1787,18 @@ QByteArray ScreenTitled(const QByteArray& title)
     return QByteArray(kProjectTestScreen).replace("PLANSZA", title);
 }
 
+// A folder's files copied into another (on any file system).
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!WriteFile(to + "/" + QDir(from).relativeFilePath(file), ReadAll(file)))
+            return false;
+    }
+    return true;
+}
+
 // Another project, "inny.v2p", in the folder, as the program saved it: its section files, eight
 // screens and a picture of its own.
 void MakeOtherProject(const QString& folder)
@@ -1894,6 +1906,118 @@ TEST(CVitrel2Doc_ProjectTest, AFailedSaveAsLeavesAnotherProjectInTheFolderAsItWa
         EXPECT_EQ(ReadAll(target + "/OBRAZY/o0.obr"), ScreenTitled("NASZA 0"));
         EXPECT_EQ(ReadAll(target + "/BMP/a.bmp"), "NASZ");
         EXPECT_FALSE(QFileInfo::exists(ReplacedFiles::KeepingFolder(target)));
+    }
+}
+
+// The other project's folder may hold links to what lies outside it: its project file, a screen,
+// its screens' folder, there or on another file system. A save as that fails there leaves every
+// link and what it names exactly as they were; one that goes through replaces a linked file with
+// its own, leaving what the link named alone, and writes into a linked folder.
+TEST(CVitrel2Doc_ProjectTest, AFailedSaveAsPutsTheOtherProjectsLinksBack)
+{
+    struct Case {
+        const char* linked;   // in the other project's folder
+        bool folder;
+        bool otherDisk;
+    };
+    const Case cases[] = {
+        {"inny.v2p", false, false},
+        {"OBRAZY/o2.obr", false, false},
+        {"OBRAZY", true, false},
+        {"OBRAZY", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.linked) + (c.otherDisk ? " on another disk" : ""));
+        QTemporaryDir dir;
+        std::unique_ptr<FullDisk> disk;
+        if (c.otherDisk) {
+            disk = std::make_unique<FullDisk>(8 * 1024 * 1024);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why().toStdString();
+        }
+        const QString target = dir.filePath("inny");
+        MakeOtherProject(target);
+        const QString outside
+            = (disk ? disk->Path() : dir.filePath("gdzie indziej")) + "/" + QFileInfo(c.linked).fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+        if (c.folder)
+            ASSERT_TRUE(CopyTree(target + "/" + c.linked, outside) && QDir(target + "/" + c.linked).removeRecursively());
+        else
+            ASSERT_TRUE(QDir().rename(target + "/" + c.linked, outside));
+        ASSERT_TRUE(QFile::link(outside, target + "/" + c.linked));
+        const auto outsideNow = [&] {
+            return c.folder ? FolderContents(outside) : QMap<QString, QByteArray>{{outside, ReadAll(outside)}};
+        };
+        const QMap<QString, QByteArray> outsideBefore = outsideNow();
+        // A section after the project file fails.
+        QFile::remove(target + "/BAZA/bd.arc");
+        ASSERT_TRUE(QDir().mkpath(target + "/BAZA/bd.arc"));
+        const QMap<QString, QByteArray> before = FolderContents(target);
+        const QString own = dir.filePath("nasz");
+        MakeOwnProject(own);
+
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(own + "/k.v2p"), 1);
+        doc.SetModifiedFlag();
+        ScriptedPrompt prompt;
+        {
+            SaveAs dialog(target + "/inny.v2p");
+            EXPECT_EQ(doc.DoSave(QString()), 0);
+        }
+        EXPECT_EQ(prompt.Texts().size(), 1);
+        EXPECT_EQ(QFileInfo(target + "/" + c.linked).symLinkTarget(), outside);
+        EXPECT_EQ(ContentsDiffer(outsideNow(), outsideBefore), "");
+        EXPECT_EQ(ContentsDiffer(FolderContents(target), before), "");
+        EXPECT_FALSE(QFileInfo::exists(ReplacedFiles::KeepingFolder(target)));
+
+        ASSERT_TRUE(QDir(target + "/BAZA/bd.arc").removeRecursively());
+        prompt.Clear();
+        SaveAs dialog(target + "/inny.v2p");
+        EXPECT_EQ(doc.DoSave(QString()), 1);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_EQ(ReadAll(target + "/OBRAZY/o2.obr"), ScreenTitled("NASZA 2"));
+        if (c.folder) {
+            EXPECT_EQ(QFileInfo(target + "/" + c.linked).symLinkTarget(), outside);
+        } else {
+            EXPECT_FALSE(QFileInfo(target + "/" + c.linked).isSymLink());
+            EXPECT_EQ(ContentsDiffer(outsideNow(), outsideBefore), "");
+        }
+    }
+}
+
+// A plain save over files that are links (the project file, the definitions beside it) puts the
+// saved file in the link's place; the file the link named, another project's perhaps, keeps its
+// bytes.
+TEST(CVitrel2Doc_ProjectTest, ASaveReplacesALinkAndLeavesWhatItNamed)
+{
+    for (const char* linked : {"k.v2p", "punkty.h"}) {
+        SCOPED_TRACE(linked);
+        QTemporaryDir dir;
+        const QString own = dir.filePath("nasz");
+        MakeOwnProject(own);
+        ASSERT_TRUE(WriteFile(own + "/punkty.h", "#define obcy 0\n"));
+        const QString outside = dir.filePath("inny/") + linked;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("inny")));
+        ASSERT_TRUE(QDir().rename(own + "/" + linked, outside));
+        ASSERT_TRUE(QFile::link(outside, own + "/" + linked));
+        const QByteArray outsideBefore = ReadAll(outside);
+
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ASSERT_EQ(doc.OnOpenDocument(own + "/k.v2p"), 1);
+        doc.GetPoint(0)->name = QStringLiteral("zmieniony");
+        doc.SetModifiedFlag();
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.SaveProject(), 1);
+        EXPECT_TRUE(prompt.Texts().isEmpty()) << prompt.Texts().join("|").toStdString();
+        EXPECT_FALSE(QFileInfo(own + "/" + linked).isSymLink());
+        EXPECT_EQ(ReadAll(outside), outsideBefore);
+        EXPECT_TRUE(ReadAll(own + "/punkty.h").startsWith("#define zmieniony 0\n"));
+        CVitrel2Doc again;
+        StartDocument(again);
+        ASSERT_EQ(again.OnOpenDocument(own + "/k.v2p"), 1);
+        EXPECT_EQ(again.GetPoint(0)->name, QStringLiteral("zmieniony"));
     }
 }
 

@@ -385,6 +385,37 @@ TEST(AlarmFile, ATickDoesNotSaveOverADamagedFileWithoutItsCopy)
     EXPECT_EQ(rig.First().GetLastMessage().left(4), QStringLiteral("OK  "));
 }
 
+// "alarmy.arc" damaged again after a save made it whole: the first damage's copy stays as it was
+// and the second gets a name of its own, which the notice gives; the same damage read again is
+// that copy, with no third one made.
+TEST(AlarmFile, ASecondDamageKeepsTheFirstCopy)
+{
+    AlarmRig rig;
+    const int p = rig.Point(QStringLiteral("T"), 0, 0);
+    for (int i = 0; i < 3; ++i)
+        rig.alarms.AddAlarm(MakeAlarm(p, 100, 0, true, false));
+    ASSERT_EQ(rig.alarms.Save(), 1);
+    const QString path = rig.Folder() + "/alarmy.arc";
+    const QByteArray first = ReadBytes(path).chopped(10);
+    WriteBytes(path, first);
+    rig.alarms.Load(rig.ProjectPath());
+    EXPECT_TRUE(rig.alarms.TakeLoadNotice().endsWith("Kopia pliku: " + path + ".uszk"));
+
+    rig.alarms.AddAlarm(MakeAlarm(p, 50, 0, true, false));
+    ASSERT_EQ(rig.alarms.Save(), 1);
+    const QByteArray second = ReadBytes(path).chopped(10);
+    ASSERT_NE(second, first);
+    WriteBytes(path, second);
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE(reading);
+        rig.alarms.Load(rig.ProjectPath());
+        EXPECT_TRUE(rig.alarms.TakeLoadNotice().endsWith("Kopia pliku: " + path + ".2.uszk"));
+        EXPECT_EQ(ReadBytes(path + ".uszk"), first);
+        EXPECT_EQ(ReadBytes(path + ".2.uszk"), second);
+        EXPECT_FALSE(QFileInfo::exists(path + ".3.uszk"));
+    }
+}
+
 // A run-time save copies only the blocks of definitions that changed since the save before, yet
 // the file it writes is the whole section byte for byte, whatever changed in between: checks in
 // one block or in several, an edit through the definitions list, an acknowledgement, a definition
