@@ -136,13 +136,15 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
     struct Case {
         const char* what;
         bool someDaysFirst;      // the client has fetched some days before the cut
+        bool fetchedAgain;       // ... or all, lost them, and was given a new fetch date
         bool serverEnds;         // the server ends while the client's next day is asked
         bool clientStops;        // the client's run is stopped and started again
     };
     const Case cases[] = {
-        { "client stopped after its first pass, not yet connected", false, false, true },
-        { "client stopped during its fetch, the server ended mid-fetch", true, true, true },
-        { "client running on, the server ended mid-fetch and came back", true, true, false },
+        { "client stopped after its first pass, not yet connected", false, false, false, true },
+        { "client stopped during its fetch, the server ended mid-fetch", true, false, true, true },
+        { "client running on, the server ended mid-fetch and came back", true, false, true, false },
+        { "client stopped during a fetch from a new fetch date", false, true, false, true },
     };
     TzScope tz("Europe/Warsaw");
     RunTimeWindowAnswers windows;
@@ -187,6 +189,18 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
         if (k.someDaysFirst) {
             ASSERT_GE(stations.TickUntil([&] { return has(first.addDays(1)); }), 0);
             ASSERT_FALSE(has(first.addDays(2)));
+        }
+        if (k.fetchedAgain) {
+            ASSERT_GE(stations.TickUntil([&] { return client.doc.GetArchives().FindRecord(c)->IsNetFetchDone(); }), 0);
+            client.doc.GetFileWorker().Drain();
+            for (int d = 0; d < kDays; ++d) {
+                const QDate date = first.addDays(d);
+                ASSERT_TRUE(QFile::remove(Tav_Rekord::DayFilePath(client.doc.GetArchives().GetDir(),
+                                                                  QStringLiteral("zdalny0"), true, date.year(),
+                                                                  date.month(), date.day())));
+            }
+            client.doc.GetNet().SetArchiveFetchTime(QDateTime(first, QTime(8, 0)).toSecsSinceEpoch());
+            client.doc.GetArchives().FetchNetArchivesAgain();
         }
         if (k.serverEnds) {
             // The server takes no message while the client's next pass asks for its next day.
