@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
-#include <climits>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -412,7 +412,7 @@ void NetLink::FetchArchives(ProjectValues* project)
             if (record->GetNextFetchTime() == 0)
                 record->SetNextFetchTime(archiveFetchTime_);
             if (AwaitsDay(*record, server)) {
-                asks[record] = dayAsks_[record];
+                asks.insert(dayAsks_.extract(record));
             } else if (link_->IsConnected(server, linkPort_, 0)) {
                 const int64_t asked = record->GetNextFetchTime();
                 const QDate date = LocalDate(asked);
@@ -424,7 +424,7 @@ void NetLink::FetchArchives(ProjectValues* project)
                         auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
                         if (mark == marks.end()) {
                             marks.emplace_back(c, nextMark_);
-                            nextMark_ = nextMark_ == INT32_MAX ? 1 : nextMark_ + 1;
+                            nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
                             mark = marks.end() - 1;
                         }
                         asks[record] = DayAsk { asked, c, mark->second, false };
@@ -439,7 +439,7 @@ void NetLink::FetchArchives(ProjectValues* project)
                 }
             }
             if (!record->IsNetFetchDone())
-                lacking = std::min(lacking.value_or(INT64_MAX), record->GetNextFetchTime());
+                lacking = std::min(lacking.value_or(record->GetNextFetchTime()), record->GetNextFetchTime());
         }
         // Asks of records gone or done are forgotten.
         dayAsks_ = std::move(asks);
@@ -471,21 +471,22 @@ bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server)
     const auto it = dayAsks_.find(&record);
     if (it == dayAsks_.end())
         return false;
-    const DayAsk ask = it->second;
-    dayAsks_.erase(it);
-    // Set back meanwhile (a new fetch date): asked afresh.
-    if (ask.asked != record.GetNextFetchTime())
-        return false;
-    if (ask.passedOver) {
-        record.SetNextFetchTime(NextDay(ask.asked));
-        return false;
+    const DayAsk& ask = it->second;
+    bool awaited = false;
+    // A record set back meanwhile (a new fetch date) is asked afresh.
+    if (ask.asked == record.GetNextFetchTime()) {
+        if (ask.passedOver) {
+            record.SetNextFetchTime(NextDay(ask.asked));
+        } else {
+            // While the connection it went on lasts, the answer may still come; once that is gone
+            // it will not, and the day is asked again.
+            const std::shared_ptr<TKanal> c = ask.connection.lock();
+            awaited = c && c == link_->FindConnection(server, linkPort_) && !c->IsFinished() && !c->IsSocketClosed();
+        }
     }
-    // The connection it went on is gone: the answer will not come, the day is asked again.
-    const std::shared_ptr<TKanal> c = ask.connection.lock();
-    if (!c || c != link_->FindConnection(server, linkPort_) || c->IsFinished() || c->IsSocketClosed())
-        return false;
-    dayAsks_.emplace(&record, ask);
-    return true;
+    if (!awaited)
+        dayAsks_.erase(it);
+    return awaited;
 }
 
 int64_t NetLink::NextDay(int64_t time)
