@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,6 +85,7 @@ void NetLink::Start(bool tcpIp, const QString& serverAddress)
     link_->SetServer(serverAddress, linkPort_);
     lastRemoteSends_.clear();
     archiveAsks_.clear();
+    dayAsks_.clear();
     LoadFetchTime();
     savedFetchDay_ = QDate();
 }
@@ -94,6 +97,7 @@ void NetLink::Stop()
         link_.reset();
     }
     archiveAsks_.clear();
+    dayAsks_.clear();
 }
 
 void NetLink::Reset()
@@ -194,7 +198,10 @@ int NetLink::HandleMessage(const CMsg& message, TKanal& connection, ProjectValue
         ++handledMessages_;
         break;
     case ValuesReply:
-        TakeValues(project, connection, data);
+        if (Word(data, 1) < 0)
+            TakeMark(connection, -Word(data, 1));
+        else
+            TakeValues(project, connection, data);
         ++handledMessages_;
         break;
     case SetPoint:
@@ -207,8 +214,12 @@ int NetLink::HandleMessage(const CMsg& message, TKanal& connection, ProjectValue
             connection.PostMessage(std::move(reply));
         break;
     case ArchiveDayReply:
-        if (TakeArchiveAsk(peer, ArchiveDayRequest, data) && IsArchiveOfPeer(project, Word(data, 2), Word(data, 1), peer))
-            StoreArchiveDay(project, message);
+        if (TakeArchiveAsk(peer, ArchiveDayRequest, data)) {
+            if (IsArchiveOfPeer(project, Word(data, 2), Word(data, 1), peer))
+                StoreArchiveDay(project, message);
+            // Answered, whether taken or not: the record moves on.
+            TakeDayAnswer(Word(data, 2), Word(data, 3), Word(data, 4), Word(data, 5));
+        }
         break;
     case ArchiveStateRequest:
         AnswerArchiveState(connection, Word(data, 1), Word(data, 2));
@@ -385,8 +396,11 @@ void NetLink::FetchArchives(ProjectValues* project)
     if (archiveFetchTime_ == 0)
         archiveFetchTime_ = now - kDaySeconds;
     const QDate today = LocalDate(now);
-    bool daySent = false;
+    // The earliest day that a network archive still lacks; none once every one has caught up.
+    std::optional<int64_t> lacking;
     if (netHost_ && link_ && project) {
+        std::unordered_map<const NetArchiveRecord*, DayAsk> asks;
+        std::vector<std::pair<std::shared_ptr<TKanal>, int32_t>> marks;
         for (NetArchiveRecord* record : netHost_->Archives().Records()) {
             if (!record || !record->IsNetArchive() || record->IsNetFetchDone())
                 continue;
@@ -397,39 +411,120 @@ void NetLink::FetchArchives(ProjectValues* project)
                 continue;
             if (record->GetNextFetchTime() == 0)
                 record->SetNextFetchTime(archiveFetchTime_);
-            if (!link_->IsConnected(server, linkPort_, 0))
-                continue;
-            const QDateTime next = QDateTime::fromSecsSinceEpoch(record->GetNextFetchTime());
-            const QDate date = next.date();
-            if (date.isValid() && date <= today) {
-                const QByteArray request = LinkMsg::Words(
-                    { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
-                // The day moves on (by the calendar, whatever the clock change) only once asked for.
-                if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
-                    record->SetNextFetchTime(next.addDays(1).toSecsSinceEpoch());
-                    AddArchiveAsk(server, request);
-                    daySent = true;
-                }
-            } else {
-                const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveStateRequest, s, p });
-                if (link_->Send(server, linkPort_, request.constData(), int(request.size()))) {
-                    AddArchiveAsk(server, request);
-                    record->SetNetFetchDone(true);
-                    record->SetNextFetchTime(0);
+            if (AwaitsDay(*record, server)) {
+                asks.insert(dayAsks_.extract(record));
+            } else if (link_->IsConnected(server, linkPort_, 0)) {
+                const int64_t asked = record->GetNextFetchTime();
+                const QDate date = LocalDate(asked);
+                if (date.isValid() && date <= today) {
+                    const QByteArray request = LinkMsg::Words(
+                        { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
+                    if (const std::shared_ptr<TKanal> c = SendToServer(server, request)) {
+                        AddArchiveAsk(server, request);
+                        auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
+                        if (mark == marks.end()) {
+                            marks.emplace_back(c, nextMark_);
+                            nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
+                            mark = marks.end() - 1;
+                        }
+                        asks[record] = DayAsk { asked, c, mark->second, false };
+                    }
+                } else {
+                    const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveStateRequest, s, p });
+                    if (SendToServer(server, request)) {
+                        AddArchiveAsk(server, request);
+                        record->SetNetFetchDone(true);
+                        record->SetNextFetchTime(0);
+                    }
                 }
             }
+            if (!record->IsNetFetchDone())
+                lacking = std::min(lacking.value_or(record->GetNextFetchTime()), record->GetNextFetchTime());
+        }
+        // Asks of records gone or done are forgotten.
+        dayAsks_ = std::move(asks);
+        // Every server answers a request for no values, in its turn, with its kind and block word:
+        // once the mark comes back, a day asked before it on that connection that did not come is
+        // one the server does not have.
+        for (const auto& [c, mark] : marks) {
+            c->PostMessage(std::unique_ptr<CMsg>(DataMessage(LinkMsg::Words({ LinkMsg::ValuesRequest, -mark, 0, 0 }))));
         }
     }
-    if (!daySent) {
+    // "archnet.get" names the earliest day still lacking, so that a run stopped before the
+    // fetch is done starts it there again; "now" only once every archive has caught up.
+    int64_t fetchFrom = now;
+    if (lacking)
+        fetchFrom = std::min(*lacking, now);
+    else
         archiveFetchTime_ = now;
-        // The fetch goes by days: the file follows when the day it names changes (and once a run),
-        // not on every pass.
-        const QDate day = LocalDate(now);
-        if (day != savedFetchDay_) {
-            savedFetchDay_ = day;
-            SaveFetchTime();
+    // The fetch goes by days: the file follows when the day it names changes (and once a run),
+    // not on every pass.
+    const QDate day = LocalDate(fetchFrom);
+    if (day != savedFetchDay_) {
+        savedFetchDay_ = day;
+        WriteFetchFile(fetchFrom);
+    }
+}
+
+bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server)
+{
+    const auto it = dayAsks_.find(&record);
+    if (it == dayAsks_.end())
+        return false;
+    const DayAsk& ask = it->second;
+    bool awaited = false;
+    // A record set back meanwhile (a new fetch date) is asked afresh.
+    if (ask.asked == record.GetNextFetchTime()) {
+        if (ask.passedOver) {
+            record.SetNextFetchTime(NextDay(ask.asked));
+        } else {
+            // While the connection it went on lasts, the answer may still come; once that is gone
+            // it will not, and the day is asked again.
+            const std::shared_ptr<TKanal> c = ask.connection.lock();
+            awaited = c && c == link_->FindConnection(server, linkPort_) && !c->IsFinished() && !c->IsSocketClosed();
         }
     }
+    if (!awaited)
+        dayAsks_.erase(it);
+    return awaited;
+}
+
+int64_t NetLink::NextDay(int64_t time)
+{
+    // By the calendar, whatever the clock change.
+    return QDateTime::fromSecsSinceEpoch(time).addDays(1).toSecsSinceEpoch();
+}
+
+void NetLink::TakeDayAnswer(int32_t c, int year, int month, int day)
+{
+    if (!netHost_)
+        return;
+    for (NetArchiveRecord* record : netHost_->Archives().Records()) {
+        const auto it = dayAsks_.find(record);
+        if (it == dayAsks_.end() || record->GetPoint() != c || record->GetNextFetchTime() != it->second.asked
+            || LocalDate(it->second.asked) != QDate(year, month, day))
+            continue;
+        record->SetNextFetchTime(NextDay(it->second.asked));
+        dayAsks_.erase(it);
+    }
+}
+
+void NetLink::TakeMark(const TKanal& connection, int32_t mark)
+{
+    for (auto& [record, ask] : dayAsks_) {
+        if (ask.mark == mark && ask.connection.lock().get() == &connection)
+            ask.passedOver = true;
+    }
+}
+
+std::shared_ptr<TKanal> NetLink::SendToServer(const QString& server, const QByteArray& bytes)
+{
+    std::shared_ptr<TKanal> c = link_->FindConnection(server, linkPort_);
+    if (!c || !c->IsAccepted() || c->IsFinished())
+        return nullptr;
+    if (!c->PostMessage(std::unique_ptr<CMsg>(DataMessage(bytes))))
+        return nullptr;
+    return c;
 }
 
 void NetLink::AddArchiveAsk(const QString& server, const QByteArray& request)
@@ -614,13 +709,15 @@ void NetLink::LoadFetchTime()
         archiveFetchTime_ = qFromLittleEndian<int64_t>(bytes.constData());
 }
 
-void NetLink::SaveFetchTime()
+void NetLink::SaveFetchTime() { WriteFetchFile(archiveFetchTime_); }
+
+void NetLink::WriteFetchFile(int64_t time)
 {
     const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
     if (folder.isEmpty())
         return;
     QByteArray bytes(8, Qt::Uninitialized);
-    qToLittleEndian<int64_t>(archiveFetchTime_, bytes.data());
+    qToLittleEndian<int64_t>(time, bytes.data());
     // Off the window thread, in order with the archive's writes. A folder that is not there yet:
     // the time is kept in memory and written with the next day.
     if (netHost_)

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 
 class CMsg;
+class NetArchiveRecord;
 class NetHost;
 class TKanal;
 class TmmLink;
@@ -83,6 +85,15 @@ private:
         QString server;
         QByteArray request;
     };
+    // A record's day asked and not answered yet: the record stays at it until the day comes, or
+    // the server has shown that it has none (it answered the mark sent after it on the same
+    // connection), and asks again when that connection is gone.
+    struct DayAsk {
+        int64_t asked = 0;   // the record's next fetch time when asked
+        std::weak_ptr<TKanal> connection;
+        int32_t mark = 0;
+        bool passedOver = false;   // the mark came back without the day
+    };
     std::unique_ptr<TmmLink> link_;
     NetHost* netHost_ = nullptr;
     int linkPort_ = kLinkPort;
@@ -96,6 +107,8 @@ private:
     QHash<QString, int64_t> lastRemoteSends_;
     // Archive requests sent and not answered yet, oldest first.
     std::deque<ArchiveAsk> archiveAsks_;
+    std::unordered_map<const NetArchiveRecord*, DayAsk> dayAsks_;
+    int32_t nextMark_ = 1;
     bool waitingForReport_ = false;
 
     // The data messages of every connection but skip; the 20-second silence rule when asked.
@@ -108,6 +121,15 @@ private:
     // The server of a point of a network channel and the point's register there; empty otherwise.
     QString ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) const;
     void AddArchiveAsk(const QString& server, const QByteArray& request);
+    // Queues the bytes on this computer's connection to the server: the connection, or null.
+    std::shared_ptr<TKanal> SendToServer(const QString& server, const QByteArray& bytes);
+    // The record's asked day is still to come; otherwise it was passed over (the record moved
+    // on) or its connection went (asked again), or none was asked.
+    bool AwaitsDay(NetArchiveRecord& record, const QString& server);
+    static int64_t NextDay(int64_t time);
+    void WriteFetchFile(int64_t time);
+    void TakeDayAnswer(int32_t c, int year, int month, int day);
+    void TakeMark(const TKanal& connection, int32_t mark);
     bool TakeArchiveAsk(const QString& peer, int32_t requestKind, const QByteArray& reply);
     bool IsArchiveOfPeer(ProjectValues* project, int32_t c, int32_t s, const QString& peer);
     void AnswerArchiveState(TKanal& connection, int32_t s, int32_t c);

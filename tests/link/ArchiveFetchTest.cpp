@@ -97,9 +97,11 @@ TEST(ArchiveFetch, DayByDayByTheCalendarThenTheStateThenDone)
     }
 }
 
-// A day moves on only once its request went: while the server has not accepted the connection
-// (it is open, but nothing can be sent yet), the record stays at its day.
-TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
+// A day moves on only once the server has answered for it: while the server has not accepted the
+// connection (it is open, but nothing can be sent yet), and while the asked day is not answered,
+// the record stays at its day; a server that answers what was sent after the day but not the day
+// has none of it, and the record moves on.
+TEST(ArchiveFetch, DayMovesOnOnlyOnceAnswered)
 {
     TzScope tz("Europe/Warsaw");
     RunTimeWindowAnswers windows;
@@ -138,6 +140,27 @@ TEST(ArchiveFetch, DayMovesOnOnlyOnceAsked)
             return false;
         }), 0);
         EXPECT_EQ(LinkWords(request->GetData()), (std::vector<int32_t> { 4, 40, c, 2024, 3, 30 }));
+        for (int i = 0; i < 45; ++i)   // three passes, nothing answered
+            stations.Tick();
+        EXPECT_EQ(record.next, day);
+
+        // The server answers every values request, as any server does, and no day.
+        std::vector<std::vector<int32_t>> days;
+        ASSERT_GE(stations.TickUntil([&] {
+            while ((request = server.NextFrame(0))) {
+                const std::vector<int32_t> words = LinkWords(request->GetData());
+                if (words.size() == 4 && words[0] == LinkMsg::ValuesRequest) {
+                    QByteArray reply = LinkMsg::Words({ LinkMsg::ValuesReply, words[1] });
+                    for (int32_t i = 0; i < words[3]; ++i)
+                        LinkMsg::Append(reply, 7);
+                    EXPECT_TRUE(server.SendFrame(RAMKA_DANE, reply));
+                } else if (!words.empty() && words[0] == LinkMsg::ArchiveDayRequest) {
+                    days.push_back(words);
+                }
+            }
+            return !days.empty();
+        }), 0);
+        EXPECT_EQ(days[0], (std::vector<int32_t> { 4, 40, c, 2024, 3, 31 }));
         EXPECT_EQ(QDateTime::fromSecsSinceEpoch(record.next), QDateTime(QDate(2024, 3, 31), QTime(23, 30)));
 
         client.doc.GetNet().Link().SetNetHost(nullptr);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 // The archive fetch between two real stations: the client's archive records of points that come
@@ -122,6 +123,111 @@ TEST(ArchiveStations, ClientDayFilesHoldTheServersValues)
         ASSERT_TRUE(ReadBack(client.doc, c1, yesterday).empty());
         ASSERT_GE(stations.TickUntil([&] { return fetched->IsNetFetchDone() && refused->IsNetFetchDone(); }), 0);
         EXPECT_EQ(ReadBack(client.doc, c1, yesterday), ServerDay(1000));
+
+        client.doc.StopRunTime();
+        server.doc.StopRunTime();
+    }
+}
+
+// A client whose fetch is cut short (its own run stopped, the server ended with a day asked and
+// not answered yet) holds every day of the server once it runs and reaches the server again.
+TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
+{
+    struct Case {
+        const char* what;
+        bool someDaysFirst;      // the client has fetched some days before the cut
+        bool fetchedAgain;       // ... or all, lost them, and was given a new fetch date
+        bool serverEnds;         // the server ends while the client's next day is asked
+        bool clientStops;        // the client's run is stopped and started again
+    };
+    const Case cases[] = {
+        { "client stopped after its first pass, not yet connected", false, false, false, true },
+        { "client stopped during its fetch, the server ended mid-fetch", true, false, true, true },
+        { "client running on, the server ended mid-fetch and came back", true, false, true, false },
+        { "client stopped during a fetch from a new fetch date", false, true, false, true },
+    };
+    TzScope tz("Europe/Warsaw");
+    RunTimeWindowAnswers windows;
+    const QDate first(2024, 4, 1);
+    const int kDays = 5;   // 1 to 5 April, today the 5th
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Stations stations;
+        stations.clock.ms = QDateTime(first.addDays(kDays - 1), QTime(10, 0, 5)).toMSecsSinceEpoch();
+        HeldPorts held;   // the server comes back on its own port
+        ASSERT_GT(held.First(), 0);
+        Station server(stations.clock);
+        Station client(stations.clock);
+        stations.all = { &server, &client };
+        const Adres s = server.Point(-1, 0, QStringLiteral("przepływ"));
+        const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
+        client.NetworkBlock(kLoopback, 0, 1);
+        const Adres c = client.doc.GetPointCnt() - 1;
+        const Adres clientLock = client.Point(-1, 0, QStringLiteral("blokada"));
+        server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
+        client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
+        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s, true, serverLock)), 1);
+        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c, true, clientLock)), 1);
+        ASSERT_EQ(client.doc.GetArchives().Save(), 1);
+        for (int d = 0; d < kDays; ++d)
+            PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("przepływ"), s, first.addDays(d),
+                       ServerDay(1000 * (d + 1)));
+        // The client last fetched on the morning of the 1st.
+        {
+            QFile file(QDir(client.doc.GetArchives().GetDir()).filePath(QStringLiteral("archnet.get")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            QByteArray bytes(8, '\0');
+            qToLittleEndian<int64_t>(QDateTime(first, QTime(8, 0)).toSecsSinceEpoch(), bytes.data());
+            ASSERT_EQ(file.write(bytes), 8);
+        }
+
+        server.doc.GetNet().Link().SetListenPort(held.First());
+        ASSERT_EQ(server.doc.StartRunTime(), 1);
+        client.ReachAt(held.First());
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+        auto has = [&](const QDate& date) { return !ReadBack(client.doc, c, date).empty(); };
+        if (k.someDaysFirst) {
+            ASSERT_GE(stations.TickUntil([&] { return has(first.addDays(1)); }), 0);
+            ASSERT_FALSE(has(first.addDays(2)));
+        }
+        if (k.fetchedAgain) {
+            ASSERT_GE(stations.TickUntil([&] { return client.doc.GetArchives().FindRecord(c)->IsNetFetchDone(); }), 0);
+            client.doc.GetFileWorker().Drain();
+            for (int d = 0; d < kDays; ++d) {
+                const QDate date = first.addDays(d);
+                ASSERT_TRUE(QFile::remove(Tav_Rekord::DayFilePath(client.doc.GetArchives().GetDir(),
+                                                                  QStringLiteral("zdalny0"), true, date.year(),
+                                                                  date.month(), date.day())));
+            }
+            client.doc.GetNet().SetArchiveFetchTime(QDateTime(first, QTime(8, 0)).toSecsSinceEpoch());
+            client.doc.GetArchives().FetchNetArchivesAgain();
+        }
+        if (k.serverEnds) {
+            // The server takes no message while the client's next pass asks for its next day.
+            stations.all = { &client };
+            for (int i = 0; i < NetLink::kRemotePollTicks; ++i)
+                stations.Tick();
+            server.doc.StopRunTime();
+        } else {
+            for (int i = 0; i < NetLink::kRemotePollTicks; ++i)
+                stations.Tick();
+        }
+        if (k.clientStops)
+            client.doc.StopRunTime();
+        for (int i = 0; i < 5 * NetLink::kRemotePollTicks; ++i)
+            stations.Tick();
+        if (k.serverEnds) {
+            ASSERT_EQ(server.doc.StartRunTime(), 1);
+            stations.all = { &server, &client };
+        }
+        if (k.clientStops)
+            ASSERT_EQ(client.doc.StartRunTime(), 1);
+
+        Tav_Rekord* fetched = client.doc.GetArchives().FindRecord(c);
+        ASSERT_TRUE(fetched->IsNetArchive());
+        ASSERT_GE(stations.TickUntil([&] { return fetched->IsNetFetchDone(); }), 0);
+        for (int d = 0; d < kDays; ++d)
+            EXPECT_EQ(ReadBack(client.doc, c, first.addDays(d)), ServerDay(1000 * (d + 1))) << qPrintable(first.addDays(d).toString(Qt::ISODate));
 
         client.doc.StopRunTime();
         server.doc.StopRunTime();
