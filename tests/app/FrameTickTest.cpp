@@ -679,6 +679,9 @@ TEST(RunTimeStopKeepsValues, TheLastTicksCountIsTheNextStartsCount)
     };
     // The closing window's first look at the threads comes late: the ticks go on in its wait.
     XCloseCom::SetTickInterval(2000);
+    struct Interval {
+        ~Interval() { XCloseCom::SetTickInterval(1000); }
+    } interval;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RunTimeRig rig;
@@ -756,5 +759,4 @@ TEST(RunTimeStopKeepsValues, TheLastTicksCountIsTheNextStartsCount)
         rig.doc.StopRunTime();
         frame.reset();
     }
-    XCloseCom::SetTickInterval(1000);
 }
