@@ -232,8 +232,13 @@ void RunTime::CloseStartupWindow()
 
 void RunTime::Stop()
 {
-    if (stopping_)
+    // A stop inside the wait of one under way (an end signal while "Edytor" waits): the program may
+    // end here, so what the ticks wrote since that stop's save goes to disk now.
+    if (stopping_) {
+        if (on_ && ticksSinceSave_)
+            SaveValues();
         return;
+    }
     EndLossRestart();
     // A download not yet over ends here; no polling thread starts after it.
     CloseStartupWindow();
@@ -259,7 +264,7 @@ void RunTime::Stop()
 int RunTime::BeginStop()
 {
     links_.journal(QStringLiteral("Zamykanie programu\n"));
-    links_.sections.scripts.SaveValues();
+    SaveValues();
     links_.sections.net.StopNetwork();
     // The network section deletes its Modbus TCP connections here once it carries them.
 
@@ -281,10 +286,20 @@ void RunTime::FinishStop()
     // cut short, so the join is a matter of milliseconds.
     links_.polling.JoinPollThreads();
     links_.polling.FreeBuffers();
+    // The ticks ran on in the closing window's wait: the values their scripts wrote are saved
+    // again, now that no tick comes any more.
+    if (ticksSinceSave_)
+        SaveValues();
     // The run's files are on disk (or their failures told) when run time is over.
     if (links_.files)
         links_.files->Drain();
     on_ = 0;
+}
+
+void RunTime::SaveValues()
+{
+    ticksSinceSave_ = false;
+    links_.sections.scripts.SaveValues();
 }
 
 bool RunTime::LossDetection() const
@@ -455,6 +470,8 @@ void RunTime::Cycle()
     }
     if (!on_)
         return;
+    // From here on the tick may change values (the link's set points, the copy, the scripts).
+    ticksSinceSave_ = true;
     const RunTime::Sections& s = links_.sections;
     // What the file worker finished since the last tick: failures to the journal.
     if (links_.files)

@@ -61,8 +61,9 @@ public:
     // the editor) or a block buffer could not be had (run time is on, without polling threads).
     int Start();
     // Leaves run time: the polling threads are told to end, waited for in the closing window and
-    // joined. The journal line and the retained values only when run time was on. A restart after
-    // a lost link that is under way ends here. Not from a tick.
+    // joined. The journal line and the retained values only when run time was on; the values are
+    // saved again after the wait when ticks ran in it, so that the last tick's writes are kept. A
+    // restart after a lost link that is under way ends here. Not from a tick.
     void Stop();
     // One 100 ms tick; nothing outside run time. A tick inside a window that a step of an earlier
     // tick opened runs the steps that are not under way (and never a restart's). While a restart
@@ -120,6 +121,8 @@ private:
         bool alarms = false;
     } busy_;
     bool stopping_ = false;
+    // A tick ran since the retained values were last saved by a stop.
+    bool ticksSinceSave_ = false;
     // The file worker is held by the tick under way (the innermost, when ticks nest).
     bool holdingFiles_ = false;
     QList<TickMessage> messages_;
@@ -148,6 +151,8 @@ private:
     // ms that the closing window gets), then the join and the buffers once the window is over.
     int BeginStop();
     void FinishStop();
+    // The retained values saved for a stop.
+    void SaveValues();
     // The restart's next steps, as far as the windows let it; true when it is over.
     bool AdvanceLoss();
     void OpenLossWindow();

@@ -28,9 +28,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -616,4 +620,143 @@ TEST_F(FrameTick, EachFailedFileIsNamedInOneBoxThroughTheRunAndItsStop)
     for (const QString& file : dayFiles)
         EXPECT_EQ(named(file), 1) << file.toStdString() << "\n" << all;
     EXPECT_EQ(boxes.filter(QStringLiteral(".m15")).size(), 1) << all;
+}
+
+namespace {
+
+// A serial port whose device never answers: a pseudo-terminal whose other side only takes the
+// requests, mapped to that COM number.
+struct SilentDevice {
+    int master = -1;
+    int slave = -1;
+
+    explicit SilentDevice(int com)
+    {
+        char name[128] = {};
+        termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&master, &slave, name, &raw, nullptr) != 0)
+            return;
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com), QString::fromLocal8Bit(name));
+    }
+    ~SilentDevice()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    bool Open() const { return master >= 0; }
+    // A request has come (taken and left unanswered).
+    bool Asked()
+    {
+        char buffer[256];
+        bool asked = false;
+        while (::read(master, buffer, sizeof buffer) > 0)
+            asked = true;
+        return asked;
+    }
+};
+
+}   // namespace
+
+// A retained counter that a cyclic script raises at every tick, with a polling thread that waits
+// for a device that never answers when run time stops: the value the counter has once run time is
+// over is the one the next start reads back, whether "Edytor" stops it (the cycle runs on while the
+// threads end), the window is closed, or an end signal comes while the stop of "Edytor" waits (the
+// program ends there: what is on disk then is what the next start reads).
+TEST(RunTimeStopKeepsValues, TheLastTicksCountIsTheNextStartsCount)
+{
+    enum class Stop { Editor, Close, SignalInEditorsWait };
+    const struct {
+        const char* what;
+        Stop stop;
+    } cases[] = {
+        {"Edytor", Stop::Editor},
+        {"window closed", Stop::Close},
+        {"end signal while Edytor waits", Stop::SignalInEditorsWait},
+    };
+    // The closing window's first look at the threads comes late: the ticks go on in its wait.
+    XCloseCom::SetTickInterval(2000);
+    struct Interval {
+        ~Interval() { XCloseCom::SetTickInterval(1000); }
+    } interval;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunTimeRig rig;
+        const int channel = rig.Channel(5);
+        SilentDevice device(5);
+        ASSERT_TRUE(device.Open());
+        rig.doc.GetChannel(channel)->replyTimeout = 5000;
+        const int block = rig.Block(channel);
+        rig.doc.GetBlock(block)->pollPeriod = 1;
+        rig.Point(block, 100, "z_urzadzenia");
+        const int counter = rig.Point(-1, 0, "licznik");
+        const QString project = rig.dir.filePath(QStringLiteral("p.v2p"));
+        TpProg& scripts = rig.doc.GetScripts();
+        scripts.Load(project);
+        scripts.AddScript(Script(QStringLiteral("licznik"), true, {Increment(counter)}));
+        rig.doc.SetModifiedFlag(false);
+        auto frame = std::make_unique<CMainFrame>(&rig.doc);
+        frame->PreCreateWindow();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        frame->InstallMenu(frame->LoadMenu(Cmd::IDR_MAINFRAME), 0);
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        rig.doc.SetValue(counter, 0);
+
+        // The signal's end while the closing window waits and the ticks have run on: the frame ends
+        // as the program does, and the retained values on disk then are kept aside.
+        const QString kept = rig.dir.filePath(QStringLiteral("kept.war"));
+        int32_t atSignal = BRAK_WARTOSCI;
+        int32_t atWindow = BRAK_WARTOSCI;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (c.stop != Stop::SignalInEditorsWait || atSignal != BRAK_WARTOSCI)
+                return;
+            bool waiting = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                waiting = waiting || (qobject_cast<XCloseCom*>(w) && w->isVisible());
+            if (!waiting)
+                return;
+            if (atWindow == BRAK_WARTOSCI)
+                atWindow = rig.doc.GetValue(counter);
+            if (rig.doc.GetValue(counter) < atWindow + 3)
+                return;
+            frame->OnDestroy();
+            rig.doc.GetFileWorker().Drain();
+            atSignal = rig.doc.GetValue(counter);
+            QFile::copy(scripts.ValuesPath(), kept);
+        });
+        watch.start(20);
+
+        int32_t atStop = BRAK_WARTOSCI;
+        {
+            ProgramUi ui;
+            frame->StartCycleTimer();
+            // The stop comes while the thread waits for the device's reply.
+            ASSERT_TRUE(UiDrive::WaitFor([&] { return device.Asked(); }, {}, std::chrono::seconds(30)));
+            FrameTick::Run(300);
+            if (c.stop == Stop::Close)
+                frame->close();
+            else
+                frame->OnCommand(Cmd::ID_EDYTOR);
+            ASSERT_EQ(rig.doc.IsRunTime(), 0);
+            frame->StopCycleTimer();
+            atStop = rig.doc.GetValue(counter);
+        }
+        watch.stop();
+        if (c.stop == Stop::SignalInEditorsWait) {
+            ASSERT_NE(atSignal, BRAK_WARTOSCI);
+            atStop = atSignal;
+            ASSERT_TRUE(QFile::remove(scripts.ValuesPath()));
+            ASSERT_TRUE(QFile::copy(kept, scripts.ValuesPath()));
+        }
+        ASSERT_GT(atStop, 0);
+
+        ASSERT_EQ(rig.doc.StartRunTime(), 1);
+        EXPECT_EQ(rig.doc.GetValue(counter), atStop);
+        rig.doc.StopRunTime();
+        frame.reset();
+    }
 }
