@@ -144,6 +144,8 @@ int TagProgFun::Save(Archive& ar) const
     return 1;
 }
 
+bool TagProgFun::IsQuick() const { return ScriptFunctions::Quick(code_); }
+
 void TagProgFun::SetCode(int code)
 {
     const ScriptFunctions::Row* row = ScriptFunctions::Find(code);

@@ -46,6 +46,8 @@ public:
     bool IsVariadic() const { return variadic_ != 0; }
     bool IsWhile() const { return code_ == FN_WHILE; }
     bool IsEnd() const { return code_ == FN_END; }
+    // The function takes a moment only (ScriptFunctions::Quick).
+    bool IsQuick() const;
     int GetListNumber() const { return listNumber_; }
     void SetListNumber(int n) { listNumber_ = n; }
     int GetVariableOutputs() const { return variableOutputs_; }
