@@ -212,8 +212,8 @@ QString ProjectLock::UnreadableMessage(const QString& file, bool opened)
 {
     const QString head = QStringLiteral("Nie mogę odczytać pliku blokady projektu (brak uprawnień):\n%1\n").arg(file);
     if (opened)
-        return head + QStringLiteral("Żaden program Vitrel2 nie trzyma katalogu projektu, więc projekt został otwarty "
-                                     "i chroni go blokada samego katalogu. Proszę usunąć ten plik lub nadać prawo "
+        return head + QStringLiteral("Żaden program Vitrel2 nie trzyma katalogu projektu, więc projekt zostanie "
+                                     "otwarty pod blokadą samego katalogu. Proszę usunąć ten plik lub nadać prawo "
                                      "do jego odczytu.");
     return head + QStringLiteral("Nie można sprawdzić, czy projekt jest otwarty w innym programie Vitrel2, więc nie "
                                  "zostanie otwarty. Jeżeli żaden program go nie używa, proszę usunąć ten plik lub "
