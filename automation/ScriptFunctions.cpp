@@ -117,6 +117,23 @@ int Category(int code)
     return row ? row->category : -1;
 }
 
+bool Quick(int code)
+{
+    const Row* row = Find(code);
+    if (!row)
+        return false;
+    switch (row->category) {
+    case 0:    // "Arytmetyczne"
+    case 1:    // "Logiczne"
+    case 10:   // "Konwersje"
+        return true;
+    case 2:    // "Sterujące": not the screen, the boxes, the sound or another script
+        return code == 0 || code == 8 || code == 27 || code == 28 || code == 34 || code == 35 || code == 63;
+    default:
+        return false;
+    }
+}
+
 bool FunctionName(int code, QString& text)
 {
     const Row* row = Find(code);

@@ -37,6 +37,9 @@ const Row* Find(int code);
 bool CategoryName(int index, QString& text);
 // The function's category, -1 for an unknown code.
 int Category(int code);
+// Whether the function takes a moment only: computation on values and texts held in memory, no
+// file, window, box, screen or other script. False for an unknown code.
+bool Quick(int code);
 // The function's name, false (and an empty text) for an unknown code.
 bool FunctionName(int code, QString& text);
 

@@ -217,10 +217,20 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         frame.told = true;
         return stopped();
     };
+    // The clock is read only now and then: after kQuickSteps quick statements (or statements
+    // passed over), and after every other one, which may take long. A long run so turns about
+    // every kTurnEvery still, and a short one reads no clock.
+    int steps = 0;
     while (item) {
-        if (hold.Stopped() || (EventWaits::Due(EventWaits::Coarse()) && hold.Turn()))
+        if (hold.Stopped())
             return stopped();
+        if (steps >= kQuickSteps) {
+            steps = 0;
+            if (EventWaits::Due(EventWaits::Coarse()) && hold.Turn())
+                return stopped();
+        }
         auto& statement = *static_cast<TagProgFun*>(item);
+        steps += state == kSkipping || state == kSeeking || statement.IsQuick() ? 1 : kQuickSteps;
         switch (state) {
         case kNormal: {
             if (statement.IsWhile())

@@ -76,4 +76,6 @@ private:
     bool UsesDatabases() const;
     static constexpr int kRunScriptCode = 25;
     static constexpr int kDatabaseCategory = 3;
+    // Quick statements run between two looks at the clock.
+    static constexpr int kQuickSteps = 64;
 };

@@ -90,6 +90,7 @@ void TagProgFun::Assign(const TagProgFun& source)
     variableOutputs_ = source.variableOutputs_;
     variadic_ = source.variadic_;
     code_ = source.code_;
+    quick_ = source.quick_;
     point_ = source.point_;
     combine_ = source.combine_;
     operator1_ = source.operator1_;
@@ -120,6 +121,7 @@ int TagProgFun::Load(Archive& ar)
     value1_ = ar.ReadInt32();
     value2_ = ar.ReadInt32();
     code_ = ar.ReadInt32();
+    quick_ = ScriptFunctions::Quick(code_);
     LoadList(ar, *inputs_);
     LoadList(ar, *outputs_);
     ar.ReadInt32();   // end mark
@@ -150,6 +152,7 @@ void TagProgFun::SetCode(int code)
     if (!row)
         return;
     code_ = code;
+    quick_ = ScriptFunctions::Quick(code_);
     variableOutputs_ = 0;
     variadic_ = row->variadic ? 1 : 0;
     if (!inputs_)

@@ -46,6 +46,9 @@ public:
     bool IsVariadic() const { return variadic_ != 0; }
     bool IsWhile() const { return code_ == FN_WHILE; }
     bool IsEnd() const { return code_ == FN_END; }
+    // The function takes a moment only (ScriptFunctions::Quick); kept with the code, as the run
+    // asks at every statement.
+    bool IsQuick() const { return quick_; }
     int GetListNumber() const { return listNumber_; }
     void SetListNumber(int n) { listNumber_ = n; }
     int GetVariableOutputs() const { return variableOutputs_; }
@@ -110,6 +113,7 @@ private:
     int32_t variableOutputs_ = 0;
     int32_t variadic_ = 0;
     int32_t code_ = -1;
+    bool quick_ = false;
     Adres point_ = -1;
     int32_t combine_ = 0;
     int32_t operator1_ = 0;

@@ -3,6 +3,7 @@
 ElementList::ElementList(ElementList&& other) noexcept
     : count_(other.count_), head_(other.head_), tail_(other.tail_), cursor_(other.cursor_)
 {
+    ++other.changes_;
     other.count_ = 0;
     other.head_ = other.tail_ = other.cursor_ = nullptr;
 }
@@ -15,6 +16,8 @@ ElementList& ElementList::operator=(ElementList&& other) noexcept
         head_ = other.head_;
         tail_ = other.tail_;
         cursor_ = other.cursor_;
+        ++changes_;
+        ++other.changes_;
         other.count_ = 0;
         other.head_ = other.tail_ = other.cursor_ = nullptr;
     }
@@ -32,6 +35,7 @@ int ElementList::AddTail(Tav_Element* item)
         head_ = item;
     tail_ = item;
     ++count_;
+    ++changes_;
     return 0;
 }
 
@@ -64,6 +68,7 @@ int ElementList::InsertBefore(Tav_Element* item, int n)
     else
         head_ = item;
     ++count_;
+    ++changes_;
     return 0;
 }
 
@@ -81,6 +86,7 @@ int ElementList::InsertAfterCursor(Tav_Element* item)
     else
         tail_ = item;
     ++count_;
+    ++changes_;
     return 0;
 }
 
@@ -128,6 +134,7 @@ void ElementList::Unlink(Tav_Element* item)
     if (cursor_ == item)
         cursor_ = nullptr;
     --count_;
+    ++changes_;
 }
 
 Tav_Element* ElementList::RemoveHead()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Tav_Element.h"
+#include <cstdint>
 #include <memory>
 
 class Dc;
@@ -25,6 +26,8 @@ public:
     Tav_Element* Head() const { return head_; }
     Tav_Element* Tail() const { return tail_; }
     Tav_Element* Cursor() const { return cursor_; }
+    // Grows with every item linked or unlinked: an index kept beside the list knows it is stale.
+    uint64_t Changes() const { return changes_; }
 
     int AddTail(Tav_Element* item);
     int AddTail(std::unique_ptr<Tav_Element> item) { return AddTail(item.release()); }
@@ -71,6 +74,7 @@ public:
 
 private:
     int count_ = 0;
+    uint64_t changes_ = 0;
     Tav_Element* head_ = nullptr;
     Tav_Element* tail_ = nullptr;
     Tav_Element* cursor_ = nullptr;

@@ -97,12 +97,17 @@ int TagTrend::Refresh()
     if (!record)
         return 0;
 
-    const QTime now = owner_->TrendNow().time();
-    const int h = now.hour();
-    const int m = now.minute();
-    const int k = h * 4 + m / 15;
-    const int hStart = startHourCopy_ > h ? h + 24 : h;
-    const int q = m / 15 + (hStart - startHourCopy_) * 4;
+    // The hours' windows go by the local time; the minutes' rings do not need it.
+    int k = 0;
+    int q = 0;
+    if (periodCopy_ >= 3) {
+        const QTime now = owner_->TrendNow().time();
+        const int h = now.hour();
+        const int m = now.minute();
+        k = h * 4 + m / 15;
+        const int hStart = startHourCopy_ > h ? h + 24 : h;
+        q = m / 15 + (hStart - startHourCopy_) * 4;
+    }
 
     ringCount_ = kUsed;
     ringStart_ = 0;

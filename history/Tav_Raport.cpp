@@ -478,9 +478,14 @@ std::optional<QByteArray> Tav_Raport::LoadReportText(const QString& folder, int 
 
 QString Tav_Raport::TextPath(const QString& folder, int year, int month, int day, int hour) const
 {
+    return Paths::Resolve(PlannedTextPath(folder, year, month, day, hour));
+}
+
+QString Tav_Raport::PlannedTextPath(const QString& folder, int year, int month, int day, int hour) const
+{
     if (period_ == Shift8h && ShiftHour(hour) != hour)
         hour = startHour_;
-    return Paths::Resolve(ReportPath(folder, year, month, day, hour));
+    return ReportPath(folder, year, month, day, hour);
 }
 
 QByteArray Tav_Raport::TextBlock(const QByteArray& data)

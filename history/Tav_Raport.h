@@ -116,6 +116,8 @@ public:
     bool TakeState(const QByteArray& bytes);
     // The file LoadReportText reads for that date and hour.
     QString TextPath(const QString& folder, int year, int month, int day, int hour) const;
+    // The same as the report names it, before the folder's names are looked at.
+    QString PlannedTextPath(const QString& folder, int year, int month, int day, int hour) const;
     // The text block of a stored report file (lines each ended by LF, then a zero byte); none when
     // the file is missing. `hour` picks an hourly report's file (and an 8-hour report's shift).
     std::optional<QByteArray> LoadReportText(const QString& folder, int year, int month, int day, int hour) const;

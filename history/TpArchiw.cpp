@@ -151,20 +151,43 @@ int TpArchiw::AddRecord(const Tav_Rekord& record)
     if (!copy)
         return 0;
     copy->SetServices(&services_, &reports_);
+    // FindRecord above left the index current: the new record goes into it, not a new index per
+    // record read.
+    const bool current = indexed_ && indexedChanges_ == records_->Changes();
     records_->AddTail(copy);
+    if (current) {
+        byPoint_.insert(copy->GetPoint(), copy);
+        indexedChanges_ = records_->Changes();
+    }
     return 1;
+}
+
+void TpArchiw::Reindex() const
+{
+    byPoint_.clear();
+    for (Tav_Element* item : *records_) {
+        auto* record = static_cast<Tav_Rekord*>(item);
+        if (!byPoint_.contains(record->GetPoint()))
+            byPoint_.insert(record->GetPoint(), record);
+    }
+    indexedChanges_ = records_->Changes();
+    indexed_ = true;
 }
 
 Tav_Rekord* TpArchiw::FindRecord(int32_t point) const
 {
     if (!records_)
         return nullptr;
-    for (Tav_Element* item : *records_) {
-        auto* record = static_cast<Tav_Rekord*>(item);
-        if (record->GetPoint() == point)
-            return record;
+    if (!indexed_ || indexedChanges_ != records_->Changes())
+        Reindex();
+    Tav_Rekord* record = byPoint_.value(point, nullptr);
+    // A record whose point was changed in place (the list dialog edits its items so): the index
+    // is made again.
+    if (record && record->GetPoint() != point) {
+        Reindex();
+        record = byPoint_.value(point, nullptr);
     }
-    return nullptr;
+    return record;
 }
 
 int TpArchiw::ReadDay(int32_t point, int32_t* values, int year, int month, int day)
@@ -234,10 +257,14 @@ bool TpArchiw::EditRecords(QWidget* parent)
     Tav_Rekord factory(&services_, &reports_);
     // The section keeps no id counter: ids go on from the highest in the list.
     int32_t nextId = 0;
-    return XLista::EditSectionList(QStringLiteral("Struktura Archiwizacji"), records_, factory, nextId, parent,
-                                   [this](const Tav_Element& item, const Tav_Element* replaced) {
-                                       return CheckRecord(static_cast<const Tav_Rekord&>(item), replaced);
-                                   });
+    const bool changed =
+        XLista::EditSectionList(QStringLiteral("Struktura Archiwizacji"), records_, factory, nextId, parent,
+                                [this](const Tav_Element& item, const Tav_Element* replaced) {
+                                    return CheckRecord(static_cast<const Tav_Rekord&>(item), replaced);
+                                });
+    // The dialog edits records in place: their points may have changed.
+    indexed_ = false;
+    return changed;
 }
 
 QString TpArchiw::DuplicateMessage(const QString& pointName)

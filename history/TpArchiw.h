@@ -3,6 +3,7 @@
 #include "core/SectionRoles.h"
 #include "history/Tav_Rekord.h"
 #include "platform/DamagedFile.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
     // Appends a copy of the record (settings and id, empty buffers); 0 when a record of that point
     // is in the list already.
     int AddRecord(const Tav_Rekord& record);
-    // The first record of that point, or null.
+    // The first record of that point, or null; found through an index of the points, not a walk
+    // (trend pens and report lines ask for every refresh).
     Tav_Rekord* FindRecord(int32_t point) const;
     void GetDir(QString& out) const { out = folder_; }
     // "archiwum.arc" in the folder.
@@ -100,7 +102,12 @@ private:
     // The file that could not be read to its end, at the last load.
     DamagedFile damaged_;
     bool ticking_ = false;
+    // Point -> its first record, as the list stood at `indexedChanges_` (ElementList::Changes).
+    mutable QHash<int32_t, Tav_Rekord*> byPoint_;
+    mutable uint64_t indexedChanges_ = 0;
+    mutable bool indexed_ = false;
 
+    void Reindex() const;
     static QString FolderOf(const QString& projectPath);
     void EnsureList();
 };

@@ -364,9 +364,11 @@ void TpRaporty::WriteReport(Tav_Raport& report, Tav_Raport::Draft out, int32_t h
     auto stateWritten = std::make_shared<bool>(true);
     auto draft = std::make_shared<const Tav_Raport::Draft>(std::move(out));
     FileWorker::Job job = [file, draft, statePath, state, scheduled, stateWritten] {
-        // The day folder was made once today: one taken away since is made again.
+        // The day folder was made once today: one taken away since is made again. Its names are
+        // looked at again here, off the window thread: a file of this name that another program
+        // put there since, under another letter case, is the one replaced.
         const QByteArray text = draft->Text();
-        if (!FolderNames::WriteMakingFolder(file, [&] { return Paths::WriteAtomically(file, text); }))
+        if (!FolderNames::WriteMakingFolder(file, [&] { return Paths::WriteAtomically(Paths::Resolve(file), text); }))
             return false;
         if (scheduled)
             *stateWritten = Paths::WriteAtomically(statePath, state);
@@ -411,8 +413,16 @@ std::optional<QByteArray> TpRaporty::LoadReportText(const Tav_Raport& report, in
         return std::nullopt;
     // A report the file worker still holds is read once written; the other files it holds are
     // not waited for (the report's job goes ahead of them).
-    if (FileWorker* worker = services_.Files())
-        worker->WaitFor(report.TextPath(folder_, year, month, day, hour));
+    if (FileWorker* worker = services_.Files()) {
+        const QString path = report.TextPath(folder_, year, month, day, hour);
+        worker->WaitFor(path);
+        // A write on its way goes by the name the report gives the file, which one of another
+        // case there takes.
+        const QString planned = QFileInfo(path).path() + QLatin1Char('/')
+            + QFileInfo(report.PlannedTextPath(folder_, year, month, day, hour)).fileName();
+        if (planned != path)
+            worker->WaitFor(planned);
+    }
     return report.LoadReportText(folder_, year, month, day, hour);
 }
 

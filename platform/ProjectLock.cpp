@@ -83,7 +83,8 @@ void ShareWithTheFolder(int fd, const QString& folder)
 }   // namespace
 
 ProjectLock::ProjectLock(ProjectLock&& other) noexcept
-    : folder_(std::exchange(other.folder_, QString())), holder_(std::move(other.holder_))
+    : folder_(std::exchange(other.folder_, QString())), holder_(std::move(other.holder_)),
+      unreadable_(std::move(other.unreadable_))
 {
 }
 
@@ -93,6 +94,7 @@ ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept
         Release();
         folder_ = std::exchange(other.folder_, QString());
         holder_ = std::move(other.holder_);
+        unreadable_ = std::move(other.unreadable_);
     }
     return *this;
 }
@@ -101,6 +103,7 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
 {
     Release();
     holder_.clear();
+    unreadable_.clear();
     const QString canonical = Canonical(folder);
     auto& held = HeldFolders();
     if (auto it = held.find(canonical); it != held.end()) {
@@ -135,12 +138,19 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
         fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        // A lock file there that this user may not even read is another user's: the project is
-        // refused (naming nobody) rather than run beside its holder.
         struct stat there {};
         const int error = errno;
-        if ((error == EACCES || error == EPERM) && ::stat(path.constData(), &there) == 0)
-            return refuse(Result::Held);
+        if ((error == EACCES || error == EPERM) && ::stat(path.constData(), &there) == 0) {
+            // A lock file there that this user may not even read. Every holder locks the folder
+            // first, so with the folder's lock taken nobody holds the project: that lock holds it
+            // alone. Without a folder lock nothing tells whether its holder runs: refused.
+            unreadable_ = QFile::decodeName(path);
+            if (folderFd < 0)
+                return Result::Unreadable;
+            held[canonical] = Held{-1, folderFd, 1};
+            folder_ = canonical;
+            return Result::Taken;
+        }
         if (folderFd < 0)
             return Result::NoLock;
         // No lock file, and none can be made: the folder's lock holds the project, nameless.
@@ -196,4 +206,16 @@ QString ProjectLock::HeldMessage(const QString& folder, const QString& holder)
 {
     return QStringLiteral("Projekt jest już otwarty w innym programie Vitrel2%1:\n%2")
         .arg(holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), folder);
+}
+
+QString ProjectLock::UnreadableMessage(const QString& file, bool opened)
+{
+    const QString head = QStringLiteral("Nie mogę odczytać pliku blokady projektu (brak uprawnień):\n%1\n").arg(file);
+    if (opened)
+        return head + QStringLiteral("Żaden program Vitrel2 nie trzyma katalogu projektu, więc projekt zostanie "
+                                     "otwarty pod blokadą samego katalogu. Proszę usunąć ten plik lub nadać prawo "
+                                     "do jego odczytu.");
+    return head + QStringLiteral("Nie można sprawdzić, czy projekt jest otwarty w innym programie Vitrel2, więc nie "
+                                 "zostanie otwarty. Jeżeli żaden program go nie używa, proszę usunąć ten plik lub "
+                                 "nadać prawo do jego odczytu.");
 }

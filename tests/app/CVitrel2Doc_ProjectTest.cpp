@@ -2311,10 +2311,11 @@ TEST(ProjectLock, HoldsBetweenUsers)
                   QFileDevice::WriteGroup | QFileDevice::WriteOther);
         ASSERT_EQ(doc.OnNewDocument(), 1);
     }
-    // A lock file the other user may not even read is no free project for it: refused, naming nobody.
+    // A lock file the other user may not even read, in a folder nobody holds: the folder's own
+    // lock holds the project for it, and the file is named.
     const QByteArray ownLock = QFile::encodeName(ownFolder + "/vitrel2.lck");
     ASSERT_EQ(::chmod(ownLock.constData(), 0600), 0);
-    EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), QStringLiteral("zajety"));
+    EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), "wolny " + ownFolder + "/vitrel2.lck");
     ASSERT_EQ(::chmod(ownLock.constData(), 0644), 0);
     // The other user holds the project: ours is refused, naming the holder where it could write
     // its words, and naming nobody (not the earlier holder, us) where it could not.
@@ -2331,6 +2332,52 @@ TEST(ProjectLock, HoldsBetweenUsers)
         other.Kill();
         EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 1);
     }
+}
+
+// A stale lock file that another user left and this one may not read. With the folder free the
+// project opens under the folder's own lock, which keeps everyone else out while it is held, and
+// the file is named as unreadable; where this user cannot lock the folder either, nothing tells
+// whether the project is held: it is refused, naming the file, not as held by another program.
+TEST(ProjectLock, ALockFileThatCannotBeReadIsToldAsSuch)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0)
+        GTEST_SKIP() << "the tests cannot run a program as another user here";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath("projekt");
+    const QString lockFile = folder + "/vitrel2.lck";
+    ASSERT_TRUE(WriteFile(folder + "/a.v2p", Fixture().Build()));
+    ASSERT_TRUE(WriteFile(lockFile, "proces 1, komputer gdzies\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+
+    {
+        SecondProgram other(nobody);
+        ASSERT_TRUE(other.Hold(folder));
+        // Held by the folder alone: a third program and this one are refused.
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), QStringLiteral("zajety"));
+        CVitrel2Doc doc;
+        StartDocument(doc);
+        ScriptedPrompt prompt;
+        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
+        EXPECT_EQ(prompt.Texts(), QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", QString())});
+        other.Kill();
+    }
+    EXPECT_EQ(SecondProgram::Try(folder, nobody), "wolny " + lockFile);
+
+    // A folder the other user may enter but not read: no lock of it, so the file alone would tell.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    EXPECT_EQ(SecondProgram::Try(folder, nobody), "nieczytelny " + lockFile);
+
+    const QString opened = ProjectLock::UnreadableMessage(lockFile, true);
+    const QString refused = ProjectLock::UnreadableMessage(lockFile, false);
+    for (const QString& text : {opened, refused}) {
+        EXPECT_TRUE(text.contains(lockFile));
+        EXPECT_TRUE(text.contains(QStringLiteral("Nie mogę odczytać pliku blokady")));
+        EXPECT_FALSE(text.contains(QStringLiteral("jest już otwarty")));
+    }
+    EXPECT_NE(opened, refused);
 }
 
 // A project folder whose holder may not make the lock file in it, and none is there yet: the

@@ -710,6 +710,44 @@ TEST(TpRaportyTick, AReadWaitsForTheReportTheWorkerStillHolds)
     EXPECT_TRUE(text->startsWith("          ")) << text->constData();
 }
 
+// A file of the hour's report that another program put into the day folder after the day's first
+// report, under another letter case: the hour's report replaces it rather than lie beside it, and
+// a read while the worker still holds the write waits for it and gets the new report.
+TEST(TpRaportyTick, AFileAnotherProgramPutInTheDayFolderUnderAnotherCaseIsReplaced)
+{
+    ReportSection s;
+    FileWorker worker;
+    s.roles.worker = &worker;
+    s.Add(Automatic("Godz", Tav_Raport::Hourly));
+    s.At(ReportTime(2026, 3, 9, 10, 0, 0));
+    worker.Drain();
+    const QString day = s.Day(2026, 3, 9);
+    ASSERT_TRUE(QFileInfo::exists(day + QStringLiteral("Godz10.rap")));
+    RapPutFile(day + QStringLiteral("GODZ11.rap"), "stary\n");
+
+    std::atomic<bool> release { false };
+    worker.Post([&release] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    s.At(ReportTime(2026, 3, 9, 11, 0, 0));
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        release = true;
+    });
+    const std::optional<QByteArray> text =
+        s.reports->LoadReportText(*s.reports->FindByName(QStringLiteral("Godz")), 2026, 3, 9, 11);
+    releaser.join();
+    worker.Drain();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->startsWith("          ")) << text->constData();
+    QStringList files = QDir(day).entryList(QDir::Files);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (QStringList { QStringLiteral("GODZ11.rap"), QStringLiteral("Godz10.rap") }));
+    EXPECT_TRUE(RapFileBytes(day + QStringLiteral("GODZ11.rap")).startsWith("          "));
+}
+
 // A run killed at random moments of the report hour, then started again within the hour: every
 // report due at 09:00 is on disk exactly once. One that the killed run wrote keeps its bytes (its
 // state file may not have followed), one it did not write is made after the restart.
