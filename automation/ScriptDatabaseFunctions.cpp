@@ -8,6 +8,7 @@
 #include "automation/ui/XSelBD.h"
 #include "core/Adres.h"
 #include "platform/Dao.h"
+#include "platform/EventWaits.h"
 #include "platform/UiServices.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowParents.h"
@@ -244,6 +245,8 @@ int SelectRecord(ScriptCall& call)
     if (!call.HasLists() || call.InCount() < 2 || !section)
         return ScriptCall::kGoOn;
     const int32_t address = ValueOf(call, 0);
+    // Before the table is looked up: the cycle goes on meanwhile.
+    EventWaits::WaitWhileMenuOpen();
     TagBD* database = nullptr;
     TagBDTbl* table = TableOf(*section, address, &database);
     if (!table)

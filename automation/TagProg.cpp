@@ -164,6 +164,10 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
         return 1;
     if (cyclicCall && !Due(host))
         return 1;
+    // Turns nested so deep (long cyclic scripts each started in another's turn) that one more would
+    // leave the window no room: it waits for a later tick.
+    if (cyclicCall && EventWaits::Crowded())
+        return 1;
     if (!statements_ || running_ || suspended_)
         return 1;
     running_ = 1;

@@ -1,5 +1,8 @@
 #include "platform/DaoStopBox.h"
+#include "platform/WindowParents.h"
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,9 +14,15 @@ DaoStopBox::DaoStopBox(QWidget* parent)
 
 DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* parent) : QDialog(parent)
 {
+    WindowParents::MarkPassing(this);
     setWindowTitle(title);
     auto* label = new QLabel(text, this);
-    stop_ = new QPushButton(QStringLiteral("Przerwij"), this);
+    // Alt+R: Alt+P opens the menu "Pliki" of the main window.
+    stop_ = new QPushButton(QStringLiteral("Prze&rwij"), this);
+    stop_->setAutoDefault(false);
+    stop_->setDefault(false);
+    // Space presses a button that has the focus.
+    stop_->setFocusPolicy(Qt::NoFocus);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(stop_);
@@ -21,12 +30,23 @@ DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(buttons);
-    connect(stop_, &QPushButton::clicked, this, &QDialog::reject);
-    // Esc and the close button end the box as "Przerwij" does.
-    connect(this, &QDialog::finished, this, [this] {
-        if (!ending_)
-            stopped_ = true;
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        stopped_ = true;
+        reject();
     });
+}
+
+void DaoStopBox::keyPressEvent(QKeyEvent* event)
+{
+    // Esc, Enter and Return reach no button here (QDialog's own handling would).
+    event->accept();
+}
+
+void DaoStopBox::closeEvent(QCloseEvent* event)
+{
+    // The window's close button is no way to stop a run: the box is up while it lasts.
+    if (!ending_)
+        event->ignore();
 }
 
 void DaoStopBox::End()

@@ -3,10 +3,12 @@
 
 class QPushButton;
 
-// The small box of a query or a script run that holds the window long: "Przerwij" (or Esc) stops
-// it. Shown without a loop of its own (UiServices::Show) while the step turns the window; the input
-// for the other windows meanwhile waits for the step's end (EventWaits), so the box itself is not
-// modal.
+// The small box of a query or a script run that holds the window long: "Przerwij" stops it, by a
+// click or its own Alt key only. Enter, Space and Esc never do: they may be meant for another
+// window, and a stop of plant logic must be asked for. Shown without a loop of its own
+// (UiServices::Show) while the step turns the window; the input for the other windows meanwhile
+// is held by the step (EventWaits), so the box itself is not modal. It deletes itself when it
+// ends, so nothing is parented to it.
 class DaoStopBox : public QDialog {
     Q_OBJECT
 public:
@@ -17,6 +19,10 @@ public:
     bool Stopped() const { return stopped_; }
     // Closes the box when the query has ended by itself.
     void End();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPushButton* stop_;

@@ -1,9 +1,11 @@
 #include "platform/EventWaits.h"
 #include "platform/DaoStopBox.h"
+#include "platform/InputPlaces.h"
 #include "platform/UiServices.h"
 #include "platform/WindowParents.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -25,6 +27,59 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
 
 namespace EventWaits {
 
+namespace {
+
+QWidget* WidgetOf(const QWindow* window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
+// What a kept event was given to: for a pointer event the widget under it and, on a widget that
+// tells its places, what stood there; for a key the widget that had the focus.
+struct Aim {
+    QPointer<QWidget> widget;
+    bool none = true;   // no widget took it
+    QByteArray place;
+
+    static Aim Of(const QWindow* window, const QEvent& event)
+    {
+        Aim aim;
+        QWidget* top = WidgetOf(window);
+        if (!top)
+            return aim;
+        QWidget* at = nullptr;
+        if (event.isPointerEvent()) {
+            const auto& pointer = static_cast<const QSinglePointEvent&>(event);
+            const QPoint p = pointer.position().toPoint();
+            at = top->childAt(p);
+            if (!at)
+                at = top;
+            if (const auto* places = dynamic_cast<const InputPlaces*>(at))
+                aim.place = places->PlaceAt(at->mapFrom(top, p));
+        } else if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
+            at = QApplication::focusWidget();
+            if (at && at->window() != top)
+                at = nullptr;
+        } else {
+            at = top;
+        }
+        aim.widget = at;
+        aim.none = at == nullptr;
+        return aim;
+    }
+    bool operator==(const Aim& other) const
+    {
+        return none == other.none && widget.data() == other.widget.data() && (none || widget) && place == other.place;
+    }
+};
+
+}   // namespace
+
 // The holds under way, one inside another; the windows that steps wait on above them; the stop
 // box; the input kept back from the windows while steps held them.
 struct HoldStack {
@@ -37,17 +92,18 @@ struct HoldStack {
         QPointer<QWidget> window;  // the modal or pop-up window it serves
         bool windowed;
     };
-    // Input kept back from a window, given again once no step holds the window at its level. A
-    // pointer event is made anew then: one made now shares its point with the device, which the
-    // next input moves.
+    // Input kept back from a window, given again once no step holds the window at its level, if
+    // that comes within kBoxAfter of it. A pointer event is made anew then: one made now shares its
+    // point with the device, which the next input moves.
     struct Kept {
         QPointer<QObject> target;
         QEvent::Type type;
         std::function<std::unique_ptr<QEvent>()> make;
         size_t level;   // the loops under way when it came
-        int waits = 0;  // for its window to have the focus again
+        Clock::time_point at;
+        Aim aim;        // what it was given to
     };
-
+    // A hard stop for turns inside turns, well past kCrowdedTurns: the stack is not endless.
     static constexpr int kMaxTurns = 64;
 
     static inline Hold* top = nullptr;
@@ -58,8 +114,8 @@ struct HoldStack {
     static inline bool replayPosted = false;
     static inline QPointer<DaoStopBox> box;
     static inline Hold* boxBase = nullptr;
+    static inline bool waitCursor = false;
     static inline Clock::time_point lastEvents{};
-    static inline Clock::time_point inputServed{};
     static inline Clock::time_point holdStart{};
 
     // Drops the loops that are over: their window closed, the turn or the hold below them ended.
@@ -93,6 +149,23 @@ struct HoldStack {
         Prune();
         return loops.empty() || loops.back().turning < turning;
     }
+    static bool Windows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+    static void ShowWaitCursor()
+    {
+        if (waitCursor || !Windows())
+            return;
+        waitCursor = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    static void EndWaitCursor()
+    {
+        if (!waitCursor)
+            return;
+        waitCursor = false;
+        if (QGuiApplication::instance())
+            QGuiApplication::restoreOverrideCursor();
+    }
 
     static void EndBox()
     {
@@ -118,13 +191,31 @@ struct HoldStack {
         boxBase = nullptr;
         stopping->deleteLater();
     }
+    // The kept input of the level the holds hold now: the oldest first.
+    static std::deque<Kept>::iterator FirstHeld()
+    {
+        Prune();
+        return std::find_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); });
+    }
+    static bool HeldTooLong(Clock::time_point now)
+    {
+        const auto first = FirstHeld();
+        return first != kept.end() && now - first->at >= kBoxAfter;
+    }
+    // The box takes the place of the input the holds kept: it never acts later.
     static void PutUpBox(const Hold& asking, Hold* base)
     {
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); }),
+                   kept.end());
         const QString text = asking.arg_.isNull() ? asking.text_ : asking.text_.arg(asking.arg_);
         auto* shown = new DaoStopBox(asking.title_, text, WindowParents::ForModal());
-        // Above a window that a step below waits on, which would take its input otherwise.
+        // Above a window that a step below waits on, which would take its input otherwise; and it
+        // takes no focus from a box or a menu that the operator is answering.
+        const bool answering = QApplication::activeModalWidget() || QApplication::activePopupWidget();
+        const QPointer<QWidget> answered = answering ? QApplication::activeWindow() : nullptr;
         if (QGuiApplication::modalWindow())
             shown->setWindowModality(Qt::ApplicationModal);
+        shown->setAttribute(Qt::WA_ShowWithoutActivating, answering);
         box = shown;
         boxBase = base;
         QObject::connect(shown, &QDialog::finished, shown, [shown] {
@@ -132,6 +223,9 @@ struct HoldStack {
                 StopHeld(shown);
         });
         UiServices::Get().Show(*shown);
+        // A window system that activates every window shown: the focus goes back at once.
+        if (answered)
+            answered->activateWindow();
     }
 
     static bool InBox(QObject* watched)
@@ -145,14 +239,13 @@ struct HoldStack {
     }
     static bool IsMainWindow(const QWindow* window)
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == window)
-                return w->inherits("QMainWindow");
-        return false;
+        const QWidget* widget = WidgetOf(window);
+        return widget && widget->inherits("QMainWindow");
     }
     // Keeps back what the operator gives to the windows while a step holds them.
     static bool Keep(QObject* watched, QEvent* event)
     {
+        bool replayable = true;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -164,6 +257,16 @@ struct HoldStack {
         case QEvent::Close:
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
+            break;
+        // Touch and pen input is held too; it is never given again, only dropped.
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            replayable = false;
             break;
         default:
             return false;
@@ -180,11 +283,15 @@ struct HoldStack {
             return false;
         if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
             return true;   // the pointer passing over: the next move tells where it is
+        auto* window = qobject_cast<QWindow*>(watched);
         // The main window's close button waits too; the other windows' closes are the program's own.
-        if (event->type() == QEvent::Close && !IsMainWindow(static_cast<QWindow*>(watched)))
+        if (event->type() == QEvent::Close && !IsMainWindow(window))
             return false;
         Prune();
-        kept.push_back({watched, event->type(), Maker(*event), loops.size()});
+        Kept k{watched, event->type(), replayable ? Maker(*event) : nullptr, loops.size(), Clock::now(), {}};
+        if (replayable && window)
+            k.aim = Aim::Of(window, *event);
+        kept.push_back(std::move(k));
         return true;
     }
     static std::function<std::unique_ptr<QEvent>()> Maker(const QEvent& event)
@@ -221,30 +328,43 @@ struct HoldStack {
         }
         }
     }
-    // The kept input of the levels no step holds now, given again in its order: a key once its
-    // window has the focus again (the box had it), so that it meets the window's shortcuts.
+    // The kept input of the levels no step holds now, given again in its order: only what waited no
+    // longer than kBoxAfter, and only to what it was given to. Once one does not find its window or
+    // its widget (a screen's element) as it was, the rest of its level goes too: it was given
+    // looking at what that one would have done.
     static void Replay()
     {
         replayPosted = false;
-        constexpr int kFocusWaits = 25;
+        const Clock::time_point now = Clock::now();
+        std::vector<size_t> clicked;   // levels where a kept click has acted: their keys follow it
         while (!kept.empty() && !Holding()) {
             Prune();
             const auto from = std::find_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); });
             if (from == kept.end())
                 return;
-            auto* window = qobject_cast<QWindow*>(from->target.data());
-            const bool key = from->type == QEvent::KeyPress || from->type == QEvent::KeyRelease;
-            if (window && key && QGuiApplication::focusWindow() != window && from->waits < kFocusWaits) {
-                if (from->waits++ == 0)
-                    window->requestActivate();
-                ReplayLater(20);
-                return;
-            }
             Kept k = std::move(*from);
             kept.erase(from);
-            if (!k.target)
+            if (!k.target || !k.make || now - k.at > kBoxAfter)
                 continue;
             const std::unique_ptr<QEvent> event = k.make();
+            auto* window = qobject_cast<QWindow*>(k.target.data());
+            const bool key = k.type == QEvent::KeyPress || k.type == QEvent::KeyRelease;
+            const bool afterClick = std::find(clicked.begin(), clicked.end(), k.level) != clicked.end();
+            bool fits = true;
+            if (window && key)
+                fits = QGuiApplication::focusWindow() == window && (afterClick || Aim::Of(window, *event) == k.aim);
+            else if (window && event->isPointerEvent())
+                // The rest of a click whose press acted goes where the press went.
+                fits = window->isVisible()
+                    && ((afterClick && k.type != QEvent::MouseButtonPress && k.type != QEvent::Wheel)
+                        || Aim::Of(window, *event) == k.aim);
+            if (!fits) {
+                kept.erase(std::remove_if(kept.begin(), kept.end(), [&k](const Kept& o) { return o.level == k.level; }),
+                           kept.end());
+                continue;
+            }
+            if (k.type == QEvent::MouseButtonPress)
+                clicked.push_back(k.level);
             if (window && key) {
                 const auto& given = static_cast<const QKeyEvent&>(*event);
                 qt_handleKeyEvent(window, given.type(), given.key(), given.modifiers(), given.text(), given.isAutoRepeat(),
@@ -254,12 +374,12 @@ struct HoldStack {
             }
         }
     }
-    static void ReplayLater(int ms = 0)
+    static void ReplayLater()
     {
         if (replayPosted || kept.empty() || Holding() || !QCoreApplication::instance())
             return;
         replayPosted = true;
-        QTimer::singleShot(ms, QCoreApplication::instance(), [] { Replay(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { Replay(); });
     }
 };
 
@@ -279,10 +399,16 @@ protected:
 
 void Watch()
 {
+    // Once per application and dispatcher: a hold is made per cyclic script per tick.
+    static QCoreApplication* lastApp = nullptr;
+    static QAbstractEventDispatcher* lastDispatcher = nullptr;
+    QCoreApplication* const instance = QCoreApplication::instance();
+    if (instance && instance == lastApp && QAbstractEventDispatcher::instance() == lastDispatcher)
+        return;
     static QPointer<QAbstractEventDispatcher> watched;
     static QPointer<QCoreApplication> filtered;
     // Windows, and with them the operator's input, only with a widgets' application.
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    auto* app = qobject_cast<QApplication*>(instance);
     if (app && app != filtered) {
         filtered = app;
         auto* keeper = new Keeper;
@@ -290,19 +416,22 @@ void Watch()
         app->installEventFilter(keeper);
     }
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    lastApp = instance;
+    lastDispatcher = dispatcher;
     if (!dispatcher || dispatcher == watched)
         return;
     watched = dispatcher;
     // A loop that goes to wait serves whatever the operator gives; under holds under way it is a
-    // window that the step on top waits on, and the box of the steps below goes.
+    // window that the step on top waits on, and the box and the wait cursor of the steps below go.
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
-        S::lastEvents = S::inputServed = Clock::now();
+        S::lastEvents = Clock::now();
         if (S::count == 0)
             return;
         S::EndBox();
+        S::EndWaitCursor();
         S::Prune();
         QWidget* window = nullptr;
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (S::Windows()) {
             window = QApplication::activeModalWidget();
             if (!window)
                 window = QApplication::activePopupWidget();
@@ -314,6 +443,23 @@ void Watch()
 }
 
 bool InputKept() { return !S::kept.empty(); }
+
+bool Holding() { return S::Holding(); }
+
+bool Crowded() { return S::turning >= kCrowdedTurns; }
+
+void WaitWhileMenuOpen()
+{
+    if (S::count == 0 || !S::Windows())
+        return;
+    // The loop serves the menu (it is the window the step waits on meanwhile); looked at again
+    // every few milliseconds, as a menu closes without telling the step.
+    while (QApplication::activePopupWidget()) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
 
 Clock::time_point Coarse()
 {
@@ -348,7 +494,8 @@ Hold::~Hold()
     --S::count;
     if (this == S::boxBase)
         S::EndBox();
-    S::Prune();
+    if (!S::Holding())
+        S::EndWaitCursor();
     S::ReplayLater();
 }
 
@@ -362,26 +509,18 @@ bool Hold::Turn()
     // A window this step waited on is over, as it runs again.
     while (!S::loops.empty() && S::loops.back().holds > depth_)
         S::loops.pop_back();
-    const bool windows = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    const auto waited = [] {
-        const Hold* base = S::Base();
-        return base && Clock::now() - std::max(S::inputServed, base->start_) >= kBoxAfter;
-    };
     ++S::turning;
-    if (windows && !S::box && waited()) {
-        // What the operator gave before the box is kept for its windows, not taken by the box.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!S::box && !stopped_ && waited())
+    // Paints and timers go on; the operator's input comes in to be kept (the box's is the box's).
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (S::Windows() && !stopped_) {
+        const Clock::time_point now = Clock::now();
+        if (const Hold* base = S::Base(); base && now - base->start_ >= kBoxAfter)
+            S::ShowWaitCursor();
+        if (!S::box && S::HeldTooLong(now))
             S::PutUpBox(*this, S::Base());
     }
-    // Paints and timers go on; the input goes to the box only, or waits.
-    const bool input = S::box != nullptr;
-    if (!stopped_)
-        QCoreApplication::processEvents(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     --S::turning;
     S::lastEvents = Clock::now();
-    if (input)
-        S::inputServed = S::lastEvents;
     return stopped_;
 }
 

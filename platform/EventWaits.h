@@ -4,15 +4,19 @@
 
 // The window thread's turns from inside a long step of its own (a database query, a script run):
 // paints and timers go on meanwhile. The operator's keys and clicks are not served in a turn: they
-// wait for the step's end, or go to a box that can stop the step, which is up once the input has
-// waited kBoxAfter. Window thread only.
+// are kept, and act once the step ends only if it ends within kBoxAfter of them, on the window and
+// the widget (the element of a screen) they were given to; input kept longer is dropped, and a box
+// that can stop the step takes its place. Window thread only.
 namespace EventWaits {
 
 using Clock = std::chrono::steady_clock;
-// How often a long step lets the events run, and how long the operator's input may wait before a
-// box that can stop the step is up.
+// How often a long step lets the events run, and how long the operator's input may wait: past
+// that it is dropped, a box that can stop the step is up, and the wait cursor shows.
 constexpr std::chrono::milliseconds kTurnEvery{40};
 constexpr std::chrono::milliseconds kBoxAfter{500};
+// Turns inside turns past which a cyclic step due waits for a later tick (Crowded): each long
+// cyclic script started in a turn nests one more.
+constexpr int kCrowdedTurns = 32;
 
 // Hooks the thread's event dispatcher (once per dispatcher; cheap afterwards).
 void Watch();
@@ -23,13 +27,22 @@ bool Due(Clock::time_point now);
 
 // Input kept back from the windows while a step held them, still to be given to them again.
 bool InputKept();
+// A step holds the window now (input given now is kept back).
+bool Holding();
+// So many turns are under way inside one another that a cyclic step due now waits for a later tick
+// rather than nest one more.
+bool Crowded();
+// A box or a dialog that a step opens waits while the operator has a menu open (the box would close
+// it under his pointer); the menu is the operator's meanwhile. Nothing when no step is under way.
+void WaitWhileMenuOpen();
 
 // One long step that holds the window thread for its life span; steps inside it (a query of a
 // script) hold it with it. A window that the step waits on (a message box, a dialog, a menu) gives
 // the window back to the operator: the steps below it are not holding it meanwhile, and one that
-// begins inside that window holds it on its own. The first turn that finds the input waiting too
-// long puts up the stop box with its text; the box is up while the steps holding the window run,
-// and its "Przerwij" stops them (not the steps below a window they wait on).
+// begins inside that window holds it on its own. The first turn that finds the operator's input
+// kept for kBoxAfter puts up the stop box with its text in that input's place; the box is up while
+// the steps holding the window run, and its "Przerwij" stops them (not the steps below a window they
+// wait on).
 class Hold {
 public:
     // The box's text; a "%1" in it is arg (the text is made only when the box is put up).

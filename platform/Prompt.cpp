@@ -1,4 +1,5 @@
 #include "Prompt.h"
+#include "EventWaits.h"
 #include "UiServices.h"
 #include "WindowParents.h"
 #include <QApplication>
@@ -14,6 +15,7 @@ struct ButtonSpec {
 
 int Prompt::Show(const QString& text, unsigned style, const QString& caption, QWidget* parent)
 {
+    EventWaits::WaitWhileMenuOpen();
     return UiServices::Get().Prompt(Request{text, caption.isEmpty() ? QStringLiteral("Vitrel2") : caption, style, parent});
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/InputPlaces.h"
 #include "core/ElementList.h"
 #include "platform/DcTypes.h"
 #include "screens/EditorCommands.h"
@@ -96,7 +97,7 @@ public:
 // Printing: the screen itself, fitted into the page (PrintMapping::ForScreen), or the pages of a
 // print source that put itself into its slot (PrintSource); the slots are emptied when the printout
 // or the preview ends, and the live picture then goes on.
-class CVitrel2View : public QWidget, private EditorHost {
+class CVitrel2View : public QWidget, public InputPlaces, private EditorHost {
     Q_OBJECT
 public:
     // Update hints (HintObr).
@@ -120,6 +121,10 @@ public:
 
     explicit CVitrel2View(QWidget* parent = nullptr);
     ~CVitrel2View() override;
+
+    // In run time: the elements hot at the point and how they look there (a click kept back while a
+    // run held the window acts afterwards only on what it was given to).
+    QByteArray PlaceAt(const QPoint& at) const override;
 
     // The view of the program (the last one made and still there), for the windows that print
     // through it.

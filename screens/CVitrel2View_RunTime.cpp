@@ -3,6 +3,9 @@
 #include "screens/ElementWalk.h"
 #include "screens/Tav_ObrElem.h"
 #include <QApplication>
+#include <QDataStream>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <vector>
@@ -97,6 +100,36 @@ void CVitrel2View::OnMouseMoveWork(int keyFlags, int x, int y, int reserved)
         unsetCursor();
     if (doc_)
         doc_->SetStatusText(hot && !hint.isEmpty() ? hint : IdleStatusText());
+}
+
+QByteArray CVitrel2View::PlaceAt(const QPoint& at) const
+{
+    QByteArray place;
+    if (!runTime_)
+        return place;
+    // Which elements would take the click, and what is drawn where they are: an element that stays
+    // but shows another command ("Start pompy" where "Stop pompy" was) is another place.
+    QRect drawn(at - QPoint(4, 4), QSize(9, 9));
+    if (ElementList* elements = ScreenElements()) {
+        QDataStream out(&place, QIODevice::WriteOnly);
+        out << quintptr(elements);
+        int index = 0;
+        for (Tav_Element* item : *elements) {
+            const auto* element = static_cast<const Tav_ObrElem*>(item);
+            if (element->IsHot(at.x(), at.y())) {
+                QString hint;
+                element->GetHint(hint);
+                out << index << quintptr(element) << hint;
+                drawn |= element->GetRect().ToQRect().normalized();
+            }
+            ++index;
+        }
+    }
+    drawn &= rect();
+    const QImage picture = const_cast<CVitrel2View*>(this)->grab(drawn).toImage();
+    const size_t looks = qHashBits(picture.constBits(), size_t(picture.sizeInBytes()));
+    place.append(reinterpret_cast<const char*>(&looks), sizeof looks);
+    return place;
 }
 
 // ---------------------------------------------------------------- keys

@@ -17,6 +17,9 @@
 #include "automation/TpProg.h"
 #include "automation/ui/XSelBD.h"
 #include "platform/DaoStopBox.h"
+#include "platform/EventWaits.h"
+#include "platform/WindowParents.h"
+#include "screens/ui/XNewValue.h"
 #include "screens/CVitrel2View.h"
 #include "screens/TagAkcja.h"
 #include "screens/Tav_Anim.h"
@@ -250,11 +253,13 @@ protected:
         task.AddStatement(DbStatement(11, {point(kDb)}, {}));
     }
     // The task run by its click through the frame: it reaches the end of the table with no line and
-    // no box, the cycle going on meanwhile and the box that could stop it up once.
+    // no box, the cycle going on meanwhile and the box that could stop it up once, as the operator
+    // waits.
     void RunHonestWalk(int more)
     {
         stopBoxes = 0;
         const int32_t ticksBefore = rig.doc.GetValue(ticks);
+        OperatorWaits operatorWaits;
         ClickTask();
         EXPECT_FALSE(Task().IsRunning());
         EXPECT_EQ(rig.doc.GetValue(more), 0);
@@ -299,8 +304,9 @@ protected:
 
 // Each hostile tail an operator may type ends within the time limit with the database error the
 // script or the picker gives, the window turning all the while: the cycle's ticks go on and the
-// stop box is up past half a second. A query stopped by its time limit says why (a script's in the
-// window too, once, after a tick), and the picker does not open empty after it.
+// stop box is up once the waiting operator's input has waited half a second. A query stopped by its
+// time limit says why (a script's in the window too, once, after a tick), and the picker does not
+// open empty after it.
 TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
 {
     struct Case {
@@ -334,6 +340,7 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
         });
         return picker.exec();
     };
+    OperatorWaits operatorWaits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Type(c.tail);
@@ -427,6 +434,7 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     onStopBox = [](DaoStopBox& box) {
         QTimer::singleShot(300, box.StopButton(), [&box] { box.StopButton()->click(); });
     };
+    OperatorWaits operatorWaits;
     // Stopped, not ended by the time limit: the journal says which.
     UiDrive::Click(view, QPoint(50, 25));
     const QStringList lines = ScriptLines();
@@ -668,41 +676,6 @@ TEST_F(DatabaseQueryLive, AQuerysLimitCountsItsOwnTime)
     }
 }
 
-// Keys and clicks the operator gives while a run holds the window are not taken by the stop box
-// that comes: they wait for the run's end. A click on an action area runs its script then, and
-// Alt+P, E (the menu "Pliki", "Edytor") takes the program to the editor.
-TEST_F(DatabaseQueryLive, InputGivenWhileARunHoldsWaitsForItsEnd)
-{
-    const DaoTimeLimit longer(std::chrono::milliseconds(60000));
-    rig.doc.SetMenusForMode();
-    frame->activateWindow();
-    ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
-                                 std::chrono::seconds(10)));
-    Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
-    rig.doc.SetValue(clicked, 0);
-    bool given = false;
-    int32_t clickedAtStop = -1;
-    // Given once the query runs, before the box is up.
-    QTimer give;
-    give.setSingleShot(true);
-    QObject::connect(&give, &QTimer::timeout, [&] {
-        if (OperatorStop::Shown())
-            return;
-        ClickInWindow(view, QPoint(50, 145));
-        QTest::keyClick(frame->windowHandle(), Qt::Key_P, Qt::AltModifier);
-        QTest::keyClick(frame->windowHandle(), Qt::Key_E);
-        given = true;
-    });
-    give.start(150);
-    OperatorStop stop([&] { return given; }, [&] { clickedAtStop = rig.doc.GetValue(clicked); });
-    UiDrive::Click(view, QPoint(50, 25));
-    ASSERT_TRUE(given);
-    EXPECT_EQ(stop.Clicks(), 1);
-    EXPECT_EQ(clickedAtStop, 0);
-    ASSERT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(30)));
-    EXPECT_EQ(rig.doc.GetValue(clicked), 1);
-}
-
 // The operator is never locked in run time: a cyclic script (period 1 s) whose query runs for its
 // whole limit, stopped by "Przerwij", is not run again (its journal line says so), and the menu's
 // "Edytor" then takes the program to the editor.
@@ -789,22 +762,20 @@ TEST_F(DatabaseQueryLive, AQueryStoppedByItsLimitIsToldBeforeTheNextTickRunsItAg
     EXPECT_EQ(boxes.filter(line).size(), boxes.size()) << boxes.join(u'|').toStdString();
 }
 
-// Input the operator gave in the first half second of a cyclic script's query waits for its end;
-// "Przerwij" ends it, and the box that tells the stopped query comes once that input has had its
-// way, never taking it: Alt+P, E (the menu "Pliki", "Edytor") take the program to the editor even
-// when the window system gives the window its focus back only a while after the stop box (another
-// window has it meanwhile), and a click on "Pliki" opens the menu, whose "Edytor" the box does
-// not come under.
-TEST_F(DatabaseQueryLive, InputKeptFromAStoppedCyclicQueryComesBeforeItsBox)
+// Input the operator gave in the first half second of a cyclic script's 10 s query is dropped, not
+// acted on once "Przerwij" has ended the query: the program stays in run time. The box that tells
+// the stopped query takes nothing the operator gives afterwards, and never comes under an open
+// menu: Alt+P, E (the menu "Pliki", "Edytor") and the clicks on "Pliki" and "Edytor" take the
+// program to the editor.
+TEST_F(DatabaseQueryLive, InputHeldByAStoppedCyclicQueryIsDroppedAndTheWayOutStaysOpen)
 {
+    const DaoTimeLimit limit(std::chrono::milliseconds(10000));
     rig.doc.SetMenusForMode();
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
     const QString told =
         QStringLiteral("Skrypt \"co sekunde\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane");
-    QWidget elsewhere;
-    elsewhere.resize(100, 50);
     for (bool keys : {true, false}) {
-        SCOPED_TRACE(keys ? "Alt+P, E" : "a click on Pliki");
+        SCOPED_TRACE(keys ? "Alt+P, E" : "clicks on Pliki, Edytor");
         if (!rig.doc.IsRunTime()) {
             frame->OnCommand(ID_RUNTIME);
             ASSERT_EQ(rig.doc.IsRunTime(), 1);
@@ -820,52 +791,53 @@ TEST_F(DatabaseQueryLive, InputKeptFromAStoppedCyclicQueryComesBeforeItsBox)
                                      std::chrono::seconds(10)));
         boxes.clear();
         bool menuAtBox = false;
+        bool boxUp = false;
         ui.OnPrompt([&](const Prompt::Request& r) {
             boxes << r.text;
-            menuAtBox = QApplication::activePopupWidget() != nullptr;
+            menuAtBox = menuAtBox || QApplication::activePopupWidget() != nullptr;
             QMessageBox shown(QMessageBox::Warning, QString(), r.text);
             QTimer::singleShot(300, &shown, [&shown] { shown.accept(); });
+            boxUp = true;
             shown.exec();
+            boxUp = false;
             return int(Prompt::AnswerOk);
         });
+        const auto goToEditor = [&] {
+            if (keys) {
+                QTest::keyClick(frame->windowHandle(), Qt::Key_P, Qt::AltModifier);
+                QTest::keyClick(frame->windowHandle(), Qt::Key_E);
+            } else {
+                ASSERT_TRUE(ChooseFromMenu(QStringLiteral("&Pliki"), QStringLiteral("&Edytor")));
+            }
+        };
         bool given = false;
         QTimer give;
         QObject::connect(&give, &QTimer::timeout, [&] {
             if (given || !DaoDatabase::AnyBusy() || OperatorStop::Shown())
                 return;
             if (keys) {
-                QTest::keyClick(frame->windowHandle(), Qt::Key_P, Qt::AltModifier);
-                QTest::keyClick(frame->windowHandle(), Qt::Key_E);
+                goToEditor();
             } else {
                 ClickInWindow(bar, bar->actionGeometry(files).center());
             }
             given = true;
         });
         give.start(10);
-        OperatorStop stop([&] { return given; }, [&] {
-            if (keys) {
-                elsewhere.show();
-                elsewhere.activateWindow();
-            }
-        });
+        OperatorStop stop([&] { return given; });
         const TagProg cyclic = CyclicQuery(QStringLiteral("co sekunde"), 1);
         rig.doc.GetScripts().AddScript(cyclic);
         ASSERT_TRUE(UiDrive::WaitFor([&] { return stop.Clicks() > 0; }, {}, std::chrono::seconds(30)));
-        if (keys) {
-            // The window system gives the main window its focus back.
-            QTimer::singleShot(200, frame.get(), [&] {
-                elsewhere.hide();
-                frame->activateWindow();
-            });
-        } else {
-            QMenu* menu = files->menu();
-            ASSERT_TRUE(UiDrive::WaitFor([&] { return menu->isVisible(); }, {}, std::chrono::seconds(10)));
-            for (QAction* entry : menu->actions())
-                if (entry->text() == QStringLiteral("&Edytor"))
-                    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-        }
+        stop.Stop();
+        give.stop();
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return !boxes.isEmpty() && !boxUp; }, {}, std::chrono::seconds(10)));
+        Ticks(1000);
+        EXPECT_EQ(rig.doc.IsRunTime(), 1) << "input held past half a second acted later";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        frame->activateWindow();
+        ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
+                                     std::chrono::seconds(10)));
+        goToEditor();
         EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(10)));
-        EXPECT_TRUE(UiDrive::WaitFor([&] { return !boxes.isEmpty(); }, {}, std::chrono::seconds(10)));
         EXPECT_EQ(boxes, QStringList{told});
         EXPECT_FALSE(menuAtBox);
         rig.doc.GetScripts().DeleteScript(rig.doc.GetScripts().GetScriptCount() - 1);
@@ -933,4 +905,370 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
     EXPECT_EQ(stopBoxes, 2);
     EXPECT_GT(rig.doc.GetValue(picked), 0);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+}
+
+// ---- The operator's input while a run holds the window
+
+namespace {
+
+// Ends a script's loop ("#while busy > 0") a set time after the script's start, which it counts in
+// `starts`: a run of a known length whatever the machine's speed. Its timer runs in the run's turns.
+class RunFor {
+public:
+    RunFor(RunTimeRig& rig, int busy, int starts) : rig_(rig), busy_(busy), starts_(starts)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const int32_t started = rig_.doc.GetValue(starts_);
+            if (started != seen_) {
+                seen_ = started;
+                since_.start();
+            } else if (since_.isValid() && since_.elapsed() >= ms_ && rig_.doc.GetValue(busy_) > 0) {
+                rig_.doc.SetValue(busy_, 0);
+            }
+        });
+        timer_.start(5);
+    }
+    void Set(int ms) { ms_ = ms; }
+
+private:
+    RunTimeRig& rig_;
+    int busy_;
+    int starts_;
+    int ms_ = 0;
+    int32_t seen_ = 0;
+    QElapsedTimer since_;
+    QTimer timer_;
+};
+
+}   // namespace
+
+// A click given while a run holds the window acts after the run only if the run ends within half a
+// second of it, and only on the element it was given to: never on what stands at that place later
+// ("Start pompy" where "Stop pompy" was, the pump having stopped meanwhile), never after a long
+// run.
+TEST_F(DatabaseQueryLive, AClickHeldByARunActsOnlyOnItsElementAndSoon)
+{
+    const int busy = rig.Point(-1, 0, "zajety");
+    rig.doc.SetValue(busy, 0);
+    const int pump = rig.Point(-1, 0, "pompa");
+    rig.doc.SetValue(pump, 0);
+    const int starts = rig.Point(-1, 0, "starty");
+    rig.doc.SetValue(starts, 0);
+    TagProg& task = Task();
+    task.AddStatement(Add(starts, DbArg(ARG_STALA, 1)));
+    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
+    task.AddStatement(WhileAbove0(busy));
+    task.AddStatement(DbStatement(35, {}, {}));
+    // "Stop pompy" while the pump runs, "Start pompy" at the same place while it stands; each counts
+    // its clicks (the pump itself is the plant's, which the test plays).
+    const int stops = rig.Point(-1, 0, "stop");
+    const int startsOfPump = rig.Point(-1, 0, "start");
+    for (int running : {1, 0}) {
+        Tav_Akcja* area = Area(CRect(150, 10, 250, 40), 0);
+        ElementList actions;
+        actions.AddTail(new TagAkcja(running ? stops : startsOfPump, AKCJA_PLUS_1, 0, QStringLiteral("pompa")));
+        area->SetActions(&actions);
+        area->SetCondition(pump, POR_ROWNY, POR_BRAK, 0, running, 0);
+        area->SetHintText(running ? QStringLiteral("Stop pompy") : QStringLiteral("Start pompy"));
+        rig.doc.AddElement(area);
+    }
+    RunFor runFor(rig, busy, starts);
+    struct Case {
+        const char* what;
+        int runMs;
+        QPoint at;
+        int pumpStopsAt;   // the plant stops the pump meanwhile (-1: it runs on)
+        int32_t clicks;    // counted by the fourth area
+        int32_t stopClicks;
+    };
+    const Case cases[] = {
+        {"a click on the clicks' area in a short run", 150, QPoint(50, 145), -1, 1, 0},
+        {"a click on the clicks' area in a long run", 1500, QPoint(50, 145), -1, 0, 0},
+        {"Stop pompy in a short run", 150, QPoint(200, 25), -1, 0, 1},
+        {"Stop pompy, Start pompy there by the run's end, a long run", 1500, QPoint(200, 25), 200, 0, 0},
+        {"Stop pompy, Start pompy there by the run's end, a short run", 300, QPoint(200, 25), 60, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int counter : {clicked, stops, startsOfPump})
+            rig.doc.SetValue(counter, 0);
+        rig.doc.SetValue(pump, 1);
+        Ticks(300);
+        runFor.Set(c.runMs);
+        QTimer::singleShot(20, frame.get(), [&] { ClickInWindow(view, c.at); });
+        if (c.pumpStopsAt >= 0)
+            QTimer::singleShot(c.pumpStopsAt, frame.get(), [&] { rig.doc.SetValue(pump, 0); });
+        ClickTask();
+        Ticks(300);
+        EXPECT_EQ(rig.doc.GetValue(clicked), c.clicks);
+        EXPECT_EQ(rig.doc.GetValue(stops), c.stopClicks);
+        EXPECT_EQ(rig.doc.GetValue(startsOfPump), 0);
+    }
+}
+
+// Three quick clicks on an action area whose script runs 2.5 s run it once; a click on an entry
+// area, "77" and Return given during a long run open no dialog afterwards and set nothing.
+TEST_F(DatabaseQueryLive, InputHeldPastHalfASecondNeverActsLater)
+{
+    const int busy = rig.Point(-1, 0, "zajety");
+    rig.doc.SetValue(busy, 0);
+    const int runs = rig.Point(-1, 0, "uruchomienia");
+    rig.doc.SetValue(runs, 0);
+    const int setPoint = rig.Point(-1, 0, "nastawa");
+    rig.doc.SetValue(setPoint, 0);
+    TagProg& task = Task();
+    task.AddStatement(Add(runs, DbArg(ARG_STALA, 1)));
+    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
+    task.AddStatement(WhileAbove0(busy));
+    task.AddStatement(DbStatement(35, {}, {}));
+    Tav_Akcja* entry = Area(CRect(150, 50, 250, 80), 0);
+    ElementList actions;
+    actions.AddTail(new TagAkcja(setPoint, AKCJA_EDYCJA, 0, QStringLiteral("nastawa")));
+    entry->SetActions(&actions);
+    rig.doc.AddElement(entry);
+    int dialogs = 0;
+    ui.RunDialog<XNewValue>([&](XNewValue&) { ++dialogs; });
+    RunFor runFor(rig, busy, runs);
+    runFor.Set(2500);
+
+    QTimer::singleShot(100, frame.get(), [&] { ClickInWindow(view, QPoint(50, 105)); });
+    QTimer::singleShot(200, frame.get(), [&] { ClickInWindow(view, QPoint(50, 105)); });
+    ClickTask();
+    Ticks(1000);
+    EXPECT_EQ(rig.doc.GetValue(runs), 1);
+
+    rig.doc.SetValue(setPoint, 5);
+    QTimer::singleShot(100, frame.get(), [&] {
+        ClickInWindow(view, QPoint(200, 65));
+        QTest::keyClick(frame->windowHandle(), Qt::Key_7);
+        QTest::keyClick(frame->windowHandle(), Qt::Key_7);
+        QTest::keyClick(frame->windowHandle(), Qt::Key_Return);
+    });
+    ClickTask();
+    Ticks(1000);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(rig.doc.GetValue(setPoint), 5);
+    EXPECT_EQ(rig.doc.GetValue(runs), 2);
+}
+
+// The stop box stops only when asked. It is never up merely because a run is long; once the
+// operator's input has waited half a second it is, with no default button: Return, Enter, Space
+// and Escape given to whatever window has the focus stop nothing, over the main window as over a
+// box that the operator is answering (a stopped query's box, a cyclic run holding its loop). The
+// box never takes the focus from that box.
+TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
+{
+    const int busy = rig.Point(-1, 0, "zajety");
+    rig.doc.SetValue(busy, 0);
+    const int rounds = rig.Point(-1, 0, "rundy");
+    rig.doc.SetValue(rounds, 0);
+    const int starts = rig.Point(-1, 0, "starty");
+    rig.doc.SetValue(starts, 0);
+    TagProg& task = Task();
+    task.AddStatement(Add(starts, DbArg(ARG_STALA, 1)));
+    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
+    task.AddStatement(WhileAbove0(busy));
+    task.AddStatement(Add(rounds, DbArg(ARG_STALA, 1)));
+    task.AddStatement(DbStatement(35, {}, {}));
+    RunFor runFor(rig, busy, starts);
+    runFor.Set(2500);
+    frame->activateWindow();
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
+                                 std::chrono::seconds(10)));
+    // A long run and no input: no box.
+    ClickTask();
+    EXPECT_EQ(stopBoxes, 0);
+    ASSERT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+
+    // Keys to the window that has the focus, the main window first, then the box if it took it.
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (QWindow* window = QGuiApplication::focusWindow())
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
+                QTest::keyClick(window, key);
+    });
+    keys.start(150);
+    ClickTask();
+    keys.stop();
+    EXPECT_EQ(stopBoxes, 1);
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+    EXPECT_FALSE(Task().IsSuspended());
+
+    // A box the operator answers, a cyclic run of 2.5 s holding its loop: Return given to the box
+    // while the run holds it stops nothing, and the stop box that comes does not take its focus.
+    TagProg cyclic = Task();
+    cyclic.SetName(QStringLiteral("cykliczny"));
+    cyclic.SetParams(1, 0);
+    stopBoxes = 0;
+    int focusTaken = 0;
+    onStopBox = [&](DaoStopBox& box) {
+        QTimer::singleShot(100, &box, [&box, &focusTaken] {
+            if (QGuiApplication::focusWindow() == box.windowHandle())
+                ++focusTaken;
+        });
+    };
+    QMessageBox answered(QMessageBox::Warning, QStringLiteral("Vitrel2"), QStringLiteral("Zapytanie przerwane"),
+                         QMessageBox::Ok, frame.get());
+    // Return to the box while the run holds it; once the stop box has come and a second run has
+    // begun, the script is made plain again and a Return to the window that has the focus, still
+    // the box, answers it.
+    const int startsBefore = rig.doc.GetValue(starts);
+    QTimer toBox;
+    QObject::connect(&toBox, &QTimer::timeout, [&] {
+        if (EventWaits::Holding() && QGuiApplication::focusWindow())
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        if (stopBoxes == 0 || rig.doc.GetValue(starts) < startsBefore + 2)
+            return;
+        TagProg& added = *rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1);
+        added.SetParams(0, 0);
+        if (added.IsRunning() || EventWaits::Holding())
+            return;
+        toBox.stop();
+        if (QGuiApplication::focusWindow())
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    });
+    QTimer::singleShot(0, &answered, [&] {
+        rig.doc.GetScripts().AddScript(cyclic);
+        toBox.start(150);
+    });
+    QTimer::singleShot(30000, &answered, [&] { answered.done(QMessageBox::Cancel); });
+    EXPECT_EQ(answered.exec(), QMessageBox::Ok);
+    toBox.stop();
+    EXPECT_GE(stopBoxes, 1);
+    EXPECT_EQ(focusTaken, 0);
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+}
+
+// A cyclic "Wiadomość" every second waits while the operator has a menu open: the menu stays up
+// as long as he needs it, and its "Edytor" takes the program to the editor.
+TEST_F(DatabaseQueryLive, AScriptsBoxWaitsWhileAMenuIsOpen)
+{
+    rig.doc.SetMenusForMode();
+    TagProg message;
+    message.SetName(QStringLiteral("komunikat"));
+    message.SetParams(1, 1);
+    message.AddStatement(DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Sprawdź pompę"))}, {}));
+    int shown = 0;
+    bool menuAtBox = false;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        ++shown;
+        menuAtBox = menuAtBox || QApplication::activePopupWidget() != nullptr;
+        QMessageBox box(QMessageBox::Information, QString(), r.text);
+        QTimer::singleShot(100, &box, [&box] { box.accept(); });
+        box.exec();
+        return int(Prompt::AnswerOk);
+    });
+    rig.doc.GetScripts().AddScript(message);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return shown >= 1; }, {}, std::chrono::seconds(10)));
+    QMenuBar* bar = frame->menuBar();
+    QAction* files = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == QStringLiteral("&Pliki"))
+            files = a;
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return !QApplication::activeModalWidget(); }, {}, std::chrono::seconds(10)));
+    ClickInWindow(bar, bar->actionGeometry(files).center());
+    QMenu* menu = files->menu();
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return menu->isVisible(); }, {}, std::chrono::seconds(10)));
+    // The operator reads the menu for 2.5 s, then chooses "Edytor" (from a timer: a script's box
+    // may be waiting meanwhile in a loop of its own).
+    const int shownBefore = shown;
+    bool stayed = false;
+    int shownWhileOpen = -1;
+    QTimer::singleShot(2500, frame.get(), [&] {
+        stayed = menu->isVisible();
+        shownWhileOpen = shown - shownBefore;
+        for (QAction* entry : menu->actions())
+            if (entry->text() == QStringLiteral("&Edytor"))
+                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    });
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.IsRunTime() == 0; }, {}, std::chrono::seconds(20)));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shownWhileOpen, 0);
+    EXPECT_FALSE(menuAtBox);
+}
+
+// A hundred cyclic scripts without end, each started in a turn of the one before: however deep
+// they nest, the cycle goes on (the tick counter counts) and "Przerwij" ends them all.
+TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
+{
+    const int on = rig.Point(-1, 0, "zawsze");
+    rig.doc.SetValue(on, 0);
+    const int work = rig.Point(-1, 0, "praca");
+    rig.doc.SetValue(work, 0);
+    rig.doc.SetValue(on, 1);
+    constexpr int kScripts = 100;
+    const int first = rig.doc.GetScripts().GetScriptCount();
+    OperatorStop stop;
+    for (int i = 0; i < kScripts; ++i) {
+        TagProg endless;
+        endless.SetName(QStringLiteral("bez konca %1").arg(i));
+        endless.SetParams(1, 0);
+        endless.AddStatement(WhileAbove0(on));
+        endless.AddStatement(Add(work, DbArg(ARG_STALA, 1)));
+        endless.AddStatement(DbStatement(35, {}, {}));
+        rig.doc.GetScripts().AddScript(endless);
+    }
+    const auto held = [&] {
+        int n = 0;
+        for (int i = first; i < first + kScripts; ++i)
+            n += rig.doc.GetScripts().GetScript(i)->IsSuspended() ? 1 : 0;
+        return n;
+    };
+    int32_t ticksAtHalf = -1;
+    const bool all = UiDrive::WaitFor([&] {
+        if (ticksAtHalf < 0 && held() >= kScripts / 2)
+            ticksAtHalf = rig.doc.GetValue(ticks);
+        return held() == kScripts;
+    }, {}, std::chrono::seconds(300));
+    stop.Stop();
+    ASSERT_TRUE(all) << held() << " of " << kScripts;
+    EXPECT_GT(stop.Clicks(), 0);
+    EXPECT_EQ(ScriptLines().filter(QStringLiteral("wstrzymany do ponownego startu")).size(), kScripts);
+    const int32_t ticksAfter = rig.doc.GetValue(ticks);
+    Ticks(500);
+    EXPECT_GT(rig.doc.GetValue(ticks), ticksAfter);
+    EXPECT_GE(ticksAtHalf, 0);
+}
+
+// A run's box that comes while the stop box is the active window stands over a window that
+// outlives it, not over the stop box, which deletes itself when the run's hold ends.
+TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
+{
+    const int busy = rig.Point(-1, 0, "zajety");
+    rig.doc.SetValue(busy, 0);
+    TagProg& task = Task();
+    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
+    task.AddStatement(WhileAbove0(busy));
+    task.AddStatement(DbStatement(35, {}, {}));
+    task.AddStatement(DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Gotowe"))}, {}));
+    // The box up and active: the loop ends and the script's "Wiadomość" comes.
+    onStopBox = [&](DaoStopBox& box) {
+        QTimer::singleShot(50, &box, [&box, this, busy] {
+            box.activateWindow();
+            UiDrive::WaitFor([&box] { return QApplication::activeWindow() == &box; }, {}, std::chrono::seconds(5));
+            rig.doc.SetValue(busy, 0);
+        });
+    };
+    QString parentKind;
+    bool stopBoxActive = false;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        stopBoxActive = qobject_cast<DaoStopBox*>(QApplication::activeWindow()) != nullptr;
+        // As the program's own box takes its parent.
+        QMessageBox box(WindowParents::ForModal(r.parent));
+        box.setText(r.text);
+        parentKind = box.parentWidget() ? QString::fromUtf8(box.parentWidget()->metaObject()->className()) : QString();
+        QTimer::singleShot(100, &box, [&box] { box.accept(); });
+        box.exec();
+        return int(Prompt::AnswerOk);
+    });
+    OperatorWaits operatorWaits;
+    ClickTask();
+    operatorWaits.Stop();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Gotowe")});
+    EXPECT_TRUE(stopBoxActive);
+    EXPECT_NE(parentKind, QStringLiteral("DaoStopBox"));
+    EXPECT_FALSE(parentKind.isEmpty());
 }

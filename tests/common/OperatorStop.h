@@ -1,16 +1,65 @@
 #pragma once
 #include "platform/DaoStopBox.h"
+#include "platform/EventWaits.h"
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <functional>
 
-// The operator at the stop box of a run or a query that holds the window: while it lives, once a
-// box is up and `when` holds, "Przerwij" is clicked as the window system gives a click (to the
-// box's window, at the button). The timer runs in the window's turns, as the box's input does.
+// An operator who waits on a run that holds the window: while it lives, he gives a key (Shift,
+// which does nothing) while a run holds the window and no stop box is up, so that the box comes
+// once his input has waited half a second. The timer runs in the window's turns.
+class OperatorWaits {
+public:
+    OperatorWaits()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (EventWaits::Holding() && !Shown())
+                Nudge();
+        });
+        timer_.start(20);
+    }
+    OperatorWaits(const OperatorWaits&) = delete;
+    OperatorWaits& operator=(const OperatorWaits&) = delete;
+
+    // A stop box up now, or null.
+    static DaoStopBox* Shown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<DaoStopBox*>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    // A key to the window that has the focus (else to a window of the operator's own).
+    void Nudge()
+    {
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window) {
+            if (!own_.isVisible()) {
+                own_.resize(60, 30);
+                own_.show();
+            }
+            window = own_.windowHandle();
+        }
+        // As the window system gives it, without QTest's turn of the events after it (the runs
+        // that turn would start would nest inside this timer, which then could not come again).
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    }
+    void Stop() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    QWidget own_;
+};
+
+// The operator at the stop box of a run or a query that holds the window: he waits as above, and
+// once a box is up and `when` holds, "Przerwij" is clicked as the window system gives a click (to
+// the box's window, at the button).
 class OperatorStop {
 public:
     explicit OperatorStop(std::function<bool()> when = {}, std::function<void()> atClick = {})
@@ -33,14 +82,7 @@ public:
     OperatorStop(const OperatorStop&) = delete;
     OperatorStop& operator=(const OperatorStop&) = delete;
 
-    // A stop box up now, or null.
-    static DaoStopBox* Shown()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<DaoStopBox*>(w); box && box->isVisible())
-                return box;
-        return nullptr;
-    }
+    static DaoStopBox* Shown() { return OperatorWaits::Shown(); }
     static void Click(DaoStopBox& box)
     {
         QPushButton* stop = box.StopButton();
@@ -50,9 +92,14 @@ public:
     // A box was up; "Przerwij" was clicked that often.
     bool Seen() const { return seen_; }
     int Clicks() const { return clicks_; }
-    void Stop() { timer_.stop(); }
+    void Stop()
+    {
+        timer_.stop();
+        waits_.Stop();
+    }
 
 private:
+    OperatorWaits waits_;
     std::function<bool()> when_;
     std::function<void()> atClick_;
     QTimer timer_;

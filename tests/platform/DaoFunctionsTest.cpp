@@ -1,5 +1,6 @@
 #include "DaoTimeLimit.h"
 #include "StallMeter.h"
+#include "OperatorStop.h"
 #include "TestUi.h"
 #include "platform/Dao.h"
 #include "platform/DaoStopBox.h"
@@ -234,6 +235,7 @@ TEST(DaoFunctions, LongMatchesTurnTheWindowAndCanBeStopped)
                                                "replace(hex(zeroblob(450)), '0', s) || 'b%'");
         TestUi ui;
         ui.OnShow<DaoStopBox>([](DaoStopBox& box) { QTimer::singleShot(50, box.StopButton(), &QPushButton::click); });
+        OperatorWaits operatorWaits;
         std::optional<DaoError::Kind> kind;
         try {
             DaoDatabase::Query q(c.db, QStringLiteral("T"), endless);

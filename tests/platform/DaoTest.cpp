@@ -1,6 +1,7 @@
 #include "DaoTimeLimit.h"
 #include "SqliteCli.h"
 #include "StallMeter.h"
+#include "OperatorStop.h"
 #include "TestUi.h"
 #include "platform/Dao.h"
 #include "platform/DaoStopBox.h"
@@ -509,8 +510,9 @@ TEST(Dao, HostileTailsEndWithinTheirBounds)
     }
 }
 
-// Past half a second the box is up; "Przerwij" stops the query. Meanwhile the connection refuses
-// every other use, and a close asked for stops the query and closes it when it has ended.
+// Once the operator's input has waited half a second the box is up; "Przerwij" stops the query.
+// Meanwhile the connection refuses every other use, and a close asked for stops the query and
+// closes it when it has ended.
 TEST(Dao, LongQueryCanBeStoppedAndHoldsItsConnection)
 {
     Store s;
@@ -528,6 +530,7 @@ TEST(Dao, LongQueryCanBeStoppedAndHoldsItsConnection)
             EXPECT_EQ(box.windowTitle(), QStringLiteral("Baza danych"));
             QTimer::singleShot(200, box.StopButton(), [&box] { box.StopButton()->click(); });
         });
+        OperatorWaits operatorWaits;
         std::optional<DaoError::Kind> kind;
         try {
             DaoDatabase::Query q(s.db, QStringLiteral("T"), QString::fromUtf8(endless));

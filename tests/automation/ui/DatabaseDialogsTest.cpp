@@ -2,6 +2,7 @@
 #include "../ModalSteps.h"
 #include "ScriptedPrompt.h"
 #include "StallMeter.h"
+#include "OperatorStop.h"
 #include "TestUi.h"
 #include "automation/ui/BDPoleForm.h"
 #include "automation/ui/RecordPicker.h"
@@ -560,6 +561,7 @@ TEST(RecordPicker, LongSortAndSearchTurnTheWindowAndCanBeStopped)
         ++boxes;
         QTimer::singleShot(50, box.StopButton(), &QPushButton::click);
     });
+    OperatorWaits operatorWaits;
     EXPECT_FALSE(picker.SortBy(0));
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(picker.IdAt(0), 31);
