@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -1216,9 +1217,11 @@ TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
             n += rig.doc.GetScripts().GetScript(i)->IsSuspended() ? 1 : 0;
         return n;
     };
-    int32_t ticksAtHalf = -1;
+    // The cycle counts on while they run: by the time half of them are held it has gone on.
+    const int32_t ticksAtStart = rig.doc.GetValue(ticks);
+    std::optional<int32_t> ticksAtHalf;
     const bool all = UiDrive::WaitFor([&] {
-        if (ticksAtHalf < 0 && held() >= kScripts / 2)
+        if (!ticksAtHalf && held() >= kScripts / 2)
             ticksAtHalf = rig.doc.GetValue(ticks);
         return held() == kScripts;
     }, {}, std::chrono::seconds(300));
@@ -1229,7 +1232,8 @@ TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
     const int32_t ticksAfter = rig.doc.GetValue(ticks);
     Ticks(500);
     EXPECT_GT(rig.doc.GetValue(ticks), ticksAfter);
-    EXPECT_GE(ticksAtHalf, 0);
+    ASSERT_TRUE(ticksAtHalf.has_value());
+    EXPECT_GT(*ticksAtHalf, ticksAtStart + 10);
 }
 
 // A run's box that comes while the stop box is the active window stands over a window that

@@ -87,7 +87,16 @@ public:
     {
         QPushButton* stop = box.StopButton();
         const QPoint at = stop->mapTo(&box, stop->rect().center());
-        QTest::mouseClick(box.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        // As the window system gives it, without QTest's turn of the events after it (see Nudge);
+        // a second apart, so that no two make a double click.
+        static int timestamp = 1000000;
+        timestamp += 1000;
+        QWindow* window = box.windowHandle();
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                            timestamp);
+        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                            timestamp + 10);
     }
     // A box was up; "Przerwij" was clicked that often.
     bool Seen() const { return seen_; }
