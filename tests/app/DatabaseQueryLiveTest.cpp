@@ -874,7 +874,8 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
                                        DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
                                   {DbArg(ARG_PUNKT, picked)}));
     task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
-    // Each loop ends once the stop box is up over it.
+    // Each loop ends once the stop box is up over it, the operator waiting.
+    OperatorWaits operatorWaits;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!OperatorStop::Shown())
@@ -941,6 +942,26 @@ private:
     QTimer timer_;
 };
 
+// A point that counts from 0.
+int Counter(RunTimeRig& rig, const char* name)
+{
+    const int point = rig.Point(-1, 0, name);
+    rig.doc.SetValue(point, 0);
+    return point;
+}
+
+// The task as a run of a set length: `starts` counted, then a loop while `busy` is above 0 (RunFor
+// ends it), each round counted in `rounds` when given.
+void BusyTask(TagProg& task, int starts, int busy, int rounds = -1)
+{
+    task.AddStatement(Add(starts, DbArg(ARG_STALA, 1)));
+    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
+    task.AddStatement(WhileAbove0(busy));
+    if (rounds >= 0)
+        task.AddStatement(Add(rounds, DbArg(ARG_STALA, 1)));
+    task.AddStatement(DbStatement(35, {}, {}));
+}
+
 }   // namespace
 
 // A click given while a run holds the window acts after the run only if the run ends within half a
@@ -949,17 +970,10 @@ private:
 // run.
 TEST_F(DatabaseQueryLive, AClickHeldByARunActsOnlyOnItsElementAndSoon)
 {
-    const int busy = rig.Point(-1, 0, "zajety");
-    rig.doc.SetValue(busy, 0);
-    const int pump = rig.Point(-1, 0, "pompa");
-    rig.doc.SetValue(pump, 0);
-    const int starts = rig.Point(-1, 0, "starty");
-    rig.doc.SetValue(starts, 0);
-    TagProg& task = Task();
-    task.AddStatement(Add(starts, DbArg(ARG_STALA, 1)));
-    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
-    task.AddStatement(WhileAbove0(busy));
-    task.AddStatement(DbStatement(35, {}, {}));
+    const int busy = Counter(rig, "zajety");
+    const int pump = Counter(rig, "pompa");
+    const int starts = Counter(rig, "starty");
+    BusyTask(Task(), starts, busy);
     // "Stop pompy" while the pump runs, "Start pompy" at the same place while it stands; each counts
     // its clicks (the pump itself is the plant's, which the test plays).
     const int stops = rig.Point(-1, 0, "stop");
@@ -1011,17 +1025,10 @@ TEST_F(DatabaseQueryLive, AClickHeldByARunActsOnlyOnItsElementAndSoon)
 // area, "77" and Return given during a long run open no dialog afterwards and set nothing.
 TEST_F(DatabaseQueryLive, InputHeldPastHalfASecondNeverActsLater)
 {
-    const int busy = rig.Point(-1, 0, "zajety");
-    rig.doc.SetValue(busy, 0);
-    const int runs = rig.Point(-1, 0, "uruchomienia");
-    rig.doc.SetValue(runs, 0);
-    const int setPoint = rig.Point(-1, 0, "nastawa");
-    rig.doc.SetValue(setPoint, 0);
-    TagProg& task = Task();
-    task.AddStatement(Add(runs, DbArg(ARG_STALA, 1)));
-    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
-    task.AddStatement(WhileAbove0(busy));
-    task.AddStatement(DbStatement(35, {}, {}));
+    const int busy = Counter(rig, "zajety");
+    const int runs = Counter(rig, "uruchomienia");
+    const int setPoint = Counter(rig, "nastawa");
+    BusyTask(Task(), runs, busy);
     Tav_Akcja* entry = Area(CRect(150, 50, 250, 80), 0);
     ElementList actions;
     actions.AddTail(new TagAkcja(setPoint, AKCJA_EDYCJA, 0, QStringLiteral("nastawa")));
@@ -1059,18 +1066,10 @@ TEST_F(DatabaseQueryLive, InputHeldPastHalfASecondNeverActsLater)
 // box never takes the focus from that box.
 TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 {
-    const int busy = rig.Point(-1, 0, "zajety");
-    rig.doc.SetValue(busy, 0);
-    const int rounds = rig.Point(-1, 0, "rundy");
-    rig.doc.SetValue(rounds, 0);
-    const int starts = rig.Point(-1, 0, "starty");
-    rig.doc.SetValue(starts, 0);
-    TagProg& task = Task();
-    task.AddStatement(Add(starts, DbArg(ARG_STALA, 1)));
-    task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
-    task.AddStatement(WhileAbove0(busy));
-    task.AddStatement(Add(rounds, DbArg(ARG_STALA, 1)));
-    task.AddStatement(DbStatement(35, {}, {}));
+    const int busy = Counter(rig, "zajety");
+    const int rounds = Counter(rig, "rundy");
+    const int starts = Counter(rig, "starty");
+    BusyTask(Task(), starts, busy, rounds);
     RunFor runFor(rig, busy, starts);
     runFor.Set(2500);
     frame->activateWindow();
@@ -1194,10 +1193,8 @@ TEST_F(DatabaseQueryLive, AScriptsBoxWaitsWhileAMenuIsOpen)
 // they nest, the cycle goes on (the tick counter counts) and "Przerwij" ends them all.
 TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
 {
-    const int on = rig.Point(-1, 0, "zawsze");
-    rig.doc.SetValue(on, 0);
-    const int work = rig.Point(-1, 0, "praca");
-    rig.doc.SetValue(work, 0);
+    const int on = Counter(rig, "zawsze");
+    const int work = Counter(rig, "praca");
     rig.doc.SetValue(on, 1);
     constexpr int kScripts = 100;
     const int first = rig.doc.GetScripts().GetScriptCount();
@@ -1240,8 +1237,7 @@ TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
 // outlives it, not over the stop box, which deletes itself when the run's hold ends.
 TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
 {
-    const int busy = rig.Point(-1, 0, "zajety");
-    rig.doc.SetValue(busy, 0);
+    const int busy = Counter(rig, "zajety");
     TagProg& task = Task();
     task.AddStatement(Add(busy, DbArg(ARG_STALA, 1)));
     task.AddStatement(WhileAbove0(busy));

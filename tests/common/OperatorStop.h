@@ -18,7 +18,8 @@ public:
     OperatorWaits()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (EventWaits::Holding() && !Shown())
+            // Not while he answers a box or a dialog that the run waits on.
+            if (EventWaits::Holding() && !Shown() && !QApplication::activeModalWidget())
                 Nudge();
         });
         timer_.start(20);
