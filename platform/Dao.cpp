@@ -1,6 +1,7 @@
 #include "platform/Dao.h"
 #include "platform/DaoFunctions.h"
 #include "platform/EventWaits.h"
+#include "platform/Paths.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -346,7 +349,13 @@ struct MeteredFile {
     sqlite3_io_methods methods;
     sqlite3_file* real;
     bool temporary;   // a sort's or a temporary table's, made by a statement while it steps
+    sqlite3_int64 unsynced;   // written by long work on the whole file since its last sync
 };
+
+// Long work on a whole file (a table dropped: every page of it overwritten, in the journal first)
+// syncs what it writes as it goes, so that the store's own sync at the commit is one of a few MB,
+// not one holding the window for the whole file.
+constexpr sqlite3_int64 kSyncWorkEvery = 8 * 1024 * 1024;
 
 // The database whose query steps now on this thread. A sort of many records merges its parts
 // in its temporary files within one step, which the progress handler does not see: their reads
@@ -383,6 +392,7 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
         return SQLITE_CANTOPEN;
     file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(MeteredFile));
     file->temporary = (flags & (SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_TEMP_DB)) != 0;
+    file->unsynced = 0;
     const int rc = base->xOpen(base, name, file->real, flags, outFlags);
     if (!file->real->pMethods)
         return rc;
@@ -397,6 +407,11 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
     file->methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
         const int rc = RealFile(x)->pMethods->xWrite(RealFile(x), b, n, o);
         TemporaryWork(x, n);
+        auto* metered = reinterpret_cast<MeteredFile*>(x);
+        if (rc == SQLITE_OK && t_working && !metered->temporary && (metered->unsynced += n) >= kSyncWorkEvery) {
+            metered->unsynced = 0;
+            return RealFile(x)->pMethods->xSync(RealFile(x), SQLITE_SYNC_NORMAL);
+        }
         return rc;
     };
     file->methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 size) { return RealFile(x)->pMethods->xTruncate(RealFile(x), size); };
@@ -428,6 +443,21 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
 int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
 {
     sqlite3_vfs* base = BaseVfs(vfs);
+    // The journal of long work on a whole file is as large as the file: its deletion, the commit,
+    // is a rename; its blocks are freed on a thread of their own.
+    if (t_working && base == sqlite3_vfs_find("unix") && name) {
+        if (!Paths::RemoveInBackground(QByteArray(name)))
+            return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+        if (syncDir) {
+            const QByteArray path(name);
+            const int fd = ::open(path.left(path.lastIndexOf('/') + 1).append('.').constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
+        return SQLITE_OK;
+    }
     return base->xDelete(base, name, syncDir);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr qint64 kPiece = 32768;
 // The copy goes to the disk as it is made, a megabyte or two behind: the sync before the rename
 // then has little left to write, where a whole file's worth would hold the thread at once.
 constexpr qint64 kSyncEvery = 1024 * 1024;
+constexpr qint64 kMetadataEvery = 8 * kSyncEvery;
 
 void SyncBehind(QIODevice& target, qint64 written)
 {
@@ -25,6 +27,10 @@ void SyncBehind(QIODevice& target, qint64 written)
     if (written >= 2 * kSyncEvery)
         ::sync_file_range(fd, written - 2 * kSyncEvery, kSyncEvery,
                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    // The file's own records (where its blocks lie) too, now and then: the last sync would
+    // otherwise write those of the whole file at once.
+    if (written % kMetadataEvery == 0)
+        ::fdatasync(fd);
 }
 
 // A read transaction of the checking connection: no writer changes the file while it lasts.

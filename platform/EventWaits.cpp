@@ -446,6 +446,8 @@ bool InputKept() { return !S::kept.empty(); }
 
 bool Holding() { return S::Holding(); }
 
+bool HoldsInput() { return S::Keeping(); }
+
 bool Crowded() { return S::turning >= kCrowdedTurns; }
 
 void WaitWhileMenuOpen()

@@ -27,8 +27,10 @@ bool Due(Clock::time_point now);
 
 // Input kept back from the windows while a step held them, still to be given to them again.
 bool InputKept();
-// A step holds the window now (input given now is kept back).
+// A step holds the window now.
 bool Holding();
+// Input given now would be held by a step (not served by a window that the step waits on).
+bool HoldsInput();
 // So many turns are under way inside one another that a cyclic step due now waits for a later tick
 // rather than nest one more.
 bool Crowded();

@@ -12,6 +12,7 @@
 #include <limits>
 #include <signal.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +181,29 @@ QByteArray Paths::TemporaryFor(const QByteArray& encodedPath)
         + token;
 }
 
+namespace {
+// Drops the name on a thread of its own; the blocks are freed there.
+void UnlinkLater(QByteArray aside)
+{
+    std::thread([aside = std::move(aside)] { ::unlink(aside.constData()); }).detach();
+}
+}
+
+bool Paths::RemoveInBackground(const QByteArray& encodedPath)
+{
+    struct stat st {};
+    if (::lstat(encodedPath.constData(), &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode) && st.st_size >= kLargeFile) {
+        const QByteArray aside = TemporaryFor(encodedPath);
+        if (::rename(encodedPath.constData(), aside.constData()) == 0) {
+            UnlinkLater(aside);
+            return true;
+        }
+    }
+    return ::unlink(encodedPath.constData()) == 0;
+}
+
 bool Paths::IsEndedRunsTemporary(const QString& name)
 {
     // Made per call: the file worker walks the dated folders while the window thread walks others.
@@ -228,7 +252,17 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
     ok = ::close(fd) == 0 && ok;
     // What the file replaces may have to be kept first (a save into another project's folder).
     ok = ok && ReplacedFiles::BeforeWrite(QFile::decodeName(target));
+    // A large file replaced keeps a second name until the rename, so that the rename does not free
+    // its blocks (RemoveInBackground).
+    QByteArray aside;
+    if (ok && replacing && S_ISREG(old.st_mode) && old.st_size >= kLargeFile) {
+        aside = TemporaryFor(target);
+        if (::link(target.constData(), aside.constData()) != 0)
+            aside.clear();
+    }
     ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!aside.isEmpty())
+        UnlinkLater(aside);
     if (!ok) {
         ::unlink(temp.constData());
         return false;

@@ -32,6 +32,13 @@ public:
     // mark, a mark of this computer, the writing process and a random token, e.g.
     // ".o0.obr.vitrel2-tmp.5f3a09c1.4711.Qx7pZ2kA". Create it with O_EXCL: the token may repeat.
     static QByteArray TemporaryFor(const QByteArray& encodedPath);
+    // Removes a file of kLargeFile bytes or more without holding the caller while its blocks are
+    // freed (one call of some hundred milliseconds for a file of some hundred MB): it moves aside
+    // to a temporary's name at once and goes on a thread of its own. A kill meanwhile leaves the
+    // temporary, which the next open removes. A smaller file is removed at once. False: it could
+    // not be removed (errno tells why; ENOENT: it was not there).
+    static bool RemoveInBackground(const QByteArray& encodedPath);
+    static constexpr qint64 kLargeFile = 16 * 1024 * 1024;
     // Whether the file name (no folder) is such a temporary, left by a run of this computer that
     // has ended: its process runs no more. A temporary of a live writer (this program's own, or
     // another's on this computer) or of another computer is not. A file a user made never is, and

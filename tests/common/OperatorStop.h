@@ -11,15 +11,15 @@
 #include <functional>
 
 // An operator who waits on a run that holds the window: while it lives, he gives a key (Shift,
-// which does nothing) while a run holds the window and no stop box is up, so that the box comes
+// which does nothing) while a run would hold it and no stop box is up, so that the box comes
 // once his input has waited half a second. The timer runs in the window's turns.
 class OperatorWaits {
 public:
     OperatorWaits()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            // Not while he answers a box or a dialog that the run waits on.
-            if (EventWaits::Holding() && !Shown() && !QApplication::activeModalWidget())
+            // Only what a run would hold: not what a box or a dialog that the run waits on takes.
+            if (EventWaits::HoldsInput() && !Shown())
                 Nudge();
         });
         timer_.start(20);

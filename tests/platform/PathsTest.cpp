@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 TEST(Paths, StoredBackslashPathsAndCaseInsensitiveLookup)
@@ -91,4 +93,42 @@ TEST(Paths, PerUserFilesLiveInTheUsersDataFolder)
         qputenv("XDG_DATA_HOME", savedData);
     qputenv("HOME", savedHome);
     Paths::SetProgramHomeForTests(savedOverride);
+}
+
+// A large file removed or replaced is gone from its name at once; its blocks are freed aside,
+// under a temporary's name that does not stay. A small one goes as it is; a missing one says so.
+TEST(Paths, LargeFilesAreDroppedAsideAndLeaveNothing)
+{
+    QTemporaryDir dir;
+    const auto names = [&dir] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const auto settled = [&](const QStringList& expected) {
+        for (int i = 0; i < 500 && names() != expected; ++i)
+            QThread::msleep(10);
+        return names();
+    };
+    const QByteArray large(int(Paths::kLargeFile) + 4096, 'x');
+    const QString big = dir.filePath(QStringLiteral("duzy.db-journal"));
+    const QString small = dir.filePath(QStringLiteral("maly.db-journal"));
+    ASSERT_TRUE(Paths::WriteAtomically(big, large));
+    ASSERT_TRUE(Paths::WriteAtomically(small, QByteArray("abc")));
+
+    // Replaced: the new bytes under the name, the old file's second name dropped.
+    ASSERT_TRUE(Paths::WriteAtomically(big, QByteArray(int(Paths::kLargeFile), 'y')));
+    EXPECT_EQ(settled({QStringLiteral("duzy.db-journal"), QStringLiteral("maly.db-journal")}),
+              (QStringList{QStringLiteral("duzy.db-journal"), QStringLiteral("maly.db-journal")}));
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(1), QByteArray("y"));
+    f.close();
+
+    for (const QString& path : {big, small}) {
+        EXPECT_TRUE(Paths::RemoveInBackground(QFile::encodeName(path)));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(settled({}), QStringList{});
+    errno = 0;
+    EXPECT_FALSE(Paths::RemoveInBackground(QFile::encodeName(big)));
+    EXPECT_EQ(errno, ENOENT);
 }
