@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -202,6 +203,21 @@ struct HoldStack {
         const auto first = FirstHeld();
         return first != kept.end() && now - first->at >= kBoxAfter;
     }
+    // Places the box just below the window (above it when there is no room below).
+    static void StandClear(QWidget& shown, const QRect& window)
+    {
+        shown.adjustSize();
+        const QScreen* screen = QGuiApplication::screenAt(window.center());
+        const QRect room = screen ? screen->availableGeometry() : window;
+        const QSize size = shown.frameGeometry().size();
+        constexpr int kGap = 12;
+        QPoint at(window.center().x() - size.width() / 2, window.bottom() + kGap);
+        if (at.y() + size.height() > room.bottom())
+            at.setY(window.top() - kGap - size.height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+        at.setY(std::max(at.y(), room.top()));
+        shown.move(at);
+    }
     // The box takes the place of the input the holds kept: it never acts later.
     static void PutUpBox(const Hold& asking, Hold* base)
     {
@@ -216,15 +232,32 @@ struct HoldStack {
         if (QGuiApplication::modalWindow())
             shown->setWindowModality(Qt::ApplicationModal);
         shown->setAttribute(Qt::WA_ShowWithoutActivating, answering);
+        // A window manager gives the focus to a window shown unless told it takes none; a click
+        // on "Przerwij" works all the same.
+        shown->setWindowFlag(Qt::WindowDoesNotAcceptFocus, answering);
         box = shown;
         boxBase = base;
         QObject::connect(shown, &QDialog::finished, shown, [shown] {
             if (shown->Stopped())
                 StopHeld(shown);
         });
-        UiServices::Get().Show(*shown);
-        // A window system that activates every window shown: the focus goes back at once.
+        // Not under the box he answers, which keeps the focus and so stays above: beside it.
         if (answered)
+            StandClear(*shown, answered->frameGeometry());
+        // A window manager that activates every window shown (even one shown not to be): the
+        // focus goes back to the box he answers, once.
+        if (answered) {
+            auto* once = new QObject(shown);
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, once, [shown, answered, once](QWindow* now) {
+                if (!now || now != shown->windowHandle())
+                    return;
+                if (answered && answered->isVisible())
+                    answered->activateWindow();
+                once->deleteLater();
+            });
+        }
+        UiServices::Get().Show(*shown);
+        if (answered && QGuiApplication::focusWindow() == shown->windowHandle())
             answered->activateWindow();
     }
 
