@@ -1,4 +1,5 @@
 #pragma once
+#include "DefaultVfsOver.h"
 #include <sqlite3.h>
 #include <atomic>
 #include <chrono>
@@ -17,18 +18,6 @@ public:
         ReadDelay() = readDelay;
         Syncs() = 0;
         Longest() = 0;
-        base_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *base_;
-        vfs_.zName = "vitrel2-slow-sync";
-        vfs_.szOsFile = int(sizeof(File)) + base_->szOsFile;
-        vfs_.pAppData = base_;
-        vfs_.xOpen = &SlowSyncVfs::Open;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~SlowSyncVfs()
-    {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(base_, 1);
     }
     SlowSyncVfs(const SlowSyncVfs&) = delete;
     SlowSyncVfs& operator=(const SlowSyncVfs&) = delete;
@@ -43,8 +32,7 @@ private:
         sqlite3_io_methods methods;
         sqlite3_file* real;
     };
-    sqlite3_vfs* base_;
-    sqlite3_vfs vfs_{};
+    DefaultVfsOver vfs_{"vitrel2-slow-sync", int(sizeof(File)), &SlowSyncVfs::Open};
 
     static std::chrono::milliseconds& Delay()
     {

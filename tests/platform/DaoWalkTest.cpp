@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "DefaultVfsOver.h"
 #include <sqlite3.h>
 #include <functional>
 #include <optional>
@@ -18,18 +19,6 @@ public:
     SharedLockCount()
     {
         Count() = 0;
-        base_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *base_;
-        vfs_.zName = "vitrel2-lock-count";
-        vfs_.szOsFile = int(sizeof(File)) + base_->szOsFile;
-        vfs_.pAppData = base_;
-        vfs_.xOpen = &SharedLockCount::Open;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~SharedLockCount()
-    {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(base_, 1);
     }
     SharedLockCount(const SharedLockCount&) = delete;
     SharedLockCount& operator=(const SharedLockCount&) = delete;
@@ -47,8 +36,7 @@ private:
         sqlite3_file* real;
         bool main;
     };
-    sqlite3_vfs* base_;
-    sqlite3_vfs vfs_{};
+    DefaultVfsOver vfs_{"vitrel2-lock-count", int(sizeof(File)), &SharedLockCount::Open};
 
     static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
