@@ -27,6 +27,7 @@
 #include "screens/TpObrazy.h"
 
 #include "DatabaseScriptParts.h"
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -1059,11 +1060,11 @@ TEST_F(DatabaseQueryLive, InputHeldPastHalfASecondNeverActsLater)
     EXPECT_EQ(rig.doc.GetValue(runs), 2);
 }
 
-// The stop box stops only when asked. It is never up merely because a run is long; once the
-// operator's input has waited half a second it is, with no default button: Return, Enter, Space
-// and Escape given to whatever window has the focus stop nothing, over the main window as over a
-// box that the operator is answering (a stopped query's box, a cyclic run holding its loop). The
-// box never takes the focus from that box.
+// The stop box stops only when asked. It is never up merely because a run is long (the wait cursor
+// shows then); once the operator's input has waited half a second it is, with no default button:
+// Return, Enter, Space and Escape given to whatever window has the focus stop nothing, over the
+// main window as over a box that the operator is answering (a stopped query's box, a cyclic run
+// holding its loop). The box never takes the focus from that box.
 TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 {
     const int busy = Counter(rig, "zajety");
@@ -1075,9 +1076,15 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     frame->activateWindow();
     ASSERT_TRUE(UiDrive::WaitFor([&] { return QGuiApplication::focusWindow() == frame->windowHandle(); }, {},
                                  std::chrono::seconds(10)));
-    // A long run and no input: no box.
+    // A long run and no input: no box; the wait cursor past half a second, gone at the end.
+    std::optional<bool> waitCursor;
+    QTimer::singleShot(1500, frame.get(), [&waitCursor] {
+        waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
     ClickTask();
     EXPECT_EQ(stopBoxes, 0);
+    EXPECT_EQ(waitCursor, std::optional<bool>(true));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 
     // Keys to the window that has the focus, the main window first, then the box if it took it.
