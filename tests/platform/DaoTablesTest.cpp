@@ -211,8 +211,8 @@ TEST(DaoRecordset, AWholeTablesIdsAreNeverCutByTheTimeLimit)
         EXPECT_EQ(kind, DaoError::TimedOut);
     }
     {
-        // On a disk whose every read waits 3 ms (some 2 000 pages), the listing lasts well past
-        // the half second after which the operator's input brings the box.
+        // On a disk whose every read waits 3 ms (some 700 pages), the listing lasts two seconds at
+        // least, well past the half second after which the operator's input brings the box.
         const SlowSyncVfs disk(std::chrono::milliseconds(0), std::chrono::microseconds(3000));
         DaoDatabase db;
         ASSERT_TRUE(db.Open(path));
