@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -172,20 +174,47 @@ int TagBD::SyncStructure(const QString& folder, const QString& name)
             return 0;
         }
     }
+    // What could not be brought into line is told, naming it; the rest goes on.
+    QStringList failed;
+    std::optional<DaoError> first;
+    const auto fail = [&](const QString& what, const DaoError& e) {
+        failed << QStringLiteral("%1: %2").arg(what, e.Description());
+        if (!first)
+            first = e;
+    };
+    const QString database = name.isEmpty() ? name_ : name;
+    std::vector<QString> present;
     try {
-        const std::vector<QString> present = connection_->TableNames();
-        for (const QString& table : present)
-            for (Tav_Element* item : *tables_) {
-                auto* t = static_cast<TagBDTbl*>(item);
-                if (t->GetName() == table)
-                    t->SyncDefinition(connection_.get());
-            }
-    } catch (const DaoError&) {
+        present = connection_->TableNames();
+    } catch (const DaoError& e) {
+        fail(database, e);
     }
-    // Only the tables the file lacks are made; the others refuse.
-    for (Tav_Element* item : *tables_)
-        static_cast<TagBDTbl*>(item)->CreateTable(connection_.get());
+    if (!first)
+        for (Tav_Element* item : *tables_) {
+            auto* t = static_cast<TagBDTbl*>(item);
+            // A table without fields is not made; one that cannot be made was told at the loading.
+            if (!t->HasFields() || !t->CannotBeMade().isEmpty())
+                continue;
+            try {
+                if (std::find(present.begin(), present.end(), t->GetName()) != present.end())
+                    t->SyncDefinition(connection_.get());
+                else
+                    connection_->CreateTable(t->GetName(), t->Columns());
+            } catch (const DaoError& e) {
+                fail(database + QStringLiteral(" / ") + t->GetName(), e);
+            }
+        }
+    const QString file = connection_->Path();
     Close();
+    if (first) {
+        const QString text = QStringLiteral("Tych tabelek nie można dostosować do definicji w pliku bazy "
+                                            "(pozostały bez zmian):\n")
+            + failed.join(QLatin1Char('\n'));
+        if (section_)
+            section_->TellFailure(file, *first, text);
+        else
+            Prompt::Show(text, Prompt::Ok | Prompt::IconWarning);
+    }
     return 1;
 }
 

@@ -240,10 +240,7 @@ void TagBDTbl::SyncDefinition(DaoDatabase* db)
 {
     if (!db || !db->IsOpen() || !fields_)
         return;
-    try {
-        db->SyncTable(name_, Columns());
-    } catch (const DaoError&) {
-    }
+    db->SyncTable(name_, Columns());
 }
 
 void TagBDTbl::Write(Archive& ar) const

@@ -56,7 +56,8 @@ public:
     // column; 1 made, 0 not (no message).
     int CreateTable(DaoDatabase* db, const QString& name = QString());
     int CloneTable(DaoDatabase* db, const QString& name) { return CreateTable(db, name); }
-    // The file's table of this name brought into line with the fields, its data kept (no message).
+    // The file's table of this name brought into line with the fields, its data kept. DaoError
+    // passes to the caller; the table then stays as it was.
     void SyncDefinition(DaoDatabase* db);
 
     // The record's values into the fields, then its id as the current record. DaoError when a

@@ -274,6 +274,24 @@ void ParseDecl(const QString& decl, int& type, int& size)
     }
 }
 
+// A local time that the clock repeats (the hour of the autumn change) is two instants, and the
+// C library converts it to either, after what it converted last: the earlier is taken, always.
+QDateTime EarlierInstant(const QDateTime& when)
+{
+    const auto offsetAt = [](qint64 instant) { return QDateTime::fromSecsSinceEpoch(instant).offsetFromUtc(); };
+    const qint64 at = when.toSecsSinceEpoch();
+    const qint64 wall = at + when.offsetFromUtc();   // the local time counted as if it were UTC
+    qint64 earliest = at;
+    // The offsets a day before and after: those of either side of a change.
+    for (const qint64 probe : {wall - 86400, wall + 86400}) {
+        const int offset = offsetAt(probe);
+        const qint64 instant = wall - offset;
+        if (instant < earliest && offsetAt(instant) == offset)
+            earliest = instant;
+    }
+    return earliest == at ? when : QDateTime::fromSecsSinceEpoch(earliest);
+}
+
 // A date column's text as the program writes it ("yyyy-MM-dd HH:mm:ss"), read without the general
 // parser, which a walk would run at every record; any other text goes to it.
 QDateTime ParseDate(const QString& text)
@@ -299,11 +317,11 @@ QDateTime ParseDate(const QString& text)
     const QTime time(parts[3], parts[4], parts[5]);
     if (!day.isValid() || !time.isValid())
         return QDateTime();
-    // A local time that the clock skips (or repeats) is left to the parser's own rule.
+    // A local time that the clock skips is left to the parser's own rule.
     const QDateTime when(day, time);
     if (when.date() != day || when.time() != time || !when.isValid())
         return QDateTime::fromString(text, QLatin1String(kDateFormat));
-    return when;
+    return EarlierInstant(when);
 }
 
 QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
@@ -957,8 +975,10 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
         return;
 
     QStringList parts;
+    // A table with no id of its own is numbered anew (a null id is the next number).
+    const QString id = idAt >= 0 ? Quote(present[size_t(idAt)].name) : RecordIdOf(table, present);
     QStringList targets{Quote(Dao::kIdColumn)};
-    QStringList values{idAt >= 0 ? Quote(present[size_t(idAt)].name) : QStringLiteral("rowid")};
+    QStringList values{id.isEmpty() ? QStringLiteral("NULL") : id};
     for (size_t w = 0; w < wanted.size(); ++w) {
         parts << ColumnSql(wanted[w]);
         if (source[w] >= 0) {
@@ -970,6 +990,10 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
 
     Changing();
     Transaction t(db_);
+    Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quote(kRebuildTable)));
+    Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(kRebuildTable), parts.join(QStringLiteral(", "))));
+    // Read once the new table is made: a file of another tool may have had no numbering table
+    // before, and the first AUTOINCREMENT makes it.
     int64_t sequence = 0;
     {
         Statement s(db_, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
@@ -977,8 +1001,6 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
         if (s.Step())
             sequence = sqlite3_column_int64(*s, 0);
     }
-    Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quote(kRebuildTable)));
-    Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(kRebuildTable), parts.join(QStringLiteral(", "))));
     Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
              .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), Quote(table)));
     Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
@@ -992,6 +1014,25 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
     }
     WriteKeys(table, wanted);
     t.Commit();
+}
+
+QString DaoDatabase::RecordIdOf(const QString& table, const std::vector<DaoColumn>& columns) const
+{
+    for (const QLatin1String name : {QLatin1String("rowid"), QLatin1String("oid"), QLatin1String("_rowid_")}) {
+        if (FindColumn(columns, name) >= 0)
+            continue;
+        // A table made WITHOUT ROWID has no such id under any name.
+        sqlite3_stmt* probe = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2").arg(name, Quote(table)).toUtf8();
+        const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc == SQLITE_OK)
+            return QString(name);
+        if (rc != SQLITE_ERROR)   // the file, not the name: nothing is numbered anew for it
+            throw SqliteError(db_, rc);
+        return QString();
+    }
+    return QString();
 }
 
 void DaoDatabase::DeleteTable(const QString& table)
@@ -1481,7 +1522,7 @@ void DaoDatabase::Refuse(const QString& why)
 }
 
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
-                          const QString& sortColumn)
+                          const QString& sortColumn, Bound bound)
     : db_(const_cast<DaoDatabase&>(db))
 {
     if (!db.db_ || db.closeLater_)
@@ -1555,7 +1596,7 @@ DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QSt
         if (idColumn_ < 0 && names_.back() == Dao::kIdColumn)
             idColumn_ = i;
     }
-    watch_ = std::make_unique<Watch>(db_);
+    watch_ = std::make_unique<Watch>(db_, QStringLiteral("Trwa zapytanie do bazy danych..."), bound == TimeLimited);
 }
 
 DaoDatabase::Query::~Query()
@@ -1701,7 +1742,9 @@ QString DaoDatabase::CheckWhole()
 DaoRecordset::DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id)
     : db_(db), table_(table)
 {
-    DaoDatabase::Query query(db, table, tail, id);
+    // The table's size alone sets how long a whole table's ids take: the count's bound, not a query's.
+    DaoDatabase::Query query(db, table, tail, id, QString(),
+                             tail.isEmpty() ? DaoDatabase::Query::Unlimited : DaoDatabase::Query::TimeLimited);
     columns_ = db.PlainColumns(table);
     const DaoError tooBig(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
     try {

@@ -136,6 +136,8 @@ public:
     // The table rebuilt to these columns keeping its records and ids: a column is found by its key,
     // else by its name; a value whose type changed is converted (texts cut to the new size); only
     // a column that no definition names loses its data. Nothing changes when the file matches.
+    // A table of another tool gets the id column, its records their own ids (numbered anew only
+    // in a table that has none). DaoError when it cannot be rebuilt: it then stays as it was.
     void SyncTable(const QString& table, const std::vector<DaoColumn>& columns);
     // Under a Work that the operator cannot stop: a table dropped halfway would be rolled back,
     // which holds the thread as long again.
@@ -154,11 +156,14 @@ public:
     // when a sort column is given. The tail is the caller's text and must be one reading statement's
     // end: anything that writes, attaches, sets or runs a second statement is refused. Text columns
     // compare in Polish order in it (the file's own columns are plain). The query is bounded by
-    // the limits above from its start to its end: DaoError Stopped, TimedOut or TooBig.
+    // the limits above from its start to its end: DaoError Stopped, TimedOut or TooBig. Without
+    // the time limit (the program's own walk of a whole table, as long as the table is big) only
+    // the operator stops it.
     class Query {
     public:
+        enum Bound { TimeLimited, Unlimited };
         Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0,
-              const QString& sortColumn = QString());
+              const QString& sortColumn = QString(), Bound bound = TimeLimited);
         ~Query();
         Query(const Query&) = delete;
         Query& operator=(const Query&) = delete;
@@ -256,6 +261,10 @@ private:
     // Older files: text columns with a collation of their own rebuilt to plain ones.
     void PlainCollations();
     void Rebuild(const QString& table, const std::vector<DaoColumn>& wanted, bool always);
+    // How a statement names the record's own id in a table of another tool (no id column of the
+    // program's): rowid, oid or _rowid_, the first that no column of the table bears; empty where
+    // every one is a column's or the table has no such id (WITHOUT ROWID).
+    QString RecordIdOf(const QString& table, const std::vector<DaoColumn>& columns) const;
     // The columns with their types and sizes, without the keys.
     std::vector<DaoColumn> PlainColumns(const QString& table) const;
     void Exec(const QString& sql) const;
@@ -297,7 +306,9 @@ private:
 class DaoRecordset {
 public:
     // DaoError when the table is not in the file or the statement is refused or fails, and TooBig
-    // when its ids would pass Dao::kKeysetLimit bytes.
+    // when its ids would pass Dao::kKeysetLimit bytes. The ids of a whole table (no tail) are
+    // listed however long it takes, the window turning, until the operator stops it; a tail is a
+    // query under its time limit.
     DaoRecordset(DaoDatabase& db, const QString& table, const QString& tail, int64_t id = 0);
     ~DaoRecordset();
     DaoRecordset(const DaoRecordset&) = delete;
