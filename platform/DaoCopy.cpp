@@ -66,8 +66,10 @@ DaoCopy::Result DaoCopy::Copy(const QString& from, const QString& to, const QStr
         return Result::Damaged;
     }
     try {
+        // A file in WAL mode is copied once its -wal is written back into it.
+        source.WriteBackWal();
         const ReadLock lock(source.Handle());
-        if (!lock.Held()) {
+        if (!lock.Held() || !source.WholeInFile()) {
             if (why)
                 *why = QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from);
             return Result::Damaged;
