@@ -267,9 +267,12 @@ DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QStrin
         return Result::Damaged;
     }
     try {
+        // A file in WAL mode is copied once its -wal is written back into it; another program's
+        // writes that stay in the -wal meanwhile keep the file busy.
+        source.WriteBackWal();
         const ReadLock lock(source.Handle());
-        if (!lock.Held()) {
-            if (lock.Busy()) {
+        if (!lock.Held() || !source.WholeInFile()) {
+            if (lock.Busy() || lock.Held()) {
                 tell(kBusy.arg(from));
                 return Result::NotWritten;
             }
