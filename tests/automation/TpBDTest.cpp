@@ -19,6 +19,8 @@
 #include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1098,4 +1100,41 @@ TEST(DatabaseBackup, ALogOfAnotherProgramNeverReachesTheRestoredCopy)
         EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 3000);
         p.section.CloseDatabase(DatabaseProject::kDb);
     }
+}
+
+// A database that SQLite cannot read (no database any more) is what a restore is for: its lock is
+// still taken as SQLite's, so a program holding it refuses the restore; once free, the copy takes
+// its place and what lay beside the damaged file (a journal) never meets the copy.
+TEST(DatabaseBackup, ADatabaseSqliteCannotReadIsReplacedUnderItsLockToo)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    const QByteArray garbage(64 * 1024, 'g');
+    Write(p.File(), garbage);
+    Write(p.File() + QStringLiteral("-journal"), QByteArray(8 * 1024, 'j'));
+    {
+        // Another program's shared lock, on the bytes SQLite locks.
+        const int fd = ::open(QFile::encodeName(p.File()).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock shared {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        shared.l_start = 0x40000002;
+        shared.l_len = 1;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &shared), 0);
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        ::close(fd);
+    }
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nPlik bazy jest zajęty przez inny program: ") + p.File()});
+    EXPECT_EQ(ReadAll(p.File()), garbage);
+    EXPECT_TRUE(QFile::exists(p.File() + QStringLiteral("-journal")));
+
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(ReadAll(p.File()), ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")));
+    EXPECT_EQ(FilesOf(QFileInfo(p.File()).path()), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
 }
