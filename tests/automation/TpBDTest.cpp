@@ -965,6 +965,16 @@ TEST(DatabaseBackup, AFileThatMayNotBeWrittenIsNamedWithTheReason)
         }
         c.undo();
     }
+    // No copy yet on a read-only disk: the failure is the temporary's, with the same words.
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    prompt.Clear();
+    p.roles.journal.clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nDysk jest tylko do odczytu: ") + copy});
+    EXPECT_EQ(p.roles.journal, QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. Dysk jest tylko do odczytu: ") + copy});
+    EXPECT_FALSE(QFile::exists(copy));
+    ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 // Copies kept on another disk through a link: the backup writes where the link points and the
