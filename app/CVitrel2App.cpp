@@ -15,6 +15,7 @@
 #include "comm/TpNet.h"
 #include "core/PaletteColor.h"
 #include "core/ui/XBaza.h"
+#include "platform/EndNote.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
@@ -336,6 +337,8 @@ bool CVitrel2App::EndInOrder()
     // below returns to it.
     NobodyAnswers nobody(UiServices::Get());
     UiServices::Scope answers(nobody);
+    // Work under way in whose turn the signal came (a database copy) never returns: it says so now.
+    EndNote::TellAll();
     try {
         if (frame_)
             frame_->OnDestroy();

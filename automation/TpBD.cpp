@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/Dao.h"
 #include "platform/DaoCopy.h"
+#include "platform/EndNote.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/UiServices.h"
@@ -514,20 +515,27 @@ void TpBD::BackupDatabase(int32_t address)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString backup = path.left(path.size() - int(qstrlen(TagBD::kExtension))) + QStringLiteral(".bck");
+    // The program ending in the middle of the copy leaves the last copy as it was, and says so.
     // A damaged file is not copied over the last good copy, which is what a restore needs then.
-    QString damage;
-    switch (DaoCopy::Copy(path, backup, QStringLiteral("Trwa kopiowanie bazy danych..."), true, &damage)) {
+    QString why;
+    DaoCopy::Result result;
+    {
+        const EndNote ending([this, backup] {
+            services_.WriteJournal(
+                QStringLiteral("Kopiowanie bazy przerwane zamknięciem programu, poprzednia kopia pozostała: ") + backup);
+        });
+        result = DaoCopy::Copy(path, backup, QStringLiteral("Trwa kopiowanie bazy danych..."), true, &why);
+    }
+    switch (result) {
     case DaoCopy::Result::Copied:
         Prompt::Show(QStringLiteral("Kopiowanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
         break;
     case DaoCopy::Result::Missing:
         break;
     case DaoCopy::Result::Damaged:
-        services_.WriteJournal(QStringLiteral("Błąd przy tworzeniu kopii bazy. ") + damage);
-        Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
-        break;
     case DaoCopy::Result::NotWritten:
-        Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!"), Prompt::Ok | Prompt::IconInformation);
+        services_.WriteJournal(QStringLiteral("Błąd przy tworzeniu kopii bazy. ") + why);
+        Prompt::Show(QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\n") + why, Prompt::Ok | Prompt::IconInformation);
         break;
     case DaoCopy::Result::Stopped:
         services_.WriteJournal(QStringLiteral("Kopiowanie bazy przerwane, poprzednia kopia pozostała: ") + backup);
@@ -551,24 +559,28 @@ void TpBD::RestoreDatabase(int32_t address)
         Prompt::Show(QStringLiteral("Nie ma kopii bazy. Baza nie może być odtworzona !!!"), Prompt::Ok | Prompt::IconError);
         return;
     }
-    // A damaged or cut copy is not put in the place of the database, which stays as it is.
-    QString damage;
-    switch (DaoCopy::Copy(backup, path, QStringLiteral("Trwa odtwarzanie bazy danych..."), false, &damage)) {
+    // A damaged or cut copy is not put in the place of the database, which stays as it is; nor is
+    // one while another program holds the database.
+    QString why;
+    DaoCopy::Result result;
+    {
+        const EndNote ending([this, path] {
+            services_.WriteJournal(
+                QStringLiteral("Odtwarzanie bazy przerwane zamknięciem programu, baza pozostała bez zmian: ") + path);
+        });
+        result = DaoCopy::Restore(backup, path, QStringLiteral("Trwa odtwarzanie bazy danych..."), &why);
+    }
+    switch (result) {
     case DaoCopy::Result::Copied:
-        // The journal of a write broken off in the file replaced belongs to that file: the next
-        // opening would play it into the copy.
-        QFile::remove(path + QStringLiteral("-journal"));
         Prompt::Show(QStringLiteral("Odtwarzanie bazy zakończone pomyślnie"), Prompt::Ok | Prompt::IconInformation);
         break;
     case DaoCopy::Result::Missing:
         Prompt::Show(QStringLiteral("Nie ma kopii bazy. Baza nie może być odtworzona !!!"), Prompt::Ok | Prompt::IconError);
         break;
     case DaoCopy::Result::Damaged:
-        services_.WriteJournal(QStringLiteral("Błąd przy odtwarzaniu bazy. ") + damage);
-        Prompt::Show(QStringLiteral("Błąd przy odtwarzaniu bazy !!!\n") + damage, Prompt::Ok | Prompt::IconInformation);
-        break;
     case DaoCopy::Result::NotWritten:
-        Prompt::Show(QStringLiteral("Błąd przy odtwarzaniu bazy !!!"), Prompt::Ok | Prompt::IconInformation);
+        services_.WriteJournal(QStringLiteral("Błąd przy odtwarzaniu bazy. ") + why);
+        Prompt::Show(QStringLiteral("Błąd przy odtwarzaniu bazy !!!\n") + why, Prompt::Ok | Prompt::IconInformation);
         break;
     case DaoCopy::Result::Stopped:
         services_.WriteJournal(QStringLiteral("Odtwarzanie bazy przerwane, baza pozostała bez zmian: ") + path);

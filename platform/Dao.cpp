@@ -415,7 +415,9 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
     if (!file->real->pMethods)
         return rc;
     file->methods = *file->real->pMethods;
-    file->methods.iVersion = 1;
+    // Shared memory as the store under it has it (a file another tool put in WAL mode needs it);
+    // no mapping of the file: its reads go through the layer.
+    file->methods.iVersion = file->real->pMethods->iVersion < 2 ? 1 : 3;
     file->methods.xClose = [](sqlite3_file* x) { return RealFile(x)->pMethods->xClose(RealFile(x)); };
     file->methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
         const int rc = RealFile(x)->pMethods->xRead(RealFile(x), b, n, o);
@@ -447,13 +449,29 @@ int MeteredOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, 
     file->methods.xDeviceCharacteristics = [](sqlite3_file* x) {
         return RealFile(x)->pMethods->xDeviceCharacteristics(RealFile(x));
     };
-    // A rollback journal, no shared memory, no mapping.
-    file->methods.xShmMap = nullptr;
-    file->methods.xShmLock = nullptr;
-    file->methods.xShmBarrier = nullptr;
-    file->methods.xShmUnmap = nullptr;
-    file->methods.xFetch = nullptr;
-    file->methods.xUnfetch = nullptr;
+    if (file->methods.iVersion >= 2 && file->real->pMethods->xShmMap) {
+        file->methods.xShmMap = [](sqlite3_file* x, int region, int size, int extend, void volatile** p) {
+            return RealFile(x)->pMethods->xShmMap(RealFile(x), region, size, extend, p);
+        };
+        file->methods.xShmLock = [](sqlite3_file* x, int offset, int n, int flags) {
+            return RealFile(x)->pMethods->xShmLock(RealFile(x), offset, n, flags);
+        };
+        file->methods.xShmBarrier = [](sqlite3_file* x) { RealFile(x)->pMethods->xShmBarrier(RealFile(x)); };
+        file->methods.xShmUnmap = [](sqlite3_file* x, int deleteFlag) {
+            return RealFile(x)->pMethods->xShmUnmap(RealFile(x), deleteFlag);
+        };
+    } else {
+        file->methods.iVersion = 1;
+        file->methods.xShmMap = nullptr;
+        file->methods.xShmLock = nullptr;
+        file->methods.xShmBarrier = nullptr;
+        file->methods.xShmUnmap = nullptr;
+    }
+    file->methods.xFetch = [](sqlite3_file*, sqlite3_int64, int, void** p) {
+        *p = nullptr;
+        return SQLITE_OK;
+    };
+    file->methods.xUnfetch = [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; };
     file->base.pMethods = &file->methods;
     return rc;
 }
@@ -480,6 +498,17 @@ int MeteredDelete(sqlite3_vfs* vfs, const char* name, int syncDir)
 }
 
 const char* const kMeteredVfs = "vitrel2-metered";
+
+// The file is in WAL mode (another tool put it there): its last records may lie in its -wal.
+bool InWal(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        wal = sqlite3_column_text(s, 0) && sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal", 4) == 0;
+    sqlite3_finalize(s);
+    return wal;
+}
 
 void RegisterMeteredVfs()
 {
@@ -646,6 +675,19 @@ bool DaoDatabase::Create(const QString& path)
     return true;
 }
 
+void DaoDatabase::WriteBackWal() const
+{
+    if (db_ && InWal(db_))
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+bool DaoDatabase::WholeInFile() const
+{
+    // An empty -wal seen inside a read transaction: another tool's writes since go to the -wal
+    // alone, and none is written back into the file while the read lasts.
+    return db_ && (!InWal(db_) || QFileInfo(path_ + QStringLiteral("-wal")).size() == 0);
+}
+
 QString DaoDatabase::Cut() const
 {
     // SQLite reads only the pages a statement needs: a file cut short inside its last page would
@@ -673,7 +715,8 @@ QString DaoDatabase::Cut() const
         return e.Description();
     }
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (size >= 0 && size < pages * pageSize)
+    // In WAL mode the pages last written may be in the -wal alone.
+    if (size >= 0 && size < pages * pageSize && !InWal(db_))
         return QStringLiteral("Plik bazy jest ucięty: %1 (%2 bajtów z %3)").arg(path_).arg(size).arg(pages * pageSize);
     // Every file the program makes holds its tables' keys: an empty one was cut to nothing.
     if (pages == 0)
@@ -718,12 +761,12 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
     // One file: a backup copies the database whole. A record written is on the disk before the
     // call returns. (Large sorts go on in temporary files, a part at a time: one sort of all in
     // memory would hold the thread without a call of the progress handler.) Checking the schema
-    // also tells a file that is not a database.
-    if (sqlite3_exec(db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-1024; "
-                     "SELECT count(*) FROM sqlite_master",
+    // also tells a file that is not a database. A file another tool put in WAL mode stays in it:
+    // leaving it would need the file to itself, and that tool may have it open.
+    if (sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA cache_size=-1024; SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, nullptr)
-        != SQLITE_OK) {
+            != SQLITE_OK
+        || (!InWal(db) && sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)) {
         if (why)
             *why = SqliteError(db, sqlite3_errcode(db)).Description();
         sqlite3_close(db);

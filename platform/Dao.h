@@ -214,6 +214,13 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // A file that another tool put in WAL mode keeps its last records in its -wal. WriteBackWal
+    // writes them into the file (waiting for that tool's reads and writes as a write does);
+    // WholeInFile: the file alone holds every record (one in no WAL mode always does). A read
+    // transaction begun after the write-back keeps the file so until it ends.
+    void WriteBackWal() const;
+    bool WholeInFile() const;
+
     // The reads of a walk, record after record, share one read transaction: the file's lock is
     // taken once, not per record. It ends with the walk, before the window turns (its events may
     // run anything, a write of another connection among them), before another connection of the

@@ -5,8 +5,12 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,6 +19,8 @@ constexpr qint64 kPiece = 32768;
 // then has little left to write, where a whole file's worth would hold the thread at once.
 constexpr qint64 kSyncEvery = 1024 * 1024;
 constexpr qint64 kMetadataEvery = 8 * kSyncEvery;
+
+void (*g_afterReplace)() = nullptr;
 
 void SyncBehind(QIODevice& target, qint64 written)
 {
@@ -33,22 +39,310 @@ void SyncBehind(QIODevice& target, qint64 written)
         ::fdatasync(fd);
 }
 
+void SyncFolderOf(const QByteArray& file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+const QString kBusy = QStringLiteral("Plik bazy jest zajęty przez inny program: %1");
+const QString kReadOnlyFile = QStringLiteral("Plik jest tylko do odczytu: %1");
+
+// Why a file could not be written, naming it, from the failure's errno.
+QString WriteFailure(int error, const QString& file)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Brak miejsca na dysku: %1").arg(file);
+    case EROFS:
+        return QStringLiteral("Dysk jest tylko do odczytu: %1").arg(file);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Brak prawa zapisu w katalogu pliku: %1").arg(file);
+    case EISDIR:
+        return QStringLiteral("W miejscu pliku jest katalog: %1").arg(file);
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("Nie ma katalogu pliku: %1").arg(file);
+    case ELOOP:
+        return QStringLiteral("Dowiązanie nie prowadzi do pliku: %1").arg(file);
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+        return kBusy.arg(file);
+    default:
+        return QStringLiteral("Błąd zapisu pliku (kod %1): %2").arg(error).arg(file);
+    }
+}
+
+// Whether the file at the path may be replaced: none there, or one writable. A file marked read-only
+// is kept even from a user who could write it anyway (root): someone meant it to stay.
+QString Unwritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return WriteFailure(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        return QString();
+    if (::access(name.constData(), W_OK) != 0)
+        return errno == EROFS ? WriteFailure(EROFS, path) : kReadOnlyFile.arg(path);
+    if ((st.st_mode & 0222) == 0)
+        return kReadOnlyFile.arg(path);
+    return QString();
+}
+
+// Where a copy kept through a link goes: the file the links lead to, which may not exist yet.
+bool FollowLinks(QString& path)
+{
+    for (int i = 0; i < 40; ++i) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return true;
+        path = info.symLinkTarget();
+    }
+    return false;
+}
+
 // A read transaction of the checking connection: no writer changes the file while it lasts.
 class ReadLock {
 public:
     explicit ReadLock(sqlite3* db) : db_(db)
     {
         held_ = sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+        busy_ = !held_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
     }
     ~ReadLock() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
     ReadLock(const ReadLock&) = delete;
     ReadLock& operator=(const ReadLock&) = delete;
     bool Held() const { return held_; }
+    bool Busy() const { return busy_; }
 
 private:
     sqlite3* db_;
     bool held_ = false;
+    bool busy_ = false;
 };
+
+// The lock of a database about to be replaced, taken as its writers take it and held until the
+// copy is in its place; what belongs to the old file (a journal, a write-ahead log and its index)
+// is resolved or set aside first, and goes once the copy is in place, else comes back.
+class Hold {
+public:
+    explicit Hold(QString path) : path_(std::move(path)), name_(QFile::encodeName(path_)) {}
+    ~Hold()
+    {
+        for (const auto& [companion, aside] : aside_) {
+            if (replaced_)
+                Paths::RemoveInBackground(aside);
+            else
+                ::rename(aside.constData(), companion.constData());
+        }
+        if (!replaced_ && !aside_.empty())
+            SyncFolderOf(name_);
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (db_.IsOpen())
+            sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Empty when held; else why not, naming the file.
+    QString Take()
+    {
+        struct stat st {};
+        if (::lstat(name_.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return WriteFailure(errno, path_);
+            // No database: what a file of its name left beside it would meet the copy.
+            return SetAside();
+        }
+        if (S_ISDIR(st.st_mode))
+            return WriteFailure(EISDIR, path_);
+        // A link is no database of the program (it never opens one through a link), and is
+        // replaced by the copy as it was before.
+        if (!S_ISREG(st.st_mode))
+            return SetAside();
+        if (const QString why = Unwritable(path_); !why.isEmpty())
+            return why;
+        QString damage;
+        if (db_.Open(path_, &damage, false)) {
+            // The opening rolled back a broken write's journal (SQLite does so under the file's
+            // lock). A write-ahead log is written into the file, which goes back to a journal of
+            // its own: that needs every other connection gone, as the lock below does.
+            sqlite3* db = db_.Handle();
+            int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK && !JournalIsDeleted(db))
+                rc = SQLITE_BUSY;
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                const int code = rc & 0xff;
+                const int system = sqlite3_system_errno(db);
+                db_.Close();
+                if (code == SQLITE_READONLY)
+                    return kReadOnlyFile.arg(path_);
+                if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                    return kBusy.arg(path_);
+                return WriteFailure(system != 0 ? system : EIO, path_);
+            }
+        } else {
+            // A file SQLite cannot read (damaged, cut short, no database): its lock taken as SQLite
+            // takes it, on the bytes its locks use, so that no program of it may be in it.
+            db_.Close();
+            fd_ = ::open(name_.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            if (fd_ < 0)
+                return errno == EACCES ? kReadOnlyFile.arg(path_) : WriteFailure(errno, path_);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000000;   // the pending, reserved and shared bytes
+            lock.l_len = 512;
+            if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+                return errno == EAGAIN || errno == EACCES ? kBusy.arg(path_) : WriteFailure(errno, path_);
+        }
+        return SetAside();
+    }
+    // The copy is in the place of the file: what was set aside goes.
+    void Replaced() { replaced_ = true; }
+
+private:
+    QString path_;
+    QByteArray name_;
+    DaoDatabase db_;
+    int fd_ = -1;
+    bool replaced_ = false;
+    std::vector<std::pair<QByteArray, QByteArray>> aside_;   // a file beside the database, its name aside
+
+    static bool JournalIsDeleted(sqlite3* db)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool deleted = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            deleted = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "delete") == 0;
+        sqlite3_finalize(stmt);
+        return deleted;
+    }
+
+    // The files of the old database beside it, under the lock, out of the copy's way: renamed to
+    // temporaries (a kill leaves them for the next start to remove), synced before the copy moves in.
+    QString SetAside()
+    {
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+            const QByteArray companion = name_ + suffix;
+            struct stat st {};
+            if (::lstat(companion.constData(), &st) != 0)
+                continue;
+            const QByteArray aside = Paths::TemporaryFor(companion);
+            if (::rename(companion.constData(), aside.constData()) != 0)
+                return WriteFailure(errno, QFile::decodeName(companion));
+            aside_.emplace_back(companion, aside);
+        }
+        if (!aside_.empty())
+            SyncFolderOf(name_);
+        return QString();
+    }
+};
+
+DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QString& boxText, bool inUse, QString* why)
+{
+    using DaoCopy::Result;
+    const auto tell = [why](const QString& text) {
+        if (why)
+            *why = text;
+    };
+    DaoDatabase source;
+    QString damage;
+    if (!source.Open(from, &damage, !inUse)) {
+        tell(damage.isEmpty() ? QStringLiteral("Nie mogę otworzyć pliku bazy: %1").arg(from) : damage);
+        return Result::Damaged;
+    }
+    try {
+        // A file in WAL mode is copied once its -wal is written back into it; another program's
+        // writes that stay in the -wal meanwhile keep the file busy.
+        source.WriteBackWal();
+        const ReadLock lock(source.Handle());
+        if (!lock.Held() || !source.WholeInFile()) {
+            if (lock.Busy() || lock.Held()) {
+                tell(kBusy.arg(from));
+                return Result::NotWritten;
+            }
+            tell(QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from));
+            return Result::Damaged;
+        }
+        DaoDatabase::Work work(source, boxText);
+        damage = source.CheckWhole();
+        if (!damage.isEmpty()) {
+            tell(damage);
+            return Result::Damaged;
+        }
+        QFile file(from);
+        if (!file.open(QIODevice::ReadOnly)) {
+            tell(QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from));
+            return Result::Damaged;
+        }
+        bool readFailed = false;
+        int writeError = 0;
+        int error = 0;
+        const bool written = Paths::WriteAtomically(to, [&](QIODevice& target) {
+            auto* out = qobject_cast<QFileDevice*>(&target);
+            if (!out)
+                return false;
+            qint64 left = file.size();
+            qint64 done = 0;
+            while (left > 0) {
+                work.Poll();
+                const qint64 n = left > kPiece ? kPiece : left;
+                const QByteArray piece = file.read(n);
+                if (piece.size() != n) {
+                    readFailed = true;
+                    return false;
+                }
+                // Straight to the file, so that a failure's errno is the write's own.
+                for (qint64 at = 0; at < n;) {
+                    const ssize_t put = ::write(out->handle(), piece.constData() + at, size_t(n - at));
+                    if (put < 0 && errno == EINTR)
+                        continue;
+                    if (put <= 0) {
+                        writeError = put < 0 ? errno : ENOSPC;
+                        return false;
+                    }
+                    at += put;
+                }
+                left -= n;
+                done += n;
+                SyncBehind(target, done);
+            }
+            return true;
+        }, &error);
+        if (work.Stopped())
+            return Result::Stopped;
+        if (written) {
+            if (g_afterReplace)
+                g_afterReplace();
+            return Result::Copied;
+        }
+        if (readFailed)
+            tell(QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from));
+        else
+            tell(WriteFailure(writeError != 0 ? writeError : error != 0 ? error : EIO, to));
+        return Result::NotWritten;
+    } catch (const DaoError& e) {
+        if (e.GetKind() == DaoError::Stopped)
+            return Result::Stopped;
+        tell(e.Description().contains(from) ? e.Description() : e.Description() + QStringLiteral(": ") + from);
+        return Result::Damaged;
+    }
+}
 
 }   // namespace
 
@@ -58,53 +352,46 @@ DaoCopy::Result DaoCopy::Copy(const QString& from, const QString& to, const QStr
         why->clear();
     if (!QFileInfo(from).isFile())
         return Result::Missing;
-    DaoDatabase source;
-    QString damage;
-    if (!source.Open(from, &damage, !inUse)) {
+    // Copies kept on another disk through a link are written there; the link stays.
+    QString target = to;
+    if (!FollowLinks(target)) {
         if (why)
-            *why = damage.isEmpty() ? QStringLiteral("Nie mogę otworzyć pliku bazy: %1").arg(from) : damage;
-        return Result::Damaged;
+            *why = WriteFailure(ELOOP, to);
+        return Result::NotWritten;
     }
-    try {
-        const ReadLock lock(source.Handle());
-        if (!lock.Held()) {
-            if (why)
-                *why = QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from);
-            return Result::Damaged;
-        }
-        DaoDatabase::Work work(source, boxText);
-        damage = source.CheckWhole();
-        if (!damage.isEmpty()) {
-            if (why)
-                *why = damage;
-            return Result::Damaged;
-        }
-        QFile file(from);
-        if (!file.open(QIODevice::ReadOnly))
-            return Result::NotWritten;
-        const bool written = Paths::WriteAtomically(to, [&](QIODevice& target) {
-            qint64 left = file.size();
-            qint64 done = 0;
-            while (left > 0) {
-                work.Poll();
-                const qint64 n = left > kPiece ? kPiece : left;
-                const QByteArray piece = file.read(n);
-                if (piece.size() != n || target.write(piece) != n)
-                    return false;
-                left -= n;
-                done += n;
-                SyncBehind(target, done);
-            }
-            return true;
-        });
-        if (work.Stopped())
-            return Result::Stopped;
-        return written ? Result::Copied : Result::NotWritten;
-    } catch (const DaoError& e) {
-        if (e.GetKind() == DaoError::Stopped)
-            return Result::Stopped;
+    Result result = Result::NotWritten;
+    if (const QString refused = Unwritable(target); !refused.isEmpty()) {
         if (why)
-            *why = e.Description().contains(from) ? e.Description() : e.Description() + QStringLiteral(": ") + from;
-        return Result::Damaged;
+            *why = refused;
+    } else {
+        result = CopyChecked(from, target, boxText, inUse, why);
     }
+    // A failure where a link points names the link too: that is the name the operator knows.
+    if (why && !why->isEmpty() && target != to)
+        *why += QStringLiteral(" (dowiązanie %1)").arg(to);
+    return result;
 }
+
+DaoCopy::Result DaoCopy::Restore(const QString& from, const QString& to, const QString& boxText, QString* why)
+{
+    if (why)
+        why->clear();
+    if (!QFileInfo(from).isFile())
+        return Result::Missing;
+    // A copy kept on another disk through a link is read there.
+    QString source = from;
+    if (!FollowLinks(source))
+        return Result::Missing;
+    Hold hold(to);
+    if (const QString refused = hold.Take(); !refused.isEmpty()) {
+        if (why)
+            *why = refused;
+        return Result::NotWritten;
+    }
+    const Result result = CopyChecked(source, to, boxText, false, why);
+    if (result == Result::Copied)
+        hold.Replaced();
+    return result;
+}
+
+void DaoCopy::SetAfterReplaceForTests(void (*hook)()) { g_afterReplace = hook; }

@@ -8,7 +8,7 @@ enum class Result {
     Copied,
     Missing,     // no file to copy
     Damaged,     // the file is cut short, damaged or no database: nothing copied
-    NotWritten,  // the copy could not be written: the target stays as it was
+    NotWritten,  // the copy could not be written (a full disk, no rights, a busy file): the target stays as it was
     Stopped,     // the operator stopped it: the target stays as it was
 };
 
@@ -17,7 +17,20 @@ enum class Result {
 // check to the end of the copy no writer may change `from`: the copy is the file checked. The
 // window turns meanwhile, with the stop box of this text. inUse: `from` is a database the program
 // writes, whose broken write (its journal left beside it) is undone first; else it is only read.
-// *why: what is wrong, naming the file (Damaged).
+// A `to` that is a symbolic link (copies kept on another disk) is written where it points, its
+// temporary beside that file. *why: what is wrong or what kept the copy out, naming the file
+// (Damaged, NotWritten).
 Result Copy(const QString& from, const QString& to, const QString& boxText, bool inUse, QString* why = nullptr);
+
+// The copy `from` put in the place of the database `to` as Copy does, under the database's own
+// lock, taken as its writers take it: refused (NotWritten, naming the file) while another program
+// holds the database. What belongs to the file replaced (a broken write's journal, a write-ahead
+// log) is rolled back or written into it by SQLite, or set aside, before the copy takes its place:
+// a kill or a power cut at any moment leaves the old database or the copy, whole, never the one
+// with what belonged to the other.
+Result Restore(const QString& from, const QString& to, const QString& boxText, QString* why = nullptr);
+
+// Tests: called right after a copy took the place of its target, before anything else.
+void SetAfterReplaceForTests(void (*hook)());
 
 }   // namespace DaoCopy

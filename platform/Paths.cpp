@@ -213,8 +213,20 @@ bool Paths::IsEndedRunsTemporary(const QString& name)
     return m.hasMatch() && m.captured(1).toLatin1() == HostMark() && ProcessEnded(m.captured(2).toLongLong());
 }
 
-bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer)
+bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer, int* error)
 {
+    int failure = 0;
+    // The errno of the first step that failed, read before anything else may change it.
+    const auto fail = [&failure](bool ok) {
+        if (!ok && failure == 0)
+            failure = errno != 0 ? errno : EIO;
+        return ok;
+    };
+    const auto told = [&](bool result) {
+        if (error)
+            *error = result ? 0 : failure;
+        return result;
+    };
     // A link is replaced, not written through: the file it names may be another project's, or
     // lie outside any folder a save keeps, and would be changed with nothing to put back.
     const QByteArray target = QFile::encodeName(FromStored(path));
@@ -227,31 +239,33 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
         // Nobody else may read it before it has the old file's permissions.
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return told(fail(false));
     }
     if (fd < 0)
-        return false;
+        return told(fail(false));
     bool ok = false;
+    bool writerFailed = false;
     {
         QFile file;
-        if (file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (fail(file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))) {
             try {
                 ok = writer(file);
             } catch (...) {
                 ok = false;
             }
+            writerFailed = !ok;
             // The last of the buffer goes out here, and its failure (a full disk) is seen.
-            ok = ok && file.flush() && file.error() == QFileDevice::NoError;
+            ok = ok && fail(file.flush() && file.error() == QFileDevice::NoError);
             file.close();
         }
     }
     if (ok && replacing)
         ::fchmod(fd, old.st_mode & 07777);   // best effort, as the file's owner may be another
     // The bytes are on the disk before the rename.
-    ok = ok && SyncDescriptor(fd);
-    ok = ::close(fd) == 0 && ok;
+    ok = ok && fail(SyncDescriptor(fd));
+    ok = fail(::close(fd) == 0) && ok;
     // What the file replaces may have to be kept first (a save into another project's folder).
-    ok = ok && ReplacedFiles::BeforeWrite(QFile::decodeName(target));
+    ok = ok && fail(ReplacedFiles::BeforeWrite(QFile::decodeName(target)));
     // A large file replaced keeps a second name until the rename, so that the rename does not free
     // its blocks (RemoveInBackground).
     QByteArray aside;
@@ -260,15 +274,17 @@ bool Paths::WriteAtomically(const QString& path, const std::function<bool(QIODev
         if (::link(target.constData(), aside.constData()) != 0)
             aside.clear();
     }
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    ok = ok && fail(::rename(temp.constData(), target.constData()) == 0);
     if (!aside.isEmpty())
         UnlinkLater(aside);
     if (!ok) {
         ::unlink(temp.constData());
-        return false;
+        if (writerFailed)
+            failure = 0;
+        return told(false);
     }
     SyncFolder(QFileInfo(QFile::decodeName(target)).absolutePath());
-    return true;
+    return told(true);
 }
 
 int Paths::RemoveSaveLeftovers(const QString& folder)

@@ -24,7 +24,9 @@ public:
     // over the old one only when the writer returns true and every byte went to disk; otherwise
     // the temporary goes and the old file stays. A link at `path` is itself replaced by the file
     // (taking the permissions of the file it named); what it named is left as it was.
-    static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer);
+    // *error: the errno of the step that failed (0 when the writer failed: it knows why).
+    static bool WriteAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
+                                int* error = nullptr);
     static bool WriteAtomically(const QString& path, const QByteArray& contents);
 
     // A new name for a temporary file beside the file at `encodedPath` (its name for the system

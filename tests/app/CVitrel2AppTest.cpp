@@ -4,11 +4,18 @@
 #include "app/MenuIds.h"
 #include "app/RecentProjects.h"
 #include "app/TpDefault.h"
+#include "app/TpDziennik.h"
+#include "app/TpLogIn.h"
+#include "automation/TagBD.h"
+#include "automation/TagBDPole.h"
+#include "automation/TagBDTbl.h"
+#include "automation/TpBD.h"
 #include "common/FullDisk.h"
 #include "common/ReadAll.h"
 #include "common/RunTimeWindowAnswers.h"
 #include "common/ProjectFilePicks.h"
 #include "common/ScriptedPrompt.h"
+#include "common/SlowSyncVfs.h"
 #include "TopEntries.h"
 #include "UiDrive.h"
 #include "platform/Archive.h"
@@ -34,6 +41,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <map>
+#include <sqlite3.h>
 
 using namespace Cmd;
 
@@ -513,3 +521,56 @@ TEST(CVitrel2AppHelpers, NormalizeRect)
 
 }   // namespace
 
+
+// The program's end path (what an end signal runs, in whatever turn of the window it comes) in the
+// middle of a database's backup: the process ends there, so the journal has said first that the
+// copy was cut short and that the last copy stays.
+TEST_F(CVitrel2AppTest, AnEndDuringADatabaseCopyIsToldInTheJournal)
+{
+    ScriptedPrompt prompt;
+    CVitrel2App app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CVitrel2Doc* doc = app.GetDocument();
+    doc->GetLogIn().SetJournalOn(1);
+    TpBD& databases = doc->GetDatabases();
+    {
+        TagBD db;
+        db.SetId(0);
+        db.SetName(QStringLiteral("Magazyn"));
+        auto* table = new TagBDTbl;
+        table->SetId(50);
+        table->SetName(QStringLiteral("Towary"));
+        auto* field = new TagBDPole;
+        field->SetId(150);
+        field->SetName(QStringLiteral("nazwa"));
+        field->SetType(POLE_TEKST);
+        field->SetSize(60);
+        table->GetFields()->AddTail(field);
+        db.GetTables()->AddTail(table);
+        databases.AddDatabase(db);
+    }
+    databases.RefreshAll();
+    const QString folder = QFileInfo(doc->GetPathName()).path();
+    const QString file = folder + QStringLiteral("/BAZA/Magazyn.db");
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open(QFile::encodeName(file).constData(), &db);
+    const int filled = sqlite3_exec(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 30000) "
+                                        "INSERT INTO Towary (nazwa) SELECT printf('%.40c', 'x') || i FROM c",
+                                    nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(opened, SQLITE_OK);
+    ASSERT_EQ(filled, SQLITE_OK);
+    // Some 400 pages, each read waiting half a millisecond: the copy's check turns the window.
+    const SlowSyncVfs disk(std::chrono::milliseconds(0), std::chrono::microseconds(500));
+    QTimer end;
+    end.setSingleShot(true);
+    bool ended = false;
+    QObject::connect(&end, &QTimer::timeout, [&] { ended = app.EndInOrder(); });
+    end.start(0);
+    databases.BackupDatabase(30000);
+    EXPECT_TRUE(ended);
+    const QString journal = Cp1250::Decode(ReadAll(folder + QStringLiteral("/dziennik.txt")));
+    EXPECT_TRUE(journal.contains(QStringLiteral("Kopiowanie bazy przerwane zamknięciem programu, poprzednia kopia pozostała: ")
+                                 + folder + QStringLiteral("/BAZA/Magazyn.bck")))
+        << journal.toStdString();
+}

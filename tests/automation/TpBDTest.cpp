@@ -6,14 +6,21 @@
 #include "StallMeter.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
+#include "platform/EndNote.h"
+#include "platform/Paths.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <random>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -483,7 +490,10 @@ TEST(DatabaseBackup, FailuresLeaveBothFiles)
     ASSERT_TRUE(QDir().mkpath(p.File(QStringLiteral("Magazyn"), ".bck")));
     prompt.Clear();
     p.section.BackupDatabase(DatabaseProject::kDb);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!")});
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nW miejscu pliku jest katalog: ")
+                                          + p.File(QStringLiteral("Magazyn"), ".bck")});
+    EXPECT_EQ(p.roles.journal, QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. W miejscu pliku jest katalog: ")
+                                           + p.File(QStringLiteral("Magazyn"), ".bck")});
     EXPECT_EQ(ReadAll(p.File()), data);
     EXPECT_EQ(QDir(p.dir.filePath(QStringLiteral("BAZA"))).entryList(QDir::Files), QStringList{QStringLiteral("Magazyn.db")});
 
@@ -558,10 +568,15 @@ TEST(DatabaseBackup, FullDiskLeavesEveryFileAsItWas)
     disk.LeaveFree(0);
     prompt.Clear();
     p.section.BackupDatabase(DatabaseProject::kDb);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!")});
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nBrak miejsca na dysku: ") + folder + "Magazyn.bck"});
     prompt.Clear();
     p.section.RestoreDatabase(DatabaseProject::kDb);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!")});
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nBrak miejsca na dysku: ") + folder + "Magazyn.db"});
+    EXPECT_EQ(p.roles.journal,
+              (QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. Brak miejsca na dysku: ") + folder + "Magazyn.bck",
+                           QStringLiteral("Błąd przy odtwarzaniu bazy. Brak miejsca na dysku: ") + folder + "Magazyn.db"}));
     p.section.SetNextTableId(77);
     EXPECT_EQ(p.section.Save(), 0);
     EXPECT_EQ(ReadAll(folder + "Magazyn.db"), data);
@@ -744,4 +759,392 @@ TEST(DatabaseFileWork, WindowTurnsWhileAWholeFileIsWorkedOn)
         EXPECT_GT(turns, 0);
         step.check();
     }
+}
+
+namespace {
+
+// Another program on the database file, in a process of its own (tests/peers/database_writer.cpp).
+class OtherProgram {
+public:
+    OtherProgram(const char* mode, const QString& file)
+    {
+        process_.start(QStringLiteral(VITREL2_DATABASE_WRITER), {QString::fromLatin1(mode), file});
+    }
+    ~OtherProgram() { Kill(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Its next line; empty when it ends without one.
+    QString Line()
+    {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(30000))
+                return QString();
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    void Go()
+    {
+        process_.write("\n");
+        process_.waitForBytesWritten(5000);
+    }
+    void Kill()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(30000);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+// What the next opening of the file by SQLite itself reads: "<records> <records at -1> <check>".
+QString NextOpening(const QString& file)
+{
+    sqlite3* db = nullptr;
+    QString seen;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*), total(ilosc = -1), (SELECT group_concat(integrity_check) FROM "
+                                   "pragma_integrity_check) FROM Towary", -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
+            seen = QStringLiteral("%1 %2 %3").arg(sqlite3_column_int(s, 0)).arg(sqlite3_column_int(s, 1))
+                       .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))));
+        else
+            seen = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return seen;
+}
+
+// A database of 3000 records and its copy; the database then goes on to 2000 records.
+void CopyThenGoOn(DatabaseProject& p, ScriptedPrompt& prompt)
+{
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(3000, "printf('%.40c', 'x') || i", "i"));
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    ASSERT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    prompt.Clear();
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open(QFile::encodeName(p.File()).constData(), &db);
+    const int deleted = sqlite3_exec(db, "DELETE FROM Towary WHERE rowid > 2000", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(opened, SQLITE_OK);
+    ASSERT_EQ(deleted, SQLITE_OK);
+    ASSERT_EQ(NextOpening(p.File()), QStringLiteral("2000 0 ok"));
+}
+
+QStringList FilesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}   // namespace
+
+// A restore takes the database's own lock: while another program writes the file, the restore is
+// refused, naming the file and why, the file and that program's journal stay, and its commit goes
+// through; once it has committed, the restore puts the copy in place.
+TEST(DatabaseBackup, ARestoreWaitsForNoOtherProgramsWrite)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    const QByteArray before = ReadAll(p.File());
+    OtherProgram writer("hold", p.File());
+    ASSERT_EQ(writer.Line(), QStringLiteral("gotowy"));
+    ASSERT_TRUE(QFile::exists(p.File() + QStringLiteral("-journal")));
+
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    ASSERT_EQ(prompt.Texts().size(), 1);
+    EXPECT_EQ(prompt.Texts()[0],
+              QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nPlik bazy jest zajęty przez inny program: ") + p.File());
+    EXPECT_EQ(p.roles.journal,
+              QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy. Plik bazy jest zajęty przez inny program: ") + p.File()});
+    EXPECT_EQ(ReadAll(p.File()), before);
+    EXPECT_TRUE(QFile::exists(p.File() + QStringLiteral("-journal")));
+
+    writer.Go();
+    EXPECT_EQ(writer.Line(), QStringLiteral("zapisane"));
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("2000 2000 ok"));
+
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+}
+
+// A write of another program killed halfway leaves its journal, the undoing of its pages already
+// in the file. A restore killed right after its copy took the file's place (the process ended
+// there, as by a kill or a power cut) leaves the copy whole: that journal was played back into the
+// old file before, never into the copy. What the kill left beside it goes at the next start.
+TEST(DatabaseBackup, ABrokenWritesJournalNeverReachesTheRestoredCopy)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    {
+        OtherProgram writer("spill", p.File());
+        ASSERT_EQ(writer.Line(), QStringLiteral("gotowy"));
+        writer.Kill();
+    }
+    ASSERT_GT(QFileInfo(p.File() + QStringLiteral("-journal")).size(), 0);
+
+    QProcess restorer;
+    restorer.start(QStringLiteral(VITREL2_DATABASE_RESTORER), {p.File(QStringLiteral("Magazyn"), ".bck"), p.File()});
+    ASSERT_TRUE(restorer.waitForReadyRead(60000));
+    ASSERT_EQ(QString::fromUtf8(restorer.readLine()).trimmed(), QStringLiteral("na miejscu"));
+    restorer.kill();
+    ASSERT_TRUE(restorer.waitForFinished(30000));
+
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+    const QString folder = QFileInfo(p.File()).path();
+    Paths::RemoveSaveLeftovers(folder);
+    EXPECT_EQ(FilesOf(folder), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+}
+
+// A file the backup or the restore may not replace (marked read-only, or on a disk mounted
+// read-only) is left as it was; the box and one journal line name it and say why.
+TEST(DatabaseBackup, AFileThatMayNotBeWrittenIsNamedWithTheReason)
+{
+    FullDisk disk(2 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    DatabaseProject p;
+    p.MoveTo(disk.Path());
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(300, "printf('%.40c', 'x') || i", "i"));
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    ASSERT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    const QString data = p.File();
+    const QString copy = p.File(QStringLiteral("Magazyn"), ".bck");
+    // The database goes on, so that a restore that went through would show.
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 300);
+    ASSERT_EQ(p.section.DeleteRecord(DatabaseProject::kTable), 1);
+    p.section.CloseDatabase(DatabaseProject::kDb);
+    const QByteArray dataBytes = ReadAll(data);
+    const QByteArray copyBytes = ReadAll(copy);
+
+    const struct {
+        const char* what;
+        std::function<void()> make, undo;
+        QString backupWhy, restoreWhy;
+    } cases[] = {
+        {"the copy marked read-only", [&] { QFile::setPermissions(copy, QFile::ReadOwner); },
+         [&] { QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner); },
+         QStringLiteral("Plik jest tylko do odczytu: ") + copy, QString()},
+        {"the database marked read-only", [&] { QFile::setPermissions(data, QFile::ReadOwner); },
+         [&] { QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner); }, QString(),
+         QStringLiteral("Plik jest tylko do odczytu: ") + data},
+        {"the disk read-only", [&] { ASSERT_TRUE(disk.SetReadOnly(true)); }, [&] { ASSERT_TRUE(disk.SetReadOnly(false)); },
+         QStringLiteral("Dysk jest tylko do odczytu: ") + copy, QStringLiteral("Dysk jest tylko do odczytu: ") + data},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (const bool restore : {false, true}) {
+            const QString why = restore ? c.restoreWhy : c.backupWhy;
+            if (why.isEmpty())
+                continue;
+            prompt.Clear();
+            p.roles.journal.clear();
+            if (restore)
+                p.section.RestoreDatabase(DatabaseProject::kDb);
+            else
+                p.section.BackupDatabase(DatabaseProject::kDb);
+            const QString failure = restore ? QStringLiteral("Błąd przy odtwarzaniu bazy") : QStringLiteral("Błąd przy tworzeniu kopii bazy");
+            EXPECT_EQ(prompt.Texts(), QStringList{failure + QStringLiteral(" !!!\n") + why});
+            EXPECT_EQ(p.roles.journal, QStringList{failure + QStringLiteral(". ") + why});
+            EXPECT_EQ(ReadAll(data), dataBytes);
+            EXPECT_EQ(ReadAll(copy), copyBytes);
+        }
+        c.undo();
+    }
+    // No copy yet on a read-only disk: the failure is the temporary's, with the same words.
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    prompt.Clear();
+    p.roles.journal.clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nDysk jest tylko do odczytu: ") + copy});
+    EXPECT_EQ(p.roles.journal, QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. Dysk jest tylko do odczytu: ") + copy});
+    EXPECT_FALSE(QFile::exists(copy));
+    ASSERT_TRUE(disk.SetReadOnly(false));
+}
+
+// Copies kept on another disk through a link: the backup writes where the link points and the
+// link stays; the restore reads the copy there. A link into a folder that is not there (the disk
+// not mounted) is refused, naming where it points.
+TEST(DatabaseBackup, ACopyKeptThroughALinkIsWrittenWhereItPoints)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(300, "printf('%.40c', 'x') || i", "i"));
+    QTemporaryDir elsewhere;
+    const QString link = p.File(QStringLiteral("Magazyn"), ".bck");
+    const QString kept = elsewhere.filePath(QStringLiteral("Magazyn.bck"));
+    const QByteArray old("stara kopia");
+    Write(kept, old);
+    ASSERT_TRUE(QFile::link(kept, link));
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Kopiowanie bazy zakończone pomyślnie")});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), kept);
+    EXPECT_EQ(ReadAll(kept), ReadAll(p.File()));
+    EXPECT_EQ(FilesOf(elsewhere.path()), QStringList{QStringLiteral("Magazyn.bck")});
+
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+    ASSERT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 300);
+    ASSERT_EQ(p.section.DeleteRecord(DatabaseProject::kTable), 1);
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("300 0 ok"));
+
+    ASSERT_TRUE(QFile::remove(link));
+    const QString nowhere = elsewhere.filePath(QStringLiteral("nie zamontowany/Magazyn.bck"));
+    ASSERT_TRUE(QFile::link(nowhere, link));
+    prompt.Clear();
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nNie ma katalogu pliku: ") + nowhere
+                                          + QStringLiteral(" (dowiązanie ") + link + QStringLiteral(")")});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), nowhere);
+}
+
+// The program ending in the middle of a backup or a restore (an end signal taken in one of its
+// turns of the window: the process ends there) has the journal say that the copy was cut short and
+// what stays. Once the copy is over, an end is not its business.
+TEST(DatabaseBackup, AnEndInTheMiddleOfACopyIsToldInTheJournal)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(30000, "printf('%.40c', 'x') || i", "i"));
+    ScriptedPrompt prompt;
+    // Some 400 pages, each read waiting half a millisecond: the check turns the window.
+    const SlowSyncVfs disk(std::chrono::milliseconds(0), std::chrono::microseconds(500));
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        p.roles.journal.clear();
+        // The program's end path, from the first turn the copy gives the window.
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, [] { EndNote::TellAll(); });
+        end.start(0);
+        if (restore)
+            p.section.RestoreDatabase(DatabaseProject::kDb);
+        else
+            p.section.BackupDatabase(DatabaseProject::kDb);
+        EXPECT_FALSE(end.isActive());
+        EXPECT_EQ(p.roles.journal,
+                  QStringList{restore ? QStringLiteral("Odtwarzanie bazy przerwane zamknięciem programu, baza pozostała bez zmian: ")
+                                            + p.File()
+                                      : QStringLiteral("Kopiowanie bazy przerwane zamknięciem programu, poprzednia kopia pozostała: ")
+                                            + p.File(QStringLiteral("Magazyn"), ".bck")});
+        p.roles.journal.clear();
+        EndNote::TellAll();
+        EXPECT_TRUE(p.roles.journal.isEmpty());
+    }
+}
+
+// A database another program keeps in write-ahead log mode: while that program has it open the
+// restore is refused, naming the file, and its data stays; its log left beside the file (closed
+// keeping it, or killed before writing it into the file) never meets the copy, even when the
+// restore is killed right after its copy took the file's place.
+TEST(DatabaseBackup, ALogOfAnotherProgramNeverReachesTheRestoredCopy)
+{
+    const QString kWal = QStringLiteral("-wal");
+    {
+        SCOPED_TRACE("open");
+        DatabaseProject p;
+        ScriptedPrompt prompt;
+        CopyThenGoOn(p, prompt);
+        OtherProgram writer("wal", p.File());
+        ASSERT_EQ(writer.Line(), QStringLiteral("gotowy"));
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(),
+                  QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nPlik bazy jest zajęty przez inny program: ") + p.File()});
+        EXPECT_EQ(p.roles.journal.size(), 1);
+        EXPECT_EQ(NextOpening(p.File()), QStringLiteral("2000 2000 ok"));
+        writer.Go();
+        EXPECT_EQ(writer.Line(), QStringLiteral("zamkniety"));
+        prompt.Clear();
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+        EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+        EXPECT_FALSE(QFile::exists(p.File() + kWal));
+    }
+    for (const char* mode : {"wal-keep", "wal-kill"}) {
+        SCOPED_TRACE(mode);
+        DatabaseProject p;
+        ScriptedPrompt prompt;
+        CopyThenGoOn(p, prompt);
+        {
+            OtherProgram writer(mode, p.File());
+            ASSERT_EQ(writer.Line(), QStringLiteral("gotowy"));
+            writer.Kill();
+        }
+        ASSERT_GT(QFileInfo(p.File() + kWal).size(), 0);
+
+        QProcess restorer;
+        restorer.start(QStringLiteral(VITREL2_DATABASE_RESTORER), {p.File(QStringLiteral("Magazyn"), ".bck"), p.File()});
+        ASSERT_TRUE(restorer.waitForReadyRead(60000));
+        ASSERT_EQ(QString::fromUtf8(restorer.readLine()).trimmed(), QStringLiteral("na miejscu"));
+        restorer.kill();
+        ASSERT_TRUE(restorer.waitForFinished(30000));
+
+        EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+        const QString folder = QFileInfo(p.File()).path();
+        Paths::RemoveSaveLeftovers(folder);
+        EXPECT_EQ(FilesOf(folder), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+        // And the program itself reads the copy.
+        ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+        EXPECT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 3000);
+        p.section.CloseDatabase(DatabaseProject::kDb);
+    }
+}
+
+// A database that SQLite cannot read (no database any more) is what a restore is for: its lock is
+// still taken as SQLite's, so a program holding it refuses the restore; once free, the copy takes
+// its place and what lay beside the damaged file (a journal) never meets the copy.
+TEST(DatabaseBackup, ADatabaseSqliteCannotReadIsReplacedUnderItsLockToo)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    const QByteArray garbage(64 * 1024, 'g');
+    Write(p.File(), garbage);
+    Write(p.File() + QStringLiteral("-journal"), QByteArray(8 * 1024, 'j'));
+    {
+        // Another program's shared lock, on the bytes SQLite locks.
+        const int fd = ::open(QFile::encodeName(p.File()).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock shared {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        shared.l_start = 0x40000002;
+        shared.l_len = 1;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &shared), 0);
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        ::close(fd);
+    }
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nPlik bazy jest zajęty przez inny program: ") + p.File()});
+    EXPECT_EQ(ReadAll(p.File()), garbage);
+    EXPECT_TRUE(QFile::exists(p.File() + QStringLiteral("-journal")));
+
+    prompt.Clear();
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Odtwarzanie bazy zakończone pomyślnie")});
+    EXPECT_EQ(ReadAll(p.File()), ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")));
+    EXPECT_EQ(FilesOf(QFileInfo(p.File()).path()), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
 }
