@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
 #include <sys/ioctl.h>
 
@@ -74,15 +75,16 @@ QDate FetchFileDay(CVitrel2Doc& doc)
 }
 
 // Stands between a client station and its server on loopback and passes every byte on, but for
-// the server's reply to one day of one of its points: in its place an over-long frame, or the
-// first half of the reply and the end of the connection. Either way the client drops the
-// connection there, as it would for a reply that breaks the link.
+// the server's reply to one day of one of its points (the first maxCuts times): in its place an
+// over-long frame, or the first half of the reply and the end of the connection (either way the
+// client drops the connection there, as for a reply that breaks the link), or nothing more on
+// that connection (a server fallen silent).
 class CuttingRelay {
 public:
-    enum Cut { OverLong, Halved };
+    enum Cut { OverLong, Halved, Silence };
 
-    CuttingRelay(int serverPort, int32_t serverPoint, const QDate& day, Cut cut)
-        : serverPort_(serverPort), point_(serverPoint), day_(day), cut_(cut)
+    CuttingRelay(int serverPort, int32_t serverPoint, const QDate& day, Cut cut, int maxCuts)
+        : serverPort_(serverPort), point_(serverPoint), day_(day), cut_(cut), maxCuts_(maxCuts)
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in at {};
@@ -137,6 +139,7 @@ private:
     const int32_t point_;
     const QDate day_;
     const Cut cut_;
+    const int maxCuts_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_ { false };
@@ -200,7 +203,7 @@ private:
         p.fromServer.Append(bytes, n);
         CMsg frame;
         while (p.fromServer.Next(frame) == LinkFrameReader::Frame) {
-            if (!IsTheDay(frame)) {
+            if (!IsTheDay(frame) || cuts_.load() >= maxCuts_) {
                 if (!SendAll(p.client, frame.ToFrame()))
                     return false;
                 continue;
@@ -211,9 +214,11 @@ private:
                 SendAll(p.client, whole.left(whole.size() / 2));
                 return false;
             }
+            p.cut = true;
+            if (cut_ == Silence)
+                return true;
             QByteArray header(CMsg::kHeaderSize, '\0');
             qToLittleEndian<uint32_t>(uint32_t(2 * CMsg::kMaxFrameSize), header.data() + 4);
-            p.cut = true;
             return SendAll(p.client, header + whole.left(64));
         }
         return true;
@@ -435,16 +440,19 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
 // end of the connection) is asked on the next connection once more, then passed over with one
 // journal line naming the station, the archive and the day; the later days come, and
 // "archnet.get" moves on to today. Another archive's day asked behind it on the same connections
-// could not come there, and is not passed over: it comes whole.
+// could not come there, and is not passed over: it comes whole. A day whose reply had not come
+// when the client's run time was stopped, twice, is no such day: it is asked again and comes.
 TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
 {
     struct Case {
         const char* what;
         CuttingRelay::Cut cut;
+        bool clientStops;   // the client stops and starts again each time the reply is held back
     };
     const Case cases[] = {
-        { "an over-long frame in the reply's place", CuttingRelay::OverLong },
-        { "half the reply, then the end of the connection", CuttingRelay::Halved },
+        { "an over-long frame in the reply's place", CuttingRelay::OverLong, false },
+        { "half the reply, then the end of the connection", CuttingRelay::Halved, false },
+        { "the reply held back, the client stopped meanwhile, twice", CuttingRelay::Silence, true },
     };
     TzScope tz("Europe/Warsaw");
     RunTimeWindowAnswers windows;
@@ -482,7 +490,9 @@ TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
         PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
 
         ASSERT_EQ(server.doc.StartRunTime(), 1);
-        CuttingRelay relay(server.ListenPort(), s1, broken, k.cut);
+        // A reply that breaks the link breaks it every time; the one held back from a client that
+        // stops is held back twice, then let through.
+        CuttingRelay relay(server.ListenPort(), s1, broken, k.cut, k.clientStops ? 2 : std::numeric_limits<int>::max());
         ASSERT_GT(relay.Port(), 0);
         stations.relayPort = relay.Port();
         stations.relayBusy = [&relay] { return relay.Busy(); };
@@ -491,13 +501,20 @@ TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
         Tav_Rekord* cut = client.doc.GetArchives().FindRecord(c1);
         Tav_Rekord* behind = client.doc.GetArchives().FindRecord(c2);
         ASSERT_TRUE(cut->IsNetArchive() && behind->IsNetArchive());
+        for (int n = 1; k.clientStops && n <= 2; ++n) {
+            ASSERT_GE(stations.TickUntil([&] { return relay.Cuts() == n; }, 4000), 0);
+            client.doc.StopRunTime();
+            ASSERT_EQ(client.doc.StartRunTime(), 1);
+            cut = client.doc.GetArchives().FindRecord(c1);
+            behind = client.doc.GetArchives().FindRecord(c2);
+        }
         // The cap ends a fetch that never gets past the day (a reconnect takes some 160 ticks).
         EXPECT_GE(stations.TickUntil([&] { return cut->IsNetFetchDone() && behind->IsNetFetchDone(); }, 4000), 0);
 
         for (int d = 0; d < kDays; ++d) {
             const QDate date = first.addDays(d);
             SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
-            if (date == broken)
+            if (date == broken && !k.clientStops)
                 EXPECT_TRUE(ReadBack(client.doc, c1, date).empty());
             else
                 EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
@@ -512,8 +529,9 @@ TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
             if (line.startsWith(QStringLiteral("Pominięty dzień")))
                 passedOver << line;
         EXPECT_EQ(passedOver.join(QLatin1Char('\n')).toStdString(),
-                  "Pominięty dzień 03-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w 2 kolejnych "
-                  "połączeniach");
+                  k.clientStops ? ""
+                                : "Pominięty dzień 03-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w "
+                                  "2 kolejnych połączeniach");
 
         client.doc.StopRunTime();
         server.doc.StopRunTime();
