@@ -97,6 +97,8 @@ void NetLink::Stop()
         link_.reset();
     }
     archiveAsks_.clear();
+    // Days asked are asked afresh at the next start, their lost connections forgotten: one that
+    // this stop ended is no connection on which an answer failed to come.
     dayAsks_.clear();
 }
 
