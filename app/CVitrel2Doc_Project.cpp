@@ -72,12 +72,10 @@ bool CVitrel2Doc::LockFolderOf(const QString& projectPath, ProjectLock& into, bo
     const ProjectLock::Result taken = into.Take(folder);
     if (taken == ProjectLock::Result::Unreadable) {
         if (tell)
-            Prompt::Show(ProjectLock::UnreadableMessage(into.UnreadableFile(), false), Prompt::Ok | Prompt::IconWarning);
+            Prompt::Show(ProjectLock::UnreadableMessage(into.UnreadableFile()), Prompt::Ok | Prompt::IconWarning);
         return false;
     }
     if (taken != ProjectLock::Result::Held) {
-        if (tell && !into.UnreadableFile().isEmpty())
-            Prompt::Show(ProjectLock::UnreadableMessage(into.UnreadableFile(), true), Prompt::Ok | Prompt::IconWarning);
         if (!ReplacedFiles::Recover(folder))
             Prompt::Show(QStringLiteral("Nie mogę przywrócić plików zastąpionych przez przerwany zapis projektu:\n")
                              + ReplacedFiles::KeepingFolder(folder),

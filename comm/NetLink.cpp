@@ -97,6 +97,8 @@ void NetLink::Stop()
         link_.reset();
     }
     archiveAsks_.clear();
+    // Days asked are asked afresh at the next start, their lost connections forgotten: one that
+    // this stop ended is no connection on which an answer failed to come.
     dayAsks_.clear();
 }
 
@@ -198,10 +200,12 @@ int NetLink::HandleMessage(const CMsg& message, TKanal& connection, ProjectValue
         ++handledMessages_;
         break;
     case ValuesReply:
-        if (Word(data, 1) < 0)
-            TakeMark(connection, -Word(data, 1));
-        else
+        // A negative block word is the mark of a fetch pass; marks run from 1, so the lowest
+        // word, which has no negation, is nobody's.
+        if (Word(data, 1) >= 0)
             TakeValues(project, connection, data);
+        else if (Word(data, 1) != std::numeric_limits<int32_t>::min())
+            TakeMark(connection, -Word(data, 1));
         ++handledMessages_;
         break;
     case SetPoint:
@@ -401,7 +405,9 @@ void NetLink::FetchArchives(ProjectValues* project)
     if (netHost_ && link_ && project) {
         std::unordered_map<const NetArchiveRecord*, DayAsk> asks;
         std::vector<std::pair<std::shared_ptr<TKanal>, int32_t>> marks;
-        for (NetArchiveRecord* record : netHost_->Archives().Records()) {
+        const std::vector<NetArchiveRecord*> records = netHost_->Archives().Records();
+        SettleLostAsks(records);
+        for (NetArchiveRecord* record : records) {
             if (!record || !record->IsNetArchive() || record->IsNetFetchDone())
                 continue;
             const int32_t p = record->GetPoint();
@@ -411,32 +417,42 @@ void NetLink::FetchArchives(ProjectValues* project)
                 continue;
             if (record->GetNextFetchTime() == 0)
                 record->SetNextFetchTime(archiveFetchTime_);
-            if (AwaitsDay(*record, server)) {
+            if (AwaitsDay(*record, server, project)) {
                 asks.insert(dayAsks_.extract(record));
-            } else if (link_->IsConnected(server, linkPort_, 0)) {
-                const int64_t asked = record->GetNextFetchTime();
-                const QDate date = LocalDate(asked);
-                if (date.isValid() && date <= today) {
-                    const QByteArray request = LinkMsg::Words(
-                        { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
-                    if (const std::shared_ptr<TKanal> c = SendToServer(server, request)) {
-                        AddArchiveAsk(server, request);
-                        auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
-                        if (mark == marks.end()) {
-                            marks.emplace_back(c, nextMark_);
-                            nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
-                            mark = marks.end() - 1;
+            } else {
+                // What the day's earlier connections showed goes with it to the next one.
+                auto lost = dayAsks_.extract(record);
+                if (link_->IsConnected(server, linkPort_, 0)) {
+                    const int64_t asked = record->GetNextFetchTime();
+                    const QDate date = LocalDate(asked);
+                    if (date.isValid() && date <= today) {
+                        const QByteArray request = LinkMsg::Words(
+                            { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
+                        if (const std::shared_ptr<TKanal> c = SendToServer(server, request)) {
+                            AddArchiveAsk(server, request);
+                            auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
+                            if (mark == marks.end()) {
+                                marks.emplace_back(c, nextMark_);
+                                nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
+                                mark = marks.end() - 1;
+                            }
+                            DayAsk ask { asked, server, c, mark->second, nextAskOrder_++ };
+                            if (!lost.empty())
+                                ask.lostConnections = lost.mapped().lostConnections;
+                            asks[record] = std::move(ask);
+                            lost = {};
                         }
-                        asks[record] = DayAsk { asked, c, mark->second, false };
-                    }
-                } else {
-                    const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveStateRequest, s, p });
-                    if (SendToServer(server, request)) {
-                        AddArchiveAsk(server, request);
-                        record->SetNetFetchDone(true);
-                        record->SetNextFetchTime(0);
+                    } else {
+                        const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveStateRequest, s, p });
+                        if (SendToServer(server, request)) {
+                            AddArchiveAsk(server, request);
+                            record->SetNetFetchDone(true);
+                            record->SetNextFetchTime(0);
+                        }
                     }
                 }
+                if (!lost.empty() && !record->IsNetFetchDone())
+                    asks.insert(std::move(lost));
             }
             if (!record->IsNetFetchDone())
                 lacking = std::min(lacking.value_or(record->GetNextFetchTime()), record->GetNextFetchTime());
@@ -466,27 +482,73 @@ void NetLink::FetchArchives(ProjectValues* project)
     }
 }
 
-bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server)
+bool NetLink::IsAwaitedOn(const DayAsk& ask)
+{
+    const std::shared_ptr<TKanal> c = ask.connection.lock();
+    return !ask.connectionGone && c && c == link_->FindConnection(ask.server, linkPort_) && !c->IsFinished() && !c->IsSocketClosed();
+}
+
+void NetLink::SettleLostAsks(const std::vector<NetArchiveRecord*>& records)
+{
+    std::vector<DayAsk*> gone;
+    for (const NetArchiveRecord* record : records) {
+        const auto it = record ? dayAsks_.find(record) : dayAsks_.end();
+        if (it == dayAsks_.end())
+            continue;
+        DayAsk& ask = it->second;
+        if (ask.passedOver || ask.connectionGone || ask.asked != record->GetNextFetchTime() || IsAwaitedOn(ask))
+            continue;
+        gone.push_back(&ask);
+    }
+    // The server answers in the order asked: on a connection that went, the answers before the
+    // earliest still awaited came, and those after it could not.
+    std::sort(gone.begin(), gone.end(), [](const DayAsk* a, const DayAsk* b) { return a->order < b->order; });
+    std::vector<std::weak_ptr<TKanal>> counted;
+    for (DayAsk* ask : gone) {
+        const auto same = [&](const std::weak_ptr<TKanal>& c) {
+            return !c.owner_before(ask->connection) && !ask->connection.owner_before(c);
+        };
+        if (std::none_of(counted.begin(), counted.end(), same)) {
+            counted.push_back(ask->connection);
+            ++ask->lostConnections;
+        }
+    }
+    for (DayAsk* ask : gone) {
+        ask->connection.reset();
+        ask->connectionGone = true;
+    }
+}
+
+bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server, ProjectValues* project)
 {
     const auto it = dayAsks_.find(&record);
     if (it == dayAsks_.end())
         return false;
     const DayAsk& ask = it->second;
-    bool awaited = false;
     // A record set back meanwhile (a new fetch date) is asked afresh.
-    if (ask.asked == record.GetNextFetchTime()) {
-        if (ask.passedOver) {
-            record.SetNextFetchTime(NextDay(ask.asked));
-        } else {
-            // While the connection it went on lasts, the answer may still come; once that is gone
-            // it will not, and the day is asked again.
-            const std::shared_ptr<TKanal> c = ask.connection.lock();
-            awaited = c && c == link_->FindConnection(server, linkPort_) && !c->IsFinished() && !c->IsSocketClosed();
-        }
-    }
-    if (!awaited)
+    if (ask.asked != record.GetNextFetchTime() || ask.server != server) {
         dayAsks_.erase(it);
-    return awaited;
+        return false;
+    }
+    if (ask.passedOver) {
+        record.SetNextFetchTime(NextDay(ask.asked));
+        dayAsks_.erase(it);
+        return false;
+    }
+    if (ask.lostConnections >= kLostConnectionsToPassOver) {
+        const int32_t p = record.GetPoint();
+        const PktRec* point = project->Database().GetPoint(p);
+        const QString name = point ? point->name : QString::number(p);
+        NetJournal(QStringLiteral("Pominięty dzień %1 archiwum \"%2\" z IP = %3: brak odpowiedzi w %4 kolejnych połączeniach")
+                       .arg(LocalDate(ask.asked).toString(QStringLiteral("dd-MM-yyyy")), name, server)
+                       .arg(ask.lostConnections));
+        record.SetNextFetchTime(NextDay(ask.asked));
+        dayAsks_.erase(it);
+        return false;
+    }
+    // While the connection it went on lasts, the answer may still come; once that is gone it will
+    // not, and the day is asked again (the ask stays for its count).
+    return IsAwaitedOn(ask);
 }
 
 int64_t NetLink::NextDay(int64_t time)

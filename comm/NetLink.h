@@ -87,13 +87,21 @@ private:
     };
     // A record's day asked and not answered yet: the record stays at it until the day comes, or
     // the server has shown that it has none (it answered the mark sent after it on the same
-    // connection), and asks again when that connection is gone.
+    // connection), and asks again when that connection is gone. A day whose answer was next in
+    // line when its connection went, on two connections in a row, is one that cannot be fetched
+    // (its reply breaks the link): passed over, so that it does not hold back the later days.
     struct DayAsk {
         int64_t asked = 0;   // the record's next fetch time when asked
+        QString server;
         std::weak_ptr<TKanal> connection;
         int32_t mark = 0;
+        uint64_t order = 0;   // in the order the requests went
         bool passedOver = false;   // the mark came back without the day
+        bool connectionGone = false;   // to be asked again on the next connection
+        int lostConnections = 0;   // connections that went while this answer was next in line
     };
+    // Connections on which a day's answer did not come before it is passed over.
+    static constexpr int kLostConnectionsToPassOver = 2;
     std::unique_ptr<TmmLink> link_;
     NetHost* netHost_ = nullptr;
     int linkPort_ = kLinkPort;
@@ -109,6 +117,7 @@ private:
     std::deque<ArchiveAsk> archiveAsks_;
     std::unordered_map<const NetArchiveRecord*, DayAsk> dayAsks_;
     int32_t nextMark_ = 1;
+    uint64_t nextAskOrder_ = 1;
     bool waitingForReport_ = false;
 
     // The data messages of every connection but skip; the 20-second silence rule when asked.
@@ -124,8 +133,14 @@ private:
     // Queues the bytes on this computer's connection to the server: the connection, or null.
     std::shared_ptr<TKanal> SendToServer(const QString& server, const QByteArray& bytes);
     // The record's asked day is still to come; otherwise it was passed over (the record moved
-    // on) or its connection went (asked again), or none was asked.
-    bool AwaitsDay(NetArchiveRecord& record, const QString& server);
+    // on) or its connection went (asked again, its ask kept for the count of lost connections),
+    // or none was asked.
+    bool AwaitsDay(NetArchiveRecord& record, const QString& server, ProjectValues* project);
+    // The connection a day was asked on is still there, so its answer may still come.
+    bool IsAwaitedOn(const DayAsk& ask);
+    // Asks whose connection went: on each such connection the earliest one still awaited was the
+    // answer next in line, and counts the connection as lost; the others could not come.
+    void SettleLostAsks(const std::vector<NetArchiveRecord*>& records);
     static int64_t NextDay(int64_t time);
     void WriteFetchFile(int64_t time);
     void TakeDayAnswer(int32_t c, int year, int month, int day);

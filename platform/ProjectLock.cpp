@@ -141,15 +141,11 @@ ProjectLock::Result ProjectLock::Take(const QString& folder)
         struct stat there {};
         const int error = errno;
         if ((error == EACCES || error == EPERM) && ::stat(path.constData(), &there) == 0) {
-            // A lock file there that this user may not even read. Every holder locks the folder
-            // first, so with the folder's lock taken nobody holds the project: that lock holds it
-            // alone. Without a folder lock nothing tells whether its holder runs: refused.
+            // A lock file there that this user may not even read: its holder may run where the
+            // folder's lock does not reach (another computer on a shared folder), so a free folder
+            // lock proves nothing. Refused, naming the file.
             unreadable_ = QFile::decodeName(path);
-            if (folderFd < 0)
-                return Result::Unreadable;
-            held[canonical] = Held{-1, folderFd, 1};
-            folder_ = canonical;
-            return Result::Taken;
+            return refuse(Result::Unreadable);
         }
         if (folderFd < 0)
             return Result::NoLock;
@@ -208,14 +204,11 @@ QString ProjectLock::HeldMessage(const QString& folder, const QString& holder)
         .arg(holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')'), folder);
 }
 
-QString ProjectLock::UnreadableMessage(const QString& file, bool opened)
+QString ProjectLock::UnreadableMessage(const QString& file)
 {
-    const QString head = QStringLiteral("Nie mogę odczytać pliku blokady projektu (brak uprawnień):\n%1\n").arg(file);
-    if (opened)
-        return head + QStringLiteral("Żaden program Vitrel2 nie trzyma katalogu projektu, więc projekt zostanie "
-                                     "otwarty pod blokadą samego katalogu. Proszę usunąć ten plik lub nadać prawo "
-                                     "do jego odczytu.");
-    return head + QStringLiteral("Nie można sprawdzić, czy projekt jest otwarty w innym programie Vitrel2, więc nie "
-                                 "zostanie otwarty. Jeżeli żaden program go nie używa, proszę usunąć ten plik lub "
-                                 "nadać prawo do jego odczytu.");
+    return QStringLiteral("Nie mogę odczytać pliku blokady projektu (brak uprawnień):\n%1\n"
+                          "Nie można sprawdzić, czy projekt jest otwarty w innym programie Vitrel2, więc nie "
+                          "zostanie otwarty. Jeżeli żaden program go nie używa, proszę usunąć ten plik lub "
+                          "nadać prawo do jego odczytu.")
+        .arg(file);
 }

@@ -24,8 +24,8 @@ public:
         Held,       // another program holds it: Holder() says who
         NoLock,     // the folder takes no lock (missing, or no lock of the folder nor a lock file
                     // on this disk): nothing to share it with
-        Unreadable, // a lock file there that this user may not read, and no lock of the folder to
-                    // tell whether anyone holds the project: refused, UnreadableFile() names it
+        Unreadable, // a lock file there that this user may not read: nothing tells whether its
+                    // holder runs, so refused; UnreadableFile() names it
     };
     // Takes the lock of that folder (one held before is released first).
     Result Take(const QString& folder);
@@ -37,16 +37,14 @@ public:
     bool Holds(const QString& folder) const;
     // After Held: what the holder wrote, "proces <pid>, komputer <host>" (empty when unknown).
     const QString& Holder() const { return holder_; }
-    // The lock file found there that this user may not read (empty when none): after Unreadable,
-    // and after Taken when the folder's own lock, free, holds the project without it.
+    // After Unreadable: the lock file that this user may not read.
     const QString& UnreadableFile() const { return unreadable_; }
 
     static QString FileName() { return QStringLiteral("vitrel2.lck"); }
     // "Projekt jest już otwarty w innym programie Vitrel2 (…):\n<folder>"
     static QString HeldMessage(const QString& folder, const QString& holder);
-    // What the user is told of a lock file that cannot be read: the project refused (Unreadable)
-    // or opened all the same (Taken).
-    static QString UnreadableMessage(const QString& file, bool opened);
+    // What the user is told of a lock file that cannot be read (the project refused).
+    static QString UnreadableMessage(const QString& file);
 
 private:
     QString folder_;   // canonical; empty when nothing is held

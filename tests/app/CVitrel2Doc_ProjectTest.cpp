@@ -44,6 +44,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include "platform/ProjectLock.h"
 #include "platform/ReplacedFiles.h"
@@ -2311,11 +2312,11 @@ TEST(ProjectLock, HoldsBetweenUsers)
                   QFileDevice::WriteGroup | QFileDevice::WriteOther);
         ASSERT_EQ(doc.OnNewDocument(), 1);
     }
-    // A lock file the other user may not even read, in a folder nobody holds: the folder's own
-    // lock holds the project for it, and the file is named.
+    // A lock file the other user may not even read, in a folder nobody holds: refused for it,
+    // naming the file.
     const QByteArray ownLock = QFile::encodeName(ownFolder + "/vitrel2.lck");
     ASSERT_EQ(::chmod(ownLock.constData(), 0600), 0);
-    EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), "wolny " + ownFolder + "/vitrel2.lck");
+    EXPECT_EQ(SecondProgram::Try(ownFolder, nobody), "nieczytelny " + ownFolder + "/vitrel2.lck");
     ASSERT_EQ(::chmod(ownLock.constData(), 0644), 0);
     // The other user holds the project: ours is refused, naming the holder where it could write
     // its words, and naming nobody (not the earlier holder, us) where it could not.
@@ -2334,11 +2335,11 @@ TEST(ProjectLock, HoldsBetweenUsers)
     }
 }
 
-// A stale lock file that another user left and this one may not read. With the folder free the
-// project opens under the folder's own lock, which keeps everyone else out while it is held, and
-// the file is named as unreadable; where this user cannot lock the folder either, nothing tells
-// whether the project is held: it is refused, naming the file, not as held by another program.
-TEST(ProjectLock, ALockFileThatCannotBeReadIsToldAsSuch)
+// A lock file this user may not read. Its holder may hold the file alone (a program on another
+// computer, which the folder's lock of a shared folder does not reach), so a free folder tells
+// nothing: the project is refused, naming the file, whether the file is held or left behind, and
+// whether or not the folder takes a lock. A folder another program holds is told as held.
+TEST(ProjectLock, ALockFileThatCannotBeReadRefusesTheProject)
 {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0)
@@ -2352,32 +2353,44 @@ TEST(ProjectLock, ALockFileThatCannotBeReadIsToldAsSuch)
     ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
 
+    struct Case {
+        const char* what;
+        bool fileHeld;       // a holder locks the file and not the folder
+        mode_t folderMode;   // 0711: the other user may not open the folder to lock it
+    };
+    const Case cases[] = {
+        { "the file held by a program the folder's lock does not reach", true, 0777 },
+        { "the file left behind, the folder free", false, 0777 },
+        { "the file held, no lock of the folder", true, 0711 },
+        { "the file left behind, no lock of the folder", false, 0711 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), k.folderMode), 0);
+        const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (k.fileHeld)
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(SecondProgram::Try(folder, nobody), "nieczytelny " + lockFile);
+        ::close(fd);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+
+    // A program holding the folder is told as its holder, though its file cannot be read.
     {
-        SecondProgram other(nobody);
+        SecondProgram other;
         ASSERT_TRUE(other.Hold(folder));
-        // Held by the folder alone: a third program and this one are refused.
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), 0600), 0);
         EXPECT_EQ(SecondProgram::Try(folder, nobody), QStringLiteral("zajety"));
-        CVitrel2Doc doc;
-        StartDocument(doc);
-        ScriptedPrompt prompt;
-        EXPECT_EQ(doc.OnOpenDocument(folder + "/a.v2p"), 0);
-        EXPECT_EQ(prompt.Texts(), QStringList{ProjectLock::HeldMessage(folder + "/a.v2p", QString())});
         other.Kill();
     }
-    EXPECT_EQ(SecondProgram::Try(folder, nobody), "wolny " + lockFile);
-
-    // A folder the other user may enter but not read: no lock of it, so the file alone would tell.
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
     EXPECT_EQ(SecondProgram::Try(folder, nobody), "nieczytelny " + lockFile);
 
-    const QString opened = ProjectLock::UnreadableMessage(lockFile, true);
-    const QString refused = ProjectLock::UnreadableMessage(lockFile, false);
-    for (const QString& text : {opened, refused}) {
-        EXPECT_TRUE(text.contains(lockFile));
-        EXPECT_TRUE(text.contains(QStringLiteral("Nie mogę odczytać pliku blokady")));
-        EXPECT_FALSE(text.contains(QStringLiteral("jest już otwarty")));
-    }
-    EXPECT_NE(opened, refused);
+    const QString text = ProjectLock::UnreadableMessage(lockFile);
+    EXPECT_TRUE(text.contains(lockFile));
+    EXPECT_TRUE(text.contains(QStringLiteral("Nie mogę odczytać pliku blokady")));
+    EXPECT_TRUE(text.contains(QStringLiteral("nie zostanie otwarty")));
+    EXPECT_FALSE(text.contains(QStringLiteral("jest już otwarty")));
 }
 
 // A project folder whose holder may not make the lock file in it, and none is there yet: the

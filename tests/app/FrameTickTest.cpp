@@ -5,6 +5,7 @@
 #include "UiDrive.h"
 #include "FullDisk.h"
 #include "ScriptedPrompt.h"
+#include "PtyName.h"
 #include "history/Tav_Alarm.h"
 #include "history/Tav_Rekord.h"
 #include "history/TpAlarmy.h"
@@ -625,29 +626,32 @@ TEST_F(FrameTick, EachFailedFileIsNamedInOneBoxThroughTheRunAndItsStop)
 namespace {
 
 // A serial port whose device never answers: a pseudo-terminal whose other side only takes the
-// requests, mapped to that COM number.
+// requests, mapped to that COM number by a name of the test's own.
 struct SilentDevice {
     int master = -1;
     int slave = -1;
+    std::unique_ptr<PtyName> name;
 
     explicit SilentDevice(int com)
     {
-        char name[128] = {};
+        char terminal[128] = {};
         termios raw {};
         cfmakeraw(&raw);
-        if (openpty(&master, &slave, name, &raw, nullptr) != 0)
+        if (openpty(&master, &slave, terminal, &raw, nullptr) != 0)
             return;
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com), QString::fromLocal8Bit(name));
+        name = std::make_unique<PtyName>(QString::fromLocal8Bit(terminal));
+        SettingsStore::WriteString(QStringLiteral("Porty"), QStringLiteral("COM%1").arg(com), name->Path());
     }
     ~SilentDevice()
     {
+        name.reset();
         if (master >= 0)
             ::close(master);
         if (slave >= 0)
             ::close(slave);
     }
-    bool Open() const { return master >= 0; }
+    bool Open() const { return master >= 0 && name && !name->Path().isEmpty(); }
     // A request has come (taken and left unanswered).
     bool Asked()
     {

@@ -17,12 +17,14 @@
 #include "screens/ui/XNewValue.h"
 #include <QLineEdit>
 #include "platform/SettingsStore.h"
+#include "PtyName.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -172,11 +174,13 @@ TEST_F(ModemCommandsTest, DialWindowAsksTheAddressInTheValueDialog)
 TEST_F(ModemCommandsTest, FrameHandsIncomingCallsToTheNetworkSection)
 {
     int master = -1, slave = -1;
-    char name[128] = {};
+    char terminal[128] = {};
     termios raw {};
     cfmakeraw(&raw);
-    ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
-    SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComModemFrame), QString::fromLocal8Bit(name));
+    ASSERT_EQ(openpty(&master, &slave, terminal, &raw, nullptr), 0);
+    auto name = std::make_unique<PtyName>(QString::fromLocal8Bit(terminal));
+    ASSERT_FALSE(name->Path().isEmpty());
+    SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kComModemFrame), name->Path());
     ModemChannel(kComModemFrame);
     doc.GetNet().SetModemParams(1, kComModemFrame, QStringLiteral("ATZ"), 1, 0);
     std::thread okay([&] {
@@ -210,7 +214,7 @@ TEST_F(ModemCommandsTest, FrameHandsIncomingCallsToTheNetworkSection)
     ASSERT_NE(doc.GetNet().Modem().GetDialWindow(), nullptr);
     EXPECT_EQ(doc.GetNet().Modem().GetDialWindow()->parentWidget(), frame.get());
     doc.GetNet().Modem().ClosePort();
-    SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kComModemFrame));
+    name.reset();
     ::close(master);
     ::close(slave);
 }

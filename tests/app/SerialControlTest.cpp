@@ -2,6 +2,7 @@
 #include "app/CVitrel2Doc.h"
 #include "platform/SerialControl.h"
 #include "platform/SettingsStore.h"
+#include "PtyName.h"
 #include <QApplication>
 #include <QThread>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -40,22 +42,25 @@ struct FakeLines : SerialLineControl {
 struct SerialControlTest : ::testing::Test {
     int master = -1;
     int slave = -1;
+    std::unique_ptr<PtyName> name;   // the terminal's name of the test's own
     FakeLines lines;
 
     void SetUp() override
     {
-        char name[128] = {};
+        char terminal[128] = {};
         termios raw {};
         cfmakeraw(&raw);
-        ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+        ASSERT_EQ(openpty(&master, &slave, terminal, &raw, nullptr), 0);
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kCom), QString::fromLocal8Bit(name));
+        name = std::make_unique<PtyName>(QString::fromLocal8Bit(terminal));
+        ASSERT_FALSE(name->Path().isEmpty());
+        SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(kCom), name->Path());
         SerialPort::SetDefaultLineControl(&lines);
     }
     void TearDown() override
     {
         SerialPort::SetDefaultLineControl(nullptr);
-        SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(kCom));
+        name.reset();
         if (master >= 0)
             ::close(master);
         if (slave >= 0)

@@ -1,5 +1,7 @@
 #include "ModbusPeer.h"
 #include "platform/SettingsStore.h"
+#include <QDir>
+#include <QFileInfo>
 
 ModbusPeer::ModbusPeer(int unit) : ModbusPeer("modbus_rtu_slave.py", unit) {}
 
@@ -22,6 +24,16 @@ ModbusPeer::ModbusPeer(const char* scriptName, int unit, const QList<QByteArray>
     ready_ = line == QLatin1String("ready");
     if (!ready_)
         error_ = QStringLiteral("peer not ready: ") + line + process_.ReadErrors();
+}
+
+ModbusPeer::~ModbusPeer()
+{
+    if (!dir_.isValid())
+        return;
+    const QDir folder(dir_.path());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.isSymLink())
+            QFile::remove(entry.filePath());
 }
 
 QString ModbusPeer::Device() const { return dir_.filePath(QStringLiteral("master")); }

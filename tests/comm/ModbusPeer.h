@@ -13,7 +13,9 @@ public:
     ModbusPeer(const char* script, int unit);
     // The same with further arguments after the unit.
     ModbusPeer(const char* script, int unit, const QList<QByteArray>& more);
-    ~ModbusPeer() = default;
+    // The links to the peer's terminals go before the peer does: their targets' names are then
+    // free for another run's terminals (see PtyName).
+    ~ModbusPeer();
     ModbusPeer(const ModbusPeer&) = delete;
     ModbusPeer& operator=(const ModbusPeer&) = delete;
 

@@ -7,6 +7,7 @@
 #include "platform/SerialControl.h"
 #include "platform/SerialPort.h"
 #include "platform/SettingsStore.h"
+#include "common/PtyName.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -216,33 +218,36 @@ struct ModemRig {
     }
 };
 
-// The modem played by the test on the other end of a pseudo-terminal mapped to a COM number.
+// The modem played by the test on the other end of a pseudo-terminal mapped to a COM number
+// (by a name of the test's own, which names nothing once the modem is gone).
 struct PtyModem {
     int master = -1;
     int slave = -1;
     int com = 0;
+    std::unique_ptr<PtyName> name;
     QByteArray heard;   // everything the program sent, in order
 
     explicit PtyModem(int comNumber)
         : com(comNumber)
     {
-        char name[128] = {};
+        char terminal[128] = {};
         termios raw {};
         cfmakeraw(&raw);
-        if (openpty(&master, &slave, name, &raw, nullptr) != 0)
+        if (openpty(&master, &slave, terminal, &raw, nullptr) != 0)
             return;
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(com), QString::fromLocal8Bit(name));
+        name = std::make_unique<PtyName>(QString::fromLocal8Bit(terminal));
+        SettingsStore::WriteString("Porty", QStringLiteral("COM%1").arg(com), name->Path());
     }
     ~PtyModem()
     {
-        SettingsStore::Remove("Porty", QStringLiteral("COM%1").arg(com));
+        name.reset();
         if (master >= 0)
             ::close(master);
         if (slave >= 0)
             ::close(slave);
     }
-    bool IsReady() const { return master >= 0; }
+    bool IsReady() const { return master >= 0 && name && !name->Path().isEmpty(); }
 
     // Reads what has come so far.
     void Drain()

@@ -19,12 +19,14 @@ PtyResponder::PtyResponder()
         return;
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    device_ = QString::fromLocal8Bit(name);
+    name_ = std::make_unique<PtyName>(QString::fromLocal8Bit(name));
+    device_ = name_->Path();
     thread_ = std::thread([this] { Run(); });
 }
 
 PtyResponder::~PtyResponder()
 {
+    name_.reset();   // before the terminal's own name is free for another
     stop_ = true;
     if (thread_.joinable())
         thread_.join();

@@ -1,14 +1,17 @@
 #pragma once
+#include "common/PtyName.h"
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// A scripted device on a pseudo-terminal: the code under test opens Device() (mapped to a COM
-// number through the "Porty" setting); the responder reads each request of a known length and
+// A scripted device on a pseudo-terminal: the code under test opens Device(), a name of the
+// test's own (PtyName), mapped to a COM number through the "Porty" setting; the responder reads
+// each request of a known length and
 // answers with the next step of its script: the reply bytes, after a delay, optionally split by a
 // pause, or nothing at all.
 class PtyResponder {
@@ -24,7 +27,7 @@ public:
     PtyResponder();
     ~PtyResponder();
 
-    bool IsReady() const { return master_ >= 0; }
+    bool IsReady() const { return master_ >= 0 && !device_.isEmpty(); }
     QString Device() const { return device_; }
     // Maps COM com to this terminal.
     void MapCom(int com) const;
@@ -45,6 +48,7 @@ public:
 private:
     int master_ = -1;
     int slave_ = -1;
+    std::unique_ptr<PtyName> name_;
     QString device_;
     std::thread thread_;
     std::atomic<bool> stop_ { false };

@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -378,6 +379,27 @@ TEST_F(SerialMasterPty, SylvacThroughModemLines)
     lines.linesWork = false;
     EXPECT_EQ(master.Transact(1, 0, 3, 1, PROT_SYLVAC), 0);
     master.Port().SetLineControl(nullptr);
+}
+
+// A test's terminal is opened by a name of its own: once the terminal is gone its COM number opens
+// nothing, though the system gives the terminal's /dev/pts name to the next one made (here our
+// own; beside another run of the suite, maybe that run's, which a late opener would lock).
+TEST(SerialMasterPtyName, AGoneTerminalsComOpensNothing)
+{
+    QString terminal;
+    {
+        PtyResponder device;
+        ASSERT_TRUE(device.IsReady());
+        device.MapCom(kComTerminalGone);
+        terminal = QFileInfo(device.Device()).canonicalFilePath();
+        ASSERT_TRUE(terminal.startsWith(QStringLiteral("/dev/")));
+    }
+    PtyResponder next;
+    ASSERT_TRUE(next.IsReady());
+    SerialMaster master;
+    EXPECT_EQ(master.Open(kComTerminalGone, 4, 3, PROT_MODBUS, 0), 0)
+        << SerialPort::DeviceForCom(kComTerminalGone).toStdString() << " opened; the terminal was " << terminal.toStdString()
+        << ", the next is " << QFileInfo(next.Device()).canonicalFilePath().toStdString();
 }
 
 }

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <limits>
+#include <mutex>
+#include <sys/ioctl.h>
 
 // The archive fetch between two real stations: the client's archive records of points that come
 // from the server take the server's days into their own day files and the server's buffers.
@@ -51,6 +54,211 @@ std::vector<int32_t> ReadBack(CVitrel2Doc& doc, int32_t point, const QDate& date
         return {};
     return values;
 }
+
+void PutFetchFile(CVitrel2Doc& doc, const QDateTime& from)
+{
+    QFile file(QDir(doc.GetArchives().GetDir()).filePath(QStringLiteral("archnet.get")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<int64_t>(from.toSecsSinceEpoch(), bytes.data());
+    ASSERT_EQ(file.write(bytes), 8);
+}
+
+QDate FetchFileDay(CVitrel2Doc& doc)
+{
+    doc.GetFileWorker().Drain();
+    QFile file(QDir(doc.GetArchives().GetDir()).filePath(QStringLiteral("archnet.get")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QDate();
+    const QByteArray bytes = file.readAll();
+    return bytes.size() == 8 ? QDateTime::fromSecsSinceEpoch(qFromLittleEndian<int64_t>(bytes.constData())).date() : QDate();
+}
+
+// Stands between a client station and its server on loopback and passes every byte on, but for
+// the server's reply to one day of one of its points (the first maxCuts times): in its place an
+// over-long frame, or the first half of the reply and the end of the connection (either way the
+// client drops the connection there, as for a reply that breaks the link), or nothing more on
+// that connection (a server fallen silent).
+class CuttingRelay {
+public:
+    enum Cut { OverLong, Halved, Silence };
+
+    CuttingRelay(int serverPort, int32_t serverPoint, const QDate& day, Cut cut, int maxCuts)
+        : serverPort_(serverPort), point_(serverPoint), day_(day), cut_(cut), maxCuts_(maxCuts)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at {};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0
+            || ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+            return;
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~CuttingRelay()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (Pair& p : pairs_)
+            Close(p);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    CuttingRelay(const CuttingRelay&) = delete;
+    CuttingRelay& operator=(const CuttingRelay&) = delete;
+
+    // 0 when it could not listen.
+    int Port() const { return port_; }
+    // Replies cut so far.
+    int Cuts() const { return cuts_.load(); }
+    // Bytes have come to it that it has not passed on yet.
+    bool Busy()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Pair& p : pairs_) {
+            for (const int fd : { p.client, p.server }) {
+                int waiting = 0;
+                if (fd >= 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Pair {
+        int client = -1;
+        int server = -1;
+        LinkFrameReader fromServer;
+        bool cut = false;   // nothing more is passed on; ends with the client's end
+    };
+    const int serverPort_;
+    const int32_t point_;
+    const QDate day_;
+    const Cut cut_;
+    const int maxCuts_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_ { false };
+    std::atomic<int> cuts_ { 0 };
+    std::mutex mutex_;
+    std::vector<Pair> pairs_;
+    std::thread thread_;
+
+    static void Close(Pair& p)
+    {
+        for (int* fd : { &p.client, &p.server }) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+    static bool SendAll(int fd, const QByteArray& bytes)
+    {
+        for (qsizetype put = 0; put < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.constData() + put, size_t(bytes.size() - put), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            put += n;
+        }
+        return true;
+    }
+    bool IsTheDay(const CMsg& frame) const
+    {
+        const QByteArray& d = frame.GetData();
+        return frame.IsData() && d.size() >= 24 && LinkMsg::Word(d, 0) == LinkMsg::ArchiveDayReply
+            && LinkMsg::Word(d, 1) == point_ && QDate(LinkMsg::Word(d, 3), LinkMsg::Word(d, 4), LinkMsg::Word(d, 5)) == day_;
+    }
+    void Accept()
+    {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to {};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(uint16_t(serverPort_));
+        if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(client);
+            if (server >= 0)
+                ::close(server);
+            return;
+        }
+        Pair p;
+        p.client = client;
+        p.server = server;
+        pairs_.push_back(std::move(p));
+    }
+    // What the server sent, frame by frame, to the client; false when the pair is to end.
+    bool FromServer(Pair& p, const char* bytes, int n)
+    {
+        if (p.cut)
+            return true;
+        p.fromServer.Append(bytes, n);
+        CMsg frame;
+        while (p.fromServer.Next(frame) == LinkFrameReader::Frame) {
+            if (!IsTheDay(frame) || cuts_.load() >= maxCuts_) {
+                if (!SendAll(p.client, frame.ToFrame()))
+                    return false;
+                continue;
+            }
+            ++cuts_;
+            const QByteArray whole = frame.ToFrame();
+            if (cut_ == Halved) {
+                SendAll(p.client, whole.left(whole.size() / 2));
+                return false;
+            }
+            p.cut = true;
+            if (cut_ == Silence)
+                return true;
+            QByteArray header(CMsg::kHeaderSize, '\0');
+            qToLittleEndian<uint32_t>(uint32_t(2 * CMsg::kMaxFrameSize), header.data() + 4);
+            return SendAll(p.client, header + whole.left(64));
+        }
+        return true;
+    }
+    void Run()
+    {
+        char buffer[65536];
+        while (!stop_) {
+            std::vector<pollfd> fds { { listener_, POLLIN, 0 } };
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const Pair& p : pairs_) {
+                    fds.push_back({ p.client, POLLIN, 0 });
+                    fds.push_back({ p.server, POLLIN, 0 });
+                }
+            }
+            if (::poll(fds.data(), nfds_t(fds.size()), 10) <= 0)
+                continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = 0; i < pairs_.size(); ++i) {
+                Pair& p = pairs_[i];
+                bool live = true;
+                if (fds[1 + 2 * i].revents) {
+                    const ssize_t n = ::recv(p.client, buffer, sizeof buffer, 0);
+                    live = n > 0 && (p.cut || SendAll(p.server, QByteArray(buffer, int(n))));
+                }
+                if (live && fds[2 + 2 * i].revents) {
+                    const ssize_t n = ::recv(p.server, buffer, sizeof buffer, 0);
+                    live = n > 0 && FromServer(p, buffer, int(n));
+                }
+                if (!live)
+                    Close(p);
+            }
+            pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.client < 0; }),
+                         pairs_.end());
+            if (fds[0].revents)
+                Accept();
+        }
+    }
+};
 
 }
 
@@ -173,13 +381,7 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
             PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("przepływ"), s, first.addDays(d),
                        ServerDay(1000 * (d + 1)));
         // The client last fetched on the morning of the 1st.
-        {
-            QFile file(QDir(client.doc.GetArchives().GetDir()).filePath(QStringLiteral("archnet.get")));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            QByteArray bytes(8, '\0');
-            qToLittleEndian<int64_t>(QDateTime(first, QTime(8, 0)).toSecsSinceEpoch(), bytes.data());
-            ASSERT_EQ(file.write(bytes), 8);
-        }
+        PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
 
         server.doc.GetNet().Link().SetListenPort(held.First());
         ASSERT_EQ(server.doc.StartRunTime(), 1);
@@ -231,5 +433,108 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
 
         client.doc.StopRunTime();
         server.doc.StopRunTime();
+    }
+}
+
+// A day whose reply breaks the link (cut: an over-long frame in its place, or half of it and the
+// end of the connection) is asked on the next connection once more, then passed over with one
+// journal line naming the station, the archive and the day; the later days come, and
+// "archnet.get" moves on to today. Another archive's day asked behind it on the same connections
+// could not come there, and is not passed over: it comes whole. A day whose reply had not come
+// when the client's run time was stopped, twice, is no such day: it is asked again and comes.
+TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
+{
+    struct Case {
+        const char* what;
+        CuttingRelay::Cut cut;
+        bool clientStops;   // the client stops and starts again each time the reply is held back
+    };
+    const Case cases[] = {
+        { "an over-long frame in the reply's place", CuttingRelay::OverLong, false },
+        { "half the reply, then the end of the connection", CuttingRelay::Halved, false },
+        { "the reply held back, the client stopped meanwhile, twice", CuttingRelay::Silence, true },
+    };
+    TzScope tz("Europe/Warsaw");
+    RunTimeWindowAnswers windows;
+    const QDate first(2024, 4, 1);
+    const int kDays = 5;   // 1 to 5 April, today the 5th
+    const QDate broken = first.addDays(2);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Stations stations;
+        stations.clock.ms = QDateTime(first.addDays(kDays - 1), QTime(10, 0, 5)).toMSecsSinceEpoch();
+        Station server(stations.clock);
+        Station client(stations.clock);
+        stations.all = { &server, &client };
+        const Adres s1 = server.Point(-1, 0, QStringLiteral("przepływ"));
+        const Adres s2 = server.Point(-1, 0, QStringLiteral("ciśnienie"));
+        const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
+        client.NetworkBlock(kLoopback, 0, 2);
+        const Adres c1 = client.doc.GetPointCnt() - 2;   // "zdalny0", register 0 of the server
+        const Adres c2 = client.doc.GetPointCnt() - 1;
+        const Adres clientLock = client.Point(-1, 0, QStringLiteral("blokada"));
+        server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
+        client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
+        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s1, true, serverLock)), 1);
+        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s2, true, serverLock)), 1);
+        // c1 first: its day is asked, and cut, before c2's on each pass.
+        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c1, true, clientLock)), 1);
+        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c2, true, clientLock)), 1);
+        ASSERT_EQ(client.doc.GetArchives().Save(), 1);
+        for (int d = 0; d < kDays; ++d) {
+            PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("przepływ"), s1, first.addDays(d),
+                       ServerDay(1000 * (d + 1)));
+            PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("ciśnienie"), s2, first.addDays(d),
+                       ServerDay(100000 + 1000 * (d + 1)));
+        }
+        PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
+
+        ASSERT_EQ(server.doc.StartRunTime(), 1);
+        // A reply that breaks the link breaks it every time; the one held back from a client that
+        // stops is held back twice, then let through.
+        CuttingRelay relay(server.ListenPort(), s1, broken, k.cut, k.clientStops ? 2 : std::numeric_limits<int>::max());
+        ASSERT_GT(relay.Port(), 0);
+        stations.relayPort = relay.Port();
+        stations.relayBusy = [&relay] { return relay.Busy(); };
+        client.ReachAt(relay.Port());
+        ASSERT_EQ(client.doc.StartRunTime(), 1);
+        Tav_Rekord* cut = client.doc.GetArchives().FindRecord(c1);
+        Tav_Rekord* behind = client.doc.GetArchives().FindRecord(c2);
+        ASSERT_TRUE(cut->IsNetArchive() && behind->IsNetArchive());
+        for (int n = 1; k.clientStops && n <= 2; ++n) {
+            ASSERT_GE(stations.TickUntil([&] { return relay.Cuts() == n; }, 4000), 0);
+            client.doc.StopRunTime();
+            ASSERT_EQ(client.doc.StartRunTime(), 1);
+            cut = client.doc.GetArchives().FindRecord(c1);
+            behind = client.doc.GetArchives().FindRecord(c2);
+        }
+        // The cap ends a fetch that never gets past the day (a reconnect takes some 160 ticks).
+        EXPECT_GE(stations.TickUntil([&] { return cut->IsNetFetchDone() && behind->IsNetFetchDone(); }, 4000), 0);
+
+        for (int d = 0; d < kDays; ++d) {
+            const QDate date = first.addDays(d);
+            SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+            if (date == broken && !k.clientStops)
+                EXPECT_TRUE(ReadBack(client.doc, c1, date).empty());
+            else
+                EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
+            EXPECT_EQ(ReadBack(client.doc, c2, date), ServerDay(100000 + 1000 * (d + 1)));
+        }
+        // Asked on two connections, cut on both, never asked again.
+        EXPECT_EQ(relay.Cuts(), 2);
+        EXPECT_EQ(FetchFileDay(client.doc), first.addDays(kDays - 1));
+        client.doc.GetFileWorker().Drain();
+        QStringList passedOver;
+        for (const QString& line : client.Journal())
+            if (line.startsWith(QStringLiteral("Pominięty dzień")))
+                passedOver << line;
+        EXPECT_EQ(passedOver.join(QLatin1Char('\n')).toStdString(),
+                  k.clientStops ? ""
+                                : "Pominięty dzień 03-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w "
+                                  "2 kolejnych połączeniach");
+
+        client.doc.StopRunTime();
+        server.doc.StopRunTime();
+        stations.relayBusy = nullptr;
     }
 }

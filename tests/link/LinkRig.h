@@ -295,6 +295,10 @@ struct Station {
 struct Stations {
     VirtualClock clock;
     std::vector<Station*> all;
+    // A relay of the test between two of the stations: the port it listens on (a station reaches
+    // its server there) and whether it holds bytes on their way.
+    int relayPort = 0;
+    std::function<bool()> relayBusy;
 
     void Tick()
     {
@@ -310,7 +314,11 @@ struct Stations {
     // send. Peers written by hand are left to their tests.
     bool LinkBusy()
     {
+        if (relayBusy && relayBusy())
+            return true;
         std::vector<int> listened, named;
+        if (relayPort)
+            listened.push_back(relayPort);
         for (Station* s : all) {
             if (const int port = s->ListenPort())
                 listened.push_back(port);

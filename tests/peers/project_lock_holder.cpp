@@ -1,7 +1,7 @@
 // A second running program on a project folder, for the tests of the project lock:
 //   project_lock_holder hold <folder>   takes the lock, prints "gotowy <pid>", then waits to be killed
 //   project_lock_holder try <folder>    prints "wolny" (and lets go), "zajety <holder>" or "brak";
-//       a lock file it may not read: "wolny <file>" (the folder's lock held it) or "nieczytelny <file>"
+//       or, for a lock file it may not read, "nieczytelny <file>"
 #include "platform/ProjectLock.h"
 #include <QString>
 #include <cstdio>
@@ -23,12 +23,7 @@ int main(int argc, char** argv)
             ::pause();
     }
     switch (result) {
-    case ProjectLock::Result::Taken:
-        if (lock.UnreadableFile().isEmpty())
-            std::printf("wolny\n");
-        else
-            std::printf("wolny %s\n", lock.UnreadableFile().toLocal8Bit().constData());
-        break;
+    case ProjectLock::Result::Taken: std::printf("wolny\n"); break;
     case ProjectLock::Result::Unreadable:
         std::printf("nieczytelny %s\n", lock.UnreadableFile().toLocal8Bit().constData());
         break;
