@@ -1247,10 +1247,10 @@ void DaoDatabase::Changing()
 
 void DaoDatabase::Writing() const
 {
-    const std::vector<const DaoDatabase*> all = g_holding;
-    for (const DaoDatabase* db : all)
-        if (db != this)
-            db->EndReads();
+    // Its own too: SQLite does not wait for a lock another program holds when the connection
+    // asking already reads, so the write would fail at once; without a read of its own it waits
+    // (the busy timeout), and that program's commit gets through meanwhile.
+    EndAllReads();
 }
 
 bool DaoDatabase::LoadRecord(const QString& table, int64_t id, std::vector<QString>& names,
