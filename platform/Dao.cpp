@@ -77,20 +77,44 @@ DaoError SqliteError(sqlite3* db, int rc)
         return DaoError(QStringLiteral("Wynik zapytania jest za duży"), QString(), DaoError::TooBig);
     case SQLITE_NOMEM:
         return DaoError(QStringLiteral("Za mało pamięci na wynik zapytania"), QString(), DaoError::TooBig);
-    case SQLITE_BUSY:
-        return DaoError(QStringLiteral("Plik bazy jest zajęty przez inny program"));
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: {
-        // Damage that a query meets only where it reads: named, as the file is what to restore.
-        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        const QString text = (rc & 0xff) == SQLITE_CORRUPT ? QStringLiteral("Plik bazy jest uszkodzony: %1")
-                                                           : QStringLiteral("Plik nie jest plikiem bazy danych: %1");
-        return DaoError(text.arg(file ? QFile::decodeName(file) : QString()));
-    }
     default:
         break;
     }
-    return DaoError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString file = name ? QFile::decodeName(name) : QString();
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+        return DaoError(QStringLiteral("Plik bazy jest zajęty przez inny program: %1").arg(file));
+    // Damage that a query meets only where it reads: named, as the file is what to restore.
+    case SQLITE_CORRUPT:
+        return DaoError(QStringLiteral("Plik bazy jest uszkodzony: %1").arg(file));
+    case SQLITE_NOTADB:
+        return DaoError(QStringLiteral("Plik nie jest plikiem bazy danych: %1").arg(file));
+    default:
+        break;
+    }
+    // Anything else: what failed in Polish, the file, and SQLite's own words for the detail.
+    QString what;
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("Nie mogę otworzyć pliku bazy");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("Błąd odczytu lub zapisu pliku bazy");
+        break;
+    case SQLITE_CONSTRAINT:
+        what = QStringLiteral("Zapis sprzeczny z ograniczeniem tabelki w pliku bazy");
+        break;
+    case SQLITE_ERROR:
+        what = QStringLiteral("Błąd polecenia dla pliku bazy");
+        break;
+    default:
+        what = QStringLiteral("Błąd pliku bazy");
+        break;
+    }
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return DaoError(file.isEmpty() ? QStringLiteral("%1 (%2)").arg(what, detail)
+                                   : QStringLiteral("%1: %2 (%3)").arg(what, file, detail));
 }
 
 QString Quote(const QString& name)
@@ -721,7 +745,8 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
     const QByteArray name = QFile::encodeName(path);
     if (const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, kMeteredVfs); rc != SQLITE_OK) {
         if (why)
-            *why = QStringLiteral("Nie mogę otworzyć pliku bazy");
+            *why = QStringLiteral("Nie mogę otworzyć pliku bazy: %1 (%2)")
+                       .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
         return false;
     }
