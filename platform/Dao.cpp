@@ -528,8 +528,11 @@ bool DaoDatabase::Create(const QString& path)
 
 void DaoDatabase::WriteBackWal() const
 {
-    if (db_ && InWal(db_))
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (!db_ || !InWal(db_))
+        return;
+    // A walk of the program's own would keep the write-back waiting for its read.
+    EndAllReads();
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 bool DaoDatabase::WholeInFile() const
