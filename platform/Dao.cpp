@@ -80,14 +80,15 @@ DaoError SqliteError(sqlite3* db, int rc)
     }
     const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
     const QString file = name ? QFile::decodeName(name) : QString();
+    const auto named = [&](const QString& text) { return DaoError(file.isEmpty() ? text : text + QStringLiteral(": ") + file); };
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-        return DaoError(QStringLiteral("Plik bazy jest zajęty przez inny program: %1").arg(file));
+        return named(QStringLiteral("Plik bazy jest zajęty przez inny program"));
     // Damage that a query meets only where it reads: named, as the file is what to restore.
     case SQLITE_CORRUPT:
-        return DaoError(QStringLiteral("Plik bazy jest uszkodzony: %1").arg(file));
+        return named(QStringLiteral("Plik bazy jest uszkodzony"));
     case SQLITE_NOTADB:
-        return DaoError(QStringLiteral("Plik nie jest plikiem bazy danych: %1").arg(file));
+        return named(QStringLiteral("Plik nie jest plikiem bazy danych"));
     default:
         break;
     }
