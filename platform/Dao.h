@@ -224,8 +224,8 @@ public:
     // The reads of a walk, record after record, share one read transaction: the file's lock is
     // taken once, not per record. It ends with the walk, before the window turns (its events may
     // run anything, a write of another connection among them), before another connection of the
-    // program writes, and before this one changes the file's tables; the next read takes it again.
-    // Writes of this connection go on meanwhile, each on the disk when it returns.
+    // program writes, before this one writes (else its write could not wait for another program's)
+    // and before it changes the file's tables; the next read takes it again.
     void HoldReads() const;
     void EndReads() const;
     static void EndAllReads();
@@ -284,7 +284,7 @@ private:
     static bool Reserved(const QString& table);
     // A statement's failure; a table that is not there (dropped meanwhile) told by its name.
     [[noreturn]] void FailOn(const QString& table, int rc) const;
-    // Writes: no other connection of the program keeps a read transaction against them.
+    // Writes: no connection of the program keeps a read transaction against them, its own neither.
     void Writing() const;
     // The file's tables change.
     void Changing();

@@ -79,6 +79,9 @@ TEST(DaoOtherTool, AFileInWalModeIsUsedAsAnyOther)
         QString damage;
         ASSERT_TRUE(db.Open(path, &damage)) << damage.toStdString();
         EXPECT_EQ(SumOfN(db), kSum);
+        // A walk writes and, in its middle, the file is backed up.
+        const QString backup = dir.filePath(QStringLiteral("baza.bck"));
+        QString why;
         {
             DaoRecordset walk(db, QStringLiteral("T"), QString());
             EXPECT_EQ(walk.RecordCount(), 60);
@@ -86,16 +89,14 @@ TEST(DaoOtherTool, AFileInWalModeIsUsedAsAnyOther)
             std::vector<DaoValue> values;
             for (; !walk.IsEOF(); walk.MoveNext()) {
                 walk.Current(names, values);
-                if (walk.CurrentId() == 60)
-                    walk.Update({QStringLiteral("n")}, {DaoValue::Int(1060)});
+                if (walk.CurrentId() == 50)
+                    walk.Update({QStringLiteral("n")}, {DaoValue::Int(1050)});
+                if (walk.CurrentId() == 55)
+                    EXPECT_EQ(DaoCopy::Copy(path, backup, QStringLiteral("Kopia"), true, &why), DaoCopy::Result::Copied)
+                        << why.toStdString();
             }
         }
         EXPECT_EQ(SumOfN(db), kSum + 1000);
-
-        const QString backup = dir.filePath(QStringLiteral("baza.bck"));
-        QString why;
-        EXPECT_EQ(DaoCopy::Copy(path, backup, QStringLiteral("Kopia"), true, &why), DaoCopy::Result::Copied)
-            << why.toStdString();
         // The copy alone, away from the -wal beside the database, as a restore reads it.
         const QString restored = dir.filePath(QStringLiteral("odtworzona.db"));
         EXPECT_EQ(DaoCopy::Copy(backup, restored, QStringLiteral("Odtwarzanie"), false, &why), DaoCopy::Result::Copied)

@@ -5,6 +5,7 @@
 #include "TestUi.h"
 #include "platform/Dao.h"
 #include "platform/DaoStopBox.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -104,6 +106,65 @@ TEST(Dao, DamageAQueryMeetsNamesTheFile)
         ADD_FAILURE() << "a damaged page was read without a word";
     } catch (const DaoError& e) {
         EXPECT_EQ(e.Description(), QStringLiteral("Plik bazy jest uszkodzony: ") + s.path);
+    }
+}
+
+// Whatever fails, the operator reads in Polish what failed and which file; SQLite's own words
+// only follow as the detail.
+TEST(Dao, AFailureSaysWhatFailedInPolishAndNamesTheFile)
+{
+    struct Case {
+        const char* what;
+        // The failure's description.
+        std::function<QString(Store&)> fail;
+        const char* said;   // then ": " and the file
+    };
+    const auto busy = [](Store& s) {
+        sqlite3* other = nullptr;
+        sqlite3_open(QFile::encodeName(s.path).constData(), &other);
+        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        QString why;
+        try {
+            s.db.AddRecord(QStringLiteral("Towary"), {QStringLiteral("ilosc")}, {DaoValue::Int(1)});
+        } catch (const DaoError& e) {
+            why = e.Description();
+        }
+        sqlite3_close(other);
+        return why;
+    };
+    const Case cases[] = {
+        {"a tail naming a field the table lacks",
+         [](Store& s) {
+             try {
+                 Ids(s.db, QStringLiteral("Towary"), QStringLiteral(" WHERE brak = 1"));
+             } catch (const DaoError& e) {
+                 return e.Description();
+             }
+             return QString();
+         },
+         "Błąd polecenia dla pliku bazy"},
+        {"another program holds the file", busy, "Plik bazy jest zajęty przez inny program"},
+        {"a -wal that cannot be opened",
+         [](Store& s) {
+             s.db.Close();
+             sqlite3* other = nullptr;
+             sqlite3_open(QFile::encodeName(s.path).constData(), &other);
+             sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+             QDir().mkdir(s.path + QStringLiteral("-wal"));
+             QString damage;
+             EXPECT_FALSE(s.db.Open(s.path, &damage));
+             return damage;
+         },
+         "Nie mogę otworzyć pliku bazy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store s;
+        ASSERT_TRUE(s.db.Create(s.path));
+        s.db.CreateTable(QStringLiteral("Towary"), Goods());
+        const QString why = c.fail(s);
+        EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.said) + QStringLiteral(": ") + s.path)) << why.toStdString();
     }
 }
 
