@@ -1351,7 +1351,7 @@ TEST_F(DatabaseQueryLive, AHeldClickNeverActsLongAfterItWasGiven)
 // shows then); once the operator's input has waited half a second it is, with no default button:
 // Return, Enter, Space and Escape given to whatever window has the focus stop nothing, over the
 // main window as over a box that the operator is answering (a stopped query's box, a cyclic run
-// holding its loop). The box never takes the focus from that box.
+// holding its loop). The box never takes the focus from that box, whose keys wait for the run's end.
 TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 {
     const int busy = Counter(rig, "zajety");
@@ -1390,6 +1390,7 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 
     // A box the operator answers, a cyclic run of 2.5 s holding its loop: Return given to the box
     // while the run holds it stops nothing, and the stop box that comes does not take its focus.
+    // The Return was typed into the box: it answers it once the run is over, not before.
     TagProg cyclic = Task();
     cyclic.SetName(QStringLiteral("cykliczny"));
     cyclic.SetParams(1, 0);
@@ -1403,23 +1404,19 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     };
     QMessageBox answered(QMessageBox::Warning, QStringLiteral("Vitrel2"), QStringLiteral("Zapytanie przerwane"),
                          QMessageBox::Ok, frame.get());
-    // Return to the box while the run holds it; once the stop box has come and a second run has
-    // begun, the script is made plain again and a Return to the window that has the focus, still
-    // the box, answers it.
+    std::optional<bool> answeredInRun;
+    QObject::connect(&answered, &QDialog::finished, [&] { answeredInRun = EventWaits::Holding(); });
+    // Return to the box while the run holds it, until the stop box has come; the script is made
+    // plain then, so that no run follows this one.
     const int startsBefore = rig.doc.GetValue(starts);
     QTimer toBox;
     QObject::connect(&toBox, &QTimer::timeout, [&] {
-        if (EventWaits::Holding() && QGuiApplication::focusWindow())
+        if (stopBoxes > 0) {
+            rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+            toBox.stop();
+        } else if (EventWaits::Holding() && QGuiApplication::focusWindow()) {
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-        if (stopBoxes == 0 || rig.doc.GetValue(starts) < startsBefore + 2)
-            return;
-        TagProg& added = *rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1);
-        added.SetParams(0, 0);
-        if (added.IsRunning() || EventWaits::Holding())
-            return;
-        toBox.stop();
-        if (QGuiApplication::focusWindow())
-            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        }
     });
     QTimer::singleShot(0, &answered, [&] {
         rig.doc.GetScripts().AddScript(cyclic);
@@ -1430,6 +1427,8 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     toBox.stop();
     EXPECT_GE(stopBoxes, 1);
     EXPECT_EQ(focusTaken, 0);
+    EXPECT_EQ(answeredInRun, std::optional<bool>(false));
+    EXPECT_EQ(rig.doc.GetValue(starts), startsBefore + 1);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 }
 
