@@ -1327,6 +1327,8 @@ TEST_F(DatabaseQueryLive, AHeldClickNeverActsLongAfterItWasGiven)
         QTimer::singleShot(3000, &dialog, &QDialog::reject);
         return dialog.exec();
     });
+    // No other run meanwhile: the held input is given by the end of this one alone.
+    rig.doc.GetScripts().GetScript(2)->SetParams(0, 0);
     // The run holds until A and B are given to it.
     bool given = false;
     QTimer operatorClicks;
@@ -1512,22 +1514,30 @@ TEST_F(DatabaseQueryLive, EachStopFreesEveryNestedRunAndTheCycleCountsOn)
     };
     int32_t ticksAtClick = rig.doc.GetValue(ticks);
     bool countedSince = true;
+    // Should the counter stand after a click for longer than any machine needs, he clicks on
+    // without waiting for it: the test ends, and says so.
+    QElapsedTimer sinceClick;
+    bool stood = false;
     OperatorStop stop(
         [&] {
             countedSince = countedSince || rig.doc.GetValue(ticks) != ticksAtClick;
+            if (!countedSince && sinceClick.isValid() && sinceClick.elapsed() > 60000)
+                stood = true;
             const bool deepest =
                 EventWaits::Crowded() || count(&TagProg::IsRunning) + count(&TagProg::IsSuspended) == kScripts;
-            return countedSince && deepest;
+            return (countedSince || stood) && deepest;
         },
         [&] {
             ticksAtClick = rig.doc.GetValue(ticks);
             countedSince = false;
+            sinceClick.start();
         });
     const bool all = UiDrive::WaitFor([&] { return count(&TagProg::IsSuspended) == kScripts; }, {},
                                       std::chrono::seconds(300));
     stop.Stop();
     ASSERT_TRUE(all) << count(&TagProg::IsSuspended) << " of " << kScripts << " held after " << stop.Clicks()
                      << " clicks, the counter " << (countedSince ? "counting" : "standing") << " since the last";
+    EXPECT_FALSE(stood) << "the counter stood after a click";
     EXPECT_LE(stop.Clicks(), 4);
     EXPECT_EQ(ScriptLines().filter(QStringLiteral("wstrzymany do ponownego startu")).size(), kScripts);
     // The counter counts after the last click too, and the window is the operator's.
