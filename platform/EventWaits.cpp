@@ -125,7 +125,7 @@ struct HoldStack {
         Hold* base = Base();
         if (!base)
             base = boxBase;
-        for (Hold* h = top; h; h = h->below_) {
+        for (Hold* h = base ? top : nullptr; h; h = h->below_) {
             h->stopped_ = true;
             if (h == base)
                 break;
