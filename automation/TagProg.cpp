@@ -165,8 +165,9 @@ int TagProg::Run(ScriptHost& host, bool cyclicCall)
     if (cyclicCall && !Due(host))
         return 1;
     // Turns nested so deep (long cyclic scripts each started in another's turn) that one more would
-    // leave the window no room: it waits for a later tick.
-    if (cyclicCall && EventWaits::Crowded())
+    // leave the window no room, or runs the operator stopped on their way out (one would start in
+    // the turn each leaves): it waits for a later tick.
+    if (cyclicCall && (EventWaits::Crowded() || EventWaits::Stopping()))
         return 1;
     if (!statements_ || running_ || suspended_)
         return 1;

@@ -1,88 +1,24 @@
 #include "platform/EventWaits.h"
-#include "platform/DaoStopBox.h"
-#include "platform/InputPlaces.h"
+#include "platform/HeldInput.h"
+#include "platform/RunStopBox.h"
 #include "platform/UiServices.h"
 #include "platform/WindowParents.h"
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPointingDevice>
 #include <QScreen>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
-#include <deque>
-#include <functional>
-#include <memory>
 #include <vector>
 #include <time.h>
 
-// Exported by Qt's GUI library for its test library: a key given as the window system gives it, so
-// that a key kept back meets the shortcuts when it is given again.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                                    const QString& text, bool autoRepeat, ushort count);
-
 namespace EventWaits {
 
-namespace {
-
-QWidget* WidgetOf(const QWindow* window)
-{
-    if (!window)
-        return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowHandle() == window)
-            return w;
-    return nullptr;
-}
-
-// What a kept event was given to: for a pointer event the widget under it and, on a widget that
-// tells its places, what stood there; for a key the widget that had the focus.
-struct Aim {
-    QPointer<QWidget> widget;
-    bool none = true;   // no widget took it
-    QByteArray place;
-
-    static Aim Of(const QWindow* window, const QEvent& event)
-    {
-        Aim aim;
-        QWidget* top = WidgetOf(window);
-        if (!top)
-            return aim;
-        QWidget* at = nullptr;
-        if (event.isPointerEvent()) {
-            const auto& pointer = static_cast<const QSinglePointEvent&>(event);
-            const QPoint p = pointer.position().toPoint();
-            at = top->childAt(p);
-            if (!at)
-                at = top;
-            if (const auto* places = dynamic_cast<const InputPlaces*>(at))
-                aim.place = places->PlaceAt(at->mapFrom(top, p));
-        } else if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
-            at = QApplication::focusWidget();
-            if (at && at->window() != top)
-                at = nullptr;
-        } else {
-            at = top;
-        }
-        aim.widget = at;
-        aim.none = at == nullptr;
-        return aim;
-    }
-    bool operator==(const Aim& other) const
-    {
-        return none == other.none && widget.data() == other.widget.data() && (none || widget) && place == other.place;
-    }
-};
-
-}   // namespace
-
 // The holds under way, one inside another; the windows that steps wait on above them; the stop
-// box; the input kept back from the windows while steps held them.
+// box. The input held back meanwhile is the held input's.
 struct HoldStack {
     // A loop that waits for events while holds are under way: a window that the step on top waits
     // on (a message box, a dialog, a menu). The holds below it do not hold the window while it
@@ -93,34 +29,24 @@ struct HoldStack {
         QPointer<QWidget> window;  // the modal or pop-up window it serves
         bool windowed;
     };
-    // Input kept back from a window, given again once no step holds the window at its level, if
-    // that comes within kBoxAfter of it. A pointer event is made anew then: one made now shares its
-    // point with the device, which the next input moves.
-    struct Kept {
-        QPointer<QObject> target;
-        QEvent::Type type;
-        std::function<std::unique_ptr<QEvent>()> make;
-        size_t level;   // the loops under way when it came
-        Clock::time_point at;
-        Aim aim;        // what it was given to
-    };
     // A hard stop for turns inside turns, well past kCrowdedTurns: the stack is not endless.
     static constexpr int kMaxTurns = 64;
 
-    static inline Hold* top = nullptr;
-    static inline int count = 0;
-    static inline int turning = 0;
-    static inline std::vector<Loop> loops;
-    static inline std::deque<Kept> kept;
-    static inline bool replayPosted = false;
-    static inline QPointer<DaoStopBox> box;
-    static inline Hold* boxBase = nullptr;
-    static inline bool waitCursor = false;
-    static inline Clock::time_point lastEvents{};
-    static inline Clock::time_point holdStart{};
+    Hold* top = nullptr;
+    int count = 0;
+    int turning = 0;
+    std::vector<Loop> loops;
+    // The input of a level is given once no step holds the window at that level.
+    HeldInput held;
+    bool givePosted = false;
+    QPointer<RunStopBox> box;
+    Hold* boxBase = nullptr;
+    bool waitCursor = false;
+    Clock::time_point lastEvents{};
+    Clock::time_point holdStart{};
 
     // Drops the loops that are over: their window closed, the turn or the hold below them ended.
-    static void Prune()
+    void Prune()
     {
         while (!loops.empty()) {
             const Loop& loop = loops.back();
@@ -132,7 +58,7 @@ struct HoldStack {
         }
     }
     // The lowest hold that holds the window now (above the innermost loop that waits); null: none.
-    static Hold* Base()
+    Hold* Base()
     {
         Prune();
         const int from = loops.empty() ? 0 : loops.back().holds;
@@ -141,25 +67,37 @@ struct HoldStack {
             base = h;
         return base;
     }
-    static bool Holding() { return turning > 0 || Base() != nullptr; }
-    // Input that comes now is kept back: a step turns, and no window it waits on is up above it.
-    static bool Keeping()
+    bool Holding() { return turning > 0 || Base() != nullptr; }
+    // Input that comes now is held: a step turns, and no window it waits on is up above it.
+    bool Keeping()
     {
         if (turning == 0)
             return false;
         Prune();
         return loops.empty() || loops.back().turning < turning;
     }
+    // A hold the operator stopped still holds the window: it is on its way out.
+    bool Stopping()
+    {
+        const Hold* base = Base();
+        for (const Hold* h = top; h; h = h->below_) {
+            if (h->stopped_)
+                return true;
+            if (h == base)
+                break;
+        }
+        return false;
+    }
     static bool Windows() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-    static void ShowWaitCursor()
+    void ShowWaitCursor()
     {
         if (waitCursor || !Windows())
             return;
         waitCursor = true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    static void EndWaitCursor()
+    void EndWaitCursor()
     {
         if (!waitCursor)
             return;
@@ -168,40 +106,33 @@ struct HoldStack {
             QGuiApplication::restoreOverrideCursor();
     }
 
-    static void EndBox()
+    void EndBox()
     {
         if (!box)
             return;
-        DaoStopBox* ending = box.data();
+        RunStopBox* ending = box.data();
         box.clear();
         boxBase = nullptr;
         ending->End();
         ending->deleteLater();
     }
-    // "Przerwij": every hold that held the window when the box was put up, and those begun since.
-    static void StopHeld(DaoStopBox* stopping)
+    // "Przerwij": every hold that holds the window now, not only the one on top; cyclic steps wait
+    // (Stopping) until they are all over, so that none starts in the turns they leave.
+    void StopHeld(RunStopBox* stopping)
     {
         if (stopping != box)
             return;
-        for (Hold* h = top; h; h = h->below_) {
+        Hold* base = Base();
+        if (!base)
+            base = boxBase;
+        for (Hold* h = base ? top : nullptr; h; h = h->below_) {
             h->stopped_ = true;
-            if (h == boxBase)
+            if (h == base)
                 break;
         }
         box.clear();
         boxBase = nullptr;
         stopping->deleteLater();
-    }
-    // The kept input of the level the holds hold now: the oldest first.
-    static std::deque<Kept>::iterator FirstHeld()
-    {
-        Prune();
-        return std::find_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); });
-    }
-    static bool HeldTooLong(Clock::time_point now)
-    {
-        const auto first = FirstHeld();
-        return first != kept.end() && now - first->at >= kBoxAfter;
     }
     // Places the box just below the window (above it when there is no room below).
     static void StandClear(QWidget& shown, const QRect& window)
@@ -218,19 +149,24 @@ struct HoldStack {
         at.setY(std::max(at.y(), room.top()));
         shown.move(at);
     }
-    // The box takes the place of the input the holds kept: it never acts later.
-    static void PutUpBox(const Hold& asking, Hold* base)
+    // The box takes the place of the held input that would be dropped anyway: what is typed into
+    // a dialog, a box or a field waits on and is given after the run.
+    void PutUpBox(const Hold& asking, Hold* base, Clock::time_point now)
     {
-        kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); }),
-                   kept.end());
+        Prune();
+        const size_t level = loops.size();
+        held.DropStale(level, now);
         const QString text = asking.arg_.isNull() ? asking.text_ : asking.text_.arg(asking.arg_);
-        auto* shown = new DaoStopBox(asking.title_, text, WindowParents::ForModal());
-        // Above a window that a step below waits on, which would take its input otherwise; and it
-        // takes no focus from a box or a menu that the operator is answering.
-        const bool answering = QApplication::activeModalWidget() || QApplication::activePopupWidget();
-        const QPointer<QWidget> answered = answering ? QApplication::activeWindow() : nullptr;
-        if (QGuiApplication::modalWindow())
+        // A window of the modal one that a step below waits on: that one would block a window of
+        // its own, and a modal box would block it, whose input the steps hold and then give. It
+        // takes no focus from a box or a menu that the operator is answering, nor from what he is
+        // typing into.
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* shown = new RunStopBox(asking.title_, text, modal ? modal : WindowParents::ForModal());
+        if (!modal && QGuiApplication::modalWindow())
             shown->setWindowModality(Qt::ApplicationModal);
+        const bool answering = modal || QApplication::activePopupWidget() || held.TypingFrom(level);
+        const QPointer<QWidget> answered = answering ? QApplication::activeWindow() : nullptr;
         shown->setAttribute(Qt::WA_ShowWithoutActivating, answering);
         // A window manager gives the focus to a window shown unless told it takes none; a click
         // on "Przerwij" works all the same.
@@ -239,13 +175,14 @@ struct HoldStack {
         boxBase = base;
         QObject::connect(shown, &QDialog::finished, shown, [shown] {
             if (shown->Stopped())
-                StopHeld(shown);
+                Stack().StopHeld(shown);
         });
-        // Not under the box he answers, which keeps the focus and so stays above: beside it.
-        if (answered)
+        // Not under the box he answers, which keeps the focus and so stays above: beside it. The
+        // main window is not covered by it.
+        if (answered && !answered->inherits("QMainWindow"))
             StandClear(*shown, answered->frameGeometry());
         // A window manager that activates every window shown (even one shown not to be): the
-        // focus goes back to the box he answers, once.
+        // focus goes back to the window he answers, once.
         if (answered) {
             auto* once = new QObject(shown);
             QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, once, [shown, answered, once](QWindow* now) {
@@ -261,7 +198,7 @@ struct HoldStack {
             answered->activateWindow();
     }
 
-    static bool InBox(QObject* watched)
+    bool InBox(QObject* watched) const
     {
         if (!box)
             return false;
@@ -272,13 +209,17 @@ struct HoldStack {
     }
     static bool IsMainWindow(const QWindow* window)
     {
-        const QWidget* widget = WidgetOf(window);
-        return widget && widget->inherits("QMainWindow");
+        if (!window)
+            return false;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return w->inherits("QMainWindow");
+        return false;
     }
-    // Keeps back what the operator gives to the windows while a step holds them.
-    static bool Keep(QObject* watched, QEvent* event)
+    // Holds what the operator gives to the windows while a step holds them, and what he gives
+    // while held input is still to be given (it comes after that input, not before it).
+    bool Keep(QObject* watched, QEvent* event)
     {
-        bool replayable = true;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -290,8 +231,6 @@ struct HoldStack {
         case QEvent::Close:
         case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
-            break;
-        // Touch and pen input is held too; it is never given again, only dropped.
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
@@ -299,14 +238,21 @@ struct HoldStack {
         case QEvent::TabletPress:
         case QEvent::TabletMove:
         case QEvent::TabletRelease:
-            replayable = false;
             break;
         default:
             return false;
         }
-        if (!Keeping() || InBox(watched))
+        if (InBox(watched))
             return false;
-        // A key meets no shortcut while the window is held; the key itself is kept at its window.
+        if (!Keeping()) {
+            if (held.Giving() || Holding())
+                return false;
+            Prune();
+            if (!held.AnyFrom(loops.size()))
+                return false;
+            GiveLater();
+        }
+        // A key meets no shortcut while it is held; the key itself is held at its window.
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
             return true;
@@ -316,115 +262,64 @@ struct HoldStack {
             return false;
         if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
             return true;   // the pointer passing over: the next move tells where it is
-        auto* window = qobject_cast<QWindow*>(watched);
         // The main window's close button waits too; the other windows' closes are the program's own.
-        if (event->type() == QEvent::Close && !IsMainWindow(window))
+        if (event->type() == QEvent::Close && !IsMainWindow(qobject_cast<QWindow*>(watched)))
             return false;
         Prune();
-        Kept k{watched, event->type(), replayable ? Maker(*event) : nullptr, loops.size(), Clock::now(), {}};
-        if (replayable && window)
-            k.aim = Aim::Of(window, *event);
-        kept.push_back(std::move(k));
+        held.Hold(watched, *event, loops.size(), Clock::now());
         return true;
     }
-    static std::function<std::unique_ptr<QEvent>()> Maker(const QEvent& event)
+    // The held input of the levels no step holds now, one event a time from the window's loop:
+    // one that opens a window with a loop of its own leaves the next to that loop.
+    void GiveLater()
     {
-        switch (event.type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            const auto& m = static_cast<const QMouseEvent&>(event);
-            return [type = m.type(), position = m.position(), scene = m.scenePosition(), global = m.globalPosition(),
-                    button = m.button(), buttons = m.buttons(), modifiers = m.modifiers(), time = m.timestamp(),
-                    device = QPointer<const QPointingDevice>(m.pointingDevice())] {
-                auto made = std::make_unique<QMouseEvent>(type, position, scene, global, button, buttons, modifiers,
-                                                          device ? device.data() : QPointingDevice::primaryPointingDevice());
-                made->setTimestamp(time);
-                return std::unique_ptr<QEvent>(std::move(made));
-            };
-        }
-        case QEvent::Wheel: {
-            const auto& w = static_cast<const QWheelEvent&>(event);
-            return [position = w.position(), global = w.globalPosition(), pixels = w.pixelDelta(), angle = w.angleDelta(),
-                    buttons = w.buttons(), modifiers = w.modifiers(), phase = w.phase(), inverted = w.inverted(),
-                    source = w.source(), time = w.timestamp(), device = QPointer<const QPointingDevice>(w.pointingDevice())] {
-                auto made = std::make_unique<QWheelEvent>(position, global, pixels, angle, buttons, modifiers, phase, inverted,
-                                                          source, device ? device.data() : QPointingDevice::primaryPointingDevice());
-                made->setTimestamp(time);
-                return std::unique_ptr<QEvent>(std::move(made));
-            };
-        }
-        default: {
-            std::shared_ptr<QEvent> copy(event.clone());
-            return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
-        }
-        }
-    }
-    // The kept input of the levels no step holds now, given again in its order: only what waited no
-    // longer than kBoxAfter, and only to what it was given to. Once one does not find its window or
-    // its widget (a screen's element) as it was, the rest of its level goes too: it was given
-    // looking at what that one would have done.
-    static void Replay()
-    {
-        replayPosted = false;
-        const Clock::time_point now = Clock::now();
-        std::vector<size_t> clicked;   // levels where a kept click has acted: their keys follow it
-        while (!kept.empty() && !Holding()) {
-            Prune();
-            const auto from = std::find_if(kept.begin(), kept.end(), [](const Kept& k) { return k.level >= loops.size(); });
-            if (from == kept.end())
-                return;
-            Kept k = std::move(*from);
-            kept.erase(from);
-            if (!k.target || !k.make || now - k.at > kBoxAfter)
-                continue;
-            const std::unique_ptr<QEvent> event = k.make();
-            auto* window = qobject_cast<QWindow*>(k.target.data());
-            const bool key = k.type == QEvent::KeyPress || k.type == QEvent::KeyRelease;
-            const bool afterClick = std::find(clicked.begin(), clicked.end(), k.level) != clicked.end();
-            bool fits = true;
-            if (window && key)
-                fits = QGuiApplication::focusWindow() == window && (afterClick || Aim::Of(window, *event) == k.aim);
-            else if (window && event->isPointerEvent())
-                // The rest of a click whose press acted goes where the press went.
-                fits = window->isVisible()
-                    && ((afterClick && k.type != QEvent::MouseButtonPress && k.type != QEvent::Wheel)
-                        || Aim::Of(window, *event) == k.aim);
-            if (!fits) {
-                kept.erase(std::remove_if(kept.begin(), kept.end(), [&k](const Kept& o) { return o.level == k.level; }),
-                           kept.end());
-                continue;
-            }
-            if (k.type == QEvent::MouseButtonPress)
-                clicked.push_back(k.level);
-            if (window && key) {
-                const auto& given = static_cast<const QKeyEvent&>(*event);
-                qt_handleKeyEvent(window, given.type(), given.key(), given.modifiers(), given.text(), given.isAutoRepeat(),
-                                  ushort(given.count()));
-            } else {
-                QCoreApplication::sendEvent(k.target.data(), event.get());
-            }
-        }
-    }
-    static void ReplayLater()
-    {
-        if (replayPosted || kept.empty() || Holding() || !QCoreApplication::instance())
+        if (givePosted || held.Idle() || !QCoreApplication::instance())
             return;
-        replayPosted = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { Replay(); });
+        givePosted = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            Stack().givePosted = false;
+            Stack().GiveOne();
+        });
+    }
+    void GiveOne()
+    {
+        if (Holding())
+            return;   // the hold's end asks again
+        Prune();
+        const size_t level = loops.size();
+        if (held.AnyFrom(level))
+            GiveLater();
+        held.GiveNext(level);
+    }
+    // The operator's focus went elsewhere: keys held for where it was are never given. The stop
+    // box's own (which gives it back) and none at all (between two windows) do not count.
+    void FocusMoved()
+    {
+        if (held.Empty())
+            return;
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window || (box && window == box->windowHandle()))
+            return;
+        held.FocusNowAt(window, QApplication::focusWidget());
+    }
+
+    static HoldStack& Stack()
+    {
+        static HoldStack stack;
+        return stack;
     }
 };
 
 namespace {
 
-using S = HoldStack;
+HoldStack& S() { return HoldStack::Stack(); }
 
 class Keeper : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return S::turning > 0 && S::Keep(watched, event);
+        HoldStack& s = S();
+        return (s.turning > 0 || !s.held.Empty()) && s.Keep(watched, event);
     }
 };
 
@@ -447,6 +342,8 @@ void Watch()
         auto* keeper = new Keeper;
         keeper->setParent(app);
         app->installEventFilter(keeper);
+        QObject::connect(app, &QApplication::focusChanged, keeper, [] { S().FocusMoved(); });
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, keeper, [] { S().FocusMoved(); });
     }
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     lastApp = instance;
@@ -457,35 +354,38 @@ void Watch()
     // A loop that goes to wait serves whatever the operator gives; under holds under way it is a
     // window that the step on top waits on, and the box and the wait cursor of the steps below go.
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
-        S::lastEvents = Clock::now();
-        if (S::count == 0)
+        HoldStack& s = S();
+        s.lastEvents = Clock::now();
+        if (s.count == 0)
             return;
-        S::EndBox();
-        S::EndWaitCursor();
-        S::Prune();
+        s.EndBox();
+        s.EndWaitCursor();
+        s.Prune();
         QWidget* window = nullptr;
-        if (S::Windows()) {
+        if (HoldStack::Windows()) {
             window = QApplication::activeModalWidget();
             if (!window)
                 window = QApplication::activePopupWidget();
         }
-        if (S::loops.empty() || S::loops.back().holds != S::count || S::loops.back().turning != S::turning)
-            S::loops.push_back({S::count, S::turning, window, window != nullptr});
+        if (s.loops.empty() || s.loops.back().holds != s.count || s.loops.back().turning != s.turning)
+            s.loops.push_back({s.count, s.turning, window, window != nullptr});
     });
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { S::lastEvents = Clock::now(); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { S().lastEvents = Clock::now(); });
 }
 
-bool InputKept() { return !S::kept.empty(); }
+bool InputKept() { return !S().held.Empty(); }
 
-bool Holding() { return S::Holding(); }
+bool Holding() { return S().Holding(); }
 
-bool HoldsInput() { return S::Keeping(); }
+bool HoldsInput() { return S().Keeping(); }
 
-bool Crowded() { return S::turning >= kCrowdedTurns; }
+bool Crowded() { return S().turning >= kCrowdedTurns; }
+
+bool Stopping() { return S().Stopping(); }
 
 void WaitWhileMenuOpen()
 {
-    if (S::count == 0 || !S::Windows())
+    if (S().count == 0 || !HoldStack::Windows())
         return;
     // The loop serves the menu (it is the window the step waits on meanwhile); looked at again
     // every few milliseconds, as a menu closes without telling the step.
@@ -504,58 +404,66 @@ Clock::time_point Coarse()
 }
 
 // A step holds the window from its start at the latest: what came before it was not held by it.
-bool Due(Clock::time_point now) { return S::count > 0 && now - std::max(S::lastEvents, S::holdStart) >= kTurnEvery; }
+bool Due(Clock::time_point now)
+{
+    const HoldStack& s = S();
+    return s.count > 0 && now - std::max(s.lastEvents, s.holdStart) >= kTurnEvery;
+}
 
 Hold::Hold(QString title, QString boxText, QString arg)
-    : title_(std::move(title)), text_(std::move(boxText)), arg_(std::move(arg)), below_(S::top), depth_(S::count),
+    : title_(std::move(title)), text_(std::move(boxText)), arg_(std::move(arg)), below_(S().top), depth_(S().count),
       start_(Coarse())
 {
-    if (S::count == 0) {
+    HoldStack& s = S();
+    if (s.count == 0) {
         Watch();
-        S::holdStart = start_;
+        s.holdStart = start_;
     }
-    S::top = this;
-    ++S::count;
+    s.top = this;
+    ++s.count;
 }
 
 Hold::~Hold()
 {
+    HoldStack& s = S();
     // Holds end in the reverse order of their start.
-    for (Hold** at = &S::top; *at; at = &(*at)->below_)
+    for (Hold** at = &s.top; *at; at = &(*at)->below_)
         if (*at == this) {
             *at = below_;
             break;
         }
-    --S::count;
-    if (this == S::boxBase)
-        S::EndBox();
-    if (!S::Holding())
-        S::EndWaitCursor();
-    S::ReplayLater();
+    --s.count;
+    if (this == s.boxBase)
+        s.EndBox();
+    if (!s.Holding())
+        s.EndWaitCursor();
+    s.GiveLater();
 }
 
 bool Hold::Turn()
 {
     if (stopped_)
         return true;
-    if (!QCoreApplication::instance() || S::turning >= S::kMaxTurns)
+    HoldStack& s = S();
+    if (!QCoreApplication::instance() || s.turning >= HoldStack::kMaxTurns)
         return false;
     Watch();
     // A window this step waited on is over, as it runs again.
-    while (!S::loops.empty() && S::loops.back().holds > depth_)
-        S::loops.pop_back();
-    ++S::turning;
-    // Paints and timers go on; the operator's input comes in to be kept (the box's is the box's).
+    while (!s.loops.empty() && s.loops.back().holds > depth_)
+        s.loops.pop_back();
+    ++s.turning;
+    // Paints and timers go on; the operator's input comes in to be held (the box's is the box's).
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (S::Windows() && !stopped_) {
+    if (HoldStack::Windows() && !stopped_) {
         const Clock::time_point now = Clock::now();
-        if (const Hold* base = S::Base(); base && now - base->start_ >= kBoxAfter)
-            S::ShowWaitCursor();
-        if (!S::box && S::HeldTooLong(now))
-            S::PutUpBox(*this, S::Base());
+        if (const Hold* base = s.Base(); base && now - base->start_ >= kBoxAfter)
+            s.ShowWaitCursor();
+        s.Prune();
+        if (!s.box && s.held.WaitedFrom(s.loops.size(), now) >= kBoxAfter)
+            s.PutUpBox(*this, s.Base(), now);
     }
-    --S::turning;
-    S::lastEvents = Clock::now();
+    --s.turning;
+    s.lastEvents = Clock::now();
     return stopped_;
 }
 

@@ -16,7 +16,7 @@
 #include "automation/TpBD.h"
 #include "automation/TpProg.h"
 #include "automation/ui/XSelBD.h"
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include "platform/EventWaits.h"
 #include "platform/WindowParents.h"
 #include "screens/ui/XNewValue.h"
@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QWindow>
 #include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <optional>
 #include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -69,9 +71,11 @@ protected:
     int ticks = -1;    // counted by the cyclic script
     int slot = -1;     // text point of the tail
     int clicked = -1;  // counted by the fourth area's script
+    int gate = -1;        // while above 0 the honest walk's gate holds it
+    int gateScript = -1;
     QStringList boxes;
     int stopBoxes = 0;
-    std::function<void(DaoStopBox&)> onStopBox;
+    std::function<void(RunStopBox&)> onStopBox;
     std::function<int(XSelBD&)> onPicker;
 
     void SetUp() override
@@ -152,7 +156,7 @@ protected:
             return int(Prompt::AnswerOk);
         });
         // The stop box is shown for real and counted.
-        ui.OnShow<DaoStopBox>([this](DaoStopBox& box) {
+        ui.OnShow<RunStopBox>([this](RunStopBox& box) {
             ++stopBoxes;
             box.show();
             if (onStopBox)
@@ -196,6 +200,30 @@ protected:
         return area;
     }
 
+    // An area whose click opens the entry dialog of the point.
+    Tav_Akcja* EntryArea(const CRect& rect, int point)
+    {
+        Tav_Akcja* entry = Area(rect, 0);
+        ElementList actions;
+        actions.AddTail(new TagAkcja(point, AKCJA_EDYCJA, 0, QStringLiteral("nastawa")));
+        entry->SetActions(&actions);
+        return entry;
+    }
+    // A left click as the window system gives it, from the operator's own timer (no turn of the
+    // events inside it): to the main window, at that point of the view.
+    void GiveClick(const QPoint& at)
+    {
+        static int timestamp = 5000000;
+        timestamp += 1000;
+        QWindow* window = frame->windowHandle();
+        const QPointF local(view->mapTo(frame.get(), at));
+        const QPointF global = window->mapToGlobal(local);
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                            timestamp);
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, timestamp + 10);
+    }
+
     void Type(const char* tail) { rig.doc.GetTextPoints().SetValue(ADR_TEKST + slot, QString::fromUtf8(tail)); }
     TagProg& Task() { return *rig.doc.GetScripts().GetScript(kTask); }
     void ClickTask() { UiDrive::Click(view, QPoint(50, 105)); }
@@ -229,14 +257,27 @@ protected:
         cyclic.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
         return cyclic;
     }
-    // The task as an honest walk over "Odczyty": while records are left, "wartosc" of the record
-    // raised by one (sum < 0) or added to the point `sum`, then the next record; the file closed.
+    // The task as an honest walk over "Odczyty", once the gate (a script that holds while the point
+    // `gate` is above 0) lets it go on: while records are left, "wartosc" of the record raised by
+    // one (sum < 0) or added to the point `sum`, then the next record; the file closed.
     void SetHonestWalk(int more, int value, int ok, int sum = -1)
     {
         const auto point = [](int32_t v) { return DbArg(ARG_PUNKT, v); };
         constexpr int32_t field = kDb + 151;
+        if (gate < 0) {
+            gate = rig.Point(-1, 0, "bramka");
+            TagProg holds;
+            holds.SetName(QStringLiteral("bramka"));
+            TagProgFun* loop = DbStatement(34, {}, {});
+            loop->SetCondition(gate, POR_WIEKSZY, 0, 0, 0, 0);
+            holds.AddStatement(loop);
+            holds.AddStatement(DbStatement(35, {}, {}));
+            rig.doc.GetScripts().AddScript(holds);
+            gateScript = rig.doc.GetScripts().GetScriptCount() - 1;
+        }
         TagProg& task = Task();
         task.StatementList().Clear();
+        task.AddStatement(DbStatement(25, {DbArg(ARG_STALA, gateScript)}, {}));
         task.AddStatement(DbStatement(10, {point(kDb)}, {point(ok)}));
         task.AddStatement(DbStatement(15, {point(kTable), DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))}, {point(more)}));
         TagProgFun* loop = DbStatement(34, {}, {});
@@ -255,19 +296,31 @@ protected:
         task.AddStatement(DbStatement(11, {point(kDb)}, {}));
     }
     // The task run by its click through the frame: it reaches the end of the table with no line and
-    // no box, the cycle going on meanwhile and the box that could stop it up once, as the operator
-    // waits.
+    // no box. Its gate holds the run until the cycle has gone on meanwhile and the box that could
+    // stop it is up, as the operator waits; the box stays up once to the run's end, however soon
+    // the walk ends.
     void RunHonestWalk(int more)
     {
         stopBoxes = 0;
         const int32_t ticksBefore = rig.doc.GetValue(ticks);
+        rig.doc.SetValue(gate, 1);
+        bool counted = false;
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            counted = counted || rig.doc.GetValue(ticks) > ticksBefore;
+            if (counted && stopBoxes > 0)
+                rig.doc.SetValue(gate, 0);
+        });
+        release.start(20);
+        // Should the cycle or the box never come, the walk goes on all the same.
+        QTimer::singleShot(120000, &release, [this] { rig.doc.SetValue(gate, 0); });
         OperatorWaits operatorWaits;
         ClickTask();
         EXPECT_FALSE(Task().IsRunning());
         EXPECT_EQ(rig.doc.GetValue(more), 0);
         EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-        EXPECT_GT(rig.doc.GetValue(ticks), ticksBefore + 10);
+        EXPECT_TRUE(counted);
         EXPECT_EQ(stopBoxes, 1);
     }
     // A left click as the window system gives it: to the main window, at that point of a widget of it.
@@ -433,7 +486,7 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
 {
     const DaoTimeLimit longer(std::chrono::milliseconds(60000));
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b, Odczyty c, Odczyty d) > 0");
-    onStopBox = [](DaoStopBox& box) {
+    onStopBox = [](RunStopBox& box) {
         QTimer::singleShot(300, box.StopButton(), [&box] { box.StopButton()->click(); });
     };
     OperatorWaits operatorWaits;
@@ -943,6 +996,38 @@ private:
     QTimer timer_;
 };
 
+// A key (a digit, Return) as the window system gives it to the window that has the focus.
+void GiveKey(QChar c)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return;
+    const bool enter = c == u'\r';
+    const int key = enter ? int(Qt::Key_Return) : Qt::Key_0 + c.digitValue();
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+}
+
+// An operator at his own pace: at each beat he takes his next step, or, when it cannot be taken
+// yet (false), tries it at the next beat. His timer runs in the runs' turns and the dialogs' loops.
+class PacedOperator {
+public:
+    PacedOperator(int beatMs, std::vector<std::function<bool()>> steps) : steps_(std::move(steps))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (next_ < steps_.size() && steps_[next_]())
+                ++next_;
+        });
+        timer_.start(beatMs);
+    }
+    bool Done() const { return next_ == steps_.size(); }
+
+private:
+    std::vector<std::function<bool()>> steps_;
+    size_t next_ = 0;
+    QTimer timer_;
+};
+
 // A point that counts from 0.
 int Counter(RunTimeRig& rig, const char* name)
 {
@@ -1060,11 +1145,215 @@ TEST_F(DatabaseQueryLive, InputHeldPastHalfASecondNeverActsLater)
     EXPECT_EQ(rig.doc.GetValue(runs), 2);
 }
 
+// What the operator types into an entry dialog is set whole, however long a run held his keys: a
+// cyclic run starts while he types "1234567890" (the field's ten characters) at a key each 0.3 s
+// into the dialog of a point and holds the window until released, then he presses Return. A run of
+// a key's time (no stop box), one of five keys' time (the box comes beside the dialog), one he stops
+// with "Przerwij" from its box: the point holds what he typed.
+TEST_F(DatabaseQueryLive, WhatIsTypedIntoAnEntryDialogWhileARunHoldsIsSetWhole)
+{
+    const int go = Counter(rig, "jazda");
+    const int setPoint = Counter(rig, "nastawa");
+    rig.doc.AddElement(EntryArea(CRect(150, 50, 250, 80), setPoint));
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("cykl"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(WhileAbove0(go));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    rig.doc.GetScripts().AddScript(cyclic);
+    const QString typed = QStringLiteral("1234567890");
+    const struct {
+        const char* what;
+        int heldUntil;   // keys from the fourth to this one are typed while the run holds
+        bool stop;       // the operator stops the run from its box after the sixth key
+    } cases[] = {
+        {"a run of a key's time", 4, false},
+        {"a run of five keys' time", 8, false},
+        {"a run stopped from its box", 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.doc.SetValue(setPoint, 5);
+        stopBoxes = 0;
+        std::vector<std::function<bool()>> steps;
+        for (int k = 0; k < typed.size(); ++k) {
+            if (c.stop && k == 6)
+                steps.push_back([] {
+                    RunStopBox* box = OperatorStop::Shown();
+                    if (box)
+                        OperatorStop::Click(*box);
+                    return box != nullptr;
+                });
+            steps.push_back([&, k] {
+                if (k >= 3 && k < c.heldUntil && !EventWaits::HoldsInput())
+                    return false;
+                GiveKey(typed[k]);
+                if (k == 2)
+                    rig.doc.SetValue(go, 1);
+                if (k + 1 == c.heldUntil && !c.stop)
+                    rig.doc.SetValue(go, 0);
+                return true;
+            });
+        }
+        steps.push_back([] {
+            GiveKey(u'\r');
+            return true;
+        });
+        PacedOperator typist(300, std::move(steps));
+        // Should he never get through, the dialog goes without a value.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        guard.start(120000);
+        ClickInWindow(view, QPoint(200, 65));
+        EXPECT_TRUE(typist.Done());
+        EXPECT_EQ(rig.doc.GetValue(setPoint), 1234567890);
+        if (c.heldUntil > 6)
+            EXPECT_GE(stopBoxes, 1);
+        rig.doc.SetValue(go, 0);
+    }
+    EXPECT_EQ(ScriptLines(),
+              QStringList{QStringLiteral("Skrypt \"cykl\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")});
+}
+
+// A run's box that takes the focus while the operator types into an entry dialog: the keys the run
+// held before it came reach neither that box nor, after it, the dialog's field, whose focus left
+// meanwhile (though it is back there when the run ends); what he typed before the run is set by his
+// Return.
+TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
+{
+    const int go = Counter(rig, "jazda");
+    const int then = Counter(rig, "potem");
+    const int show = Counter(rig, "pokaz");
+    const int setPoint = Counter(rig, "nastawa");
+    rig.doc.SetValue(setPoint, 5);
+    rig.doc.AddElement(EntryArea(CRect(150, 50, 250, 80), setPoint));
+    // A loop, its box, and a loop again (an "#end" goes back to the first "#while", which passes on).
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("cykl"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(WhileAbove0(go));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    TagProgFun* box = DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Sprawdź pompę"))}, {});
+    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+    cyclic.AddStatement(box);
+    cyclic.AddStatement(DbStatement(63, {DbArg(ARG_STALA, 0)}, {DbArg(ARG_PUNKT, show)}));
+    cyclic.AddStatement(WhileAbove0(then));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    rig.doc.GetScripts().AddScript(cyclic);
+    // The program's own box, in its own loop; what it was answered with is kept.
+    int answer = -1;
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        answer = Prompt::ShowBox(r);
+        return answer;
+    });
+    const auto boxUp = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; };
+    // The dialog in front again, as his click on it brings it where the platform left no window.
+    const auto inDialog = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (boxUp() || !dialog)
+            return false;
+        if (QGuiApplication::focusWindow() == dialog->windowHandle())
+            return true;
+        dialog->activateWindow();
+        return false;
+    };
+    bool heldAtBox = false;
+    std::vector<std::function<bool()>> steps = {
+        [] { return GiveKey(u'1'), true; },
+        [] { return GiveKey(u'2'), true; },
+        [&] {
+            GiveKey(u'3');
+            rig.doc.SetValue(show, 1);
+            rig.doc.SetValue(then, 1);
+            rig.doc.SetValue(go, 1);
+            return true;
+        },
+        [&] { return EventWaits::HoldsInput() && (GiveKey(u'4'), true); },
+        [&] {
+            GiveKey(u'5');
+            heldAtBox = EventWaits::InputKept();
+            rig.doc.SetValue(go, 0);
+            return true;
+        },
+        // The box is up with the focus: what he types goes to it, then his Return answers it.
+        [&] { return boxUp() && (GiveKey(u'6'), true); },
+        [&] { return GiveKey(u'7'), true; },
+        [&] { return GiveKey(u'\r'), true; },
+        // The run holds on; he is back in the dialog before it ends.
+        [&] { return EventWaits::HoldsInput() && inDialog(); },
+        [&] { return rig.doc.SetValue(then, 0), true; },
+        [&] { return !EventWaits::Holding() && !EventWaits::InputKept() && inDialog() && (GiveKey(u'\r'), true); },
+    };
+    PacedOperator typist(300, std::move(steps));
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    guard.start(120000);
+    ClickInWindow(view, QPoint(200, 65));
+    EXPECT_TRUE(typist.Done());
+    EXPECT_TRUE(heldAtBox);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Sprawdź pompę")});
+    EXPECT_EQ(answer, int(Prompt::AnswerOk));
+    EXPECT_EQ(rig.doc.GetValue(setPoint), 123);
+}
+
+// A held click is judged when it is given, not when the giving began: after a run of a moment,
+// click A's entry dialog is up 3 s, and click B on "Start pompy", given right after A, never acts.
+TEST_F(DatabaseQueryLive, AHeldClickNeverActsLongAfterItWasGiven)
+{
+    const int busy = Counter(rig, "zajety");
+    const int starts = Counter(rig, "starty");
+    const int setPoint = Counter(rig, "nastawa");
+    const int pumpStarts = Counter(rig, "start");
+    BusyTask(Task(), starts, busy);
+    rig.doc.AddElement(EntryArea(CRect(150, 50, 250, 80), setPoint));
+    Tav_Akcja* start = Area(CRect(150, 90, 250, 120), 0);
+    ElementList actions;
+    actions.AddTail(new TagAkcja(pumpStarts, AKCJA_PLUS_1, 0, QStringLiteral("pompa")));
+    start->SetActions(&actions);
+    start->SetHintText(QStringLiteral("Start pompy"));
+    rig.doc.AddElement(start);
+    int dialogs = 0;
+    ui.OnDialog<XNewValue>([&](XNewValue& dialog) {
+        ++dialogs;
+        QTimer::singleShot(3000, &dialog, &QDialog::reject);
+        return dialog.exec();
+    });
+    // No other run meanwhile: the held input is given by the end of this one alone.
+    rig.doc.GetScripts().GetScript(2)->SetParams(0, 0);
+    // The run holds until A and B are given to it.
+    bool given = false;
+    QTimer operatorClicks;
+    QObject::connect(&operatorClicks, &QTimer::timeout, [&] {
+        if (given || !EventWaits::HoldsInput())
+            return;
+        GiveClick(QPoint(200, 65));
+        GiveClick(QPoint(200, 105));
+        given = true;
+        rig.doc.SetValue(busy, 0);
+    });
+    operatorClicks.start(20);
+    ClickTask();
+    ASSERT_TRUE(UiDrive::WaitFor([&] { return dialogs == 1 && !QApplication::activeModalWidget(); }));
+    Ticks(500);
+    EXPECT_TRUE(given);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(rig.doc.GetValue(pumpStarts), 0);
+}
+
 // The stop box stops only when asked. It is never up merely because a run is long (the wait cursor
 // shows then); once the operator's input has waited half a second it is, with no default button:
 // Return, Enter, Space and Escape given to whatever window has the focus stop nothing, over the
 // main window as over a box that the operator is answering (a stopped query's box, a cyclic run
-// holding its loop). The box never takes the focus from that box.
+// holding its loop). The box never takes the focus from that box, whose keys wait for the run's end.
 TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 {
     const int busy = Counter(rig, "zajety");
@@ -1103,12 +1392,13 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
 
     // A box the operator answers, a cyclic run of 2.5 s holding its loop: Return given to the box
     // while the run holds it stops nothing, and the stop box that comes does not take its focus.
+    // The Return was typed into the box: it answers it once the run is over, not before.
     TagProg cyclic = Task();
     cyclic.SetName(QStringLiteral("cykliczny"));
     cyclic.SetParams(1, 0);
     stopBoxes = 0;
     int focusTaken = 0;
-    onStopBox = [&](DaoStopBox& box) {
+    onStopBox = [&](RunStopBox& box) {
         QTimer::singleShot(100, &box, [&box, &focusTaken] {
             if (QGuiApplication::focusWindow() == box.windowHandle())
                 ++focusTaken;
@@ -1116,23 +1406,19 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     };
     QMessageBox answered(QMessageBox::Warning, QStringLiteral("Vitrel2"), QStringLiteral("Zapytanie przerwane"),
                          QMessageBox::Ok, frame.get());
-    // Return to the box while the run holds it; once the stop box has come and a second run has
-    // begun, the script is made plain again and a Return to the window that has the focus, still
-    // the box, answers it.
+    std::optional<bool> answeredInRun;
+    QObject::connect(&answered, &QDialog::finished, [&] { answeredInRun = EventWaits::Holding(); });
+    // Return to the box while the run holds it, until the stop box has come; the script is made
+    // plain then, so that no run follows this one.
     const int startsBefore = rig.doc.GetValue(starts);
     QTimer toBox;
     QObject::connect(&toBox, &QTimer::timeout, [&] {
-        if (EventWaits::Holding() && QGuiApplication::focusWindow())
+        if (stopBoxes > 0) {
+            rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1)->SetParams(0, 0);
+            toBox.stop();
+        } else if (EventWaits::Holding() && QGuiApplication::focusWindow()) {
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-        if (stopBoxes == 0 || rig.doc.GetValue(starts) < startsBefore + 2)
-            return;
-        TagProg& added = *rig.doc.GetScripts().GetScript(rig.doc.GetScripts().GetScriptCount() - 1);
-        added.SetParams(0, 0);
-        if (added.IsRunning() || EventWaits::Holding())
-            return;
-        toBox.stop();
-        if (QGuiApplication::focusWindow())
-            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        }
     });
     QTimer::singleShot(0, &answered, [&] {
         rig.doc.GetScripts().AddScript(cyclic);
@@ -1143,6 +1429,8 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     toBox.stop();
     EXPECT_GE(stopBoxes, 1);
     EXPECT_EQ(focusTaken, 0);
+    EXPECT_EQ(answeredInRun, std::optional<bool>(false));
+    EXPECT_EQ(rig.doc.GetValue(starts), startsBefore + 1);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 }
 
@@ -1196,16 +1484,19 @@ TEST_F(DatabaseQueryLive, AScriptsBoxWaitsWhileAMenuIsOpen)
     EXPECT_FALSE(menuAtBox);
 }
 
-// A hundred cyclic scripts without end, each started in a turn of the one before: however deep
-// they nest, the cycle goes on (the tick counter counts) and "Przerwij" ends them all.
-TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
+// A hundred cyclic scripts without end, each started in a turn of the one before, beside a counter
+// that counts every tick. The operator clicks "Przerwij" whenever the nesting is as deep as it goes
+// (or every script left runs) and the counter has counted since his last click: each click stops
+// every run that holds the window then, one journal line each, and the counter counts again after
+// it. After at most four clicks the window is free: a menu opens and the counter counts on.
+TEST_F(DatabaseQueryLive, EachStopFreesEveryNestedRunAndTheCycleCountsOn)
 {
+    rig.doc.SetMenusForMode();
     const int on = Counter(rig, "zawsze");
     const int work = Counter(rig, "praca");
     rig.doc.SetValue(on, 1);
     constexpr int kScripts = 100;
     const int first = rig.doc.GetScripts().GetScriptCount();
-    OperatorStop stop;
     for (int i = 0; i < kScripts; ++i) {
         TagProg endless;
         endless.SetName(QStringLiteral("bez konca %1").arg(i));
@@ -1215,29 +1506,54 @@ TEST_F(DatabaseQueryLive, NoNestingOfLongCyclicScriptsFreezesTheWindow)
         endless.AddStatement(DbStatement(35, {}, {}));
         rig.doc.GetScripts().AddScript(endless);
     }
-    const auto held = [&] {
+    const auto count = [&](bool (TagProg::*state)() const) {
         int n = 0;
         for (int i = first; i < first + kScripts; ++i)
-            n += rig.doc.GetScripts().GetScript(i)->IsSuspended() ? 1 : 0;
+            n += (rig.doc.GetScripts().GetScript(i)->*state)() ? 1 : 0;
         return n;
     };
-    // The cycle counts on while they run: by the time half of them are held it has gone on.
-    const int32_t ticksAtStart = rig.doc.GetValue(ticks);
-    std::optional<int32_t> ticksAtHalf;
-    const bool all = UiDrive::WaitFor([&] {
-        if (!ticksAtHalf && held() >= kScripts / 2)
-            ticksAtHalf = rig.doc.GetValue(ticks);
-        return held() == kScripts;
-    }, {}, std::chrono::seconds(300));
+    int32_t ticksAtClick = rig.doc.GetValue(ticks);
+    bool countedSince = true;
+    // Should the counter stand after a click for longer than any machine needs, he clicks on
+    // without waiting for it: the test ends, and says so.
+    QElapsedTimer sinceClick;
+    bool stood = false;
+    OperatorStop stop(
+        [&] {
+            countedSince = countedSince || rig.doc.GetValue(ticks) != ticksAtClick;
+            if (!countedSince && sinceClick.isValid() && sinceClick.elapsed() > 60000)
+                stood = true;
+            const bool deepest =
+                EventWaits::Crowded() || count(&TagProg::IsRunning) + count(&TagProg::IsSuspended) == kScripts;
+            return (countedSince || stood) && deepest;
+        },
+        [&] {
+            ticksAtClick = rig.doc.GetValue(ticks);
+            countedSince = false;
+            sinceClick.start();
+        });
+    const bool all = UiDrive::WaitFor([&] { return count(&TagProg::IsSuspended) == kScripts; }, {},
+                                      std::chrono::seconds(300));
     stop.Stop();
-    ASSERT_TRUE(all) << held() << " of " << kScripts;
-    EXPECT_GT(stop.Clicks(), 0);
+    ASSERT_TRUE(all) << count(&TagProg::IsSuspended) << " of " << kScripts << " held after " << stop.Clicks()
+                     << " clicks, the counter " << (countedSince ? "counting" : "standing") << " since the last";
+    EXPECT_FALSE(stood) << "the counter stood after a click";
+    EXPECT_LE(stop.Clicks(), 4);
     EXPECT_EQ(ScriptLines().filter(QStringLiteral("wstrzymany do ponownego startu")).size(), kScripts);
-    const int32_t ticksAfter = rig.doc.GetValue(ticks);
-    Ticks(500);
-    EXPECT_GT(rig.doc.GetValue(ticks), ticksAfter);
-    ASSERT_TRUE(ticksAtHalf.has_value());
-    EXPECT_GT(*ticksAtHalf, ticksAtStart + 10);
+    // The counter counts after the last click too, and the window is the operator's.
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(ticks) >= ticksAtClick + 10; }));
+    EXPECT_FALSE(EventWaits::Holding());
+    QMenuBar* bar = frame->menuBar();
+    QAction* files = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == QStringLiteral("&Pliki"))
+            files = a;
+    ASSERT_NE(files, nullptr);
+    ClickInWindow(bar, bar->actionGeometry(files).center());
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return files->menu()->isVisible(); }, {}, std::chrono::seconds(10)));
+    const int32_t ticksAtMenu = rig.doc.GetValue(ticks);
+    EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(ticks) >= ticksAtMenu + 10; }));
+    files->menu()->close();
 }
 
 // A run's box that comes while the stop box is the active window stands over a window that
@@ -1251,7 +1567,7 @@ TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
     task.AddStatement(DbStatement(35, {}, {}));
     task.AddStatement(DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Gotowe"))}, {}));
     // The box up and active: the loop ends and the script's "Wiadomość" comes.
-    onStopBox = [&](DaoStopBox& box) {
+    onStopBox = [&](RunStopBox& box) {
         QTimer::singleShot(50, &box, [&box, this, busy] {
             box.activateWindow();
             UiDrive::WaitFor([&box] { return QApplication::activeWindow() == &box; }, {}, std::chrono::seconds(5));
@@ -1262,7 +1578,7 @@ TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
     bool stopBoxActive = false;
     ui.OnPrompt([&](const Prompt::Request& r) {
         boxes << r.text;
-        stopBoxActive = qobject_cast<DaoStopBox*>(QApplication::activeWindow()) != nullptr;
+        stopBoxActive = qobject_cast<RunStopBox*>(QApplication::activeWindow()) != nullptr;
         // As the program's own box takes its parent.
         QMessageBox box(WindowParents::ForModal(r.parent));
         box.setText(r.text);
@@ -1276,6 +1592,6 @@ TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
     operatorWaits.Stop();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Gotowe")});
     EXPECT_TRUE(stopBoxActive);
-    EXPECT_NE(parentKind, QStringLiteral("DaoStopBox"));
+    EXPECT_NE(parentKind, QStringLiteral("RunStopBox"));
     EXPECT_FALSE(parentKind.isEmpty());
 }

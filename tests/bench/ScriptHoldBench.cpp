@@ -23,7 +23,7 @@
 #include "WidgetBenchMain.h"
 #include "SlowSyncVfs.h"
 #include "OperatorStop.h"
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -94,7 +94,7 @@ public:
             turned_ = now;
             // The stop box takes the input while it is up.
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<DaoStopBox*>(w) && w->isVisible()) {
+                if (qobject_cast<RunStopBox*>(w) && w->isVisible()) {
                     Served();
                     break;
                 }

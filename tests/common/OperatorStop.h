@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include "platform/EventWaits.h"
 #include <QApplication>
 #include <QPointer>
@@ -28,10 +28,10 @@ public:
     OperatorWaits& operator=(const OperatorWaits&) = delete;
 
     // A stop box up now, or null.
-    static DaoStopBox* Shown()
+    static RunStopBox* Shown()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<DaoStopBox*>(w); box && box->isVisible())
+            if (auto* box = qobject_cast<RunStopBox*>(w); box && box->isVisible())
                 return box;
         return nullptr;
     }
@@ -67,7 +67,7 @@ public:
         : when_(std::move(when)), atClick_(std::move(atClick))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            DaoStopBox* box = Shown();
+            RunStopBox* box = Shown();
             if (!box)
                 return;
             seen_ = true;
@@ -83,8 +83,8 @@ public:
     OperatorStop(const OperatorStop&) = delete;
     OperatorStop& operator=(const OperatorStop&) = delete;
 
-    static DaoStopBox* Shown() { return OperatorWaits::Shown(); }
-    static void Click(DaoStopBox& box)
+    static RunStopBox* Shown() { return OperatorWaits::Shown(); }
+    static void Click(RunStopBox& box)
     {
         QPushButton* stop = box.StopButton();
         const QPoint at = stop->mapTo(&box, stop->rect().center());

@@ -3,7 +3,7 @@
 #include "OperatorStop.h"
 #include "TestUi.h"
 #include "platform/Dao.h"
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -234,7 +234,7 @@ TEST(DaoFunctions, LongMatchesTurnTheWindowAndCanBeStopped)
         const QString endless = QStringLiteral("WHERE replace(hex(zeroblob(524287)), '0', s) LIKE '%' || "
                                                "replace(hex(zeroblob(450)), '0', s) || 'b%'");
         TestUi ui;
-        ui.OnShow<DaoStopBox>([](DaoStopBox& box) { QTimer::singleShot(50, box.StopButton(), &QPushButton::click); });
+        ui.OnShow<RunStopBox>([](RunStopBox& box) { QTimer::singleShot(50, box.StopButton(), &QPushButton::click); });
         OperatorWaits operatorWaits;
         std::optional<DaoError::Kind> kind;
         try {

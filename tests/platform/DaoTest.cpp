@@ -4,7 +4,7 @@
 #include "OperatorStop.h"
 #include "TestUi.h"
 #include "platform/Dao.h"
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -586,7 +586,7 @@ TEST(Dao, LongQueryCanBeStoppedAndHoldsItsConnection)
         QElapsedTimer took;
         took.start();
         qint64 shownAt = -1;
-        ui.OnShow<DaoStopBox>([&](DaoStopBox& box) {
+        ui.OnShow<RunStopBox>([&](RunStopBox& box) {
             shownAt = took.elapsed();
             EXPECT_EQ(box.windowTitle(), QStringLiteral("Baza danych"));
             QTimer::singleShot(200, box.StopButton(), [&box] { box.StopButton()->click(); });

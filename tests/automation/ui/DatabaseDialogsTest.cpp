@@ -11,7 +11,7 @@
 #include "core/ui/XLista.h"
 #include "core/ui/XNazwaProf.h"
 #include "platform/Dao.h"
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -557,7 +557,7 @@ TEST(RecordPicker, LongSortAndSearchTurnTheWindowAndCanBeStopped)
     }
     TestUi ui;
     int boxes = 0;
-    ui.OnShow<DaoStopBox>([&boxes](DaoStopBox& box) {
+    ui.OnShow<RunStopBox>([&boxes](RunStopBox& box) {
         ++boxes;
         QTimer::singleShot(50, box.StopButton(), &QPushButton::click);
     });

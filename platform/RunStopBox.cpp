@@ -1,4 +1,4 @@
-#include "platform/DaoStopBox.h"
+#include "platform/RunStopBox.h"
 #include "platform/WindowParents.h"
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DaoStopBox::DaoStopBox(QWidget* parent)
-    : DaoStopBox(QStringLiteral("Baza danych"), QStringLiteral("Trwa zapytanie do bazy danych..."), parent)
+RunStopBox::RunStopBox(QWidget* parent)
+    : RunStopBox(QStringLiteral("Baza danych"), QStringLiteral("Trwa zapytanie do bazy danych..."), parent)
 {
 }
 
-DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* parent) : QDialog(parent)
+RunStopBox::RunStopBox(const QString& title, const QString& text, QWidget* parent) : QDialog(parent)
 {
     WindowParents::MarkPassing(this);
     setWindowTitle(title);
@@ -36,20 +36,20 @@ DaoStopBox::DaoStopBox(const QString& title, const QString& text, QWidget* paren
     });
 }
 
-void DaoStopBox::keyPressEvent(QKeyEvent* event)
+void RunStopBox::keyPressEvent(QKeyEvent* event)
 {
     // Esc, Enter and Return reach no button here (QDialog's own handling would).
     event->accept();
 }
 
-void DaoStopBox::closeEvent(QCloseEvent* event)
+void RunStopBox::closeEvent(QCloseEvent* event)
 {
     // The window's close button is no way to stop a run: the box is up while it lasts.
     if (!ending_)
         event->ignore();
 }
 
-void DaoStopBox::End()
+void RunStopBox::End()
 {
     ending_ = true;
     done(QDialog::Accepted);
