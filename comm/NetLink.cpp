@@ -428,7 +428,8 @@ void NetLink::FetchArchives(ProjectValues* project)
                     if (date.isValid() && date <= today) {
                         const QByteArray request = LinkMsg::Words(
                             { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
-                        if (const std::shared_ptr<TKanal> c = SendToServer(server, request)) {
+                        uint64_t connects = 0;
+                        if (const std::shared_ptr<TKanal> c = SendToServer(server, request, &connects)) {
                             AddArchiveAsk(server, request);
                             auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
                             if (mark == marks.end()) {
@@ -436,7 +437,7 @@ void NetLink::FetchArchives(ProjectValues* project)
                                 nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
                                 mark = marks.end() - 1;
                             }
-                            DayAsk ask { asked, server, c, mark->second, nextAskOrder_++ };
+                            DayAsk ask { asked, server, c, connects, mark->second, nextAskOrder_++ };
                             if (!lost.empty())
                                 ask.lostConnections = lost.mapped().lostConnections;
                             asks[record] = std::move(ask);
@@ -485,7 +486,10 @@ void NetLink::FetchArchives(ProjectValues* project)
 bool NetLink::IsAwaitedOn(const DayAsk& ask)
 {
     const std::shared_ptr<TKanal> c = ask.connection.lock();
-    return !ask.connectionGone && c && c == link_->FindConnection(ask.server, linkPort_) && !c->IsFinished() && !c->IsSocketClosed();
+    // The link connects again on the same connection, perhaps before a pass could see the old
+    // one gone: an answer asked there cannot come on the new one.
+    return !ask.connectionGone && c && c == link_->FindConnection(ask.server, linkPort_) && !c->IsFinished()
+        && !c->IsSocketClosed() && c->GetConnects() == ask.connects;
 }
 
 void NetLink::SettleLostAsks(const std::vector<NetArchiveRecord*>& records)
@@ -503,13 +507,14 @@ void NetLink::SettleLostAsks(const std::vector<NetArchiveRecord*>& records)
     // The server answers in the order asked: on a connection that went, the answers before the
     // earliest still awaited came, and those after it could not.
     std::sort(gone.begin(), gone.end(), [](const DayAsk* a, const DayAsk* b) { return a->order < b->order; });
-    std::vector<std::weak_ptr<TKanal>> counted;
+    std::vector<std::pair<std::weak_ptr<TKanal>, uint64_t>> counted;
     for (DayAsk* ask : gone) {
-        const auto same = [&](const std::weak_ptr<TKanal>& c) {
-            return !c.owner_before(ask->connection) && !ask->connection.owner_before(c);
+        const auto same = [&](const std::pair<std::weak_ptr<TKanal>, uint64_t>& c) {
+            return c.second == ask->connects && !c.first.owner_before(ask->connection)
+                && !ask->connection.owner_before(c.first);
         };
         if (std::none_of(counted.begin(), counted.end(), same)) {
-            counted.push_back(ask->connection);
+            counted.emplace_back(ask->connection, ask->connects);
             ++ask->lostConnections;
         }
     }
@@ -574,16 +579,21 @@ void NetLink::TakeDayAnswer(int32_t c, int year, int month, int day)
 void NetLink::TakeMark(const TKanal& connection, int32_t mark)
 {
     for (auto& [record, ask] : dayAsks_) {
-        if (ask.mark == mark && ask.connection.lock().get() == &connection)
+        // Only on the connection the day went on: a mark that went out on the next one says
+        // nothing of a day asked on the one before.
+        if (ask.mark == mark && ask.connection.lock().get() == &connection && ask.connects == connection.GetConnects())
             ask.passedOver = true;
     }
 }
 
-std::shared_ptr<TKanal> NetLink::SendToServer(const QString& server, const QByteArray& bytes)
+std::shared_ptr<TKanal> NetLink::SendToServer(const QString& server, const QByteArray& bytes, uint64_t* connects)
 {
     std::shared_ptr<TKanal> c = link_->FindConnection(server, linkPort_);
     if (!c || !c->IsAccepted() || c->IsFinished())
         return nullptr;
+    // Taken first: bytes queued as the connection goes may still go out on the next one.
+    if (connects)
+        *connects = c->GetConnects();
     if (!c->PostMessage(std::unique_ptr<CMsg>(DataMessage(bytes))))
         return nullptr;
     return c;

@@ -94,6 +94,7 @@ private:
         int64_t asked = 0;   // the record's next fetch time when asked
         QString server;
         std::weak_ptr<TKanal> connection;
+        uint64_t connects = 0;   // the connection's count of connects when asked
         int32_t mark = 0;
         uint64_t order = 0;   // in the order the requests went
         bool passedOver = false;   // the mark came back without the day
@@ -130,8 +131,9 @@ private:
     // The server of a point of a network channel and the point's register there; empty otherwise.
     QString ServerOfPoint(ProjectValues* project, Adres point, int32_t& reg) const;
     void AddArchiveAsk(const QString& server, const QByteArray& request);
-    // Queues the bytes on this computer's connection to the server: the connection, or null.
-    std::shared_ptr<TKanal> SendToServer(const QString& server, const QByteArray& bytes);
+    // Queues the bytes on this computer's connection to the server: the connection, or null;
+    // its count of connects before the bytes were queued in connects.
+    std::shared_ptr<TKanal> SendToServer(const QString& server, const QByteArray& bytes, uint64_t* connects = nullptr);
     // The record's asked day is still to come; otherwise it was passed over (the record moved
     // on) or its connection went (asked again, its ask kept for the count of lost connections),
     // or none was asked.

@@ -256,6 +256,12 @@ int TKanal::IsSocketClosed() const
     return socketClosed_;
 }
 
+uint64_t TKanal::GetConnects() const
+{
+    std::lock_guard lock(mutex_);
+    return connects_;
+}
+
 int TKanal::IsQuit() const
 {
     std::lock_guard lock(mutex_);
@@ -403,6 +409,7 @@ bool TKanal::ConnectOnce()
         reader_.Clear();
         accepted_ = false;
         socketClosed_ = false;
+        ++connects_;
         // The hello goes first; what was queued while the server was away follows it.
         out_.push_front(std::make_unique<CMsg>(RAMKA_POWITANIE, LinkMsg::Words({ helloPort_, helloPort_ })));
     }

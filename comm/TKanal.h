@@ -83,6 +83,9 @@ public:
 
     int IsAccepted() const;
     int IsSocketClosed() const;
+    // How many times the connecting side has connected: its own connection made again keeps
+    // the object, so what went on the one before is told apart by this number.
+    uint64_t GetConnects() const;
     int IsQuit() const;
     int IsFinished() const;
     int IsPeerDisconnected() const;
@@ -116,6 +119,7 @@ private:
     int32_t number_ = 0;
     bool accepted_ = false;
     bool socketClosed_ = true;
+    uint64_t connects_ = 0;
     bool quit_ = false;
     bool finished_ = false;
     bool peerDisconnected_ = false;

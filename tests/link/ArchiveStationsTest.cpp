@@ -114,6 +114,8 @@ public:
     int Port() const { return port_; }
     // Replies cut so far.
     int Cuts() const { return cuts_.load(); }
+    // Connections of the client passed on to the server so far.
+    int Accepts() const { return accepts_.load(); }
     // Bytes have come to it that it has not passed on yet.
     bool Busy()
     {
@@ -144,6 +146,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_ { false };
     std::atomic<int> cuts_ { 0 };
+    std::atomic<int> accepts_ { 0 };
     std::mutex mutex_;
     std::vector<Pair> pairs_;
     std::thread thread_;
@@ -194,6 +197,7 @@ private:
         p.client = client;
         p.server = server;
         pairs_.push_back(std::move(p));
+        ++accepts_;
     }
     // What the server sent, frame by frame, to the client; false when the pair is to end.
     bool FromServer(Pair& p, const char* bytes, int n)
@@ -537,4 +541,72 @@ TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
         server.doc.StopRunTime();
         stations.relayBusy = nullptr;
     }
+}
+
+// The client connects again by itself, on the same connection of its link, as soon as the cut
+// reply has ended the old one, before its fetch's next pass looks: the running program does so
+// within a millisecond when the connection had lasted 5 s. The day is asked again on the new
+// connection all the same, then passed over, and the later days come.
+TEST(ArchiveStations, ADayIsAskedAgainWhenTheClientConnectsAgainBeforeTheNextPass)
+{
+    TzScope tz("Europe/Warsaw");
+    RunTimeWindowAnswers windows;
+    const QDate first(2024, 4, 1);
+    const int kDays = 4;
+    const QDate broken = first.addDays(1);
+    Stations stations;
+    stations.clock.ms = QDateTime(first.addDays(kDays - 1), QTime(10, 0, 5)).toMSecsSinceEpoch();
+    Station server(stations.clock);
+    Station client(stations.clock);
+    stations.all = { &server, &client };
+    const Adres s1 = server.Point(-1, 0, QStringLiteral("przepływ"));
+    const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
+    client.NetworkBlock(kLoopback, 0, 1);
+    const Adres c1 = client.doc.GetPointCnt() - 1;
+    const Adres clientLock = client.Point(-1, 0, QStringLiteral("blokada"));
+    server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
+    client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
+    ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s1, true, serverLock)), 1);
+    ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c1, true, clientLock)), 1);
+    ASSERT_EQ(client.doc.GetArchives().Save(), 1);
+    for (int d = 0; d < kDays; ++d)
+        PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("przepływ"), s1, first.addDays(d),
+                   ServerDay(1000 * (d + 1)));
+    PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
+
+    ASSERT_EQ(server.doc.StartRunTime(), 1);
+    CuttingRelay relay(server.ListenPort(), s1, broken, CuttingRelay::Halved, std::numeric_limits<int>::max());
+    ASSERT_GT(relay.Port(), 0);
+    stations.relayPort = relay.Port();
+    stations.relayBusy = [&relay] { return relay.Busy(); };
+    client.ReachAt(relay.Port());
+    ASSERT_EQ(client.doc.StartRunTime(), 1);
+    Tav_Rekord* record = client.doc.GetArchives().FindRecord(c1);
+    ASSERT_TRUE(record->IsNetArchive());
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_GE(stations.TickUntil([&] { return relay.Cuts() == n; }, 4000), 0);
+        // No tick until the client's link has connected again.
+        ASSERT_TRUE(WaitUntil([&] { return relay.Accepts() == n + 1; }));
+    }
+    EXPECT_GE(stations.TickUntil([&] { return record->IsNetFetchDone(); }, 4000), 0);
+
+    for (int d = 0; d < kDays; ++d) {
+        const QDate date = first.addDays(d);
+        SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+        if (date == broken)
+            EXPECT_TRUE(ReadBack(client.doc, c1, date).empty());
+        else
+            EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
+    }
+    EXPECT_EQ(relay.Cuts(), 2);
+    EXPECT_EQ(FetchFileDay(client.doc), first.addDays(kDays - 1));
+    client.doc.GetFileWorker().Drain();
+    EXPECT_TRUE(client.Journal().contains(
+        QStringLiteral("Pominięty dzień 02-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w 2 kolejnych "
+                       "połączeniach")))
+        << client.Journal().join(QLatin1Char('\n')).toStdString();
+
+    client.doc.StopRunTime();
+    server.doc.StopRunTime();
+    stations.relayBusy = nullptr;
 }
