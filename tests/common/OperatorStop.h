@@ -2,6 +2,7 @@
 #include "platform/RunStopBox.h"
 #include "platform/EventWaits.h"
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,15 @@ public:
                 Nudge();
         });
         timer_.start(20);
+    }
+    // What he gave that a run held is given before he goes, as the window's loop gives it once the
+    // run is over: the next test starts with none of his input held.
+    ~OperatorWaits()
+    {
+        timer_.stop();
+        QDeadlineTimer deadline(5000);
+        while (EventWaits::InputKept() && !EventWaits::Holding() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     OperatorWaits(const OperatorWaits&) = delete;
     OperatorWaits& operator=(const OperatorWaits&) = delete;
