@@ -13,16 +13,7 @@ bool MadeByPython(const DatabaseProject& p, const char* sql)
 {
     if (!QDir().mkpath(p.base + QStringLiteral("/BAZA")))
         return false;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3, sys\n"
-                                 "c = sqlite3.connect(sys.argv[1])\n"
-                                 "c.executescript(sys.argv[2])\n"
-                                 "c.commit()\n"
-                                 "c.close()\n"),
-                  p.File(), QString::fromUtf8(sql)});
-    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return SqlitePython(p.File(), QString::fromUtf8(sql));
 }
 
 }   // namespace other_tool

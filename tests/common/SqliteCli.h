@@ -15,3 +15,19 @@ inline QString SqliteCli(const QString& file, const QString& sql)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+// The statements run on the file by Python's sqlite3 module, as another program writes a database:
+// true when they all ran and were committed.
+inline bool SqlitePython(const QString& file, const QString& sql)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys\n"
+                                 "c = sqlite3.connect(sys.argv[1])\n"
+                                 "c.executescript(sys.argv[2])\n"
+                                 "c.commit()\n"
+                                 "c.close()\n"),
+                  file, sql});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}

@@ -19,16 +19,7 @@ bool MadeBy(Tool tool, const QString& file, const char* sql)
 {
     if (tool == Tool::Cli)
         return HasSqliteCli() && !SqliteCli(file, QString::fromUtf8(sql) + QStringLiteral("; SELECT 1;")).isNull();
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3, sys\n"
-                                 "c = sqlite3.connect(sys.argv[1])\n"
-                                 "c.executescript(sys.argv[2])\n"
-                                 "c.commit()\n"
-                                 "c.close()\n"),
-                  file, QString::fromUtf8(sql)});
-    return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return SqlitePython(file, QString::fromUtf8(sql));
 }
 
 // n records of a 40-character text in the table's column "s", written at once.
