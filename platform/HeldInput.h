@@ -94,5 +94,7 @@ private:
 
     std::deque<Held> held_;
     std::vector<Series> series_;
-    int givingAt_ = -1;   // the event loop's level of the call that gives; -1: none
+    // The event loop's level of the call that gives now, of any held input (the window system's
+    // input is one for all); -1: none.
+    static inline int givingAt_ = -1;
 };
