@@ -108,10 +108,10 @@ private:
     };
     // A record's day asked and not answered yet: the record stays at it until the day comes, or
     // the server has shown that it has none, and asks again when that connection is gone. Only a
-    // reply that breaks the link by what it holds (a frame or message the link cannot read) holds
-    // the day back for good: once it has done so on two connections, the day is passed over, so
-    // that it does not hold back the later days, and is owed. A connection that went any other way
-    // (the server's goodbye or restart, a cut line, a silence) only has the day asked again.
+    // reply that breaks the link by what it holds (a frame or message the link cannot read) counts
+    // against the day: once it has done so on two connections, the day is passed over, so that it
+    // does not hold back the later days, and is owed. A connection that went any other way (the
+    // server's goodbye or restart, a cut line, a silence) only has the day asked again.
     struct DayAsk {
         int64_t asked = 0;   // the record's next fetch time when asked
         Asked on;
