@@ -1,6 +1,7 @@
 #include "comm/NetLink.h"
 #include "comm/CMsg.h"
 #include "comm/LinkMsg.h"
+#include "comm/NetFetchFile.h"
 #include "core/NetArchives.h"
 #include "comm/NetHost.h"
 #include "comm/TKanal.h"
@@ -86,7 +87,14 @@ void NetLink::Start(bool tcpIp, const QString& serverAddress)
     lastRemoteSends_.clear();
     archiveAsks_.clear();
     dayAsks_.clear();
+    brokenConnections_.clear();
+    // What is owed is what the file says (or, when it cannot be read, what this program still
+    // holds); each owed day is asked at the first pass.
     LoadFetchTime();
+    for (OwedDay& o : owed_) {
+        o.on.reset();
+        o.nextAsk = 0;
+    }
     savedFetchDay_ = QDate();
 }
 
@@ -97,15 +105,23 @@ void NetLink::Stop()
         link_.reset();
     }
     archiveAsks_.clear();
-    // Days asked are asked afresh at the next start, their lost connections forgotten: one that
-    // this stop ended is no connection on which an answer failed to come.
+    // Days asked are asked afresh at the next start: a stop breaks no reply.
     dayAsks_.clear();
+    brokenConnections_.clear();
+    for (OwedDay& o : owed_)
+        o.on.reset();
+    // An owed day that came since the last pass is not asked again at the next start.
+    if (owedChanged_)
+        WriteFetchFile(savedFetchTime_);
 }
 
 void NetLink::Reset()
 {
     Stop();
     archiveFetchTime_ = 0;
+    savedFetchTime_ = 0;
+    owed_.clear();
+    owedChanged_ = false;
     remotePollTick_ = 0;
 }
 
@@ -130,15 +146,17 @@ void NetLink::ServeLink(ProjectValues* project, const TKanal* skip, bool silence
         const std::shared_ptr<TKanal> c = link_->GetConnection(slot);
         if (!c || c.get() == skip)
             continue;
-        if (c->GetFault() != TKanal::NoFault) {
-            NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(c->GetAddress(), FaultText(c->GetFault())));
-            link_->CloseConnection(c);
+        // A peer that sends faster than it is served is not served further.
+        if (c->GetFault() == TKanal::QueueFull) {
+            CloseBroken(c, TKanal::QueueFull);
             continue;
         }
+        // What came whole before a frame that cannot be read is taken: the reply that broke the
+        // connection is then the first one still awaited on it.
         bool took = false;
         bool broken = false;
         bool drained = false;
-        for (int n = 0; n < kMessagesPerTick && c->GetFault() == TKanal::NoFault; ++n) {
+        for (int n = 0; n < kMessagesPerTick && c->GetFault() != TKanal::QueueFull; ++n) {
             const std::unique_ptr<CMsg> message = c->GetDataMessage();
             if (!message) {
                 drained = true;
@@ -151,9 +169,7 @@ void NetLink::ServeLink(ProjectValues* project, const TKanal* skip, bool silence
             }
         }
         if (broken || c->GetFault() != TKanal::NoFault) {
-            const TKanal::Fault fault = broken ? TKanal::BadMessage : c->GetFault();
-            NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(c->GetAddress(), FaultText(fault)));
-            link_->CloseConnection(c);
+            CloseBroken(c, broken ? TKanal::BadMessage : c->GetFault());
             continue;
         }
         // A connection whose thread has ended (its peer went or said goodbye) holds a slot that a
@@ -175,6 +191,15 @@ void NetLink::ServeLink(ProjectValues* project, const TKanal* skip, bool silence
             link_->CloseConnection(c);
         }
     }
+}
+
+void NetLink::CloseBroken(const std::shared_ptr<TKanal>& connection, int fault)
+{
+    const auto f = TKanal::Fault(fault);
+    NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(connection->GetAddress(), FaultText(f)));
+    if (f == TKanal::FrameTooLong || f == TKanal::BadMessage)
+        brokenConnections_.push_back({ connection, connection->GetConnects(), FaultText(f) });
+    link_->CloseConnection(connection);
 }
 
 // ---- Received messages ----
@@ -222,7 +247,7 @@ int NetLink::HandleMessage(const CMsg& message, TKanal& connection, ProjectValue
             if (IsArchiveOfPeer(project, Word(data, 2), Word(data, 1), peer))
                 StoreArchiveDay(project, message);
             // Answered, whether taken or not: the record moves on.
-            TakeDayAnswer(Word(data, 2), Word(data, 3), Word(data, 4), Word(data, 5));
+            TakeDayAnswer(project, peer, Word(data, 2), Word(data, 3), Word(data, 4), Word(data, 5));
         }
         break;
     case ArchiveStateRequest:
@@ -426,20 +451,12 @@ void NetLink::FetchArchives(ProjectValues* project)
                     const int64_t asked = record->GetNextFetchTime();
                     const QDate date = LocalDate(asked);
                     if (date.isValid() && date <= today) {
-                        const QByteArray request = LinkMsg::Words(
-                            { LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
-                        uint64_t connects = 0;
-                        if (const std::shared_ptr<TKanal> c = SendToServer(server, request, &connects)) {
-                            AddArchiveAsk(server, request);
-                            auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
-                            if (mark == marks.end()) {
-                                marks.emplace_back(c, nextMark_);
-                                nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
-                                mark = marks.end() - 1;
+                        if (std::optional<Asked> on = AskDay(server, s, p, date, marks)) {
+                            DayAsk ask { asked, std::move(*on) };
+                            if (!lost.empty()) {
+                                ask.brokenReplies = lost.mapped().brokenReplies;
+                                ask.fault = lost.mapped().fault;
                             }
-                            DayAsk ask { asked, server, c, connects, mark->second, nextAskOrder_++ };
-                            if (!lost.empty())
-                                ask.lostConnections = lost.mapped().lostConnections;
                             asks[record] = std::move(ask);
                             lost = {};
                         }
@@ -460,6 +477,7 @@ void NetLink::FetchArchives(ProjectValues* project)
         }
         // Asks of records gone or done are forgotten.
         dayAsks_ = std::move(asks);
+        AskOwedDays(project, marks);
         // Every server answers a request for no values, in its turn, with its kind and block word:
         // once the mark comes back, a day asked before it on that connection that did not come is
         // one the server does not have.
@@ -468,60 +486,136 @@ void NetLink::FetchArchives(ProjectValues* project)
         }
     }
     // "archnet.get" names the earliest day still lacking, so that a run stopped before the
-    // fetch is done starts it there again; "now" only once every archive has caught up.
+    // fetch is done starts it there again; "now" only once every archive has caught up. The days
+    // passed over are kept in it apart, and hold back no later day.
     int64_t fetchFrom = now;
     if (lacking)
         fetchFrom = std::min(*lacking, now);
     else
         archiveFetchTime_ = now;
     // The fetch goes by days: the file follows when the day it names changes (and once a run),
-    // not on every pass.
+    // or the owed days change, not on every pass.
     const QDate day = LocalDate(fetchFrom);
-    if (day != savedFetchDay_) {
+    if (day != savedFetchDay_ || owedChanged_) {
         savedFetchDay_ = day;
         WriteFetchFile(fetchFrom);
     }
 }
 
-bool NetLink::IsAwaitedOn(const DayAsk& ask)
+int32_t NetLink::MarkOf(std::vector<std::pair<std::shared_ptr<TKanal>, int32_t>>& marks, const std::shared_ptr<TKanal>& c)
 {
-    const std::shared_ptr<TKanal> c = ask.connection.lock();
+    const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) { return m.first == c; });
+    if (mark != marks.end())
+        return mark->second;
+    marks.emplace_back(c, nextMark_);
+    nextMark_ = nextMark_ == std::numeric_limits<int32_t>::max() ? 1 : nextMark_ + 1;
+    return marks.back().second;
+}
+
+std::optional<NetLink::Asked> NetLink::AskDay(const QString& server, int32_t s, int32_t p, const QDate& date,
+                                              std::vector<std::pair<std::shared_ptr<TKanal>, int32_t>>& marks)
+{
+    const QByteArray request = LinkMsg::Words({ LinkMsg::ArchiveDayRequest, s, p, date.year(), date.month(), date.day() });
+    uint64_t connects = 0;
+    const std::shared_ptr<TKanal> c = SendToServer(server, request, &connects);
+    if (!c)
+        return std::nullopt;
+    AddArchiveAsk(server, request);
+    return Asked { server, c, connects, MarkOf(marks, c), nextAskOrder_++ };
+}
+
+void NetLink::AskOwedDays(ProjectValues* project, std::vector<std::pair<std::shared_ptr<TKanal>, int32_t>>& marks)
+{
+    const int64_t now = NetNow();
+    NetArchives& archives = netHost_->Archives();
+    for (auto it = owed_.begin(); it != owed_.end();) {
+        OwedDay& o = *it;
+        const NetArchiveRecord* record = archives.FindRecord(o.point);
+        int32_t s = 0;
+        const QString server = record && record->IsNetArchive() ? ServerOfPoint(project, o.point, s) : QString();
+        const QString date = o.day.toString(QStringLiteral("dd-MM-yyyy"));
+        // An archive no longer fetched from a server owes nothing.
+        if (server.isEmpty() || o.none) {
+            if (o.none)
+                NetJournal(QStringLiteral("Brak dnia %1 archiwum \"%2\" na IP = %3: nie pytam o niego więcej")
+                               .arg(date, ArchiveName(project, o.point), o.on ? o.on->server : server));
+            it = owed_.erase(it);
+            owedChanged_ = true;
+            continue;
+        }
+        ++it;
+        if (o.on && IsAwaitedOn(*o.on))
+            continue;
+        o.on.reset();
+        // A clock set back by more than the interval does not hold the day back either.
+        const bool due = now >= o.nextAsk || o.nextAsk - now > askOwedEvery_;
+        if (!due || !link_->IsConnected(server, linkPort_, 0))
+            continue;
+        if (std::optional<Asked> on = AskDay(server, s, o.point, o.day, marks)) {
+            o.on = std::move(on);
+            o.nextAsk = now + askOwedEvery_;
+        }
+    }
+}
+
+bool NetLink::IsAwaitedOn(const Asked& on)
+{
+    const std::shared_ptr<TKanal> c = on.connection.lock();
     // The link connects again on the same connection, perhaps before a pass could see the old
     // one gone: an answer asked there cannot come on the new one.
-    return !ask.connectionGone && c && c == link_->FindConnection(ask.server, linkPort_) && !c->IsFinished()
-        && !c->IsSocketClosed() && c->GetConnects() == ask.connects;
+    return !on.connectionGone && c && c == link_->FindConnection(on.server, linkPort_) && !c->IsFinished()
+        && !c->IsSocketClosed() && c->GetConnects() == on.connects;
 }
 
 void NetLink::SettleLostAsks(const std::vector<NetArchiveRecord*>& records)
 {
-    std::vector<DayAsk*> gone;
+    // The asks whose connection went, with the record's ask where it is one (an owed day's
+    // is not counted: it is owed already).
+    std::vector<std::pair<Asked*, DayAsk*>> gone;
     for (const NetArchiveRecord* record : records) {
         const auto it = record ? dayAsks_.find(record) : dayAsks_.end();
         if (it == dayAsks_.end())
             continue;
         DayAsk& ask = it->second;
-        if (ask.passedOver || ask.connectionGone || ask.asked != record->GetNextFetchTime() || IsAwaitedOn(ask))
+        if (ask.passedOver || ask.on.connectionGone || ask.asked != record->GetNextFetchTime() || IsAwaitedOn(ask.on))
             continue;
-        gone.push_back(&ask);
+        gone.emplace_back(&ask.on, &ask);
+    }
+    for (OwedDay& o : owed_) {
+        if (o.on && !o.on->connectionGone && !IsAwaitedOn(*o.on))
+            gone.emplace_back(&*o.on, nullptr);
     }
     // The server answers in the order asked: on a connection that went, the answers before the
-    // earliest still awaited came, and those after it could not.
-    std::sort(gone.begin(), gone.end(), [](const DayAsk* a, const DayAsk* b) { return a->order < b->order; });
-    std::vector<std::pair<std::weak_ptr<TKanal>, uint64_t>> counted;
-    for (DayAsk* ask : gone) {
-        const auto same = [&](const std::pair<std::weak_ptr<TKanal>, uint64_t>& c) {
-            return c.second == ask->connects && !c.first.owner_before(ask->connection)
-                && !ask->connection.owner_before(c.first);
-        };
-        if (std::none_of(counted.begin(), counted.end(), same)) {
-            counted.emplace_back(ask->connection, ask->connects);
-            ++ask->lostConnections;
+    // earliest still awaited came, and those after it could not. Only a connection that what came
+    // on it broke counts against that answer.
+    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first->order < b.first->order; });
+    const auto same = [](const std::weak_ptr<TKanal>& a, uint64_t aConnects, const Asked& b) {
+        return aConnects == b.connects && !a.owner_before(b.connection) && !b.connection.owner_before(a);
+    };
+    std::vector<std::pair<std::weak_ptr<TKanal>, uint64_t>> seen;
+    for (const auto& [on, ask] : gone) {
+        if (std::any_of(seen.begin(), seen.end(), [&](const auto& c) { return same(c.first, c.second, *on); }))
+            continue;
+        seen.emplace_back(on->connection, on->connects);
+        const auto broken = std::find_if(brokenConnections_.begin(), brokenConnections_.end(),
+                                         [&](const BrokenConnection& b) { return same(b.connection, b.connects, *on); });
+        if (ask && broken != brokenConnections_.end()) {
+            ++ask->brokenReplies;
+            ask->fault = broken->fault;
         }
     }
-    for (DayAsk* ask : gone) {
-        ask->connection.reset();
-        ask->connectionGone = true;
+    for (const auto& [on, ask] : gone) {
+        on->connection.reset();
+        on->connectionGone = true;
     }
+    // A connection closed is out of the table at once: this pass has seen every ask it held.
+    brokenConnections_.clear();
+}
+
+QString NetLink::ArchiveName(ProjectValues* project, int32_t point) const
+{
+    const PktRec* p = project ? project->Database().GetPoint(point) : nullptr;
+    return p ? p->name : QString::number(point);
 }
 
 bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server, ProjectValues* project)
@@ -531,7 +625,7 @@ bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server, Project
         return false;
     const DayAsk& ask = it->second;
     // A record set back meanwhile (a new fetch date) is asked afresh.
-    if (ask.asked != record.GetNextFetchTime() || ask.server != server) {
+    if (ask.asked != record.GetNextFetchTime() || ask.on.server != server) {
         dayAsks_.erase(it);
         return false;
     }
@@ -540,20 +634,28 @@ bool NetLink::AwaitsDay(NetArchiveRecord& record, const QString& server, Project
         dayAsks_.erase(it);
         return false;
     }
-    if (ask.lostConnections >= kLostConnectionsToPassOver) {
+    if (ask.brokenReplies >= kBrokenRepliesToPassOver) {
         const int32_t p = record.GetPoint();
-        const PktRec* point = project->Database().GetPoint(p);
-        const QString name = point ? point->name : QString::number(p);
-        NetJournal(QStringLiteral("Pominięty dzień %1 archiwum \"%2\" z IP = %3: brak odpowiedzi w %4 kolejnych połączeniach")
-                       .arg(LocalDate(ask.asked).toString(QStringLiteral("dd-MM-yyyy")), name, server)
-                       .arg(ask.lostConnections));
+        const QDate day = LocalDate(ask.asked);
+        const QString every = askOwedEvery_ % 60 == 0 ? QStringLiteral("%1 min").arg(askOwedEvery_ / 60)
+                                                      : QStringLiteral("%1 s").arg(askOwedEvery_);
+        NetJournal(QStringLiteral("Pominięty dzień %1 archiwum \"%2\" z IP = %3: odpowiedź %4 razy zerwała połączenie "
+                                  "(%5), pytam o niego ponownie co %6")
+                       .arg(day.toString(QStringLiteral("dd-MM-yyyy")), ArchiveName(project, p), server)
+                       .arg(ask.brokenReplies)
+                       .arg(ask.fault, every));
+        const bool known = std::any_of(owed_.begin(), owed_.end(), [&](const OwedDay& o) { return o.point == p && o.day == day; });
+        if (!known) {
+            owed_.push_back({ p, day, NetNow() + askOwedEvery_ });
+            owedChanged_ = true;
+        }
         record.SetNextFetchTime(NextDay(ask.asked));
         dayAsks_.erase(it);
         return false;
     }
     // While the connection it went on lasts, the answer may still come; once that is gone it will
     // not, and the day is asked again (the ask stays for its count).
-    return IsAwaitedOn(ask);
+    return IsAwaitedOn(ask.on);
 }
 
 int64_t NetLink::NextDay(int64_t time)
@@ -562,28 +664,55 @@ int64_t NetLink::NextDay(int64_t time)
     return QDateTime::fromSecsSinceEpoch(time).addDays(1).toSecsSinceEpoch();
 }
 
-void NetLink::TakeDayAnswer(int32_t c, int year, int month, int day)
+void NetLink::TakeDayAnswer(ProjectValues* project, const QString& peer, int32_t c, int year, int month, int day)
 {
     if (!netHost_)
         return;
+    const QDate date(year, month, day);
     for (NetArchiveRecord* record : netHost_->Archives().Records()) {
         const auto it = dayAsks_.find(record);
         if (it == dayAsks_.end() || record->GetPoint() != c || record->GetNextFetchTime() != it->second.asked
-            || LocalDate(it->second.asked) != QDate(year, month, day))
+            || LocalDate(it->second.asked) != date)
             continue;
         record->SetNextFetchTime(NextDay(it->second.asked));
         dayAsks_.erase(it);
+    }
+    // An owed day has come, however it was asked.
+    for (auto it = owed_.begin(); it != owed_.end();) {
+        if (it->point != c || it->day != date) {
+            ++it;
+            continue;
+        }
+        NetJournal(QStringLiteral("Pobrany pominięty dzień %1 archiwum \"%2\" z IP = %3")
+                       .arg(date.toString(QStringLiteral("dd-MM-yyyy")), ArchiveName(project, c), peer));
+        it = owed_.erase(it);
+        owedChanged_ = true;
     }
 }
 
 void NetLink::TakeMark(const TKanal& connection, int32_t mark)
 {
+    // Only on the connection the day went on: a mark that went out on the next one says nothing
+    // of a day asked on the one before.
+    const auto on = [&](const Asked& a) {
+        return a.mark == mark && a.connection.lock().get() == &connection && a.connects == connection.GetConnects();
+    };
     for (auto& [record, ask] : dayAsks_) {
-        // Only on the connection the day went on: a mark that went out on the next one says
-        // nothing of a day asked on the one before.
-        if (ask.mark == mark && ask.connection.lock().get() == &connection && ask.connects == connection.GetConnects())
+        if (on(ask.on))
             ask.passedOver = true;
     }
+    for (OwedDay& o : owed_) {
+        if (o.on && on(*o.on))
+            o.none = true;
+    }
+}
+
+std::vector<std::pair<int32_t, QDate>> NetLink::OwedDays() const
+{
+    std::vector<std::pair<int32_t, QDate>> days;
+    for (const OwedDay& o : owed_)
+        days.emplace_back(o.point, o.day);
+    return days;
 }
 
 std::shared_ptr<TKanal> NetLink::SendToServer(const QString& server, const QByteArray& bytes, uint64_t* connects)
@@ -751,8 +880,7 @@ std::unique_ptr<CMsg> NetLink::RequestReport(ProjectValues* project, const QStri
             if (data.size() >= 4 && LinkMsg::Word(data, 0) == LinkMsg::ReportReply)
                 return data.size() > 4 ? std::move(message) : nullptr;
             if (!HandleMessage(*message, *connection, project)) {
-                NetJournal(QStringLiteral("Zamykanie połączenia z IP = %1: %2").arg(server, FaultText(TKanal::BadMessage)));
-                link_->CloseConnection(connection);
+                CloseBroken(connection, TKanal::BadMessage);
                 return nullptr;
             }
         }
@@ -776,9 +904,16 @@ void NetLink::LoadFetchTime()
     QFile file(Paths::Resolve(Paths::Join(folder, kFetchFile)));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.read(8);
-    if (bytes.size() == 8)
-        archiveFetchTime_ = qFromLittleEndian<int64_t>(bytes.constData());
+    int64_t time = 0;
+    std::vector<NetFetchFile::OwedDay> owed;
+    if (!NetFetchFile::Parse(file.read(NetFetchFile::kMaxFileBytes), time, owed))
+        return;
+    archiveFetchTime_ = time;
+    savedFetchTime_ = time;
+    owed_.clear();
+    for (const NetFetchFile::OwedDay& d : owed)
+        owed_.push_back({ d.point, d.day });
+    owedChanged_ = false;
 }
 
 void NetLink::SaveFetchTime() { WriteFetchFile(archiveFetchTime_); }
@@ -788,10 +923,14 @@ void NetLink::WriteFetchFile(int64_t time)
     const QString folder = netHost_ ? netHost_->Archives().ArchiveDir() : QString();
     if (folder.isEmpty())
         return;
-    QByteArray bytes(8, Qt::Uninitialized);
-    qToLittleEndian<int64_t>(time, bytes.data());
-    // Off the window thread, in order with the archive's writes. A folder that is not there yet:
-    // the time is kept in memory and written with the next day.
+    std::vector<NetFetchFile::OwedDay> owed;
+    for (const OwedDay& o : owed_)
+        owed.push_back({ o.point, o.day });
+    savedFetchTime_ = time;
+    owedChanged_ = false;
+    // Off the window thread, in order with the archive's writes, whole (a temporary renamed over
+    // it). A folder that is not there yet: the time is kept in memory and written with the next
+    // day.
     if (netHost_)
-        netHost_->WriteFile(Paths::Resolve(Paths::Join(folder, kFetchFile)), bytes);
+        netHost_->WriteFile(Paths::Resolve(Paths::Join(folder, kFetchFile)), NetFetchFile::Pack(time, owed));
 }

@@ -11,6 +11,7 @@
 #include "app/TpTekstPkt.h"
 #include "automation/TpListy.h"
 #include "automation/TpMenu.h"
+#include "comm/NetFetchFile.h"
 #include "comm/TpNet.h"
 #include "core/TagBlokWew.h"
 #include "automation/TagLista.h"
@@ -489,6 +490,15 @@ void RetainedValuesSeeds()
         Write([&](Archive& ar) { project.Scripts().WriteValues(ar); }));
 }
 
+// "archnet.get": the time alone (as every older version wrote it), and with owed days.
+void FetchFileSeeds()
+{
+    const int64_t time = 1'712'127'600;   // 2024-04-03 09:00 in Warsaw
+    Put("archnet_get", QStringLiteral("time-alone"), NetFetchFile::Pack(time, {}));
+    Put("archnet_get", QStringLiteral("owed-days"),
+        NetFetchFile::Pack(time, { { 3, QDate(2024, 4, 1) }, { 3, QDate(2024, 2, 29) }, { 2047, QDate(2023, 12, 31) } }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -504,5 +514,6 @@ int main(int argc, char** argv)
     AnimSeeds();
     ElementSeeds();
     RetainedValuesSeeds();
+    FetchFileSeeds();
     return 0;
 }

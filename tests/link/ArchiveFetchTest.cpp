@@ -286,3 +286,78 @@ TEST(ArchiveFetch, FetchFileIsWrittenWhenItsDayChanges)
     again.Link().LoadFetchTime();
     EXPECT_EQ(again.Link().GetArchiveFetchTime(), evening + 62);
 }
+
+namespace {
+QByteArray Le32(int32_t v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<int32_t>(v, b.data());
+    return b;
+}
+QByteArray OwedEntry(int32_t point, int year, int month, int day)
+{
+    return Le32(point) + Le32(year) + Le32(month) + Le32(day);
+}
+}
+
+// "archnet.get" keeps the days still owed after the time, so that an older version, which reads
+// the first 8 bytes alone, still reads its time: the file of an older version reads with nothing
+// owed, whatever follows the time never changes it, and only whole, real days of the list count.
+// Written back, the time is the first 8 bytes again, and with nothing owed the file is the time
+// alone, as it always was.
+TEST(ArchiveFetch, FetchFileKeepsTheOwedDaysAfterTheTime)
+{
+    using Owed = std::vector<std::pair<int32_t, QDate>>;
+    const int64_t time = 1'712'345'678;
+    QByteArray timeBytes(8, '\0');
+    qToLittleEndian<int64_t>(time, timeBytes.data());
+    const QByteArray two = OwedEntry(3, 2024, 4, 3) + OwedEntry(2047, 2024, 2, 29);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        Owed owed;
+    };
+    const Case cases[] = {
+        { "an older version's file", timeBytes, {} },
+        { "two days owed", timeBytes + "POM1" + Le32(2) + two, { { 3, QDate(2024, 4, 3) }, { 2047, QDate(2024, 2, 29) } } },
+        { "a list cut short", timeBytes + "POM1" + Le32(3) + two + QByteArray(10, '\1'),
+          { { 3, QDate(2024, 4, 3) }, { 2047, QDate(2024, 2, 29) } } },
+        { "a count past the bytes", timeBytes + "POM1" + Le32(-1) + OwedEntry(5, 2023, 12, 31), { { 5, QDate(2023, 12, 31) } } },
+        { "bytes after the time that are no list", timeBytes + "POM2" + Le32(2) + two, {} },
+        { "days that are none, one given twice",
+          timeBytes + "POM1" + Le32(5) + OwedEntry(-1, 2024, 4, 3) + OwedEntry(3, 2023, 2, 29) + OwedEntry(3, 2024, 13, 1)
+              + OwedEntry(3, 2024, 4, 3) + OwedEntry(3, 2024, 4, 3),
+          { { 3, QDate(2024, 4, 3) } } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FakeNetHost host;
+        QTemporaryDir dir;
+        host.archives.dir = dir.path();
+        QFile file(dir.filePath(QStringLiteral("archnet.get")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(k.bytes), k.bytes.size());
+        file.close();
+
+        TpNet net;
+        net.Link().SetNetHost(&host);
+        net.Link().LoadFetchTime();
+        EXPECT_EQ(net.Link().GetArchiveFetchTime(), time);
+        EXPECT_EQ(net.Link().OwedDays(), k.owed);
+
+        net.Link().SaveFetchTime();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        EXPECT_EQ(written.left(8), timeBytes);
+        if (k.owed.empty())
+            EXPECT_EQ(written.size(), 8);
+        TpNet again;
+        again.Link().SetNetHost(&host);
+        again.Link().LoadFetchTime();
+        EXPECT_EQ(again.Link().GetArchiveFetchTime(), time);
+        EXPECT_EQ(again.Link().OwedDays(), k.owed);
+        net.Link().SetNetHost(nullptr);
+        again.Link().SetNetHost(nullptr);
+    }
+}

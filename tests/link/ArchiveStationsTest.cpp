@@ -1,6 +1,7 @@
 #include "common/RunTimeWindowAnswers.h"
 #include "LinkRig.h"
 #include "TzScope.h"
+#include "comm/NetFetchFile.h"
 #include "history/TpArchiw.h"
 
 #include <QDateTime>
@@ -64,24 +65,51 @@ void PutFetchFile(CVitrel2Doc& doc, const QDateTime& from)
     ASSERT_EQ(file.write(bytes), 8);
 }
 
-QDate FetchFileDay(CVitrel2Doc& doc)
+QByteArray FetchFile(CVitrel2Doc& doc)
 {
     doc.GetFileWorker().Drain();
     QFile file(QDir(doc.GetArchives().GetDir()).filePath(QStringLiteral("archnet.get")));
-    if (!file.open(QIODevice::ReadOnly))
-        return QDate();
-    const QByteArray bytes = file.readAll();
-    return bytes.size() == 8 ? QDateTime::fromSecsSinceEpoch(qFromLittleEndian<int64_t>(bytes.constData())).date() : QDate();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The day of the fetch time: the file's first 8 bytes, all that an older version reads.
+QDate FetchFileDay(CVitrel2Doc& doc)
+{
+    const QByteArray bytes = FetchFile(doc);
+    return bytes.size() >= 8 ? QDateTime::fromSecsSinceEpoch(qFromLittleEndian<int64_t>(bytes.constData())).date() : QDate();
+}
+
+// The owed days the file holds after the time.
+std::vector<NetFetchFile::OwedDay> FetchFileOwed(CVitrel2Doc& doc)
+{
+    int64_t time = 0;
+    std::vector<NetFetchFile::OwedDay> owed;
+    NetFetchFile::Parse(FetchFile(doc), time, owed);
+    return owed;
+}
+
+// The journal's lines that begin so, one a line.
+std::string JournalLines(const Station& station, const QString& start)
+{
+    QStringList lines;
+    for (const QString& line : station.Journal())
+        if (line.startsWith(start))
+            lines << line;
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // Stands between a client station and its server on loopback and passes every byte on, but for
-// the server's reply to one day of one of its points (the first maxCuts times): in its place an
-// over-long frame, or the first half of the reply and the end of the connection (either way the
-// client drops the connection there, as for a reply that breaks the link), or nothing more on
-// that connection (a server fallen silent).
+// the server's reply to one day of one of its points (the first maxCuts times, or until mended).
+// In its place:
+// - a reply that breaks the link by what it holds: an over-long frame, or the reply with a count
+//   that does not fit its length (the client drops the connection there);
+// - the first half of the reply and the end of the connection (a line cut during the reply);
+// - nothing more from the server on that connection, while the client's bytes still reach it (a
+//   server fallen silent);
+// - nothing more from the server but its goodbye (the reply not sent yet when the server stops).
 class CuttingRelay {
 public:
-    enum Cut { OverLong, Halved, Silence };
+    enum Cut { OverLong, Malformed, Halved, Silence, Withheld };
 
     CuttingRelay(int serverPort, int32_t serverPoint, const QDate& day, Cut cut, int maxCuts)
         : serverPort_(serverPort), point_(serverPoint), day_(day), cut_(cut), maxCuts_(maxCuts)
@@ -114,6 +142,18 @@ public:
     int Port() const { return port_; }
     // Replies cut so far.
     int Cuts() const { return cuts_.load(); }
+    // No reply is cut from now on.
+    void Mend() { maxCuts_ = cuts_.load(); }
+    // The project clock, for CutTimes.
+    void SetClock(const std::atomic<int64_t>* ms) { clockMs_ = ms; }
+    // The project time (seconds) of each cut.
+    std::vector<int64_t> CutTimes()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cutTimes_;
+    }
+    // The server's goodbye frames passed on to the client.
+    int Goodbyes() const { return goodbyes_.load(); }
     // Connections of the client passed on to the server so far.
     int Accepts() const { return accepts_.load(); }
     // Bytes have come to it that it has not passed on yet.
@@ -135,13 +175,17 @@ private:
         int client = -1;
         int server = -1;
         LinkFrameReader fromServer;
-        bool cut = false;   // nothing more is passed on; ends with the client's end
+        bool cut = false;        // nothing more from the server is passed on; ends with the client's end
+        bool withheld = false;   // only the server's control frames are passed on
     };
     const int serverPort_;
     const int32_t point_;
     const QDate day_;
     const Cut cut_;
-    const int maxCuts_;
+    std::atomic<int> maxCuts_;
+    std::atomic<const std::atomic<int64_t>*> clockMs_ { nullptr };
+    std::vector<int64_t> cutTimes_;
+    std::atomic<int> goodbyes_ { 0 };
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_ { false };
@@ -207,23 +251,42 @@ private:
         p.fromServer.Append(bytes, n);
         CMsg frame;
         while (p.fromServer.Next(frame) == LinkFrameReader::Frame) {
-            if (!IsTheDay(frame) || cuts_.load() >= maxCuts_) {
+            if (p.withheld && frame.IsData())
+                continue;
+            if (!IsTheDay(frame) || cuts_.load() >= maxCuts_.load()) {
+                if (frame.GetType() == RAMKA_ROZLACZENIE)
+                    ++goodbyes_;
                 if (!SendAll(p.client, frame.ToFrame()))
                     return false;
                 continue;
             }
             ++cuts_;
-            const QByteArray whole = frame.ToFrame();
-            if (cut_ == Halved) {
+            if (const std::atomic<int64_t>* clock = clockMs_.load())
+                cutTimes_.push_back(clock->load() / 1000);
+            QByteArray whole = frame.ToFrame();
+            switch (cut_) {
+            case Halved:
                 SendAll(p.client, whole.left(whole.size() / 2));
                 return false;
-            }
-            p.cut = true;
-            if (cut_ == Silence)
+            case Silence:
+                p.cut = true;
                 return true;
-            QByteArray header(CMsg::kHeaderSize, '\0');
-            qToLittleEndian<uint32_t>(uint32_t(2 * CMsg::kMaxFrameSize), header.data() + 4);
-            return SendAll(p.client, header + whole.left(64));
+            case Withheld:
+                p.withheld = true;
+                continue;
+            case Malformed:
+                // One value more than the reply carries.
+                qToLittleEndian<int32_t>(LinkMsg::Word(frame.GetData(), 6) + 1, whole.data() + CMsg::kHeaderSize + 24);
+                if (!SendAll(p.client, whole))
+                    return false;
+                continue;
+            case OverLong: {
+                p.cut = true;
+                QByteArray header(CMsg::kHeaderSize, '\0');
+                qToLittleEndian<uint32_t>(uint32_t(2 * CMsg::kMaxFrameSize), header.data() + 4);
+                return SendAll(p.client, header + whole.left(64));
+            }
+            }
         }
         return true;
     }
@@ -247,7 +310,7 @@ private:
                 bool live = true;
                 if (fds[1 + 2 * i].revents) {
                     const ssize_t n = ::recv(p.client, buffer, sizeof buffer, 0);
-                    live = n > 0 && (p.cut || SendAll(p.server, QByteArray(buffer, int(n))));
+                    live = n > 0 && SendAll(p.server, QByteArray(buffer, int(n)));
                 }
                 if (live && fds[2 + 2 * i].revents) {
                     const ssize_t n = ::recv(p.server, buffer, sizeof buffer, 0);
@@ -440,113 +503,260 @@ TEST(ArchiveStations, NoDayIsLostWhenTheFetchIsCutShort)
     }
 }
 
-// A day whose reply breaks the link (cut: an over-long frame in its place, or half of it and the
-// end of the connection) is asked on the next connection once more, then passed over with one
-// journal line naming the station, the archive and the day; the later days come, and
-// "archnet.get" moves on to today. Another archive's day asked behind it on the same connections
-// could not come there, and is not passed over: it comes whole. A day whose reply had not come
-// when the client's run time was stopped, twice, is no such day: it is asked again and comes.
-TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsPassedOver)
+namespace {
+
+// A server whose archives ("serwer0", "serwer1", ...) hold the days 1 to 5 April, today the 5th,
+// and a client whose network block reads those points ("zdalny0", "zdalny1", ...), each archived
+// in minute files, that last fetched on the morning of the 1st. The server listens on a port that
+// it takes again after a restart; the client reaches it through a relay of the test.
+struct ArchivePair {
+    static constexpr int kDays = 5;
+    const QDate first { 2024, 4, 1 };
+    const QDate today = first.addDays(kDays - 1);
+    Stations stations;
+    HeldPorts held;
+    Station server { stations.clock };
+    Station client { stations.clock };
+    std::vector<Adres> s;
+    std::vector<Adres> c;
+
+    explicit ArchivePair(int archives)
+    {
+        stations.clock.ms = QDateTime(today, QTime(10, 0, 5)).toMSecsSinceEpoch();
+        stations.all = { &server, &client };
+        for (int i = 0; i < archives; ++i)
+            s.push_back(server.Point(-1, 0, QStringLiteral("serwer%1").arg(i)));
+        const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
+        const Adres clientLock = ClientPoints(client, archives, c);
+        server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
+        client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
+        for (int i = 0; i < archives; ++i) {
+            EXPECT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s[size_t(i)], true, serverLock)), 1);
+            EXPECT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c[size_t(i)], true, clientLock)), 1);
+            for (int d = 0; d < kDays; ++d)
+                PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("serwer%1").arg(i), s[size_t(i)],
+                           first.addDays(d), ServerDay(Seed(i, d)));
+        }
+        EXPECT_EQ(client.doc.GetArchives().Save(), 1);
+        PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
+        server.doc.GetNet().Link().SetListenPort(held.First());
+    }
+    ~ArchivePair() { stations.relayBusy = nullptr; }
+
+    // The client's points, as every run of it has them: the archived ones, then the write lock.
+    static Adres ClientPoints(Station& station, int archives, std::vector<Adres>& points)
+    {
+        station.NetworkBlock(kLoopback, 0, archives);
+        points.clear();
+        for (int i = 0; i < archives; ++i)
+            points.push_back(station.doc.GetPointCnt() - archives + i);
+        return station.Point(-1, 0, QStringLiteral("blokada"));
+    }
+    static int32_t Seed(int archive, int day) { return 100000 * archive + 1000 * (day + 1); }
+
+    void Through(CuttingRelay& relay, Station& to)
+    {
+        stations.relayPort = relay.Port();
+        stations.relayBusy = [&relay] { return relay.Busy(); };
+        to.ReachAt(relay.Port());
+    }
+    bool Done(Station& at)
+    {
+        for (Adres p : c)
+            if (!at.doc.GetArchives().FindRecord(p)->IsNetFetchDone())
+                return false;
+        return true;
+    }
+    // Every day of every archive holds the server's values, but the one missing.
+    void ExpectDays(Station& at, int missingArchive = -1, const QDate& missing = QDate())
+    {
+        for (size_t i = 0; i < c.size(); ++i) {
+            for (int d = 0; d < kDays; ++d) {
+                const QDate date = first.addDays(d);
+                SCOPED_TRACE(QStringLiteral("zdalny%1 %2").arg(i).arg(date.toString(Qt::ISODate)).toStdString());
+                if (int(i) == missingArchive && date == missing)
+                    EXPECT_TRUE(ReadBack(at.doc, c[i], date).empty());
+                else
+                    EXPECT_EQ(ReadBack(at.doc, c[i], date), ServerDay(Seed(int(i), d)));
+            }
+        }
+    }
+};
+
+}
+
+// A day whose reply did not come for any reason but what the reply holds (the server restarted,
+// its goodbye read; the line cut during the reply; the server silent past the client's 20-second
+// rule; the client's own run stopped) is asked again, however often that happens, and comes once
+// the server is sound again. Nothing is passed over, and "archnet.get" moves on to today. Another
+// archive's day asked behind it on the same connections comes as well.
+TEST(ArchiveStations, ADayWhoseReplyDoesNotComeIsAskedUntilItComes)
 {
     struct Case {
         const char* what;
         CuttingRelay::Cut cut;
-        bool clientStops;   // the client stops and starts again each time the reply is held back
+        bool serverRestarts;   // each time the reply is held back
+        bool clientStops;      // likewise
     };
     const Case cases[] = {
-        { "an over-long frame in the reply's place", CuttingRelay::OverLong, false },
-        { "half the reply, then the end of the connection", CuttingRelay::Halved, false },
-        { "the reply held back, the client stopped meanwhile, twice", CuttingRelay::Silence, true },
+        { "the server restarted twice before it sent the reply", CuttingRelay::Withheld, true, false },
+        { "the line cut twice during the reply", CuttingRelay::Halved, false, false },
+        { "the server silent past the client's silence rule twice", CuttingRelay::Silence, false, false },
+        { "the reply held back, the client stopped meanwhile, twice", CuttingRelay::Silence, false, true },
     };
     TzScope tz("Europe/Warsaw");
     RunTimeWindowAnswers windows;
-    const QDate first(2024, 4, 1);
-    const int kDays = 5;   // 1 to 5 April, today the 5th
-    const QDate broken = first.addDays(2);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Stations stations;
-        stations.clock.ms = QDateTime(first.addDays(kDays - 1), QTime(10, 0, 5)).toMSecsSinceEpoch();
-        Station server(stations.clock);
-        Station client(stations.clock);
-        stations.all = { &server, &client };
-        const Adres s1 = server.Point(-1, 0, QStringLiteral("przepływ"));
-        const Adres s2 = server.Point(-1, 0, QStringLiteral("ciśnienie"));
-        const Adres serverLock = server.Point(-1, 0, QStringLiteral("blokada"));
-        client.NetworkBlock(kLoopback, 0, 2);
-        const Adres c1 = client.doc.GetPointCnt() - 2;   // "zdalny0", register 0 of the server
-        const Adres c2 = client.doc.GetPointCnt() - 1;
-        const Adres clientLock = client.Point(-1, 0, QStringLiteral("blokada"));
-        server.doc.GetArchives().Load(server.dir.filePath(QStringLiteral("p.v2p")));
-        client.doc.GetArchives().Load(client.dir.filePath(QStringLiteral("p.v2p")));
-        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s1, true, serverLock)), 1);
-        ASSERT_EQ(server.doc.GetArchives().AddRecord(ArchiveOf(s2, true, serverLock)), 1);
-        // c1 first: its day is asked, and cut, before c2's on each pass.
-        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c1, true, clientLock)), 1);
-        ASSERT_EQ(client.doc.GetArchives().AddRecord(ArchiveOf(c2, true, clientLock)), 1);
-        ASSERT_EQ(client.doc.GetArchives().Save(), 1);
-        for (int d = 0; d < kDays; ++d) {
-            PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("przepływ"), s1, first.addDays(d),
-                       ServerDay(1000 * (d + 1)));
-            PutDayFile(server.doc.GetArchives().GetDir(), QStringLiteral("ciśnienie"), s2, first.addDays(d),
-                       ServerDay(100000 + 1000 * (d + 1)));
-        }
-        PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
-
-        ASSERT_EQ(server.doc.StartRunTime(), 1);
-        // A reply that breaks the link breaks it every time; the one held back from a client that
-        // stops is held back twice, then let through.
-        CuttingRelay relay(server.ListenPort(), s1, broken, k.cut, k.clientStops ? 2 : std::numeric_limits<int>::max());
+        ArchivePair pair(2);
+        ASSERT_GT(pair.held.First(), 0);
+        const QDate held = pair.first.addDays(2);
+        ASSERT_EQ(pair.server.doc.StartRunTime(), 1);
+        CuttingRelay relay(pair.held.First(), pair.s[0], held, k.cut, 2);
         ASSERT_GT(relay.Port(), 0);
-        stations.relayPort = relay.Port();
-        stations.relayBusy = [&relay] { return relay.Busy(); };
-        client.ReachAt(relay.Port());
-        ASSERT_EQ(client.doc.StartRunTime(), 1);
-        Tav_Rekord* cut = client.doc.GetArchives().FindRecord(c1);
-        Tav_Rekord* behind = client.doc.GetArchives().FindRecord(c2);
-        ASSERT_TRUE(cut->IsNetArchive() && behind->IsNetArchive());
-        for (int n = 1; k.clientStops && n <= 2; ++n) {
-            ASSERT_GE(stations.TickUntil([&] { return relay.Cuts() == n; }, 4000), 0);
-            client.doc.StopRunTime();
-            ASSERT_EQ(client.doc.StartRunTime(), 1);
-            cut = client.doc.GetArchives().FindRecord(c1);
-            behind = client.doc.GetArchives().FindRecord(c2);
+        pair.Through(relay, pair.client);
+        ASSERT_EQ(pair.client.doc.StartRunTime(), 1);
+        for (int n = 1; n <= 2; ++n) {
+            ASSERT_GE(pair.stations.TickUntil([&] { return relay.Cuts() == n; }, 4000), 0);
+            if (k.serverRestarts) {
+                pair.server.doc.StopRunTime();
+                ASSERT_EQ(pair.server.doc.StartRunTime(), 1);
+            }
+            if (k.clientStops) {
+                pair.client.doc.StopRunTime();
+                ASSERT_EQ(pair.client.doc.StartRunTime(), 1);
+            }
         }
-        // The cap ends a fetch that never gets past the day (a reconnect takes some 160 ticks).
-        EXPECT_GE(stations.TickUntil([&] { return cut->IsNetFetchDone() && behind->IsNetFetchDone(); }, 4000), 0);
+        EXPECT_GE(pair.stations.TickUntil([&] { return pair.Done(pair.client); }, 4000), 0);
 
-        for (int d = 0; d < kDays; ++d) {
-            const QDate date = first.addDays(d);
-            SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
-            if (date == broken && !k.clientStops)
-                EXPECT_TRUE(ReadBack(client.doc, c1, date).empty());
-            else
-                EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
-            EXPECT_EQ(ReadBack(client.doc, c2, date), ServerDay(100000 + 1000 * (d + 1)));
-        }
-        // Asked on two connections, cut on both, never asked again.
+        pair.ExpectDays(pair.client);
         EXPECT_EQ(relay.Cuts(), 2);
-        EXPECT_EQ(FetchFileDay(client.doc), first.addDays(kDays - 1));
-        client.doc.GetFileWorker().Drain();
-        QStringList passedOver;
-        for (const QString& line : client.Journal())
-            if (line.startsWith(QStringLiteral("Pominięty dzień")))
-                passedOver << line;
-        EXPECT_EQ(passedOver.join(QLatin1Char('\n')).toStdString(),
-                  k.clientStops ? ""
-                                : "Pominięty dzień 03-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w "
-                                  "2 kolejnych połączeniach");
+        EXPECT_EQ(FetchFileDay(pair.client.doc), pair.today);
+        EXPECT_TRUE(FetchFileOwed(pair.client.doc).empty());
+        EXPECT_EQ(JournalLines(pair.client, QStringLiteral("Pominięty dzień")), "");
+        if (k.serverRestarts)
+            EXPECT_EQ(relay.Goodbyes(), 2);
+        if (k.cut == CuttingRelay::Silence && !k.clientStops)
+            EXPECT_EQ(JournalLines(pair.client, QStringLiteral("Usuwam nieaktywnego klienta")),
+                      "Usuwam nieaktywnego klienta 127.0.0.1\nUsuwam nieaktywnego klienta 127.0.0.1");
 
-        client.doc.StopRunTime();
-        server.doc.StopRunTime();
-        stations.relayBusy = nullptr;
+        pair.client.doc.StopRunTime();
+        pair.server.doc.StopRunTime();
+    }
+}
+
+// A day whose reply breaks the link by what it holds (an over-long frame in its place, or a count
+// that does not fit its length) is asked on the next connection once more, then passed over with
+// one journal line that says why and that it is asked again; the later days come, and
+// "archnet.get" moves on to today with the day owed. The archives' days asked before and behind
+// it on the same connections come whole, and are not passed over. The owed day is asked again at
+// the interval, and at the start of the client's next run, which knows of it only from the file;
+// once the server is mended it comes, with one journal line. A server that no longer has the day
+// shows so at the next ask, and the day is asked no more, with one journal line.
+TEST(ArchiveStations, ADayWhoseReplyBreaksTheLinkIsOwedUntilItComes)
+{
+    struct Case {
+        const char* what;
+        CuttingRelay::Cut cut;
+        const char* why;
+        bool serverLosesTheDay;   // instead of the client's next run and the server mended
+    };
+    const Case cases[] = {
+        { "an over-long frame in the reply's place", CuttingRelay::OverLong, "za długa ramka", false },
+        { "the reply's count does not fit its length", CuttingRelay::Malformed, "błędna wiadomość", true },
+    };
+    // Shortened from its 2 minutes; longer than a reconnect (16 s).
+    constexpr int kEvery = 25;
+    TzScope tz("Europe/Warsaw");
+    RunTimeWindowAnswers windows;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ArchivePair pair(3);
+        ASSERT_GT(pair.held.First(), 0);
+        const QDate broken = pair.first.addDays(2);
+        ASSERT_EQ(pair.server.doc.StartRunTime(), 1);
+        CuttingRelay relay(pair.held.First(), pair.s[1], broken, k.cut, std::numeric_limits<int>::max());
+        ASSERT_GT(relay.Port(), 0);
+        relay.SetClock(&pair.stations.clock.ms);
+        pair.Through(relay, pair.client);
+        pair.client.doc.GetNet().Link().SetAskOwedEvery(kEvery);
+        ASSERT_EQ(pair.client.doc.StartRunTime(), 1);
+        const std::string passedOver = std::string("Pominięty dzień 03-04-2024 archiwum \"zdalny1\" z IP = 127.0.0.1: "
+                                                   "odpowiedź 2 razy zerwała połączenie (")
+            + k.why + "), pytam o niego ponownie co 25 s";
+        const std::vector<NetFetchFile::OwedDay> owed { { pair.c[1], broken } };
+
+        ASSERT_GE(pair.stations.TickUntil([&] { return pair.Done(pair.client) && relay.Cuts() >= 2; }, 4000), 0);
+        pair.ExpectDays(pair.client, 1, broken);
+        EXPECT_EQ(relay.Cuts(), 2);
+        EXPECT_EQ(JournalLines(pair.client, QStringLiteral("Pominięty dzień")), passedOver);
+        EXPECT_EQ(FetchFileDay(pair.client.doc), pair.today);
+        EXPECT_EQ(FetchFileOwed(pair.client.doc), owed);
+
+        // Asked again within the interval of being passed over, then at the interval; still broken,
+        // and told once.
+        ASSERT_GE(pair.stations.TickUntil([&] { return relay.Cuts() == 4; }, 4000), 0);
+        const std::vector<int64_t> times = relay.CutTimes();
+        for (size_t i = 2; i < 4; ++i) {
+            EXPECT_GE(times[i] - times[i - 1], kEvery) << i;
+            EXPECT_LE(times[i] - times[i - 1], kEvery + 5) << i;
+        }
+        EXPECT_TRUE(ReadBack(pair.client.doc, pair.c[1], broken).empty());
+        EXPECT_EQ(JournalLines(pair.client, QStringLiteral("Pominięty dzień")), passedOver);
+        if (k.serverLosesTheDay) {
+            ASSERT_TRUE(QFile::remove(Tav_Rekord::DayFilePath(pair.server.doc.GetArchives().GetDir(),
+                                                              QStringLiteral("serwer1"), true, broken.year(),
+                                                              broken.month(), broken.day())));
+            relay.Mend();
+            ASSERT_GE(pair.stations.TickUntil([&] { return pair.client.doc.GetNet().Link().OwedDays().empty(); }, 4000), 0);
+            // At the next ask.
+            EXPECT_LE(pair.stations.clock.ms / 1000 - relay.CutTimes().back(), kEvery + 5);
+            pair.client.doc.GetFileWorker().Drain();
+            EXPECT_EQ(JournalLines(pair.client, QStringLiteral("Brak dnia")),
+                      "Brak dnia 03-04-2024 archiwum \"zdalny1\" na IP = 127.0.0.1: nie pytam o niego więcej");
+            EXPECT_TRUE(ReadBack(pair.client.doc, pair.c[1], broken).empty());
+            pair.client.doc.StopRunTime();
+            EXPECT_EQ(FetchFile(pair.client.doc).size(), 8);
+            pair.server.doc.StopRunTime();
+            continue;
+        }
+        pair.client.doc.StopRunTime();
+        EXPECT_EQ(FetchFileOwed(pair.client.doc), owed);
+
+        // The client's next run, a program of its own on the same project folder.
+        Station again(pair.stations.clock);
+        std::vector<Adres> points;
+        ArchivePair::ClientPoints(again, 3, points);
+        ASSERT_EQ(points, pair.c);
+        again.doc.GetArchives().Load(pair.client.dir.filePath(QStringLiteral("p.v2p")));
+        again.doc.GetNet().Link().SetAskOwedEvery(kEvery);
+        pair.Through(relay, again);
+        pair.stations.all = { &pair.server, &again };
+        const int64_t started = pair.stations.clock.ms / 1000;
+        ASSERT_EQ(again.doc.StartRunTime(), 1);
+        ASSERT_GE(pair.stations.TickUntil([&] { return relay.Cuts() == 5; }, 4000), 0);
+        EXPECT_LT(relay.CutTimes()[4] - started, kEvery);
+
+        relay.Mend();
+        ASSERT_GE(pair.stations.TickUntil([&] { return !ReadBack(again.doc, pair.c[1], broken).empty(); }, 4000), 0);
+        pair.ExpectDays(again);
+        again.doc.GetFileWorker().Drain();
+        EXPECT_EQ(JournalLines(again, QStringLiteral("Pobrany pominięty dzień")),
+                  "Pobrany pominięty dzień 03-04-2024 archiwum \"zdalny1\" z IP = 127.0.0.1");
+        EXPECT_EQ(JournalLines(again, QStringLiteral("Pominięty dzień")), "");
+        EXPECT_TRUE(again.doc.GetNet().Link().OwedDays().empty());
+        again.doc.StopRunTime();
+        // Nothing owed: the file is the time alone again, as an older version wrote it.
+        EXPECT_EQ(FetchFile(again.doc).size(), 8);
+        EXPECT_EQ(FetchFileDay(again.doc), pair.today);
+        pair.server.doc.StopRunTime();
     }
 }
 
 // The client connects again by itself, on the same connection of its link, as soon as the cut
 // reply has ended the old one, before its fetch's next pass looks: the running program does so
 // within a millisecond when the connection had lasted 5 s. The day is asked again on the new
-// connection all the same, then passed over, and the later days come.
+// connection all the same, twice, and comes once the line holds; nothing is passed over.
 TEST(ArchiveStations, ADayIsAskedAgainWhenTheClientConnectsAgainBeforeTheNextPass)
 {
     TzScope tz("Europe/Warsaw");
@@ -575,7 +785,7 @@ TEST(ArchiveStations, ADayIsAskedAgainWhenTheClientConnectsAgainBeforeTheNextPas
     PutFetchFile(client.doc, QDateTime(first, QTime(8, 0)));
 
     ASSERT_EQ(server.doc.StartRunTime(), 1);
-    CuttingRelay relay(server.ListenPort(), s1, broken, CuttingRelay::Halved, std::numeric_limits<int>::max());
+    CuttingRelay relay(server.ListenPort(), s1, broken, CuttingRelay::Halved, 2);
     ASSERT_GT(relay.Port(), 0);
     stations.relayPort = relay.Port();
     stations.relayBusy = [&relay] { return relay.Busy(); };
@@ -593,18 +803,12 @@ TEST(ArchiveStations, ADayIsAskedAgainWhenTheClientConnectsAgainBeforeTheNextPas
     for (int d = 0; d < kDays; ++d) {
         const QDate date = first.addDays(d);
         SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
-        if (date == broken)
-            EXPECT_TRUE(ReadBack(client.doc, c1, date).empty());
-        else
-            EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
+        EXPECT_EQ(ReadBack(client.doc, c1, date), ServerDay(1000 * (d + 1)));
     }
     EXPECT_EQ(relay.Cuts(), 2);
     EXPECT_EQ(FetchFileDay(client.doc), first.addDays(kDays - 1));
     client.doc.GetFileWorker().Drain();
-    EXPECT_TRUE(client.Journal().contains(
-        QStringLiteral("Pominięty dzień 02-04-2024 archiwum \"zdalny0\" z IP = 127.0.0.1: brak odpowiedzi w 2 kolejnych "
-                       "połączeniach")))
-        << client.Journal().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(JournalLines(client, QStringLiteral("Pominięty dzień")), "");
 
     client.doc.StopRunTime();
     server.doc.StopRunTime();
