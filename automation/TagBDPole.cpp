@@ -4,6 +4,7 @@
 #include "core/ui/ListEditor.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
+#include "platform/LocalZone.h"
 #include "platform/UiServices.h"
 #include <QApplication>
 #include <charconv>
@@ -241,7 +242,8 @@ bool TagBDPole::SetValueText(const QString& text)
         static const char* const forms[] = {"HH:mm:ss dd-MM-yyyy", kDateTimeText, "yyyy-MM-dd HH:mm:ss", "dd-MM-yyyy",
                                             "yyyy-MM-dd"};
         for (const char* form : forms) {
-            const QDateTime when = QDateTime::fromString(text.trimmed(), QLatin1String(form));
+            // A time that the clock repeats is its earlier instant, as in a date column.
+            const QDateTime when = LocalZone::Earlier(QDateTime::fromString(text.trimmed(), QLatin1String(form)));
             if (!when.isValid())
                 continue;
             const int64_t secs = when.toSecsSinceEpoch();

@@ -2,6 +2,7 @@
 #include "platform/DaoFileLayer.h"
 #include "platform/DaoFunctions.h"
 #include "platform/EventWaits.h"
+#include "platform/LocalZone.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
@@ -297,54 +298,41 @@ void ParseDecl(const QString& decl, int& type, int& size)
     }
 }
 
-// A local time that the clock repeats (the hour of the autumn change) is two instants, and the
-// C library converts it to either, after what it converted last: the earlier is taken, always.
-QDateTime EarlierInstant(const QDateTime& when)
-{
-    const auto offsetAt = [](qint64 instant) { return QDateTime::fromSecsSinceEpoch(instant).offsetFromUtc(); };
-    const qint64 at = when.toSecsSinceEpoch();
-    const qint64 wall = at + when.offsetFromUtc();   // the local time counted as if it were UTC
-    qint64 earliest = at;
-    // The offsets a day before and after: those of either side of a change.
-    for (const qint64 probe : {wall - 86400, wall + 86400}) {
-        const int offset = offsetAt(probe);
-        const qint64 instant = wall - offset;
-        if (instant < earliest && offsetAt(instant) == offset)
-            earliest = instant;
-    }
-    return earliest == at ? when : QDateTime::fromSecsSinceEpoch(earliest);
-}
-
-// A date column's text as the program writes it ("yyyy-MM-dd HH:mm:ss"), read without the general
-// parser, which a walk would run at every record; any other text goes to it.
-QDateTime ParseDate(const QString& text)
+// A date column's text as the program writes it ("yyyy-MM-dd HH:mm:ss"), read from the file's bytes
+// without the general parser, which a walk would run at every record; any other text goes to it.
+QDateTime ParseDate(const char* text, int bytes)
 {
     static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
-    if (text.size() != qsizetype(sizeof(kForm) - 1))
-        return QDateTime::fromString(text, QLatin1String(kDateFormat));
+    const auto parsed = [&] {
+        return LocalZone::Earlier(QDateTime::fromString(QString::fromUtf8(text, bytes), QLatin1String(kDateFormat)));
+    };
+    if (!text)
+        return QDateTime();
+    if (bytes != int(sizeof(kForm) - 1))
+        return parsed();
     int parts[6] = {};
     int part = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    for (int i = 0; i < bytes; ++i) {
+        const char c = text[i];
         if (kForm[i] != 'd') {
-            if (c != char16_t(kForm[i]))
-                return QDateTime::fromString(text, QLatin1String(kDateFormat));
+            if (c != kForm[i])
+                return parsed();
             ++part;
             continue;
         }
-        if (c < u'0' || c > u'9')
-            return QDateTime::fromString(text, QLatin1String(kDateFormat));
-        parts[part] = parts[part] * 10 + (c - u'0');
+        if (c < '0' || c > '9')
+            return parsed();
+        parts[part] = parts[part] * 10 + (c - '0');
     }
     const QDate day(parts[0], parts[1], parts[2]);
     const QTime time(parts[3], parts[4], parts[5]);
     if (!day.isValid() || !time.isValid())
         return QDateTime();
+    // At the offset of its instant: the record's value needs the C library no more.
+    if (const std::optional<LocalZone::Instant> at = LocalZone::FromLocal(day, time))
+        return QDateTime::fromSecsSinceEpoch(at->secs, Qt::OffsetFromUTC, at->offset);
     // A local time that the clock skips is left to the parser's own rule.
-    const QDateTime when(day, time);
-    if (when.date() != day || when.time() != time || !when.isValid())
-        return QDateTime::fromString(text, QLatin1String(kDateFormat));
-    return EarlierInstant(when);
+    return QDateTime::fromString(QString::fromUtf8(text, bytes), QLatin1String(kDateFormat));
 }
 
 QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
@@ -985,14 +973,15 @@ DaoValue DaoDatabase::Read(sqlite3_stmt* stmt, int column, int type) const
         return v;
     }
     default: {
-        const void* data = sqlite3_column_text16(stmt, column);
-        const QString text = data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt, column) / 2)
-                                  : QString();
         if (type == Dao::Date) {
-            const QDateTime when = ParseDate(text);
+            const QDateTime when = ParseDate(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                             sqlite3_column_bytes(stmt, column));
             if (when.isValid())
                 return DaoValue::When(when);
         }
+        const void* data = sqlite3_column_text16(stmt, column);
+        const QString text = data ? QString(static_cast<const QChar*>(data), sqlite3_column_bytes16(stmt, column) / 2)
+                                  : QString();
         return DaoValue::String(text);
     }
     }

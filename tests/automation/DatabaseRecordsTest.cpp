@@ -2,10 +2,12 @@
 #include "FullDisk.h"
 #include "ScriptedPrompt.h"
 #include "SqliteCli.h"
+#include "TzScope.h"
 #include "platform/Dao.h"
 #include <QFile>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 #include <sys/mount.h>
 
 namespace {
@@ -336,6 +338,59 @@ TEST(DatabaseFields, ValueTextsByType)
     EXPECT_FALSE(when.SetValueText(QStringLiteral("31-02-2024 25:00")));
     EXPECT_FALSE(when.SetValueText(QStringLiteral("12:00:00 01-01-1900")));
     EXPECT_EQ(when.GetValueText(), QString());
+}
+
+// A local date and time is one instant wherever the program reads it: of an hour that the clock
+// repeats the earlier, for the autumn change as for a zone that moves its standard offset back.
+// So read are a date column in the program's form and in the field's own forms (another tool may
+// write those), and the same texts given to a field. A time that the clock skips converts to
+// nothing, as it always has.
+TEST(DatabaseFields, ALocalTimeIsOneInstantInEveryReading)
+{
+    const struct {
+        const char* zone;
+        QDate day;
+        QTime time;
+        std::optional<QDateTime> instant;   // none: the clock skips the time
+    } cases[] = {
+        {"Europe/Warsaw", {2026, 10, 25}, {2, 30}, QDateTime({2026, 10, 25}, {0, 30}, Qt::UTC)},
+        {"Europe/Warsaw", {2026, 10, 25}, {3, 30}, QDateTime({2026, 10, 25}, {2, 30}, Qt::UTC)},
+        {"Europe/Warsaw", {2026, 3, 29}, {2, 30}, std::nullopt},
+        {"Europe/Warsaw", {2026, 3, 29}, {3, 30}, QDateTime({2026, 3, 29}, {1, 30}, Qt::UTC)},
+        {"Asia/Almaty", {2024, 2, 29}, {23, 30}, QDateTime({2024, 2, 29}, {17, 30}, Qt::UTC)},
+        {"Europe/Moscow", {2014, 10, 26}, {1, 30}, QDateTime({2014, 10, 25}, {21, 30}, Qt::UTC)},
+    };
+    // The record's form, the field's own and its display form.
+    const char* const forms[] = {"yyyy-MM-dd HH:mm:ss", "HH:mm:ss dd-MM-yyyy", "HH:mm:ss, dd-MM-yyyy"};
+    for (const auto& c : cases) {
+        const QDateTime wall(c.day, c.time, Qt::UTC);   // only to write the local time's texts
+        SCOPED_TRACE(std::string(c.zone) + " " + wall.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString());
+        const TzScope zone(c.zone);
+        OpenGoods p;
+        {
+            sqlite3* file = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(p.File()).constData(), &file), SQLITE_OK);
+            for (const char* form : forms) {
+                const QByteArray sql = "INSERT INTO Towary (kiedy) VALUES ('" + wall.toString(QLatin1String(form)).toUtf8() + "')";
+                EXPECT_EQ(sqlite3_exec(file, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            sqlite3_close(file);
+        }
+        ASSERT_EQ(p.section.OpenTable(DatabaseProject::kTable, QStringLiteral("Towary")), 3);
+        for (const char* form : forms) {
+            SCOPED_TRACE(form);
+            if (form != forms[0])
+                ASSERT_EQ(p.section.NextRecord(DatabaseProject::kTable), 1);
+            EXPECT_EQ(p.Value(154), c.instant ? c.instant->toSecsSinceEpoch() : 0);
+            EXPECT_EQ(p.Text(154), c.instant ? wall.toString(QLatin1String(forms[2])) : QString());
+
+            TagBDPole field;
+            field.SetType(POLE_DATA_CZAS);
+            EXPECT_EQ(field.SetValueText(wall.toString(QLatin1String(form))), c.instant.has_value());
+            EXPECT_EQ(field.GetValue(), c.instant ? c.instant->toSecsSinceEpoch() : 0);
+        }
+        EXPECT_TRUE(p.prompt.Texts().isEmpty()) << p.prompt.Texts().join(u'|').toStdString();
+    }
 }
 
 TEST(DatabaseFields, VariantTexts)

@@ -2,7 +2,7 @@
 // updating it and adding one each take at most 1 ms; the record picker opens within 300 ms and its
 // prefix search answers within 20 ms. The table is filled once with the sqlite3 tool.
 // Beside the load by id, the sqlite3 tool's own read of a record by its id (the same statement, in
-// one run of the tool): shell_us and ratio (the aim is 1.5 at most).
+// one run of the tool): shell_us and ratio (the aim is 1.1 at most).
 #include "../automation/DatabaseTestProject.h"
 #include "WidgetBenchMain.h"
 #include "SqliteCli.h"

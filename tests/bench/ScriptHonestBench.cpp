@@ -4,9 +4,10 @@
 //   update_20000_slow    the same on a disk whose syncs take 15 ms each
 //   sum_150000           the quantities of 150 000 records summed into a point
 //   walk_2000000         a table of 2 000 000 records walked record by record to its end
-// Beside the sum and the tmpfs update, the same statements run by Python's sqlite3 (/usr/bin/python3,
-// sqlite_walks.py) on a copy of the file as the script found it: python_ms and ratio (run_ms over
-// python_ms; the aim is 1.5 at most).
+//   date_walk_20000      the dates of 20 000 records read into points (Europe/Warsaw)
+// Beside the sum, the tmpfs update and the date walk, the same statements run by Python's sqlite3
+// (/usr/bin/python3, sqlite_walks.py) on a copy of the file as the script found it: python_ms and
+// ratio (run_ms over python_ms; the aim is 1.5 at most).
 // Counters: run_ms (the run's time), records (how many it handled), completed (1 when it reached the
 // end with the right result), journal_lines (lines the run wrote), turn_gap_ms (the longest the
 // window went without turning); on the slow disk syncs and longest_sync_ms (the delay and the
@@ -16,8 +17,10 @@
 #include "WidgetBenchMain.h"
 #include "SlowSyncVfs.h"
 #include "StallMeter.h"
+#include "TzScope.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -100,25 +103,36 @@ QString CopyForPython(const Rig& rig)
     return copy;
 }
 
+// sqlite_walks.py in `mode` (with its further arguments) over the copy: its time in ms, or -1 when it
+// failed; *completed when its sum is `expected`.
+double PythonWalk(const QString& copy, const char* mode, int64_t expected, bool* completed, const QStringList& more = {})
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral(VITREL2_BENCH_DIR "/sqlite_walks.py"), copy, QString::fromLatin1(mode)} + more);
+    const bool ran = python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
+    *completed = false;
+    if (!ran || out.size() != 2) {
+        fprintf(stderr, "python: %s\n", python.readAllStandardError().constData());
+        return -1;
+    }
+    *completed = out[1].trimmed().toLongLong() == expected;
+    return out[0].toDouble();
+}
+
 // The walk of sqlite_walks.py ("sum" or "update") over the copy: python_ms and ratio beside run_ms;
 // python_completed when its sum is the table's.
 void WalkByPython(benchmark::State& state, const Rig& rig, const QString& copy, const char* mode)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(VITREL2_BENCH_DIR "/sqlite_walks.py"), copy, QString::fromLatin1(mode)});
-    const bool ran = python.waitForFinished(-1) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
-    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char(' '));
+    bool completed = false;
+    const double ms = PythonWalk(copy, mode, rig.Expected(), &completed);
     QFile::remove(copy);
-    if (!ran || out.size() != 2) {
-        fprintf(stderr, "python: %s\n", python.readAllStandardError().constData());
-        state.counters["python_completed"] = 0;
+    state.counters["python_completed"] = completed ? 1 : 0;
+    if (ms < 0)
         return;
-    }
-    const double ms = out[0].toDouble();
     state.counters["python_ms"] = ms;
     state.counters["ratio"] = ms > 0 ? state.counters["run_ms"].value / ms : 0;
-    state.counters["python_completed"] = out[1].trimmed().toLongLong() == rig.Expected() ? 1 : 0;
 }
 
 // Runs script `index` from the event loop, the tick going on every 100 ms; the run's time and the
@@ -211,6 +225,58 @@ void BM_Sum150000(benchmark::State& state)
     WalkByPython(state, rig, copy, "sum");
 }
 BENCHMARK(BM_Sum150000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Dates of a zone that changes its clock, every third hour of seven years from 00:30 of 1 January
+// 2024 (no hour that the clock skips or repeats): p2 <- kiedy, p4 <- p4 + (p2 - base) / 3600 for
+// every record, base the first date's instant. Python converts the same dates as it reads them:
+// python_ms and ratio for the same statements in one read transaction, python_scan_ms and
+// scan_ratio for one SELECT over the table.
+void BM_DateWalk20000(benchmark::State& state)
+{
+    const TzScope zone("Europe/Warsaw");
+    Rig rig(20000, true);
+    sqlite3* file = nullptr;
+    const bool dated = sqlite3_open(QFile::encodeName(rig.data.File()).constData(), &file) == SQLITE_OK
+        && sqlite3_exec(file, "UPDATE Towary SET kiedy = datetime('2024-01-01 00:30:00', '+' || "
+                              "(3 * (XYZIDX8925INDEKSXYZ - 1)) || ' hours')", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(file);
+    if (!dated) {
+        fprintf(stderr, "cannot date the table\n");
+        std::exit(1);
+    }
+    const int32_t base = int32_t(QDateTime(QDate(2024, 1, 1), QTime(0, 30)).toSecsSinceEpoch());
+    rig.p.Set(3, 0);
+    rig.p.Set(4, 0);
+    const Adres when = DatabaseProject::Addr(154);
+    rig.p.scripts.AddScript(NamedScript(QStringLiteral("daty"), 0,
+                                   {S(10, {Pt(DatabaseProject::kDb)}, {Pt(0)}),
+                                    S(15, {Pt(DatabaseProject::kTable), Txt("Towary")}, {Pt(1)}), WhileMore(),
+                                    S(14, {Pt(when)}, {Pt(2)}), S(2, {Pt(2), K(base)}, {Pt(5)}), S(4, {Pt(5), K(3600)}, {Pt(5)}),
+                                    S(1, {Pt(4), Pt(5)}, {Pt(4)}), S(1, {Pt(3), K(1)}, {Pt(3)}),
+                                    S(17, {Pt(DatabaseProject::kTable)}, {Pt(1)}), S(35, {}, {}),
+                                    S(11, {Pt(DatabaseProject::kDb)}, {})}));
+    const QString copy = CopyForPython(rig);
+    RunFromLoop(state, rig, 1);
+    state.counters["records"] = rig.p.Get(3);
+    state.counters["completed"] = rig.p.Get(3) == rig.records ? 1 : 0;
+    // Python's sum is that of its own conversions: the same instants, or it is not complete.
+    const QStringList baseArg{QString::number(base)};
+    bool same = false, scanned = false;
+    const double ms = PythonWalk(copy, "dates", rig.p.Get(4), &same, baseArg);
+    const double scanMs = PythonWalk(copy, "dates-scan", rig.p.Get(4), &scanned, baseArg);
+    QFile::remove(copy);
+    state.counters["python_completed"] = same && scanned ? 1 : 0;
+    const double run = state.counters["run_ms"].value;
+    if (ms > 0) {
+        state.counters["python_ms"] = ms;
+        state.counters["ratio"] = run / ms;
+    }
+    if (scanMs > 0) {
+        state.counters["python_scan_ms"] = scanMs;
+        state.counters["scan_ratio"] = run / scanMs;
+    }
+}
+BENCHMARK(BM_DateWalk20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Record after record to the end of the table, counted.
 void BM_Walk2000000(benchmark::State& state)

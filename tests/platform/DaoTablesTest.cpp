@@ -111,62 +111,86 @@ TEST(Dao, TablesOfAnotherToolGetTheirRecordsOwnIds)
     }
 }
 
-// A local time that the clock repeats (the autumn change) reads as one instant, the earlier,
-// whatever date was read before it: the C library's conversion answers after its last one. A time
-// that the clock skips (the spring change) is no date of the day, as before: its text.
+// A local time that the clock repeats reads as one instant, the earlier, whatever date was read
+// before it, for a change of daylight saving (the autumn change) as for a change of the standard
+// offset (Asia/Almaty, Europe/Moscow), where the C library has no flag to tell the two apart. A
+// time that the clock skips (the spring change) is no date of the day, as before: its text.
 TEST(Dao, ARepeatedHourReadsAsOneInstantWhateverWasReadBefore)
 {
-    const TzScope zone("Europe/Warsaw");
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("baza.db"));
-    DaoDatabase db;
-    ASSERT_TRUE(db.Create(path));
-    db.CreateTable(QStringLiteral("T"), {{QStringLiteral("kiedy"), Dao::Date, 8, 0}});
-    enum { kJuly = 1, kDecember, kRepeated, kSkipped, kAfter };
-    for (const char* text : {"2026-07-15 12:00:00", "2026-12-15 12:00:00", "2026-10-25 02:30:00", "2026-03-29 02:30:00",
-                             "2026-10-25 03:30:00"}) {
-        const QByteArray sql = QByteArray("INSERT INTO T (kiedy) VALUES ('") + text + "')";
-        ASSERT_EQ(sqlite3_exec(db.Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    const auto read = [&](int id) {
-        std::vector<QString> names;
-        std::vector<DaoValue> values;
-        EXPECT_TRUE(db.LoadRecord(QStringLiteral("T"), id, names, values));
-        return values.empty() ? DaoValue{} : values[0];
-    };
-    // 00:30 UTC: 02:30 of summer time, the first of the two.
-    const QDateTime earlier = QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);
     const struct {
-        const char* what;
-        std::vector<int> before;
-    } orders[] = {
-        {"first", {}},
-        {"after a July date", {kJuly}},
-        {"after a December date", {kDecember}},
-        {"after the hour that follows it", {kAfter}},
-        {"after July, then December", {kJuly, kDecember}},
+        const char* zone;
+        const char* earlierOffset;   // a date of the offset in force before the change
+        const char* laterOffset;     // and after it
+        const char* repeated;
+        QDateTime earlier;
+        const char* after;           // the hour after the repeated one
+        const char* skipped;         // a time the clock skips; none
+    } zones[] = {
+        {"Europe/Warsaw", "2026-07-15 12:00:00", "2026-12-15 12:00:00", "2026-10-25 02:30:00",
+         QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), "2026-10-25 03:30:00", "2026-03-29 02:30:00"},
+        {"Asia/Almaty", "2023-12-15 12:00:00", "2024-07-15 12:00:00", "2024-02-29 23:30:00",
+         QDateTime(QDate(2024, 2, 29), QTime(17, 30), Qt::UTC), "2024-03-01 00:30:00", nullptr},
+        {"Europe/Moscow", "2014-07-15 12:00:00", "2014-12-15 12:00:00", "2014-10-26 01:30:00",
+         QDateTime(QDate(2014, 10, 25), QTime(21, 30), Qt::UTC), "2014-10-26 02:30:00", nullptr},
     };
-    for (const auto& order : orders) {
-        SCOPED_TRACE(order.what);
-        for (int id : order.before)
-            read(id);
-        const DaoValue repeated = read(kRepeated);
-        ASSERT_EQ(repeated.vt, DaoValue::DateTime);
-        EXPECT_EQ(repeated.date.toSecsSinceEpoch(), earlier.toSecsSinceEpoch());
-        EXPECT_EQ(repeated.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2026-10-25 02:30:00"));
-        for (int id : order.before)
-            read(id);
-        const DaoValue skipped = read(kSkipped);
-        EXPECT_EQ(skipped.vt, DaoValue::Text);
-        EXPECT_EQ(skipped.text, QStringLiteral("2026-03-29 02:30:00"));
-    }
-    // The same through a walk of the table, where each date follows another.
-    for (const char* tail : {"ORDER BY rowid", "ORDER BY rowid DESC"}) {
-        SCOPED_TRACE(tail);
-        DaoDatabase::Query q(db, QStringLiteral("T"), QString::fromUtf8(tail));
-        while (q.Next())
-            if (q.Id() == kRepeated)
-                EXPECT_EQ(q.Value(0).date.toSecsSinceEpoch(), earlier.toSecsSinceEpoch());
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        const TzScope zone(z.zone);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("baza.db"));
+        DaoDatabase db;
+        ASSERT_TRUE(db.Create(path));
+        db.CreateTable(QStringLiteral("T"), {{QStringLiteral("kiedy"), Dao::Date, 8, 0}});
+        enum { kEarlierOffset = 1, kLaterOffset, kRepeated, kSkipped, kAfter };
+        for (const char* text : {z.earlierOffset, z.laterOffset, z.repeated, z.skipped, z.after}) {
+            const QByteArray sql = text ? QByteArray("INSERT INTO T (kiedy) VALUES ('") + text + "')"
+                                        : QByteArray("INSERT INTO T (kiedy) VALUES (NULL)");
+            ASSERT_EQ(sqlite3_exec(db.Handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const auto read = [&](int id) {
+            std::vector<QString> names;
+            std::vector<DaoValue> values;
+            EXPECT_TRUE(db.LoadRecord(QStringLiteral("T"), id, names, values));
+            return values.empty() ? DaoValue{} : values[0];
+        };
+        const struct {
+            const char* what;
+            std::vector<int> before;
+        } orders[] = {
+            {"first", {}},
+            {"after a date of the earlier offset", {kEarlierOffset}},
+            {"after a date of the later offset", {kLaterOffset}},
+            {"after the hour that follows it", {kAfter}},
+            {"after both offsets", {kEarlierOffset, kLaterOffset}},
+            {"after both offsets, the other way", {kLaterOffset, kEarlierOffset}},
+        };
+        for (const auto& order : orders) {
+            SCOPED_TRACE(order.what);
+            for (int id : order.before)
+                read(id);
+            const DaoValue repeated = read(kRepeated);
+            ASSERT_EQ(repeated.vt, DaoValue::DateTime);
+            EXPECT_EQ(repeated.date.toSecsSinceEpoch(), z.earlier.toSecsSinceEpoch());
+            EXPECT_EQ(repeated.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString::fromLatin1(z.repeated));
+            const DaoValue after = read(kAfter);
+            EXPECT_EQ(after.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString::fromLatin1(z.after));
+            EXPECT_EQ(after.date.toSecsSinceEpoch() - z.earlier.toSecsSinceEpoch(), 2 * 3600);
+            if (!z.skipped)
+                continue;
+            for (int id : order.before)
+                read(id);
+            const DaoValue skipped = read(kSkipped);
+            EXPECT_EQ(skipped.vt, DaoValue::Text);
+            EXPECT_EQ(skipped.text, QString::fromLatin1(z.skipped));
+        }
+        // The same through a walk of the table, where each date follows another.
+        for (const char* tail : {"ORDER BY rowid", "ORDER BY rowid DESC"}) {
+            SCOPED_TRACE(tail);
+            DaoDatabase::Query q(db, QStringLiteral("T"), QString::fromUtf8(tail));
+            while (q.Next())
+                if (q.Id() == kRepeated)
+                    EXPECT_EQ(q.Value(0).date.toSecsSinceEpoch(), z.earlier.toSecsSinceEpoch());
+        }
     }
 }
 
