@@ -359,7 +359,7 @@ QString SqlText(const QString& text)
 }
 
 // The rebuild's conversion of a value to a column of another type, as the program reads it:
-// (value, the new column's type, the column's name for a refusal).
+// (value, the new column's type and size, the column's name for a refusal).
 const char* const kAsRead = "XYZIDX8925ODCZYTXYZ";
 
 // The shortest decimal text that reads back as the same double, never with an exponent: the text
@@ -435,6 +435,16 @@ bool ReadsAlike(const LeadingNumber& a, const LeadingNumber& b)
     return true;
 }
 
+// The first `size` characters of a UTF-8 text, as substr counts them.
+void ResultCut(sqlite3_context* context, const char* text, int bytes, int size)
+{
+    int end = 0;
+    for (int count = 0; end < bytes; ++end)
+        if ((uchar(text[end]) & 0xC0) != 0x80 && count++ == size)
+            break;
+    sqlite3_result_text(context, text, end, SQLITE_TRANSIENT);
+}
+
 void AsRead(sqlite3_context* context, int, sqlite3_value** argv)
 {
     sqlite3_value* value = argv[0];
@@ -444,17 +454,18 @@ void AsRead(sqlite3_context* context, int, sqlite3_value** argv)
         const void* data = sqlite3_value_text16(value);
         return data ? QString(static_cast<const QChar*>(data), sqlite3_value_bytes16(value) / 2) : QString();
     };
-    // Nothing, and bytes, which no field reads but as their kind.
+    // Nothing stays nothing, and bytes stay bytes: a field reads them by their kind alone.
     if (kind == SQLITE_NULL || kind == SQLITE_BLOB)
         return sqlite3_result_value(context, value);
     if (type == Dao::Text) {
+        // Cut to the column's size: whole numbers by all their digits, texts as they are.
+        const int size = sqlite3_value_int(argv[2]);
         if (kind == SQLITE_FLOAT) {
             const QByteArray fixed = FixedText(sqlite3_value_double(value));
-            return sqlite3_result_text(context, fixed.constData(), int(fixed.size()), SQLITE_TRANSIENT);
+            return ResultCut(context, fixed.constData(), int(fixed.size()), size);
         }
-        // Whole numbers by all their digits, texts as they are.
-        return sqlite3_result_text(context, reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                   sqlite3_value_bytes(value), SQLITE_TRANSIENT);
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return ResultCut(context, utf8, sqlite3_value_bytes(value), size);
     }
     if (type == Dao::Long) {
         if (kind == SQLITE_INTEGER)
@@ -497,7 +508,7 @@ void AsRead(sqlite3_context* context, int, sqlite3_value** argv)
     const std::optional<LeadingNumber> back = ReadLeading(QString::fromLatin1(FixedText(v)), true);
     if (!back || !ReadsAlike(*n, *back)) {
         const QString why = QStringLiteral("Wartość \"%1\" kolumny %2 zmieniłaby się przy zamianie na liczbę")
-                                .arg(given, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2]))));
+                                .arg(given, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[3]))));
         static_cast<DaoDatabase*>(sqlite3_user_data(context))->Refuse(why);
         const QByteArray message = why.toUtf8();
         return sqlite3_result_error(context, message.constData(), int(message.size()));
@@ -513,15 +524,16 @@ QString IdColumnSql() { return Quote(Dao::kIdColumn) + QStringLiteral(" INTEGER 
 QString Converted(const DaoColumn& from, const DaoColumn& to)
 {
     const QString src = Quote(from.name);
-    const QString asRead = QStringLiteral("%1(%2, %3, %4)")
-                               .arg(QLatin1String(kAsRead), src, QString::number(to.type), SqlText(from.name));
+    const QString asRead = QStringLiteral("%1(%2, %3, %4, %5)")
+                               .arg(QLatin1String(kAsRead), src, QString::number(to.type), QString::number(to.size),
+                                    SqlText(from.name));
     switch (to.type) {
     case Dao::Text:
         if (from.type == Dao::Text && from.size <= to.size)
             return src;
         if (from.type == Dao::Date)
             return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(src).arg(to.size);
-        return QStringLiteral("substr(%1, 1, %2)").arg(asRead).arg(to.size);
+        return asRead;
     case Dao::Long:
         if (from.type == Dao::Long)
             return src;
@@ -795,7 +807,7 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, this, &DaoDatabase::Collate8, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, this, &DaoDatabase::Collate16, nullptr);
     if (!DaoFunctions::Register(db, this)
-        || sqlite3_create_function_v2(db, kAsRead, 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, this, AsRead,
+        || sqlite3_create_function_v2(db, kAsRead, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, this, AsRead,
                                       nullptr, nullptr, nullptr)
             != SQLITE_OK) {
         sqlite3_close(db);

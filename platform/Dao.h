@@ -150,8 +150,8 @@ public:
     // (a text "1,5" becomes 1.5, a text that is no number nothing). The table's own indexes,
     // triggers and UNIQUE or PRIMARY KEY constraints are made again over the new columns. DaoError
     // when it cannot be rebuilt so, in one transaction: it then stays as it was. So it stays for
-    // an id outside kMinRecordId..kMaxRecordId, a value that no number of the column would read
-    // as the program reads it, or an index, trigger or constraint that the new columns refuse.
+    // an id outside kMinRecordId..kMaxRecordId, a text number of more digits than a float keeps
+    // (it would read otherwise), or an index, trigger or constraint that the new columns refuse.
     void SyncTable(const QString& table, const std::vector<DaoColumn>& columns);
     // Under a Work that the operator cannot stop: a table dropped halfway would be rolled back,
     // which holds the thread as long again.
@@ -187,7 +187,7 @@ public:
         int ColumnIndex(const QString& name) const;   // -1 when the statement has none
         DaoValue Value(int column) const;
         // The id column of the row; DaoError TooBig for one outside kMinRecordId..kMaxRecordId.
-    int64_t Id() const;
+        int64_t Id() const;
 
         class Watch;
 
