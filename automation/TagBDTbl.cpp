@@ -116,13 +116,16 @@ void TagBDTbl::LoadFields(const std::vector<QString>& names, const std::vector<D
                 return values[i];
         throw DaoError(QStringLiteral("Nie ma takiej kolumny w tabelce: %1").arg(name), name);
     };
+    // A record whose id a script cannot hold is not loaded: it would be taken for another.
+    const DaoValue& id = column(Dao::kIdColumn);
+    if (id.vt != DaoValue::I4)
+        throw DaoError(Dao::IdOutOfRange(name_, id.vt == DaoValue::R8 ? int64_t(id.real) : 0), QString(), DaoError::TooBig);
     if (fields_)
         for (Tav_Element* item : *fields_) {
             auto* field = static_cast<TagBDPole*>(item);
             field->SetFromRecord(column(field->GetName()));
         }
-    const DaoValue& id = column(Dao::kIdColumn);
-    currentRecord_ = id.vt == DaoValue::I4 ? int32_t(id.integer) : 0;
+    currentRecord_ = int32_t(id.integer);
 }
 
 void TagBDTbl::LoadCurrent()

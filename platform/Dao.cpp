@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -337,29 +339,201 @@ QDateTime ParseDate(const char* text, int bytes)
 
 QString ColumnSql(const DaoColumn& column) { return Quote(column.name) + QLatin1Char(' ') + DeclType(column); }
 
+QString SqlText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The rebuild's conversion of a value to a column of another type, as the program reads it:
+// (value, the new column's type and size, the column's name for a refusal).
+const char* const kAsRead = "XYZIDX8925ODCZYTXYZ";
+
+// The shortest decimal text that reads back as the same double, never with an exponent: the text
+// the program reads a float of the file as.
+QByteArray FixedText(double v)
+{
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    return r.ec == std::errc() ? QByteArray(buffer, int(r.ptr - buffer)) : QByteArray();
+}
+
+// The number at the start of a text as the program reads it into a field: blanks, a sign, then
+// digits, for a float field with one decimal separator ("," or ".") among them. Without a digit
+// the program reads nothing.
+struct LeadingNumber {
+    bool negative = false;
+    QByteArray whole;      // without leading zeros
+    QByteArray fraction;   // every decimal given
+};
+
+std::optional<LeadingNumber> ReadLeading(QStringView text, bool decimals)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    LeadingNumber n;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        n.negative = text[i++] == u'-';
+    bool point = false, digit = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (decimals && !point && (c == u'.' || c == u',')) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            break;
+        digit = true;
+        if (point)
+            n.fraction += char(c);
+        else if (!n.whole.isEmpty() || c != u'0')
+            n.whole += char(c);
+    }
+    if (!digit)
+        return std::nullopt;
+    return n;
+}
+
+// What a float field of n decimals reads: the whole part and n decimals, the rest cut off; nothing
+// past 32 bits.
+std::optional<int32_t> AtFormat(const LeadingNumber& number, int n)
+{
+    int64_t v = 0;
+    for (const char c : number.whole) {
+        v = v * 10 + (c - '0');
+        if (v > int64_t(1) << 40)
+            return std::nullopt;
+    }
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (i < int(number.fraction.size()) ? number.fraction[i] - '0' : 0);
+    v = number.negative ? -v : v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(v);
+}
+
+// A float field reads the two alike at each of its formats (up to three decimals).
+bool ReadsAlike(const LeadingNumber& a, const LeadingNumber& b)
+{
+    for (int n = 0; n <= 3; ++n)
+        if (AtFormat(a, n) != AtFormat(b, n))
+            return false;
+    return true;
+}
+
+// The first `size` characters of a UTF-8 text, as substr counts them.
+void ResultCut(sqlite3_context* context, const char* text, int bytes, int size)
+{
+    int end = 0;
+    for (int count = 0; end < bytes; ++end)
+        if ((uchar(text[end]) & 0xC0) != 0x80 && count++ == size)
+            break;
+    sqlite3_result_text(context, text, end, SQLITE_TRANSIENT);
+}
+
+void AsRead(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    sqlite3_value* value = argv[0];
+    const int type = sqlite3_value_int(argv[1]);
+    const int kind = sqlite3_value_type(value);
+    const auto text = [value] {
+        const void* data = sqlite3_value_text16(value);
+        return data ? QString(static_cast<const QChar*>(data), sqlite3_value_bytes16(value) / 2) : QString();
+    };
+    // Nothing stays nothing, and bytes stay bytes: a field reads them by their kind alone.
+    if (kind == SQLITE_NULL || kind == SQLITE_BLOB)
+        return sqlite3_result_value(context, value);
+    if (type == Dao::Text) {
+        // Cut to the column's size: whole numbers by all their digits, texts as they are.
+        const int size = sqlite3_value_int(argv[2]);
+        if (kind == SQLITE_FLOAT) {
+            const QByteArray fixed = FixedText(sqlite3_value_double(value));
+            return ResultCut(context, fixed.constData(), int(fixed.size()), size);
+        }
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return ResultCut(context, utf8, sqlite3_value_bytes(value), size);
+    }
+    if (type == Dao::Long) {
+        if (kind == SQLITE_INTEGER)
+            return sqlite3_result_int64(context, sqlite3_value_int64(value));
+        if (kind == SQLITE_FLOAT) {
+            // The program reads the whole part of a float's digits.
+            const double whole = std::trunc(sqlite3_value_double(value));
+            if (std::isfinite(whole) && std::fabs(whole) < 9.2e18)
+                return sqlite3_result_int64(context, int64_t(whole));
+            return sqlite3_result_null(context);
+        }
+        const std::optional<LeadingNumber> n = ReadLeading(text(), false);
+        int64_t v = 0;
+        if (!n
+            || (!n->whole.isEmpty()
+                && std::from_chars(n->whole.constData(), n->whole.constData() + n->whole.size(), v).ec != std::errc()))
+            return sqlite3_result_null(context);
+        return sqlite3_result_int64(context, n->negative ? -v : v);
+    }
+    // A float column.
+    if (kind == SQLITE_INTEGER)
+        return sqlite3_result_double(context, double(sqlite3_value_int64(value)));
+    if (kind == SQLITE_FLOAT)
+        return sqlite3_result_double(context, sqlite3_value_double(value));
+    const QString given = text();
+    const std::optional<LeadingNumber> n = ReadLeading(given, true);
+    if (!n)
+        return sqlite3_result_null(context);
+    const QByteArray digits = (n->negative ? QByteArray("-") : QByteArray()) + (n->whole.isEmpty() ? QByteArray("0") : n->whole)
+        + '.' + n->fraction + '0';
+    double v = 0;
+    if (std::from_chars(digits.constData(), digits.constData() + digits.size(), v).ec != std::errc()) {
+        // Past what a double holds: a whole part that no field reads, or decimals that none shows.
+        if (!n->whole.isEmpty())
+            return sqlite3_result_null(context);
+        v = n->negative ? -0.0 : 0.0;
+    }
+    // A number of more digits than a double holds may read otherwise once it is one: told, as
+    // the table then stays as it was.
+    const std::optional<LeadingNumber> back = ReadLeading(QString::fromLatin1(FixedText(v)), true);
+    if (!back || !ReadsAlike(*n, *back)) {
+        const QString why = QStringLiteral("Wartość \"%1\" kolumny %2 zmieniłaby się przy zamianie na liczbę")
+                                .arg(given, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[3]))));
+        static_cast<DaoDatabase*>(sqlite3_user_data(context))->Refuse(why);
+        const QByteArray message = why.toUtf8();
+        return sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+    sqlite3_result_double(context, v);
+}
+
 QString IdColumnSql() { return Quote(Dao::kIdColumn) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT"); }
 
-// The expression that gives the value of the old column in the new column's type.
+// The expression that gives the value of the old column in the new column's type. A number or a
+// text becomes what the program read it as (SQLite's CAST would read "1,5" as 1 and a text that is
+// no number as 0); a date the seconds it stands for.
 QString Converted(const DaoColumn& from, const DaoColumn& to)
 {
     const QString src = Quote(from.name);
+    const QString asRead = QStringLiteral("%1(%2, %3, %4, %5)")
+                               .arg(QLatin1String(kAsRead), src, QString::number(to.type), QString::number(to.size),
+                                    SqlText(from.name));
     switch (to.type) {
     case Dao::Text:
         if (from.type == Dao::Text && from.size <= to.size)
             return src;
-        return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(src).arg(to.size);
+        if (from.type == Dao::Date)
+            return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(src).arg(to.size);
+        return asRead;
     case Dao::Long:
         if (from.type == Dao::Long)
             return src;
         if (from.type == Dao::Date)
             return QStringLiteral("CAST(strftime('%s', %1, 'utc') AS INTEGER)").arg(src);
-        return QStringLiteral("CAST(%1 AS INTEGER)").arg(src);
+        return asRead;
     case Dao::Double:
         if (from.type == Dao::Double)
             return src;
         if (from.type == Dao::Date)
             return QStringLiteral("CAST(strftime('%s', %1, 'utc') AS REAL)").arg(src);
-        return QStringLiteral("CAST(%1 AS REAL)").arg(src);
+        return asRead;
     case Dao::Date:
         if (from.type == Dao::Date)
             return src;
@@ -476,6 +650,15 @@ int Dao::PolishCompare(const QString& a, const QString& b)
     Utf16Characters left{pa, pa + a.size()};
     Utf16Characters right{pb, pb + b.size()};
     return ComparePolish(left, right);
+}
+
+QString Dao::IdOutOfRange(const QString& table, int64_t id)
+{
+    if (id > kMaxRecordId)
+        return QStringLiteral("Numer rekordu %1 w tabelce %2 przekracza %3")
+            .arg(QString::number(id), table, QString::number(kMaxRecordId));
+    return QStringLiteral("Numer rekordu %1 w tabelce %2 jest mniejszy niż %3")
+        .arg(QString::number(id), table, QString::number(kMinRecordId));
 }
 
 std::chrono::milliseconds Dao::TimeLimit() { return g_timeLimit; }
@@ -611,7 +794,10 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
     sqlite3_busy_timeout(db, 2000);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, this, &DaoDatabase::Collate8, nullptr);
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, this, &DaoDatabase::Collate16, nullptr);
-    if (!DaoFunctions::Register(db, this)) {
+    if (!DaoFunctions::Register(db, this)
+        || sqlite3_create_function_v2(db, kAsRead, 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, this, AsRead,
+                                      nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -895,6 +1081,18 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
 
     Changing();
     Transaction t(db_);
+    if (!id.isEmpty()) {
+        Statement s(db_, QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(id, Quote(table)));
+        if (s.Step() && sqlite3_column_type(*s, 0) != SQLITE_NULL) {
+            for (const int64_t end : {sqlite3_column_int64(*s, 0), sqlite3_column_int64(*s, 1)})
+                if (end < Dao::kMinRecordId || end > Dao::kMaxRecordId)
+                    throw DaoError(Dao::IdOutOfRange(table, end));
+        }
+    }
+    // What the table holds besides its columns, made again over the new ones: its UNIQUE and
+    // PRIMARY KEY constraints in the new table, its indexes and triggers after it.
+    parts << Constraints(table, wanted);
+    const std::vector<OwnItem> own = OwnIndexesAndTriggers(table);
     Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Quote(kRebuildTable)));
     Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(kRebuildTable), parts.join(QStringLiteral(", "))));
     // Read once the new table is made: a file of another tool may have had no numbering table
@@ -906,10 +1104,23 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
         if (s.Step())
             sequence = sqlite3_column_int64(*s, 0);
     }
-    Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-             .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), Quote(table)));
+    refusal_.clear();
+    try {
+        Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                 .arg(Quote(kRebuildTable), targets.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                      Quote(table)));
+    } catch (const DaoError&) {
+        if (!refusal_.isEmpty())
+            throw DaoError(std::exchange(refusal_, QString()));
+        // Values that the conversion made alike, where a constraint wants them apart.
+        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_CONSTRAINT)
+            throw DaoError(QStringLiteral("Zamienione wartości naruszyłyby ograniczenie tabelki (%1)")
+                               .arg(QString::fromUtf8(sqlite3_errmsg(db_)).replace(kRebuildTable, table)));
+        throw;
+    }
     Exec(QStringLiteral("DROP TABLE %1").arg(Quote(table)));
     Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Quote(kRebuildTable), Quote(table)));
+    MakeAgain(table, own, wanted);
     {
         // Ids of records deleted at the end are not given again.
         Statement s(db_, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2"));
@@ -919,6 +1130,112 @@ void DaoDatabase::Rebuild(const QString& table, const std::vector<DaoColumn>& wa
     }
     WriteKeys(table, wanted);
     t.Commit();
+}
+
+QStringList DaoDatabase::Constraints(const QString& table, const std::vector<DaoColumn>& wanted) const
+{
+    // The indexes that SQLite made for them, in the order of the table's text.
+    std::vector<std::pair<QString, QString>> indexes;
+    {
+        Statement s(db_, QStringLiteral("SELECT name, origin FROM pragma_index_list(?1) WHERE origin IN ('u', 'pk') "
+                                        "ORDER BY seq DESC"));
+        s.BindText(1, table);
+        while (s.Step())
+            indexes.emplace_back(s.Text(0), s.Text(1) == QLatin1String("pk") ? QStringLiteral("PRIMARY KEY")
+                                                                               : QStringLiteral("UNIQUE"));
+    }
+    QStringList constraints;
+    for (const auto& [index, kind] : indexes) {
+        QStringList names, keys;
+        bool whole = true;
+        QString missing;
+        Statement s(db_, QStringLiteral("SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 "
+                                        "ORDER BY seqno"));
+        s.BindText(1, index);
+        while (s.Step()) {
+            if (sqlite3_column_type(*s, 0) == SQLITE_NULL) {
+                whole = false;
+                continue;
+            }
+            const QString name = s.Text(0);
+            names << name;
+            if (missing.isEmpty() && FindColumn(wanted, name) < 0)
+                missing = name;
+            QString key = Quote(name);
+            if (s.Text(1).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                key += QStringLiteral(" COLLATE ") + Quote(s.Text(1));
+            if (sqlite3_column_int(*s, 2))
+                key += QStringLiteral(" DESC");
+            keys << key;
+        }
+        const QString what = QStringLiteral("%1 (%2)").arg(kind, names.join(QStringLiteral(", ")));
+        if (!whole)
+            throw DaoError(QStringLiteral("Nie można zachować ograniczenia %1 tabelki").arg(what));
+        if (!missing.isEmpty())
+            throw DaoError(QStringLiteral("Nie można zachować ograniczenia %1: tabelka nie będzie miała kolumny %2")
+                               .arg(what, missing));
+        // One PRIMARY KEY is the record's id: another one keeps its records apart as UNIQUE does.
+        constraints << QStringLiteral("UNIQUE (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    return constraints;
+}
+
+std::vector<DaoDatabase::OwnItem> DaoDatabase::OwnIndexesAndTriggers(const QString& table) const
+{
+    std::vector<OwnItem> own;
+    // A trigger keeps the table's name as its text gave it.
+    Statement s(db_, QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                    "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL ORDER BY rowid"));
+    s.BindText(1, table);
+    while (s.Step())
+        own.push_back({s.Text(0) == QLatin1String("trigger"), s.Text(1), s.Text(2)});
+    return own;
+}
+
+void DaoDatabase::MakeAgain(const QString& table, const std::vector<OwnItem>& own, const std::vector<DaoColumn>& columns) const
+{
+    // A statement prepared, not run: what SQLite refuses in it, or nothing.
+    const auto refused = [this](const QString& sql) -> QString {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_OK)
+            return QString();
+        if ((rc & 0xff) != SQLITE_ERROR && (rc & 0xff) != SQLITE_CONSTRAINT)
+            throw SqliteError(db_, rc);
+        return QString::fromUtf8(sqlite3_errmsg(db_));
+    };
+    const auto made = [this](const QString& sql) -> QString {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return QString();
+        if ((rc & 0xff) != SQLITE_ERROR && (rc & 0xff) != SQLITE_CONSTRAINT)
+            throw SqliteError(db_, rc);
+        return QString::fromUtf8(sqlite3_errmsg(db_));
+    };
+    // A trigger is made whatever columns it names; only the statements that fire it find out. Its
+    // writes are checked as the program's and another tool's writes would meet it.
+    QStringList sets;
+    for (const DaoColumn& c : columns)
+        sets << QStringLiteral("%1 = %1").arg(Quote(c.name));
+    sets << QStringLiteral("%1 = %1").arg(Quote(Dao::kIdColumn));
+    const QStringList writes{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(table)),
+                             QStringLiteral("UPDATE %1 SET %2").arg(Quote(table), sets.join(QStringLiteral(", "))),
+                             QStringLiteral("DELETE FROM %1").arg(Quote(table))};
+    for (const OwnItem& item : own) {
+        const QString what = (item.trigger ? QStringLiteral("wyzwalacza ") : QStringLiteral("indeksu ")) + item.name;
+        QString why = made(item.sql);
+        if (!why.isEmpty())
+            throw DaoError(QStringLiteral("Nie można utworzyć na nowo %1 (%2)").arg(what, why));
+        if (!item.trigger)
+            continue;
+        for (const QString& write : writes)
+            if (!(why = refused(write)).isEmpty())
+                throw DaoError(QStringLiteral("Nie można utworzyć na nowo %1: nie działałby z nowymi kolumnami (%2)")
+                                   .arg(what, why));
+    }
 }
 
 QString DaoDatabase::RecordIdOf(const QString& table, const std::vector<DaoColumn>& columns) const
@@ -1213,12 +1530,21 @@ int64_t DaoDatabase::AddRecord(const QString& table, const std::vector<QString>&
               .arg(Quote(table), targets.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     Writing();
     Prepared& p = Prepare(sql);
-    const ResetAtEnd reset{p.stmt};
-    for (size_t i = 0; i < names.size(); ++i)
-        Bind(p.stmt, int(i) + 1, values[i], of[i]);
-    if (const int rc = sqlite3_step(p.stmt); rc != SQLITE_DONE)
-        FailOn(table, rc);
-    return sqlite3_last_insert_rowid(db_);
+    // The id is known once the record is in: one past what is handed on is taken back.
+    Transaction t(db_);
+    {
+        const ResetAtEnd reset{p.stmt};
+        for (size_t i = 0; i < names.size(); ++i)
+            Bind(p.stmt, int(i) + 1, values[i], of[i]);
+        if (const int rc = sqlite3_step(p.stmt); rc != SQLITE_DONE)
+            FailOn(table, rc);
+    }
+    const int64_t id = sqlite3_last_insert_rowid(db_);
+    if (id > Dao::kMaxRecordId)
+        throw DaoError(QStringLiteral("Numer nowego rekordu w tabelce %1 przekroczyłby %2").arg(table, QString::number(Dao::kMaxRecordId)),
+                       QString(), DaoError::TooBig);
+    t.Commit();
+    return id;
 }
 
 void DaoDatabase::UpdateRecord(const QString& table, int64_t id, const std::vector<QString>& names,
@@ -1429,7 +1755,7 @@ void DaoDatabase::Refuse(const QString& why)
 
 DaoDatabase::Query::Query(const DaoDatabase& db, const QString& table, const QString& tail, int64_t id,
                           const QString& sortColumn, Bound bound)
-    : db_(const_cast<DaoDatabase&>(db))
+    : db_(const_cast<DaoDatabase&>(db)), table_(table)
 {
     if (!db.db_ || db.closeLater_)
         throw DaoError(QStringLiteral("Baza nie jest otwarta"));
@@ -1556,7 +1882,10 @@ int64_t DaoDatabase::Query::Id() const
 {
     if (idColumn_ < 0)
         throw DaoError(QStringLiteral("Brak kolumny %1").arg(Dao::kIdColumn));
-    return sqlite3_column_int64(stmt_, idColumn_);
+    const int64_t id = sqlite3_column_int64(stmt_, idColumn_);
+    if (id < Dao::kMinRecordId || id > Dao::kMaxRecordId)
+        throw DaoError(Dao::IdOutOfRange(table_, id), QString(), DaoError::TooBig);
+    return id;
 }
 
 // ---- Long work ----

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <deque>
 #include <cstdint>
@@ -42,6 +43,14 @@ constexpr int64_t kKeysetLimit = 256LL * 1024 * 1024;
 std::chrono::milliseconds TimeLimit();
 // Another time limit (tests); gives the one before.
 std::chrono::milliseconds SetTimeLimit(std::chrono::milliseconds limit);
+
+// The record ids that the program hands on: a script's values are 32-bit, so an id past them
+// would reach a script as another record's. A table holding one is not taken in, a walk or a list
+// meeting one stops with it named, and no record is added past them.
+constexpr int64_t kMinRecordId = INT32_MIN;
+constexpr int64_t kMaxRecordId = INT32_MAX;
+// Why a record of that id is not handed on, naming the table.
+QString IdOutOfRange(const QString& table, int64_t id);
 
 }   // namespace Dao
 
@@ -137,7 +146,12 @@ public:
     // else by its name; a value whose type changed is converted (texts cut to the new size); only
     // a column that no definition names loses its data. Nothing changes when the file matches.
     // A table of another tool gets the id column, its records their own ids (numbered anew only
-    // in a table that has none). DaoError when it cannot be rebuilt: it then stays as it was.
+    // in a table that has none). A value converted reads afterwards as the program read it before
+    // (a text "1,5" becomes 1.5, a text that is no number nothing). The table's own indexes,
+    // triggers and UNIQUE or PRIMARY KEY constraints are made again over the new columns. DaoError
+    // when it cannot be rebuilt so, in one transaction: it then stays as it was. So it stays for
+    // an id outside kMinRecordId..kMaxRecordId, a text number of more digits than a float keeps
+    // (it would read otherwise), or an index, trigger or constraint that the new columns refuse.
     void SyncTable(const QString& table, const std::vector<DaoColumn>& columns);
     // Under a Work that the operator cannot stop: a table dropped halfway would be rolled back,
     // which holds the thread as long again.
@@ -146,7 +160,8 @@ public:
 
     // The record of that id: its columns and values; false when there is none.
     bool LoadRecord(const QString& table, int64_t id, std::vector<QString>& names, std::vector<DaoValue>& values) const;
-    // A new record of these column values; gives its id.
+    // A new record of these column values; gives its id. DaoError TooBig, nothing added, when the
+    // id would pass kMaxRecordId.
     int64_t AddRecord(const QString& table, const std::vector<QString>& names, const std::vector<DaoValue>& values);
     void UpdateRecord(const QString& table, int64_t id, const std::vector<QString>& names,
                       const std::vector<DaoValue>& values);
@@ -171,7 +186,8 @@ public:
         bool Next();
         int ColumnIndex(const QString& name) const;   // -1 when the statement has none
         DaoValue Value(int column) const;
-        int64_t Id() const;   // the id column of the row
+        // The id column of the row; DaoError TooBig for one outside kMinRecordId..kMaxRecordId.
+        int64_t Id() const;
 
         class Watch;
 
@@ -182,6 +198,7 @@ public:
         std::vector<QString> names_;
         std::vector<int> types_;
         int idColumn_ = -1;
+        QString table_;
     };
 
     // A long piece of the store's own work on this connection that is no query (a count, a table
@@ -268,6 +285,18 @@ private:
     // Older files: text columns with a collation of their own rebuilt to plain ones.
     void PlainCollations();
     void Rebuild(const QString& table, const std::vector<DaoColumn>& wanted, bool always);
+    // The table's UNIQUE and PRIMARY KEY constraints as UNIQUE constraints over the wanted columns;
+    // DaoError naming one that cannot be kept.
+    QStringList Constraints(const QString& table, const std::vector<DaoColumn>& wanted) const;
+    // The table's own indexes and triggers, in the order they were made.
+    struct OwnItem {
+        bool trigger = false;
+        QString name;
+        QString sql;
+    };
+    std::vector<OwnItem> OwnIndexesAndTriggers(const QString& table) const;
+    // Those made again over the rebuilt table; DaoError naming the first that it refuses.
+    void MakeAgain(const QString& table, const std::vector<OwnItem>& own, const std::vector<DaoColumn>& columns) const;
     // How a statement names the record's own id in a table of another tool (no id column of the
     // program's): rowid, oid or _rowid_, the first that no column of the table bears; empty where
     // every one is a column's or the table has no such id (WITHOUT ROWID).

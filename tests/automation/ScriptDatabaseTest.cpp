@@ -528,3 +528,57 @@ TEST(ScriptDatabase, TableOfMillionsOpensWithItsTrueCount)
     EXPECT_EQ(p.Y(14, {P(kQty)}), 2000000);
     EXPECT_TRUE(p.data.roles.journal.isEmpty()) << p.data.roles.journal.join(u'|').toStdString();
 }
+
+// A script's values are 32-bit: record ids that another tool gave past them never reach a script
+// as another record's. Up to 2147483647 they are walked, read and opened by id as they are; an
+// addition past it is refused and adds nothing; a record numbered past it is named where the
+// script's table or the picker would meet it.
+TEST(ScriptDatabase, RecordIdsPastAScriptsValuesAreNeverGiven)
+{
+    DatabaseScripts p;
+    const auto otherTool = [&](const char* sql) {
+        p.Exec(11, {P(kDb)}, {});
+        ASSERT_TRUE(SqlitePython(p.data.File(), QString::fromUtf8(sql)));
+        ASSERT_EQ(p.Y(10, {P(kDb)}), 1);
+    };
+    otherTool("INSERT INTO Towary (XYZIDX8925INDEKSXYZ, nazwa, ilosc) VALUES (5, 'a', 1), (2147483647, 'b', 2);");
+    EXPECT_EQ(p.Y(15, {P(kTable), L("Towary")}), 2);
+    EXPECT_EQ(p.Y(52, {P(kDb), P(kTable)}), 5);
+    EXPECT_EQ(p.Y(17, {P(kTable)}), 1);
+    EXPECT_EQ(p.Y(52, {P(kDb), P(kTable)}), 2147483647);
+    EXPECT_EQ(p.Y(14, {P(kQty)}), 2);
+    EXPECT_EQ(p.Y(29, {P(kTable), L("Towary"), C(2147483647)}), 1);
+    EXPECT_EQ(p.Y(14, {P(kQty)}), 2);
+    EXPECT_TRUE(p.prompt.Texts().isEmpty()) << p.prompt.Texts().join(u'|').toStdString();
+
+    p.Put("c", 3, 0);
+    EXPECT_EQ(p.Y(13, {P(kTable), L("Towary")}), 0);
+    EXPECT_EQ(p.prompt.Texts(), QStringList{QStringLiteral("Niekompletne dane tabelki: Towary\npole: \nkomunikat: Numer "
+                                                           "nowego rekordu w tabelce Towary przekroczyłby 2147483647")});
+    EXPECT_EQ(p.Y(52, {P(kDb), P(kTable)}), 2147483647);
+
+    otherTool("INSERT INTO Towary (XYZIDX8925INDEKSXYZ, nazwa, ilosc) VALUES (3000000000, 'c', 3);");
+    p.prompt.Clear();
+    p.scripts.AddScript(Script("numery", {Stmt(15, {P(kTable), L("Towary")}, {P(0)}), Stmt(63, {C(5)}, {P(1)})}));
+    p.Set(0, kUnset);
+    p.Set(1, kUnset);
+    p.scripts.RunScript(0);
+    EXPECT_EQ(p.Get(0), kUnset);
+    EXPECT_EQ(p.Get(1), kUnset);
+    ASSERT_EQ(p.journal.size(), 1);
+    EXPECT_TRUE(p.journal[0].endsWith(QStringLiteral("Błąd obsługi bazy: Numer rekordu 3000000000 w tabelce Towary "
+                                                     "przekracza 2147483647")))
+        << p.journal[0].toStdString();
+    // What a query leaves out is not met.
+    EXPECT_EQ(p.Y(30, {P(kTable), L("Towary"), L("WHERE ilosc < 3")}), 2);
+    RecordRows rows;
+    p.prompt.Clear();
+    p.data.Goods()->FillListView(rows, 50, QStringLiteral("Towary"), 0, QString());
+    EXPECT_EQ(rows.ids, (std::vector<int32_t>{5, 2147483647}));
+    EXPECT_EQ(p.prompt.Texts(), QStringList{QStringLiteral("Błąd danych\nNumer rekordu 3000000000 w tabelce Towary "
+                                                           "przekracza 2147483647")});
+    p.Exec(11, {P(kDb)}, {});
+    if (HasSqliteCli())
+        EXPECT_EQ(p.Cli(QStringLiteral("SELECT group_concat(XYZIDX8925INDEKSXYZ || nazwa, ',') FROM Towary")),
+                  QStringLiteral("5a,2147483647b,3000000000c"));
+}
