@@ -1357,9 +1357,10 @@ TEST(DatabaseBackup, ADamagedDatabaseInWalModeIsRestored)
     }
 }
 
-// A log that a dead tool left beside the database is written back into it first; on a full disk
-// that write-back fails, which is told as what it is. The copy and the log stay as they were (what
-// the write-back put into the file before is the log's too), and no record is lost.
+// A log that a dead tool left beside the database is written back into it first, by a backup and
+// by a restore; on a full disk that write-back fails, which is told as what it is. The copy and the
+// log stay as they were (what the write-back put into the file before is the log's too), and no
+// record is lost.
 TEST(DatabaseBackup, AFullDiskMetByTheLogsWriteBackIsTold)
 {
     FullDisk disk(2 * 1024 * 1024);
@@ -1376,9 +1377,12 @@ TEST(DatabaseBackup, AFullDiskMetByTheLogsWriteBackIsTold)
     const QByteArray copy = ReadAll(p.File(QStringLiteral("Magazyn"), ".bck"));
     disk.LeaveFree(0);
 
+    p.section.BackupDatabase(DatabaseProject::kDb);
     p.section.RestoreDatabase(DatabaseProject::kDb);
-    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nBrak miejsca na dysku: ") + p.File()});
-    EXPECT_EQ(p.roles.journal, QStringList{QStringLiteral("Błąd przy odtwarzaniu bazy. Brak miejsca na dysku: ") + p.File()});
+    EXPECT_EQ(prompt.Texts(), (QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nBrak miejsca na dysku: ") + p.File(),
+                                           QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nBrak miejsca na dysku: ") + p.File()}));
+    EXPECT_EQ(p.roles.journal, (QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. Brak miejsca na dysku: ") + p.File(),
+                                            QStringLiteral("Błąd przy odtwarzaniu bazy. Brak miejsca na dysku: ") + p.File()}));
     EXPECT_EQ(FilesOf(folder), files);
     EXPECT_EQ(ReadAll(p.File() + QStringLiteral("-wal")), log);
     EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), copy);
