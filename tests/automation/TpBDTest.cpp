@@ -1431,7 +1431,7 @@ namespace {
 // the file is big).
 class LastCloseWatch {
 public:
-    LastCloseWatch() { Seen() = OnWindowThread() = 0; BaseSize() = sqlite3_vfs_find(nullptr)->szOsFile; }
+    LastCloseWatch() { Seen() = OnWindowThread() = 0; }
     LastCloseWatch(const LastCloseWatch&) = delete;
     LastCloseWatch& operator=(const LastCloseWatch&) = delete;
 
@@ -1482,6 +1482,7 @@ private:
     static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
     {
         auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        BaseSize() = base->szOsFile;
         const int rc = base->xOpen(base, name, f, flags, outFlags);
         struct stat st {};
         if (!f->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !name || ::stat(name, &st) != 0)
