@@ -553,6 +553,14 @@ void TpBD::RestoreDatabase(int32_t address)
     const QString path = database->FilePath(folder_);
     if (path.isEmpty())
         return;
+    // Another database of the project that a script opened on this file (under this one's name)
+    // closes too: it would go on in the file replaced.
+    if (const QString file = QFileInfo(path).canonicalFilePath(); !file.isEmpty())
+        for (Tav_Element* item : *databases_) {
+            auto* other = static_cast<TagBD*>(item);
+            if (other->IsOpen() && QFileInfo(other->Connection()->Path()).canonicalFilePath() == file)
+                other->Close();
+        }
     const QString backup =
         Paths::Resolve(path.left(path.size() - int(qstrlen(TagBD::kExtension))) + QStringLiteral(".bck"));
     if (!QFileInfo(backup).isFile()) {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +33,9 @@ std::chrono::milliseconds g_timeLimit{10000};
 int g_turning = 0;
 // Connections whose walk holds its read transaction now (window thread only).
 std::vector<const DaoDatabase*> g_holding;
+// The open connections of the program, whatever their thread.
+std::mutex g_openMutex;
+std::vector<const DaoDatabase*> g_open;
 // Cached statements of one connection at most: past it they are prepared afresh.
 constexpr qsizetype kMaxPrepared = 256;
 
@@ -684,7 +688,8 @@ bool DaoDatabase::Open(const QString& path, QString* damage, bool readOnly)
     if (!QFileInfo(path).isFile())
         return false;
     QString why;
-    if (!Start(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &why) || !(why = Cut()).isEmpty()) {
+    if (!Start(path, readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE, &why)
+        || !(why = Cut()).isEmpty()) {
         Close();
         if (damage)
             *damage = why.contains(path) ? why : why + QStringLiteral(": ") + path;
@@ -722,7 +727,12 @@ void DaoDatabase::WriteBackWal() const
         return;
     // A walk of the program's own would keep the write-back waiting for its read.
     EndAllReads();
-    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // Another program's reads or writes keep records in the log: WholeInFile tells it. Any other
+    // failure that leaves records there is the reason (a full disk, a file that may not be written).
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED
+        && QFileInfo(path_ + QStringLiteral("-wal")).size() > 0)
+        throw SqliteError(db_, rc);
 }
 
 bool DaoDatabase::WholeInFile() const
@@ -780,7 +790,10 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
         DaoFileLayer::Register();
     });
     sqlite3* db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
+    QByteArray name = QFile::encodeName(path);
+    // A file only read is read as it stands, without locks or the files beside it, none made.
+    if (flags & SQLITE_OPEN_URI)
+        name = (name.startsWith('/') ? "file://" : "file:") + name.toPercentEncoding("/") + "?immutable=1";
     if (const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, DaoFileLayer::kName); rc != SQLITE_OK) {
         if (why)
             *why = QStringLiteral("Nie mogę otworzyć pliku bazy: %1 (%2)")
@@ -822,6 +835,13 @@ bool DaoDatabase::Start(const QString& path, int flags, QString* why)
     }
     db_ = db;
     path_ = path;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        device_ = uint64_t(st.st_dev);
+        inode_ = uint64_t(st.st_ino);
+    }
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    g_open.push_back(this);
     return true;
 }
 
@@ -837,13 +857,28 @@ void DaoDatabase::Close()
         Finalize();
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
         sqlite3_close_v2(db_);
+        const std::lock_guard<std::mutex> lock(g_openMutex);
+        g_open.erase(std::remove(g_open.begin(), g_open.end(), this), g_open.end());
     }
     db_ = nullptr;
     closeLater_ = false;
     path_.clear();
+    device_ = inode_ = 0;
 }
 
 bool DaoDatabase::AnyBusy() { return g_turning > 0; }
+
+const DaoDatabase* DaoDatabase::OpenOn(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(g_openMutex);
+    for (const DaoDatabase* db : g_open)
+        if (db->device_ == uint64_t(st.st_dev) && db->inode_ == uint64_t(st.st_ino))
+            return db;
+    return nullptr;
+}
 
 void DaoDatabase::CheckIdle() const
 {

@@ -118,7 +118,9 @@ public:
     // and stays empty for a missing file. A file whose columns name a collation of their own
     // (older files) is rebuilt to plain columns, keeping its records and ids, where the file can
     // be written.
-    // readOnly: a file only read (a copy to check or to copy): nothing in it is rebuilt.
+    // readOnly: a file only read (a copy to check or to copy), as itself: nothing in it is rebuilt,
+    // nothing beside it (a log, a journal) is read, and nothing is made beside it. No lock keeps
+    // writers out meanwhile: that is the caller's.
     bool Open(const QString& path, QString* damage = nullptr, bool readOnly = false);
     // A new file; false when anything stands at the path already or it cannot be made.
     bool Create(const QString& path);
@@ -130,6 +132,9 @@ public:
     bool IsBusy() const { return turning_ > 0; }
     // A query of any connection turns the window now.
     static bool AnyBusy();
+    // A connection of the program on the file at the path (the file itself, whatever its name),
+    // one closed in the middle of its query among them until that query ends; none: nullptr.
+    static const DaoDatabase* OpenOn(const QString& path);
     const QString& Path() const { return path_; }
 
     // The user tables of the file in their order of creation (the store's own are left out).
@@ -232,9 +237,11 @@ public:
     sqlite3* Handle() const { return db_; }
 
     // A file that another tool put in WAL mode keeps its last records in its -wal. WriteBackWal
-    // writes them into the file (waiting for that tool's reads and writes as a write does);
-    // WholeInFile: the file alone holds every record (one in no WAL mode always does). A read
-    // transaction begun after the write-back keeps the file so until it ends.
+    // writes them into the file (waiting for that tool's reads and writes as a write does; a
+    // failure that leaves records there, other than that tool's hold, is a DaoError: a full disk,
+    // a file that may not be written); WholeInFile: the file alone holds every record (one in no
+    // WAL mode always does). A read transaction begun after the write-back keeps the file so
+    // until it ends.
     void WriteBackWal() const;
     bool WholeInFile() const;
 
@@ -261,6 +268,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    uint64_t device_ = 0, inode_ = 0;   // the file opened
     // Statements prepared once for the connection's life, by their text, with their row's shape.
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;

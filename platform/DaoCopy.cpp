@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <cerrno>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -51,6 +53,20 @@ void SyncFolderOf(const QByteArray& file)
 
 const QString kBusy = QStringLiteral("Plik bazy jest zajęty przez inny program: %1");
 const QString kReadOnlyFile = QStringLiteral("Plik jest tylko do odczytu: %1");
+const QString kOwnQuery = QStringLiteral("Plik bazy jest zajęty zapytaniem tego programu: %1");
+const QString kOwnConnection = QStringLiteral("Plik bazy jest otwarty w tym programie: %1");
+
+// SQLite's locks of a database file: the pending, reserved and shared bytes, and the shared ones.
+constexpr off_t kLockBytes = 0x40000000;
+constexpr off_t kLockLength = 512;
+constexpr off_t kSharedBytes = kLockBytes + 2;
+constexpr off_t kSharedLength = 510;
+
+// The format bytes of a database's header (its write and read versions): 2 in WAL mode, 1 with a
+// rollback journal.
+constexpr int kFormatBytes = 18;
+constexpr char kWalFormat = 2;
+constexpr char kJournalFormat = 1;
 
 // Why a file could not be written, naming it, from the failure's errno.
 QString WriteFailure(int error, const QString& file)
@@ -132,109 +148,26 @@ private:
     bool busy_ = false;
 };
 
-// The lock of a database about to be replaced, taken as its writers take it and held until the
-// copy is in its place; what belongs to the old file (a journal, a write-ahead log and its index)
-// is resolved or set aside first, and goes once the copy is in place, else comes back.
-class Hold {
+// The last descriptor of a file that another took the place of goes on a thread of its own: closing
+// it frees the file's blocks, some hundred milliseconds for some hundred MB.
+void CloseInBackground(int fd)
+{
+    if (fd >= 0)
+        std::thread([fd] { ::close(fd); }).detach();
+}
+
+// What lies beside a database file under its names (a broken write's journal, a write-ahead log and
+// its index), moved out of the way of the file that takes its place: renamed to temporaries (a kill
+// leaves them for the next start to remove), synced before the new file moves in; they go once it
+// is in place, else they come back.
+class SideFiles {
 public:
-    explicit Hold(QString path) : path_(std::move(path)), name_(QFile::encodeName(path_)) {}
-    ~Hold()
-    {
-        for (const auto& [companion, aside] : aside_) {
-            if (replaced_)
-                Paths::RemoveInBackground(aside);
-            else
-                ::rename(aside.constData(), companion.constData());
-        }
-        if (!replaced_ && !aside_.empty())
-            SyncFolderOf(name_);
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (db_.IsOpen())
-            sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
+    explicit SideFiles(QByteArray name) : name_(std::move(name)) {}
+    ~SideFiles() { End(); }
+    SideFiles(const SideFiles&) = delete;
+    SideFiles& operator=(const SideFiles&) = delete;
 
-    // Empty when held; else why not, naming the file.
-    QString Take()
-    {
-        struct stat st {};
-        if (::lstat(name_.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return WriteFailure(errno, path_);
-            // No database: what a file of its name left beside it would meet the copy.
-            return SetAside();
-        }
-        if (S_ISDIR(st.st_mode))
-            return WriteFailure(EISDIR, path_);
-        // A link is no database of the program (it never opens one through a link), and is
-        // replaced by the copy as it was before.
-        if (!S_ISREG(st.st_mode))
-            return SetAside();
-        if (const QString why = Unwritable(path_); !why.isEmpty())
-            return why;
-        QString damage;
-        if (db_.Open(path_, &damage, false)) {
-            // The opening rolled back a broken write's journal (SQLite does so under the file's
-            // lock). A write-ahead log is written into the file, which goes back to a journal of
-            // its own: that needs every other connection gone, as the lock below does.
-            sqlite3* db = db_.Handle();
-            int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK && !JournalIsDeleted(db))
-                rc = SQLITE_BUSY;
-            if (rc == SQLITE_OK)
-                rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                const int code = rc & 0xff;
-                const int system = sqlite3_system_errno(db);
-                db_.Close();
-                if (code == SQLITE_READONLY)
-                    return kReadOnlyFile.arg(path_);
-                if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-                    return kBusy.arg(path_);
-                return WriteFailure(system != 0 ? system : EIO, path_);
-            }
-        } else {
-            // A file SQLite cannot read (damaged, cut short, no database): its lock taken as SQLite
-            // takes it, on the bytes its locks use, so that no program of it may be in it.
-            db_.Close();
-            fd_ = ::open(name_.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-            if (fd_ < 0)
-                return errno == EACCES ? kReadOnlyFile.arg(path_) : WriteFailure(errno, path_);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0x40000000;   // the pending, reserved and shared bytes
-            lock.l_len = 512;
-            if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
-                return errno == EAGAIN || errno == EACCES ? kBusy.arg(path_) : WriteFailure(errno, path_);
-        }
-        return SetAside();
-    }
-    // The copy is in the place of the file: what was set aside goes.
-    void Replaced() { replaced_ = true; }
-
-private:
-    QString path_;
-    QByteArray name_;
-    DaoDatabase db_;
-    int fd_ = -1;
-    bool replaced_ = false;
-    std::vector<std::pair<QByteArray, QByteArray>> aside_;   // a file beside the database, its name aside
-
-    static bool JournalIsDeleted(sqlite3* db)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        bool deleted = false;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            deleted = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "delete") == 0;
-        sqlite3_finalize(stmt);
-        return deleted;
-    }
-
-    // The files of the old database beside it, under the lock, out of the copy's way: renamed to
-    // temporaries (a kill leaves them for the next start to remove), synced before the copy moves in.
+    // Empty when every one is aside; else why not, naming the file.
     QString SetAside()
     {
         for (const char* suffix : {"-journal", "-wal", "-shm"}) {
@@ -251,15 +184,216 @@ private:
             SyncFolderOf(name_);
         return QString();
     }
+    // The new file is in the place of the old one.
+    void Replaced() { replaced_ = true; }
+    // What was set aside goes, or comes back.
+    void End()
+    {
+        for (const auto& [companion, aside] : aside_) {
+            if (replaced_)
+                Paths::RemoveInBackground(aside);
+            else
+                ::rename(aside.constData(), companion.constData());
+        }
+        if (!replaced_ && !aside_.empty())
+            SyncFolderOf(name_);
+        aside_.clear();
+    }
+
+private:
+    QByteArray name_;
+    bool replaced_ = false;
+    std::vector<std::pair<QByteArray, QByteArray>> aside_;   // a file beside the database, its name aside
 };
 
-DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QString& boxText, bool inUse, QString* why)
+// A read lock on the shared bytes of a file only read (a copy), as SQLite's readers take it: no
+// writer of SQLite commits into it while it is held. No file is made beside it, and a folder that
+// may not be written is no hindrance.
+class ReaderLock {
+public:
+    explicit ReaderLock(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kSharedBytes;
+        lock.l_len = kSharedLength;
+        busy_ = ::fcntl(fd_, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
+    }
+    ~ReaderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReaderLock(const ReaderLock&) = delete;
+    ReaderLock& operator=(const ReaderLock&) = delete;
+    // A writer holds the file now.
+    bool Busy() const { return busy_; }
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+};
+
+// The lock of a database about to be replaced, taken as its writers take it and held until the
+// copy is in its place; what belongs to the old file (a journal, a write-ahead log and its index)
+// is resolved or set aside first, and goes once the copy is in place, else comes back.
+class Hold {
+public:
+    explicit Hold(QString path) : path_(std::move(path)), name_(QFile::encodeName(path_)), sides_(name_) {}
+    ~Hold()
+    {
+        sides_.End();
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (db_.IsOpen())
+            sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        db_.Close();
+        // The replaced file's last descriptor: its blocks are freed where it is closed.
+        if (replaced_)
+            CloseInBackground(keep_);
+        else if (keep_ >= 0)
+            ::close(keep_);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Empty when held; else why not, naming the file.
+    QString Take()
+    {
+        struct stat st {};
+        if (::lstat(name_.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return WriteFailure(errno, path_);
+            // No database: what a file of its name left beside it would meet the copy.
+            return sides_.SetAside();
+        }
+        if (S_ISDIR(st.st_mode))
+            return WriteFailure(EISDIR, path_);
+        // A link is no database of the program (it never opens one through a link), and is
+        // replaced by the copy as it was before.
+        if (!S_ISREG(st.st_mode))
+            return sides_.SetAside();
+        if (const QString why = Unwritable(path_); !why.isEmpty())
+            return why;
+        // A connection of the program itself still on the file (its query turning the window now)
+        // would go on in the file replaced: it is no other program, and is told as what it is.
+        if (const DaoDatabase* own = DaoDatabase::OpenOn(path_))
+            return (own->IsBusy() ? kOwnQuery : kOwnConnection).arg(path_);
+        QString why;
+        switch (LockThroughSqlite(why)) {
+        case Taken::Held:
+            return KeepAndSetAside();
+        case Taken::Refused:
+            return why;
+        case Taken::Damaged:
+            break;
+        }
+        // A file SQLite cannot read, or whose damage the journal's change or the lock met: its
+        // lock taken as SQLite takes it, on the bytes its locks use, so that no program of it
+        // may be in it.
+        db_.Close();
+        fd_ = ::open(name_.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0)
+            return errno == EACCES ? kReadOnlyFile.arg(path_) : WriteFailure(errno, path_);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kLockBytes;
+        lock.l_len = kLockLength;
+        if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0)
+            return errno == EAGAIN || errno == EACCES ? kBusy.arg(path_) : WriteFailure(errno, path_);
+        return KeepAndSetAside();
+    }
+    // The copy is in the place of the file: what was set aside goes.
+    void Replaced()
+    {
+        replaced_ = true;
+        sides_.Replaced();
+    }
+
+private:
+    enum class Taken { Held, Refused, Damaged };
+    QString path_;
+    QByteArray name_;
+    DaoDatabase db_;
+    int fd_ = -1;     // the lock of a file SQLite cannot read
+    int keep_ = -1;   // the old file, held open until the copy's end
+    bool replaced_ = false;
+    SideFiles sides_;
+
+    static bool JournalIsDeleted(sqlite3* db)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        bool deleted = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            deleted = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "delete") == 0;
+        sqlite3_finalize(stmt);
+        return deleted;
+    }
+
+    // The opening rolls back a broken write's journal (SQLite does so under the file's lock). A
+    // write-ahead log is written into the file, which goes back to a journal of its own: that
+    // needs every other connection gone, as the lock after it does. Damaged: the file is damaged
+    // where this reads it. *why: why it was refused.
+    Taken LockThroughSqlite(QString& why)
+    {
+        QString damage;
+        if (!db_.Open(path_, &damage, false))
+            return Taken::Damaged;
+        sqlite3* db = db_.Handle();
+        int rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && !JournalIsDeleted(db))
+            rc = SQLITE_BUSY;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return Taken::Held;
+        const int code = rc & 0xff;
+        const int system = sqlite3_system_errno(db);
+        db_.Close();
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            why = kBusy.arg(path_);
+        // A full disk (the log's write-back grows the file): SQLite keeps no errno of it.
+        else if (code == SQLITE_FULL)
+            why = WriteFailure(ENOSPC, path_);
+        else if (code == SQLITE_IOERR && system != 0)
+            why = WriteFailure(system, path_);
+        else
+            return Taken::Damaged;
+        return Taken::Refused;
+    }
+
+    // Under the lock: the old file kept open to the end (its last close is no work of this
+    // thread), and what lies beside it out of the copy's way.
+    QString KeepAndSetAside()
+    {
+        keep_ = ::open(name_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        return sides_.SetAside();
+    }
+};
+
+// `from` checked and copied over `to`. inUse: `from` is the program's database, opened as it is
+// used; else a copy, read as itself (what lies beside it is no part of it), with SQLite's writers
+// kept out of it meanwhile. toJournal: the copy of a file in WAL mode gets the header of a file
+// with a journal of its own, so that no reader of it looks for a log. targetSides: what lies beside
+// `to`, set aside before the copy takes its name (the caller ends it).
+DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QString& boxText, bool inUse, bool toJournal,
+                            SideFiles* targetSides, QString* why)
 {
     using DaoCopy::Result;
     const auto tell = [why](const QString& text) {
         if (why)
             *why = text;
     };
+    std::optional<ReaderLock> readers;
+    if (!inUse && readers.emplace(from).Busy()) {
+        tell(kBusy.arg(from));
+        return Result::NotWritten;
+    }
     DaoDatabase source;
     QString damage;
     if (!source.Open(from, &damage, !inUse)) {
@@ -293,6 +427,7 @@ DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QStrin
         bool readFailed = false;
         int writeError = 0;
         int error = 0;
+        QString sidesWhy;
         const bool written = Paths::WriteAtomically(to, [&](QIODevice& target) {
             auto* out = qobject_cast<QFileDevice*>(&target);
             if (!out)
@@ -302,10 +437,15 @@ DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QStrin
             while (left > 0) {
                 work.Poll();
                 const qint64 n = left > kPiece ? kPiece : left;
-                const QByteArray piece = file.read(n);
+                QByteArray piece = file.read(n);
                 if (piece.size() != n) {
                     readFailed = true;
                     return false;
+                }
+                if (done == 0 && toJournal && n > kFormatBytes + 1 && piece[kFormatBytes] == kWalFormat
+                    && piece[kFormatBytes + 1] == kWalFormat) {
+                    piece[kFormatBytes] = kJournalFormat;
+                    piece[kFormatBytes + 1] = kJournalFormat;
                 }
                 // Straight to the file, so that a failure's errno is the write's own.
                 for (qint64 at = 0; at < n;) {
@@ -322,17 +462,25 @@ DaoCopy::Result CopyChecked(const QString& from, const QString& to, const QStrin
                 done += n;
                 SyncBehind(target, done);
             }
-            return true;
+            // Last, so that the old file keeps them for as short a time as can be.
+            if (targetSides)
+                sidesWhy = targetSides->SetAside();
+            return sidesWhy.isEmpty();
         }, &error);
-        if (work.Stopped())
-            return Result::Stopped;
+        // A stop that came once the last piece was written is too late: the copy is in place.
         if (written) {
+            if (targetSides)
+                targetSides->Replaced();
             if (g_afterReplace)
                 g_afterReplace();
             return Result::Copied;
         }
+        if (work.Stopped())
+            return Result::Stopped;
         if (readFailed)
             tell(QStringLiteral("Nie mogę odczytać pliku bazy: %1").arg(from));
+        else if (!sidesWhy.isEmpty())
+            tell(sidesWhy);
         else
             tell(WriteFailure(writeError != 0 ? writeError : error != 0 ? error : EIO, to));
         return Result::NotWritten;
@@ -364,7 +512,9 @@ DaoCopy::Result DaoCopy::Copy(const QString& from, const QString& to, const QStr
         if (why)
             *why = refused;
     } else {
-        result = CopyChecked(from, target, boxText, inUse, why);
+        // What another tool left beside the old copy (a log, a journal) is no part of the new one.
+        SideFiles sides(QFile::encodeName(target));
+        result = CopyChecked(from, target, boxText, inUse, true, &sides, why);
     }
     // A failure where a link points names the link too: that is the name the operator knows.
     if (why && !why->isEmpty() && target != to)
@@ -388,7 +538,7 @@ DaoCopy::Result DaoCopy::Restore(const QString& from, const QString& to, const Q
             *why = refused;
         return Result::NotWritten;
     }
-    const Result result = CopyChecked(source, to, boxText, false, why);
+    const Result result = CopyChecked(source, to, boxText, false, false, nullptr, why);
     if (result == Result::Copied)
         hold.Replaced();
     return result;

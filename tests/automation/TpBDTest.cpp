@@ -1,25 +1,35 @@
 #include "DatabaseTestProject.h"
+#include "DefaultVfsOver.h"
 #include "FullDisk.h"
 #include "ReadAll.h"
 #include "ScriptedPrompt.h"
 #include "SlowSyncVfs.h"
+#include "SqliteCli.h"
 #include "StallMeter.h"
 #include "platform/Archive.h"
 #include "platform/Dao.h"
+#include "platform/DaoCopy.h"
 #include "platform/EndNote.h"
 #include "platform/Paths.h"
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <random>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -1147,4 +1157,378 @@ TEST(DatabaseBackup, ADatabaseSqliteCannotReadIsReplacedUnderItsLockToo)
     EXPECT_EQ(ReadAll(p.File()), ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")));
     EXPECT_EQ(FilesOf(QFileInfo(p.File()).path()), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
     EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+}
+
+namespace {
+
+const QString kCopyMade = QStringLiteral("Kopiowanie bazy zakończone pomyślnie");
+const QString kRestored = QStringLiteral("Odtwarzanie bazy zakończone pomyślnie");
+
+// The file put in WAL mode by another tool, which then closed it: its header says so, nothing lies
+// beside it.
+void PutInWalMode(const QString& file)
+{
+    ASSERT_TRUE(SqlitePython(file, QStringLiteral("PRAGMA journal_mode=WAL;")));
+    ASSERT_EQ(ReadAll(file).mid(18, 2), QByteArray("\x02\x02", 2));
+    ASSERT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+}
+
+// Another tool (Python's sqlite3) puts the file in WAL mode, adds `count` records of quantity -1
+// which stay in its log, and dies: the log, committed, and its index stay beside the file.
+void WalToolAddsAndDies(const QString& file, int count)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os, sqlite3, sys\n"
+                                 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "c.execute('PRAGMA journal_mode=WAL')\n"
+                                 "c.execute('PRAGMA wal_autocheckpoint=0')\n"
+                                 "c.execute(\"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) \"\n"
+                                 "          \"INSERT INTO Towary (nazwa, ilosc) SELECT printf('%.40c', 'w'), -1 FROM n\", (int(sys.argv[2]),))\n"
+                                 "os.kill(os.getpid(), 9)\n"),
+                  file, QString::number(count)});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitStatus(), QProcess::CrashExit);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+}
+
+// What the files of the folder hold, by name.
+std::map<QString, QByteArray> ContentsOf(const QString& folder)
+{
+    std::map<QString, QByteArray> contents;
+    for (const QString& name : FilesOf(folder))
+        contents[name] = ReadAll(QDir(folder).filePath(name));
+    return contents;
+}
+
+}   // namespace
+
+// Another tool wrote into the last copy and died, leaving its log or its broken write's journal
+// beside it. The next backup moves them out of the way of the new copy, and they go with the old
+// one: SQLite reads the new copy as it is, never mixed with what the old one left.
+TEST(DatabaseBackup, WhatAToolLeftBesideTheLastCopyIsNoPartOfTheNext)
+{
+    for (const char* mode : {"wal-kill", "spill"}) {
+        SCOPED_TRACE(mode);
+        DatabaseProject p;
+        ScriptedPrompt prompt;
+        CopyThenGoOn(p, prompt);
+        const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+        {
+            OtherProgram tool(mode, backup);
+            ASSERT_EQ(tool.Line(), QStringLiteral("gotowy"));
+            tool.Kill();
+        }
+        const QString folder = QFileInfo(backup).path();
+        ASSERT_GT(FilesOf(folder).size(), 2);
+
+        p.section.BackupDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(), QStringList{kCopyMade});
+        EXPECT_EQ(ReadAll(backup), ReadAll(p.File()));
+        EXPECT_EQ(FilesOf(folder), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+        EXPECT_EQ(NextOpening(backup), QStringLiteral("2000 0 ok"));
+    }
+}
+
+// The copy of a database that another tool put in WAL mode has the header of a file with a journal
+// of its own, every other byte the database's: a reader of SQLite that only reads reads it alone
+// and leaves nothing beside it.
+TEST(DatabaseBackup, TheCopyOfAWalDatabaseIsReadAlone)
+{
+    DatabaseProject p;
+    p.AddGoods();
+    p.section.RefreshAll();
+    ASSERT_TRUE(p.FillGoods(3000, "printf('%.40c', 'x') || i", "i"));
+    PutInWalMode(p.File());
+    ScriptedPrompt prompt;
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{kCopyMade});
+    const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+    QByteArray expected = ReadAll(p.File());
+    ASSERT_EQ(expected.mid(18, 2), QByteArray("\x02\x02", 2));
+    expected[18] = 1;
+    expected[19] = 1;
+    EXPECT_EQ(ReadAll(backup), expected);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(backup).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    int count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Towary", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        count = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(count, 3000);
+    EXPECT_EQ(FilesOf(QFileInfo(backup).path()), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+}
+
+// A copy in WAL mode (another tool's work, or an older backup's) is restored as it stands, byte
+// for byte: nothing is made beside it, and a log that a dead tool left beside it is neither read
+// nor taken for a program holding it; it stays as it was.
+TEST(DatabaseBackup, ACopyInWalModeIsRestoredAsItself)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"alone", [](const QString& backup) { PutInWalMode(backup); }},
+        {"beside a dead tool's log",
+         [](const QString& backup) {
+             OtherProgram tool("wal-kill", backup);
+             ASSERT_EQ(tool.Line(), QStringLiteral("gotowy"));
+             tool.Kill();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DatabaseProject p;
+        ScriptedPrompt prompt;
+        CopyThenGoOn(p, prompt);
+        const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+        c.make(backup);
+        const QString folder = QFileInfo(backup).path();
+        std::map<QString, QByteArray> before = ContentsOf(folder);
+        before.erase(QStringLiteral("Magazyn.db"));
+
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(), QStringList{kRestored});
+        std::map<QString, QByteArray> after = ContentsOf(folder);
+        EXPECT_EQ(after[QStringLiteral("Magazyn.db")], ReadAll(backup));
+        after.erase(QStringLiteral("Magazyn.db"));
+        EXPECT_TRUE(after == before) << FilesOf(folder).join(u' ').toStdString();
+        EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+    }
+}
+
+// A copy in WAL mode kept through a link on a disk that may not be written (mounted read-only:
+// root too is refused) is restored all the same.
+TEST(DatabaseBackup, ACopyInAReadOnlyFolderIsRestored)
+{
+    FullDisk disk(4 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    const QString backup = p.File(QStringLiteral("Magazyn"), ".bck");
+    const QString kept = disk.File(QStringLiteral("Magazyn.bck"));
+    ASSERT_TRUE(QFile::copy(backup, kept));
+    PutInWalMode(kept);
+    ASSERT_TRUE(QFile::remove(backup));
+    ASSERT_TRUE(QFile::link(kept, backup));
+    ASSERT_TRUE(disk.SetReadOnly(true));
+
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{kRestored});
+    EXPECT_EQ(ReadAll(p.File()), ReadAll(kept));
+    EXPECT_EQ(FilesOf(disk.Path()), QStringList{QStringLiteral("Magazyn.bck")});
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+    ASSERT_TRUE(disk.SetReadOnly(false));
+}
+
+// A database in WAL mode whose damage SQLite meets only where it changes the journal or locks the
+// file (not at the opening) is what a restore is for: it is replaced as a file SQLite cannot read.
+TEST(DatabaseBackup, ADamagedDatabaseInWalModeIsRestored)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, char>> bytes;
+    } damages[] = {
+        {"its write version unknown", {{18, 3}}},
+        {"its free pages counted wrong, with an auto-vacuum root", {{36, 0}, {37, 0}, {38, 0}, {39, 1}, {55, 1}}},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        DatabaseProject p;
+        ScriptedPrompt prompt;
+        CopyThenGoOn(p, prompt);
+        PutInWalMode(p.File());
+        QByteArray damaged = ReadAll(p.File());
+        for (const auto& [at, value] : d.bytes)
+            damaged[at] = value;
+        Write(p.File(), damaged);
+
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(), QStringList{kRestored});
+        EXPECT_EQ(ReadAll(p.File()), ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")));
+        EXPECT_EQ(FilesOf(QFileInfo(p.File()).path()), (QStringList{QStringLiteral("Magazyn.bck"), QStringLiteral("Magazyn.db")}));
+        EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+    }
+}
+
+// A log that a dead tool left beside the database is written back into it first, by a backup and
+// by a restore; on a full disk that write-back fails, which is told as what it is. The copy and the
+// log stay as they were (what the write-back put into the file before is the log's too), and no
+// record is lost.
+TEST(DatabaseBackup, AFullDiskMetByTheLogsWriteBackIsTold)
+{
+    FullDisk disk(2 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why().toStdString();
+    DatabaseProject p;
+    p.MoveTo(disk.Path());
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    WalToolAddsAndDies(p.File(), 3000);
+    const QString folder = QFileInfo(p.File()).path();
+    const QStringList files = FilesOf(folder);
+    const QByteArray log = ReadAll(p.File() + QStringLiteral("-wal"));
+    const QByteArray copy = ReadAll(p.File(QStringLiteral("Magazyn"), ".bck"));
+    disk.LeaveFree(0);
+
+    p.section.BackupDatabase(DatabaseProject::kDb);
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), (QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy !!!\nBrak miejsca na dysku: ") + p.File(),
+                                           QStringLiteral("Błąd przy odtwarzaniu bazy !!!\nBrak miejsca na dysku: ") + p.File()}));
+    EXPECT_EQ(p.roles.journal, (QStringList{QStringLiteral("Błąd przy tworzeniu kopii bazy. Brak miejsca na dysku: ") + p.File(),
+                                            QStringLiteral("Błąd przy odtwarzaniu bazy. Brak miejsca na dysku: ") + p.File()}));
+    EXPECT_EQ(FilesOf(folder), files);
+    EXPECT_EQ(ReadAll(p.File() + QStringLiteral("-wal")), log);
+    EXPECT_EQ(ReadAll(p.File(QStringLiteral("Magazyn"), ".bck")), copy);
+    disk.Empty();
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("5000 3000 ok"));
+}
+
+// The program's own connections on the file are no other program: another database of the project
+// that a script opened on it is closed for the restore; a connection the restore cannot close (a
+// query of it under way) keeps the restore out, and is named as the program's.
+TEST(DatabaseBackup, TheProgramsOwnConnectionIsNoOtherProgram)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    // In WAL mode an idle connection holds the file too.
+    PutInWalMode(p.File());
+    TagBD second;
+    second.SetId(1);
+    second.SetName(QStringLiteral("Druga"));
+    p.section.AddDatabase(second);
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::Addr(1), QStringLiteral("Magazyn")), 1);
+    ASSERT_EQ(p.section.OpenDatabase(DatabaseProject::kDb), 1);
+
+    p.section.RestoreDatabase(DatabaseProject::kDb);
+    EXPECT_EQ(prompt.Texts(), QStringList{kRestored});
+    EXPECT_FALSE(p.section.FindDatabase(1)->IsOpen());
+    EXPECT_EQ(NextOpening(p.File()), QStringLiteral("3000 0 ok"));
+
+    // A connection outside the project's databases (as one whose query has not ended) stays open.
+    ASSERT_TRUE(SqlitePython(p.File(), QStringLiteral("DELETE FROM Towary WHERE rowid > 2000;")));
+    const QByteArray data = ReadAll(p.File());
+    DaoDatabase held;
+    ASSERT_TRUE(held.Open(p.File()));
+    QString why;
+    EXPECT_EQ(DaoCopy::Restore(p.File(QStringLiteral("Magazyn"), ".bck"), p.File(), QStringLiteral("Odtwarzanie"), &why),
+              DaoCopy::Result::NotWritten);
+    EXPECT_EQ(why, QStringLiteral("Plik bazy jest otwarty w tym programie: ") + p.File());
+    EXPECT_EQ(ReadAll(p.File()), data);
+}
+
+namespace {
+
+// A disk that watches the last close of every database file replaced while open: whether the
+// window thread closed a file whose name had gone to another (its blocks freed there, as long as
+// the file is big).
+class LastCloseWatch {
+public:
+    LastCloseWatch() { Seen() = OnWindowThread() = 0; }
+    LastCloseWatch(const LastCloseWatch&) = delete;
+    LastCloseWatch& operator=(const LastCloseWatch&) = delete;
+
+    // Replaced files closed, and of them those closed by the window thread as their last descriptor.
+    static std::atomic<int>& Seen()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static std::atomic<int>& OnWindowThread()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    // The descriptors of the process open on the file.
+    static int DescriptorsOn(dev_t device, ino_t inode)
+    {
+        int count = 0;
+        DIR* dir = ::opendir("/proc/self/fd");
+        if (!dir)
+            return -1;
+        while (const dirent* entry = ::readdir(dir)) {
+            struct stat st {};
+            const QByteArray fd = QByteArray("/proc/self/fd/") + entry->d_name;
+            if (entry->d_name[0] != '.' && ::stat(fd.constData(), &st) == 0 && st.st_dev == device && st.st_ino == inode)
+                ++count;
+        }
+        ::closedir(dir);
+        return count;
+    }
+
+private:
+    static int& BaseSize()
+    {
+        static int size = 0;
+        return size;
+    }
+    // The default store's file first, its own methods kept behind it with the one close replaced.
+    struct Behind {
+        sqlite3_io_methods methods;
+        const sqlite3_io_methods* real;
+        const char* name;
+        dev_t device;
+        ino_t inode;
+    };
+    DefaultVfsOver vfs_{"vitrel2-last-close", int(sizeof(Behind)), &LastCloseWatch::Open};
+
+    static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags)
+    {
+        auto* base = static_cast<sqlite3_vfs*>(vfs->pAppData);
+        BaseSize() = base->szOsFile;
+        const int rc = base->xOpen(base, name, f, flags, outFlags);
+        struct stat st {};
+        if (!f->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !name || ::stat(name, &st) != 0)
+            return rc;
+        auto* behind = reinterpret_cast<Behind*>(reinterpret_cast<char*>(f) + BaseSize());
+        behind->real = f->pMethods;
+        behind->methods = *f->pMethods;
+        behind->name = name;
+        behind->device = st.st_dev;
+        behind->inode = st.st_ino;
+        behind->methods.xClose = [](sqlite3_file* x) {
+            auto* b = reinterpret_cast<Behind*>(reinterpret_cast<char*>(x) + BaseSize());
+            struct stat now {};
+            if (::stat(b->name, &now) != 0 || now.st_ino != b->inode) {
+                ++Seen();
+                if (DescriptorsOn(b->device, b->inode) == 1 && QThread::currentThread() == QCoreApplication::instance()->thread())
+                    ++OnWindowThread();
+            }
+            x->pMethods = b->real;
+            return b->real->xClose(x);
+        };
+        f->pMethods = &behind->methods;
+        return rc;
+    }
+};
+
+}   // namespace
+
+// A restore's end lets the window go on: closing the replaced file's last descriptor frees its
+// blocks (some hundred milliseconds for some hundred MB), and that is left to a thread of its own.
+// The file is closed all the same.
+TEST(DatabaseFileWork, TheReplacedFilesLastCloseIsNotTheWindowThreads)
+{
+    DatabaseProject p;
+    ScriptedPrompt prompt;
+    CopyThenGoOn(p, prompt);
+    struct stat old {};
+    ASSERT_EQ(::stat(QFile::encodeName(p.File()).constData(), &old), 0);
+    {
+        const LastCloseWatch watch;
+        p.section.RestoreDatabase(DatabaseProject::kDb);
+        EXPECT_EQ(prompt.Texts(), QStringList{kRestored});
+        EXPECT_GT(LastCloseWatch::Seen(), 0);
+        EXPECT_EQ(LastCloseWatch::OnWindowThread(), 0);
+    }
+    for (int i = 0; i < 1000 && LastCloseWatch::DescriptorsOn(old.st_dev, old.st_ino) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LastCloseWatch::DescriptorsOn(old.st_dev, old.st_ino), 0);
 }
