@@ -593,12 +593,13 @@ void NetLink::SettleLostAsks(const std::vector<NetArchiveRecord*>& records)
         return aConnects == b.connects && !a.owner_before(b.connection) && !b.connection.owner_before(a);
     };
     std::vector<std::pair<std::weak_ptr<TKanal>, uint64_t>> seen;
-    for (const auto& [on, ask] : gone) {
-        if (std::any_of(seen.begin(), seen.end(), [&](const auto& c) { return same(c.first, c.second, *on); }))
+    for (const auto& [asked, ask] : gone) {
+        const Asked& on = *asked;
+        if (std::any_of(seen.begin(), seen.end(), [&](const auto& c) { return same(c.first, c.second, on); }))
             continue;
-        seen.emplace_back(on->connection, on->connects);
+        seen.emplace_back(on.connection, on.connects);
         const auto broken = std::find_if(brokenConnections_.begin(), brokenConnections_.end(),
-                                         [&](const BrokenConnection& b) { return same(b.connection, b.connects, *on); });
+                                         [&](const BrokenConnection& b) { return same(b.connection, b.connects, on); });
         if (ask && broken != brokenConnections_.end()) {
             ++ask->brokenReplies;
             ask->fault = broken->fault;
