@@ -6,7 +6,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -41,6 +43,7 @@ struct HoldStack {
     bool givePosted = false;
     QPointer<RunStopBox> box;
     Hold* boxBase = nullptr;
+    bool stopChord = false;   // the box's Alt+R was taken: the rest of the chord too
     bool waitCursor = false;
     Clock::time_point lastEvents{};
     Clock::time_point holdStart{};
@@ -207,6 +210,37 @@ struct HoldStack {
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && widget->window() == box.data();
     }
+    // Alt+R, the box's "Przerwij", whatever window has the focus while the box is up: the box takes
+    // no focus from what the operator types into, and his Alt+R is no letter of it nor a menu's
+    // key. The rest of that chord (R repeating, R and Alt let go) goes with it.
+    bool TakeStopKey(QEvent& event)
+    {
+        const QEvent::Type type = event.type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (stopChord) {
+            if (key.key() == Qt::Key_R && (key.isAutoRepeat() || type != QEvent::KeyPress)) {
+                event.accept();
+                return true;
+            }
+            if (key.key() == Qt::Key_Alt && type == QEvent::KeyRelease) {
+                stopChord = false;
+                return true;
+            }
+            if (type == QEvent::KeyPress && !key.isAutoRepeat())
+                stopChord = false;
+        }
+        if (!box || !box->isVisible() || held.Giving() || key.key() != Qt::Key_R
+            || (key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+            return false;
+        event.accept();
+        if (type == QEvent::KeyPress) {
+            stopChord = true;
+            box->StopButton()->click();
+        }
+        return true;
+    }
     static bool IsMainWindow(const QWindow* window)
     {
         if (!window)
@@ -242,6 +276,8 @@ struct HoldStack {
         default:
             return false;
         }
+        if (TakeStopKey(*event))
+            return true;
         if (InBox(watched))
             return false;
         if (!Keeping()) {
@@ -291,16 +327,24 @@ struct HoldStack {
             GiveLater();
         held.GiveNext(level);
     }
-    // The operator's focus went elsewhere: keys held for where it was are never given. The stop
-    // box's own (which gives it back) and none at all (between two windows) do not count.
+    // The operator's focus went elsewhere: keys held for where it was are never given. A stop
+    // box's own (which gives it back; a window system may give it late, to a box that has ended)
+    // and none at all (between two windows) do not count.
     void FocusMoved()
     {
         if (held.Empty())
             return;
         QWindow* window = QGuiApplication::focusWindow();
-        if (!window || (box && window == box->windowHandle()))
+        if (!window || IsStopBox(window))
             return;
         held.FocusNowAt(window, QApplication::focusWidget());
+    }
+    static bool IsStopBox(const QWindow* window)
+    {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return qobject_cast<const RunStopBox*>(w) != nullptr;
+        return false;
     }
 
     static HoldStack& Stack()

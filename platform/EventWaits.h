@@ -47,7 +47,7 @@ void WaitWhileMenuOpen();
 // begins inside that window holds it on its own. The first turn that finds the operator's input
 // held for kBoxAfter puts up the stop box with its text; the box is up while the steps holding the
 // window run, and its "Przerwij" stops every step that holds the window then (not the steps below
-// a window they wait on).
+// a window they wait on). Its Alt+R comes to it from whatever window has the focus meanwhile.
 class Hold {
 public:
     // The box's text; a "%1" in it is arg (the text is made only when the box is put up).

@@ -1,6 +1,7 @@
 #include "platform/HeldInput.h"
 #include "platform/InputPlaces.h"
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -44,6 +45,66 @@ bool Blocked(const QWindow* window)
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
 
+// A key that only changes what the others do: alone it acts on nothing.
+bool IsModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr
+        || key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// A widget the operator types a value into (a screen's field is one, the screen itself not).
+bool IsField(const QWidget* widget)
+{
+    return widget && widget->testAttribute(Qt::WA_InputMethodEnabled) && !dynamic_cast<const InputPlaces*>(widget);
+}
+
+QRect PlaceOf(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+// A field of a window whose held input was dropped: it takes no key until the operator acts on it
+// afresh, so that nothing he types completes what was dropped. Tab, Backtab and Escape go on, to
+// leave it or its dialog. What a later run held and gives now he gave after the drop: his act too.
+class FieldGuard : public QObject {
+public:
+    explicit FieldGuard(QWidget* field) : QObject(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<const QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+        }
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            Release(watched);
+            return false;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                Release(watched);
+            return false;
+        }
+        case QEvent::Show:
+            Release(watched);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Release(QObject* watched)
+    {
+        watched->removeEventFilter(this);
+        setParent(nullptr);
+        deleteLater();
+    }
+};
+
 }   // namespace
 
 HeldInput::HeldInput() = default;
@@ -52,6 +113,14 @@ HeldInput::~HeldInput() = default;
 bool HeldInput::Aim::operator==(const Aim& other) const
 {
     return none == other.none && widget.data() == other.widget.data() && (none || widget) && place == other.place;
+}
+
+QWidget* HeldInput::CaretIn(const QWindow* window, const Aim& aim)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!aim.widget || !IsField(focus) || QGuiApplication::focusWindow() != window || focus->window() != WidgetOf(window))
+        return nullptr;
+    return aim.widget == focus || focus->isAncestorOf(aim.widget) ? focus : nullptr;
 }
 
 HeldInput::Aim HeldInput::AimOf(const QWindow* window, const QEvent& event)
@@ -153,12 +222,43 @@ HeldInput::Series& HeldInput::SeriesOf(const QObject* target, size_t level)
 void HeldInput::Hold(QObject* target, const QEvent& event, size_t level, Clock::time_point at)
 {
     Held held{target, event.type(), nullptr, level, at, {}};
+    if (IsKey(event.type()))
+        held.key = static_cast<const QKeyEvent&>(event).key();
+    Series& series = SeriesOf(target, level);
     // Behind an event of its window that was dropped it goes too: nothing to aim.
-    if (!SeriesOf(target, level).dropped) {
+    if (!series.dropped) {
         held.make = Maker(event);
         if (const auto* window = qobject_cast<const QWindow*>(target); window && held.make) {
             held.aim = AimOf(window, event);
             held.typed = Typed(window, event, held.aim);
+            // A click into the field that has the focus moves its caret: typed, as its keys are.
+            // The rest of that click (a drag, the release) goes with its press.
+            QWidget* field = nullptr;
+            switch (event.type()) {
+            case QEvent::MouseButtonPress:
+                field = CaretIn(window, held.aim);
+                series.caret = field;
+                break;
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                field = CaretIn(window, held.aim);
+                break;
+            case QEvent::MouseMove:
+                field = series.caret;
+                break;
+            case QEvent::MouseButtonRelease:
+                field = series.caret;
+                if (static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton)
+                    series.caret = nullptr;
+                break;
+            default:
+                break;
+            }
+            if (field) {
+                held.typed = true;
+                held.field = field;
+                held.fieldAt = PlaceOf(field);
+            }
         }
     }
     held_.push_back(std::move(held));
@@ -182,6 +282,8 @@ bool HeldInput::TypingFrom(size_t level) const
 
 bool HeldInput::Stale(const Held& held, Clock::time_point now) { return !held.typed && now - held.at > kFreshFor; }
 
+bool HeldInput::Alone(const Held& held) { return IsKey(held.type) && IsModifier(held.key); }
+
 void HeldInput::DropStale(size_t level, Clock::time_point now)
 {
     for (auto it = held_.begin(); it != held_.end();) {
@@ -191,12 +293,34 @@ void HeldInput::DropStale(size_t level, Clock::time_point now)
         }
         Series& series = SeriesOf(it->target.data(), it->level);
         if (series.dropped || !it->make || Stale(*it, now)) {
-            series.dropped = true;
+            if (!Alone(*it))
+                Drop(series, *it);
             it = held_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void HeldInput::Drop(Series& series, const Held& held)
+{
+    if (series.dropped)
+        return;
+    series.dropped = true;
+    const auto* window = qobject_cast<const QWindow*>(held.target.data());
+    QWidget* top = WidgetOf(window);
+    if (!top)
+        return;
+    // The field the window's keys go to now, and the one the dropped event was for.
+    bool guarded = false;
+    for (QWidget* field : {top->focusWidget(), IsKey(held.type) ? held.aim.widget.data() : held.field.data()}) {
+        if (IsField(field) && field->window() == top && !Guarded(field)) {
+            new FieldGuard(field);
+            guarded = true;
+        }
+    }
+    if (guarded)
+        QApplication::beep();
 }
 
 bool HeldInput::Fits(const Held& held, const Series& series, const QEvent& event, Clock::time_point now)
@@ -215,6 +339,11 @@ bool HeldInput::Fits(const Held& held, const Series& series, const QEvent& event
         return series.given || AimOf(window, event) == held.aim;
     }
     if (event.isPointerEvent()) {
+        // A click into the field: while that field kept the focus and its place.
+        if (held.typed
+            && (held.moved || !held.field || QGuiApplication::focusWindow() != window
+                || QApplication::focusWidget() != held.field || PlaceOf(held.field) != held.fieldAt))
+            return false;
         // The rest of a click whose press acted goes where the press went.
         const bool rest = series.pressed && held.type != QEvent::MouseButtonPress && held.type != QEvent::Wheel;
         return rest || AimOf(window, event) == held.aim;
@@ -252,7 +381,8 @@ bool HeldInput::GiveNext(size_t level)
     Series& series = SeriesOf(held.target.data(), held.level);
     const std::unique_ptr<QEvent> event = held.make ? held.make() : nullptr;
     if (!event || !Fits(held, series, *event, now)) {
-        series.dropped = true;
+        if (!Alone(held))
+            Drop(series, held);
         return true;
     }
     series.given = true;
@@ -269,11 +399,21 @@ void HeldInput::FocusNowAt(const QWindow* window, const QWidget* widget)
     if (Giving())
         return;
     for (Held& h : held_) {
-        if (!IsKey(h.type) || h.moved)
+        const bool key = IsKey(h.type);
+        if (h.moved || !(key || h.typed))
             continue;
-        if (h.target.data() != window || (widget && widget != h.aim.widget.data()))
+        const QWidget* aimed = key ? h.aim.widget.data() : h.field.data();
+        if (h.target.data() != window || (widget && widget != aimed))
             h.moved = true;
     }
 }
 
 bool HeldInput::Giving() const { return givingAt_ >= 0 && givingAt_ == LoopLevel(); }
+
+bool HeldInput::Guarded(const QWidget* field)
+{
+    if (!field)
+        return false;
+    const QObjectList& children = field->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* o) { return dynamic_cast<const FieldGuard*>(o); });
+}

@@ -29,10 +29,12 @@
 #include "DatabaseScriptParts.h"
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QWindow>
+#include <QWheelEvent>
 #include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -996,17 +998,60 @@ private:
     QTimer timer_;
 };
 
-// A key (a digit, Return) as the window system gives it to the window that has the focus.
+// A key (a digit, Return, Backspace, Escape) as the window system gives it to the window that has
+// the focus.
 void GiveKey(QChar c)
 {
     QWindow* window = QGuiApplication::focusWindow();
     if (!window)
         return;
-    const bool enter = c == u'\r';
-    const int key = enter ? int(Qt::Key_Return) : Qt::Key_0 + c.digitValue();
+    int key = Qt::Key_0 + c.digitValue();
+    if (c == u'\r')
+        key = Qt::Key_Return;
+    else if (c == u'\b')
+        key = Qt::Key_Backspace;
+    else if (c == u'\x1b')
+        key = Qt::Key_Escape;
     qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
 }
+
+// Alt+R as the window system gives it to the window that has the focus.
+void GiveAltR()
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window)
+        return;
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_R, Qt::AltModifier, QStringLiteral("r"));
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+}
+
+// A left click, or a turn of the wheel, at that point of a widget, as the window system gives it to
+// the widget's window (no turn of the events inside it).
+void GivePointer(QWidget* widget, const QPoint& at, bool wheel = false)
+{
+    static int timestamp = 7000000;
+    timestamp += 1000;
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    const QPointF local(widget->mapTo(top, at));
+    const QPointF global = window->mapToGlobal(local);
+    if (wheel) {
+        QWheelEvent turn(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        turn.setTimestamp(ulong(timestamp));
+        QCoreApplication::sendEvent(window, &turn);
+        return;
+    }
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                        timestamp);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                        timestamp + 10);
+}
+
+// The entry dialog that is up, or null.
+XNewValue* EntryDialog() { return qobject_cast<XNewValue*>(QApplication::activeModalWidget()); }
 
 // An operator at his own pace: at each beat he takes his next step, or, when it cannot be taken
 // yet (false), tries it at the next beat. His timer runs in the runs' turns and the dialogs' loops.
@@ -1221,8 +1266,8 @@ TEST_F(DatabaseQueryLive, WhatIsTypedIntoAnEntryDialogWhileARunHoldsIsSetWhole)
 
 // A run's box that takes the focus while the operator types into an entry dialog: the keys the run
 // held before it came reach neither that box nor, after it, the dialog's field, whose focus left
-// meanwhile (though it is back there when the run ends); what he typed before the run is set by his
-// Return.
+// meanwhile (though it is back there when the run ends). His Return after the run sets nothing: the
+// field shows what he typed before the run, and waits for him to act on it afresh.
 TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
 {
     const int go = Counter(rig, "jazda");
@@ -1263,6 +1308,7 @@ TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
         return false;
     };
     bool heldAtBox = false;
+    QString shownAtEnd;
     std::vector<std::function<bool()>> steps = {
         [] { return GiveKey(u'1'), true; },
         [] { return GiveKey(u'2'), true; },
@@ -1288,6 +1334,14 @@ TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
         [&] { return EventWaits::HoldsInput() && inDialog(); },
         [&] { return rig.doc.SetValue(then, 0), true; },
         [&] { return !EventWaits::Holding() && !EventWaits::InputKept() && inDialog() && (GiveKey(u'\r'), true); },
+        // The field took no key once his held ones were dropped: it shows what it held, he leaves.
+        [&] {
+            if (XNewValue* dialog = EntryDialog()) {
+                shownAtEnd = dialog->ValueEdit()->text();
+                GiveKey(u'\x1b');
+            }
+            return true;
+        },
     };
     PacedOperator typist(300, std::move(steps));
     QTimer guard;
@@ -1302,7 +1356,8 @@ TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
     EXPECT_TRUE(heldAtBox);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Sprawdź pompę")});
     EXPECT_EQ(answer, int(Prompt::AnswerOk));
-    EXPECT_EQ(rig.doc.GetValue(setPoint), 123);
+    EXPECT_EQ(shownAtEnd, QStringLiteral("123"));
+    EXPECT_EQ(rig.doc.GetValue(setPoint), 5);
 }
 
 // A held click is judged when it is given, not when the giving began: after a run of a moment,
@@ -1347,6 +1402,204 @@ TEST_F(DatabaseQueryLive, AHeldClickNeverActsLongAfterItWasGiven)
     EXPECT_TRUE(given);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(rig.doc.GetValue(pumpStarts), 0);
+}
+
+// What the operator types into an entry dialog is set whole or not at all, whatever else he gave
+// while a cyclic run held the window. He empties the field and types "12"; a run starts; he clicks
+// into the field, turns the wheel on it, has the focus taken by a box of the run and given back,
+// or clicks on the dialog's frame; he types "345" while the run holds and "67890" after it, then
+// Return. A click or a wheel turn inside the field only moves its caret: the point holds the ten
+// digits. What else was held waits over half a second and is dropped with the keys after it: then
+// no key sets a value, the field shows "12", and he leaves it with Escape.
+TEST_F(DatabaseQueryLive, WhatIsTypedIsSetWholeOrNotAtAllWhateverARunHeld)
+{
+    const int go = Counter(rig, "jazda");
+    const int then = Counter(rig, "potem");
+    const int show = Counter(rig, "pokaz");
+    const int setPoint = Counter(rig, "nastawa");
+    rig.doc.AddElement(EntryArea(CRect(150, 50, 250, 80), setPoint));
+    // A loop, a box when asked, and a loop again (an "#end" goes back to the first "#while", which
+    // passes on).
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("cykl"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(WhileAbove0(go));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    TagProgFun* box = DbStatement(22, {DbArg(ARG_TEKST, 0, QStringLiteral("Sprawdź pompę"))}, {});
+    box->SetCondition(show, POR_ROWNY, 0, 0, 1, 0);
+    cyclic.AddStatement(box);
+    cyclic.AddStatement(DbStatement(63, {DbArg(ARG_STALA, 0)}, {DbArg(ARG_PUNKT, show)}));
+    cyclic.AddStatement(WhileAbove0(then));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    rig.doc.GetScripts().AddScript(cyclic);
+    ui.OnPrompt([&](const Prompt::Request& r) {
+        boxes << r.text;
+        return Prompt::ShowBox(r);
+    });
+    const auto boxUp = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; };
+    // The dialog in front, as his click on it brings it where the platform left no window.
+    const auto inDialog = [&] {
+        XNewValue* dialog = EntryDialog();
+        if (!dialog)
+            return false;
+        if (QGuiApplication::focusWindow() == dialog->windowHandle())
+            return true;
+        dialog->activateWindow();
+        return false;
+    };
+    enum Act { kClickIntoField, kWheelOnField, kBoxTookFocus, kClickOnFrame };
+    const struct {
+        const char* what;
+        Act act;
+        bool whole;
+    } cases[] = {
+        {"a click into the field", kClickIntoField, true},
+        {"a wheel turn on the field", kWheelOnField, true},
+        {"the focus taken by a box and given back", kBoxTookFocus, false},
+        {"a click on the dialog's frame", kClickOnFrame, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.doc.SetValue(setPoint, 5);
+        boxes.clear();
+        stopBoxes = 0;
+        QString shown;
+        const auto key = [](QChar k) { return [k] { return GiveKey(k), true; }; };
+        const auto held = [](QChar k) { return [k] { return EventWaits::HoldsInput() && (GiveKey(k), true); }; };
+        std::vector<std::function<bool()>> steps = {key(u'\b'), key(u'1'), [&] {
+            GiveKey(u'2');
+            rig.doc.SetValue(show, c.act == kBoxTookFocus ? 1 : 0);
+            rig.doc.SetValue(then, c.act == kBoxTookFocus ? 1 : 0);
+            rig.doc.SetValue(go, 1);
+            return true;
+        }};
+        steps.push_back([&] {
+            XNewValue* dialog = EntryDialog();
+            if (!EventWaits::HoldsInput() || !dialog)
+                return false;
+            QLineEdit* field = dialog->ValueEdit();
+            switch (c.act) {
+            case kClickIntoField: GivePointer(field, field->rect().center()); break;
+            case kWheelOnField: GivePointer(field, field->rect().center(), true); break;
+            case kBoxTookFocus: break;
+            case kClickOnFrame: GivePointer(dialog, QPoint(3, 3)); break;
+            }
+            return true;
+        });
+        for (QChar k : QStringLiteral("345"))
+            steps.push_back(held(k));
+        // The run goes on until the stop box has come: what was held has waited half a second.
+        steps.push_back([&] { return stopBoxes > 0 && (rig.doc.SetValue(go, 0), true); });
+        if (c.act == kBoxTookFocus) {
+            steps.push_back([&] { return boxUp() && (GiveKey(u'\r'), true); });
+            steps.push_back([&] { return EventWaits::HoldsInput() && inDialog() && (rig.doc.SetValue(then, 0), true); });
+        }
+        steps.push_back([&] { return !EventWaits::Holding() && !EventWaits::InputKept() && inDialog() && (GiveKey(u'6'), true); });
+        for (QChar k : QStringLiteral("7890"))
+            steps.push_back(key(k));
+        steps.push_back([&] {
+            if (XNewValue* dialog = EntryDialog())
+                shown = dialog->ValueEdit()->text();
+            GiveKey(u'\r');
+            // Where his Return set nothing, he leaves.
+            if (EntryDialog())
+                GiveKey(u'\x1b');
+            return true;
+        });
+        PacedOperator typist(150, std::move(steps));
+        // Should he never get through, the dialog goes without a value.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        guard.start(120000);
+        ClickInWindow(view, QPoint(200, 65));
+        EXPECT_TRUE(typist.Done());
+        EXPECT_EQ(rig.doc.GetValue(setPoint), c.whole ? 1234567890 : 5);
+        EXPECT_EQ(shown, c.whole ? QStringLiteral("1234567890") : QStringLiteral("12"));
+        EXPECT_EQ(boxes, c.act == kBoxTookFocus ? QStringList{QStringLiteral("Sprawdź pompę")} : QStringList());
+        rig.doc.SetValue(go, 0);
+        rig.doc.SetValue(then, 0);
+    }
+    EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
+}
+
+// Alt+R presses "Przerwij" while the operator types into an entry dialog, though the stop box came
+// beside the dialog without the focus: the endless run stops, and the field holds only his digits
+// (no "r"), the held ones among them; his Return sets them.
+TEST_F(DatabaseQueryLive, AltRStopsARunWhileKeysToAFieldAreHeld)
+{
+    const int go = Counter(rig, "jazda");
+    const int setPoint = Counter(rig, "nastawa");
+    rig.doc.AddElement(EntryArea(CRect(150, 50, 250, 80), setPoint));
+    TagProg cyclic;
+    cyclic.SetName(QStringLiteral("cykl"));
+    cyclic.SetParams(1, 0);
+    cyclic.AddStatement(WhileAbove0(go));
+    cyclic.AddStatement(DbStatement(35, {}, {}));
+    rig.doc.GetScripts().AddScript(cyclic);
+    rig.doc.SetValue(setPoint, 5);
+    const auto key = [](QChar k) { return [k] { return GiveKey(k), true; }; };
+    const auto held = [](QChar k) { return [k] { return EventWaits::HoldsInput() && (GiveKey(k), true); }; };
+    bool boxHadFocus = true;
+    int beatsAfter = 0;
+    bool stopped = false;
+    QString shown;
+    std::vector<std::function<bool()>> steps = {key(u'\b'), key(u'1'), [&] {
+        GiveKey(u'2');
+        rig.doc.SetValue(go, 1);
+        return true;
+    }};
+    for (QChar k : QStringLiteral("345"))
+        steps.push_back(held(k));
+    steps.push_back([&] {
+        RunStopBox* box = OperatorStop::Shown();
+        if (!box || !EntryDialog())
+            return false;
+        boxHadFocus = QGuiApplication::focusWindow() == box->windowHandle();
+        GiveAltR();
+        return true;
+    });
+    // Should the key not stop it, the run ends all the same a while later.
+    steps.push_back([&] {
+        if (!EventWaits::Holding() && !EventWaits::InputKept()) {
+            stopped = rig.doc.GetValue(go) > 0;
+            return true;
+        }
+        if (++beatsAfter == 20)
+            rig.doc.SetValue(go, 0);
+        return false;
+    });
+    for (QChar k : QStringLiteral("67890"))
+        steps.push_back(key(k));
+    steps.push_back([&] {
+        if (XNewValue* dialog = EntryDialog())
+            shown = dialog->ValueEdit()->text();
+        GiveKey(u'\r');
+        // Where his Return set nothing, he leaves.
+        if (EntryDialog())
+            GiveKey(u'\x1b');
+        return true;
+    });
+    PacedOperator typist(150, std::move(steps));
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    guard.start(120000);
+    ClickInWindow(view, QPoint(200, 65));
+    EXPECT_TRUE(typist.Done());
+    EXPECT_FALSE(boxHadFocus);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(shown, QStringLiteral("1234567890"));
+    EXPECT_EQ(rig.doc.GetValue(setPoint), 1234567890);
+    EXPECT_EQ(ScriptLines(),
+              QStringList{QStringLiteral("Skrypt \"cykl\" przerwany przez operatora i wstrzymany do ponownego startu Run Time")});
+    rig.doc.SetValue(go, 0);
 }
 
 // The stop box stops only when asked. It is never up merely because a run is long (the wait cursor

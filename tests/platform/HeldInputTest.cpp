@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -83,7 +85,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
         if (widget == window)
             return;
-        widget->setFocus();
+        // As his Tab brings it there: a fresh act on a field that took no keys since a drop.
+        widget->clearFocus();
+        widget->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), widget);
     }
     // Keys typed `ago` (the last one), a tenth of a second apart, to the window that has the focus.
@@ -100,19 +104,46 @@ protected:
             held.Hold(window, QKeyEvent(QEvent::KeyRelease, key, modifiers, one), level, at);
         }
     }
-    // A left click at the middle of the widget, given `ago` to its window.
-    void HoldClick(QWidget* widget, milliseconds ago, size_t level = 0)
+    // A left click at the middle of the widget (or at that point of it), given `ago` to its window;
+    // a double click when asked.
+    void HoldClick(QWidget* widget, milliseconds ago, size_t level = 0, std::optional<QPoint> point = {},
+                   bool twice = false)
+    {
+        QWidget* top = widget->window();
+        const QPointF at(widget->mapTo(top, point.value_or(widget->rect().center())));
+        const QPointF global(top->mapToGlobal(at));
+        const Clock::time_point when = Clock::now() - ago;
+        for (int i = 0; i < (twice ? 2 : 1); ++i) {
+            held.Hold(top->windowHandle(),
+                      QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+                      level, when);
+            if (i == 1)
+                held.Hold(top->windowHandle(),
+                          QMouseEvent(QEvent::MouseButtonDblClick, at, at, global, Qt::LeftButton, Qt::LeftButton,
+                                      Qt::NoModifier),
+                          level, when);
+            held.Hold(top->windowHandle(),
+                      QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
+                      level, when);
+        }
+    }
+    // A turn of the wheel over the middle of the widget, given `ago` to its window.
+    void HoldWheel(QWidget* widget, milliseconds ago)
     {
         QWidget* top = widget->window();
         const QPointF at(widget->mapTo(top, widget->rect().center()));
-        const QPointF global(top->mapToGlobal(at));
-        const Clock::time_point when = Clock::now() - ago;
         held.Hold(top->windowHandle(),
-                  QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
-                  level, when);
-        held.Hold(top->windowHandle(),
-                  QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
-                  level, when);
+                  QWheelEvent(at, top->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false),
+                  0, Clock::now() - ago);
+    }
+    // A key (Alt alone, Shift alone) pressed and let go `ago` to the window that has the focus.
+    void HoldKey(Qt::Key key, Qt::KeyboardModifiers whilePressed, milliseconds ago)
+    {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_NE(window, nullptr);
+        held.Hold(window, QKeyEvent(QEvent::KeyPress, key, whilePressed), 0, Clock::now() - ago);
+        held.Hold(window, QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier), 0, Clock::now() - ago);
     }
     void GiveAll(size_t level = 0)
     {
@@ -128,7 +159,7 @@ protected:
 // window is a command of it, not typing.
 TEST_F(HeldInputTest, TypedKeysWaitAnyTimeClicksAndScreenKeysHalfASecond)
 {
-    enum Kind { kDialogKeys, kFieldKeys, kScreenKeys, kAltToField, kClick };
+    enum Kind { kDialogKeys, kFieldKeys, kScreenKeys, kAltToField, kClick, kAltAloneThenFieldKeys };
     const struct {
         const char* what;
         Kind kind;
@@ -144,6 +175,8 @@ TEST_F(HeldInputTest, TypedKeysWaitAnyTimeClicksAndScreenKeysHalfASecond)
         {"an Alt key to a screen's field, 0.8 s ago", kAltToField, 800, false},
         {"a click on a dialog's button just now", kClick, 100, true},
         {"a click on a dialog's button, 0.8 s ago", kClick, 800, false},
+        // Alone it acts on nothing: dropped, it takes nothing along.
+        {"Alt alone to the main window, 0.8 s ago, then keys typed into its field", kAltAloneThenFieldKeys, 800, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,8 +192,11 @@ TEST_F(HeldInputTest, TypedKeysWaitAnyTimeClicksAndScreenKeysHalfASecond)
         case kScreenKeys: Focus(screen), HoldTyped(QStringLiteral("12"), ago); break;
         case kAltToField: Focus(field), HoldTyped(QStringLiteral("1"), ago, Qt::AltModifier); break;
         case kClick: Focus(line), HoldClick(button, ago); break;
+        case kAltAloneThenFieldKeys:
+            Focus(field), HoldKey(Qt::Key_Alt, Qt::AltModifier, ago), HoldTyped(QStringLiteral("12"), milliseconds(0));
+            break;
         }
-        EXPECT_TRUE(held.TypingFrom(0) == (c.kind == kDialogKeys || c.kind == kFieldKeys));
+        EXPECT_TRUE(held.TypingFrom(0) == (c.kind == kDialogKeys || c.kind == kFieldKeys || c.kind == kAltAloneThenFieldKeys));
         // Nothing acts while it is held.
         EXPECT_TRUE(line->text().isEmpty() && field->text().isEmpty() && screen->keys.isEmpty() && clicks == 0
                     && commands == 0);
@@ -172,27 +208,153 @@ TEST_F(HeldInputTest, TypedKeysWaitAnyTimeClicksAndScreenKeysHalfASecond)
         case kScreenKeys: EXPECT_EQ(screen->keys, c.given ? QStringLiteral("12") : QString()); break;
         case kAltToField: EXPECT_EQ(commands, c.given ? 1 : 0); break;
         case kClick: EXPECT_EQ(clicks, c.given ? 1 : 0); break;
+        case kAltAloneThenFieldKeys: EXPECT_EQ(field->text(), QStringLiteral("12")); break;
         }
     }
 }
 
 // An event that cannot be given is dropped with every later one of its window, never a part: a
 // click past its half second drops the keys typed after it into that window, however fresh; the
-// other window's input goes on. Once those windows are given out, what comes later begins anew.
+// other window's input goes on. What the operator types later into that window's field completes
+// nothing either: the field keeps what it held and takes no key until he clicks into it afresh.
 TEST_F(HeldInputTest, WhatCannotBeGivenTakesTheRestOfItsWindowAlong)
 {
     Focus(line);
     Focus(field);
+    field->setText(QStringLiteral("9"));
     HoldClick(screen, milliseconds(800));
     HoldTyped(QStringLiteral("12"), milliseconds(0));
     HoldClick(button, milliseconds(0));
     GiveAll();
-    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->text(), QStringLiteral("9"));
     EXPECT_EQ(clicks, 1);
 
     HoldTyped(QStringLiteral("34"), milliseconds(0));
     GiveAll();
-    EXPECT_EQ(field->text(), QStringLiteral("34"));
+    QTest::keyClicks(field, QStringLiteral("56"));
+    EXPECT_EQ(field->text(), QStringLiteral("9"));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("78"));
+    EXPECT_EQ(field->text(), QStringLiteral("978"));
+}
+
+// A click, a double click or a wheel turn inside the field that has the focus only moves its caret
+// or its selection: it waits as the keys typed after it do and is given before them, while that
+// field kept the focus and its place. Anywhere else a click is judged by its half second; one that
+// is dropped takes the keys along and leaves the field as it was, guarded. The field holds "12",
+// all selected, as a value dialog opens; "34" is typed after the pointer.
+TEST_F(HeldInputTest, AClickIntoTheFocusedFieldIsTypedInput)
+{
+    dialog.resize(300, 200);
+    const struct {
+        const char* what;
+        std::function<void()> pointer;
+        std::function<void()> meanwhile;
+        const char* text;
+    } cases[] = {
+        {"a click into it", [&] { HoldClick(line, milliseconds(800)); }, {}, "1234"},
+        {"a double click into it", [&] { HoldClick(line, milliseconds(800), 0, QPoint(2, 10), true); }, {}, "34"},
+        {"a wheel turn on it", [&] { HoldWheel(line, milliseconds(800)); }, {}, "34"},
+        {"a click into the other field", [&] { HoldClick(second, milliseconds(800)); }, {}, "12"},
+        {"a click on the dialog's frame", [&] { HoldClick(&dialog, milliseconds(800), 0, QPoint(2, 2)); }, {}, "12"},
+        {"a click into it, the dialog moved meanwhile", [&] { HoldClick(line, milliseconds(800)); },
+         [&] { dialog.move(dialog.pos() + QPoint(40, 30)); }, "12"},
+        {"a click into it, the focus away and back meanwhile", [&] { HoldClick(line, milliseconds(800)); },
+         [&] {
+             second->setFocus();
+             line->setFocus();
+         },
+         "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus(line);
+        line->setText(QStringLiteral("12"));
+        line->selectAll();
+        c.pointer();
+        HoldTyped(QStringLiteral("34"), milliseconds(0));
+        EXPECT_TRUE(held.TypingFrom(0));
+        if (c.meanwhile)
+            c.meanwhile();
+        GiveAll();
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.text));
+        const bool whole = line->text().contains(u'3');
+        EXPECT_EQ(HeldInput::Guarded(line), !whole);
+        EXPECT_FALSE(HeldInput::Guarded(second));
+    }
+}
+
+// A guarded field takes no key, Return included (the dialog's default button stays up), until the
+// operator acts on it afresh: a click into it, a Tab to it, the dialog shown again, a click into it
+// that a later run held. Escape and Tab go on past it; the focus given back to it (a box that came
+// and went, the program) is not his act.
+TEST_F(HeldInputTest, AGuardedFieldTakesKeysOnlyAfterAFreshAct)
+{
+    button->setDefault(true);
+    QDialog box;
+    box.resize(100, 50);
+    const auto backInDialog = [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool takes;
+    } cases[] = {
+        {"a click into it", [&] { QTest::mouseClick(line, Qt::LeftButton); }, true},
+        {"Tab out of it and back", [&] {
+             QTest::keyClick(line, Qt::Key_Tab);
+             QTest::keyClick(second, Qt::Key_Backtab);
+         }, true},
+        {"the dialog shown again", [&] {
+             dialog.hide();
+             Focus(&main);
+             dialog.show();
+             backInDialog();
+             line->setFocus();
+         }, true},
+        {"a click into it held by a later run", [&] {
+             HoldClick(line, milliseconds(0));
+             GiveAll();
+         }, true},
+        {"nothing", [] {}, false},
+        {"a box came and went", [&] {
+             Focus(&box);
+             box.hide();
+             backInDialog();
+         }, false},
+        {"the focus set by the program", [&] {
+             second->setFocus();
+             line->setFocus();
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus(line);
+        line->setText(QStringLiteral("12"));
+        HoldClick(&dialog, milliseconds(800), 0, QPoint(2, 2));
+        HoldTyped(QStringLiteral("34"), milliseconds(0));
+        GiveAll();
+        ASSERT_TRUE(HeldInput::Guarded(line));
+        QTest::keyClicks(line, QStringLiteral("56"));
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(line->text(), QStringLiteral("12"));
+        EXPECT_EQ(clicks, 0);
+        c.act();
+        ASSERT_EQ(QApplication::focusWidget(), line);
+        line->end(false);
+        QTest::keyClicks(line, QStringLiteral("7"));
+        EXPECT_EQ(line->text(), c.takes ? QStringLiteral("127") : QStringLiteral("12"));
+        clicks = 0;
+    }
+    // Escape goes on to the dialog.
+    Focus(line);
+    HoldClick(&dialog, milliseconds(800), 0, QPoint(2, 2));
+    GiveAll();
+    ASSERT_TRUE(HeldInput::Guarded(line));
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // Keys held for a widget that lost the focus meanwhile (a box that came over the dialog, another
