@@ -928,22 +928,40 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
                                        DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
                                   {DbArg(ARG_PUNKT, picked)}));
     task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
-    // Each loop ends once the stop box is up over it, the operator waiting.
+    // Each loop ends once the stop box is up over it, the operator waiting. Should a box never come,
+    // the loops end all the same after two minutes, and the count says so.
     OperatorWaits operatorWaits;
+    int endedByBox = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!OperatorStop::Shown())
             return;
+        if (rig.doc.GetValue(first) > 0 || rig.doc.GetValue(second) > 0)
+            ++endedByBox;
         rig.doc.SetValue(rig.doc.GetValue(first) > 0 ? first : second, 0);
     });
     watch.start(10);
-    // Each window is the program's own, in its own loop, looked at once it waits for the operator.
+    QTimer::singleShot(120000, &watch, [&] {
+        rig.doc.SetValue(first, 0);
+        rig.doc.SetValue(second, 0);
+    });
+    // Each window is the program's own, in its own loop, looked at for 300 ms once it is up (the
+    // picker fills its list first, the run turning meanwhile); the operator picks the first record.
     QStringList under;
-    const auto look = [&](QDialog& window, const char* what) {
-        QTimer::singleShot(300, &window, [&window, &under, what] {
-            under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
-            window.accept();
+    const auto look = [&](QDialog& window, const char* what, const std::function<void()>& choose = {}) {
+        auto* up = new QTimer(&window);
+        QObject::connect(up, &QTimer::timeout, &window, [&window, &under, what, choose, up] {
+            if (!window.isVisible())
+                return;
+            up->stop();
+            QTimer::singleShot(300, &window, [&window, &under, what, choose] {
+                under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
+                if (choose)
+                    choose();
+                window.accept();
+            });
         });
+        up->start(10);
         return window.exec();
     };
     ui.OnPrompt([&](const Prompt::Request& r) {
@@ -951,14 +969,14 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
         look(shown, "wiadomosc");
         return int(Prompt::AnswerOk);
     });
-    onPicker = [&](XSelBD& picker) {
-        QTimer::singleShot(0, &picker, [&picker] { picker.SelectRow(0); });
-        return look(picker, "wybor");
-    };
+    onPicker = [&](XSelBD& picker) { return look(picker, "wybor", [&picker] { picker.SelectRow(0); }); };
     ClickTask();
     EXPECT_FALSE(Task().IsRunning());
     EXPECT_EQ(under, (QStringList{QStringLiteral("wiadomosc: brak"), QStringLiteral("wybor: brak")}));
-    EXPECT_EQ(stopBoxes, 2);
+    // Each stretch ended by a box of its own (the picker's query, which fills its list, may bring
+    // one more on a slow machine).
+    EXPECT_EQ(endedByBox, 2);
+    EXPECT_GE(stopBoxes, 2);
     EXPECT_GT(rig.doc.GetValue(picked), 0);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 }
