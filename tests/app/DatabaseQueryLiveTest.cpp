@@ -1407,6 +1407,9 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     EXPECT_EQ(stopBoxes, 1);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
     EXPECT_FALSE(Task().IsSuspended());
+    // His keys have had their way (given or dropped, one a turn of the window's loop) before the
+    // next run: still held then, they would bring its box before he types into the box below.
+    ASSERT_TRUE(UiDrive::WaitFor([] { return !EventWaits::InputKept(); }, {}, std::chrono::seconds(60)));
 
     // A box the operator answers, a cyclic run of 2.5 s holding its loop: Return given to the box
     // while the run holds it stops nothing, and the stop box that comes does not take its focus.
