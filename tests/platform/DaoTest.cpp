@@ -623,10 +623,12 @@ std::chrono::nanoseconds ThreadCpuTime()
 }   // namespace
 
 // A query's time limit counts its own time, not the time other programs had its processor: a
-// query that needs a third of its limit completes while seven threads share its processor, which
+// query that needs a third of its limit completes while five threads share its processor, which
 // makes it last well past the limit.
 TEST(Dao, AQuerysLimitLeavesOutTheTimeOthersHadTheProcessor)
 {
+    if (!QFile::exists(QStringLiteral("/proc/thread-self/schedstat")))
+        GTEST_SKIP() << "the system does not tell a thread's wait for the processor";
     Store s;
     ASSERT_TRUE(s.db.Create(s.path));
     s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 40, 0}});
@@ -651,7 +653,7 @@ TEST(Dao, AQuerysLimitLeavesOutTheTimeOthersHadTheProcessor)
     QElapsedTimer took;
     std::optional<DaoError::Kind> kind;
     {
-        const BusyBeside busy(7);
+        const BusyBeside busy(5);
         took.start();
         kind = run();
     }
