@@ -355,6 +355,13 @@ protected:
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The window's event loop until the cycle has counted a second's ticks and more: a failure that
+    // a run told the window is shown by then (after the second's tick 0), however slow the ticks.
+    void ASecondOfTicks()
+    {
+        const int32_t from = rig.doc.GetValue(ticks);
+        EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(ticks) >= from + 12; }));
+    }
 };
 
 // Each hostile tail an operator may type ends within the time limit with the database error the
@@ -415,7 +422,7 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
             EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.error))) << lines[0].toStdString();
             // Never a box inside the run: the line comes to the window after a tick, once.
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-            Ticks(1500);
+            ASecondOfTicks();
             if (c.stopped)
                 EXPECT_EQ(boxes, QStringList{lines[0]});
             else
@@ -496,7 +503,7 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, lines);
 
     // The picker's query stopped: its box says why, the journal too, and no picker stays open.
@@ -540,9 +547,14 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
     const int rounds = rig.Point(-1, 0, "rundy");
     const int found = rig.Point(-1, 0, "znalezione");
     rig.doc.SetValue(rounds, 0);
+    // Should the box never come, the loop ends after two minutes all the same, unstopped.
+    const int on = rig.Point(-1, 0, "dalej");
+    rig.doc.SetValue(on, 1);
     TagProg& task = Task();
     task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, found)}));
-    task.AddStatement(DbStatement(34, {}, {}));
+    TagProgFun* loop = DbStatement(34, {}, {});
+    loop->SetCondition(on, POR_WIEKSZY, 0, 0, 0, 0);
+    task.AddStatement(loop);
     task.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
                                   {DbArg(ARG_PUNKT, found)}));
     task.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, rounds), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, rounds)}));
@@ -550,6 +562,10 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b) > 0");
     int32_t atClick = -1;
     OperatorStop stop([&] { return rig.doc.GetValue(rounds) >= 20; }, [&] { atClick = rig.doc.GetValue(rounds); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(on, 0); });
+    guard.start(120000);
     ClickTask();
     EXPECT_EQ(stop.Clicks(), 1);
     EXPECT_FALSE(Task().IsRunning());
@@ -561,7 +577,7 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
         QStringLiteral("Skrypt \"zadanie\", instrukcja 3 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane");
     EXPECT_TRUE(lines[0] == inQuery || lines[0] == QStringLiteral("Skrypt \"zadanie\" przerwany przez operatora"))
         << lines[0].toStdString();
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, lines[0] == inQuery ? lines : QStringList()) << boxes.join(u'|').toStdString();
 }
 
@@ -609,7 +625,7 @@ TEST_F(DatabaseQueryLive, QueryMakesNoOtherScriptFail)
     const QStringList told = {QStringLiteral("Skrypt \"zadanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi "
                                              "bazy: Zapytanie trwało dłużej niż 3 s i zostało przerwane")};
     EXPECT_EQ(ScriptLines(), told);
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, told);
     EXPECT_EQ(rig.doc.GetValue(n), 1000 + rig.doc.GetValue(done));
 }
@@ -1218,10 +1234,12 @@ TEST_F(DatabaseQueryLive, WhatIsTypedIntoAnEntryDialogWhileARunHoldsIsSetWhole)
             return true;
         });
         PacedOperator typist(300, std::move(steps));
-        // Should he never get through, the dialog goes without a value.
+        // Should he never get through, the run ends and the dialog goes without a value (and any box
+        // over it before).
         QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            guard.setInterval(1000);
+            rig.doc.SetValue(go, 0);
             if (QWidget* dialog = QApplication::activeModalWidget())
                 static_cast<QDialog*>(dialog)->reject();
         });
@@ -1308,9 +1326,13 @@ TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
         [&] { return !EventWaits::Holding() && !EventWaits::InputKept() && inDialog() && (GiveKey(u'\r'), true); },
     };
     PacedOperator typist(300, std::move(steps));
+    // Should he never get through, the runs end and the dialog goes without a value (and any box
+    // over it before).
     QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guard.setInterval(1000);
+        rig.doc.SetValue(go, 0);
+        rig.doc.SetValue(then, 0);
         if (QWidget* dialog = QApplication::activeModalWidget())
             static_cast<QDialog*>(dialog)->reject();
     });
@@ -1553,6 +1575,11 @@ TEST_F(DatabaseQueryLive, EachStopFreesEveryNestedRunAndTheCycleCountsOn)
             countedSince = false;
             sinceClick.start();
         });
+    // Should no box ever come, the scripts end after as long all the same, unstopped.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(on, 0); });
+    guard.start(300000);
     const bool all = UiDrive::WaitFor([&] { return count(&TagProg::IsSuspended) == kScripts; }, {},
                                       std::chrono::seconds(300));
     stop.Stop();
@@ -1609,6 +1636,11 @@ TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
         return int(Prompt::AnswerOk);
     });
     OperatorWaits operatorWaits;
+    // Should the stop box never come, the loop ends after two minutes all the same.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(busy, 0); });
+    guard.start(120000);
     ClickTask();
     operatorWaits.Stop();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Gotowe")});
