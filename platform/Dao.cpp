@@ -3,6 +3,7 @@
 #include "platform/DaoFunctions.h"
 #include "platform/EventWaits.h"
 #include "platform/LocalZone.h"
+#include "platform/OwnTime.h"
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
@@ -1654,15 +1655,16 @@ void DaoDatabase::DeleteRecord(const QString& table, int64_t id)
 // comparisons), which asks each query under way. The newest one keeps the window turning
 // (EventWaits), with the stop box once the operator's input has waited; past its time limit a
 // query stops. Its time is its own: what the window does in its turns (a box that a script opens,
-// the other scripts, their queries) is left out.
+// the other scripts, their queries) is left out, and so is the time other programs had the
+// processor (OwnTime), which a busy machine gives them.
 class DaoDatabase::Query::Watch {
 public:
     // A long work (DaoDatabase::Work) has no time limit, and one that may not stop goes on turning
     // the window after "Przerwij", under a hold of its own.
     explicit Watch(DaoDatabase& db, const QString& boxText = QStringLiteral("Trwa zapytanie do bazy danych..."),
                    bool limited = true, bool stoppable = true)
-        : db_(db), start_(Clock::now()), text_(boxText), hold_(std::in_place, QStringLiteral("Baza danych"), boxText),
-          limited_(limited), stoppable_(stoppable)
+        : db_(db), start_(Clock::now()), ownStart_(limited ? OwnTime::Now() : std::chrono::nanoseconds(0)), text_(boxText),
+          hold_(std::in_place, QStringLiteral("Baza danych"), boxText), limited_(limited), stoppable_(stoppable)
     {
         if (db_.watches_.empty())
             sqlite3_progress_handler(db_.db_, kSteps, &Watch::Progress, &db_);
@@ -1713,6 +1715,12 @@ private:
     DaoDatabase& db_;
     Clock::time_point start_;
     Clock::duration turned_{0};   // the turns' time, not the query's
+    // The same in the thread's own time, read only when the plain clock says that the limit may
+    // be reached (the own time never runs faster); waited_ is what the plain clock had counted
+    // past it at the last reading.
+    std::chrono::nanoseconds ownStart_;
+    std::chrono::nanoseconds ownTurned_{0};
+    Clock::duration waited_{0};
     std::chrono::milliseconds limit_ = Dao::TimeLimit();
     QString text_;
     std::optional<EventWaits::Hold> hold_;
@@ -1735,16 +1743,24 @@ private:
             hold_.emplace(QStringLiteral("Baza danych"), text_);
         }
         const Clock::time_point now = Clock::now();
-        if (limited_ && now - start_ - turned_ >= limit_) {
-            timedOut_ = true;
-            return true;
+        if (limited_ && now - start_ - turned_ - waited_ >= limit_) {
+            const Clock::duration plain = now - start_ - turned_;
+            const auto own = OwnTime::Now() - ownStart_ - ownTurned_;
+            if (own >= limit_) {
+                timedOut_ = true;
+                return true;
+            }
+            waited_ = std::max(Clock::duration::zero(), plain - std::chrono::duration_cast<Clock::duration>(own));
         }
         if (!mayTurn || db_.turning_ || !EventWaits::Due(now))
             return false;
         // Meanwhile the connection serves nobody else: a close waits for the query's end.
         ++db_.turning_;
         ++g_turning;
+        const std::chrono::nanoseconds ownBefore = limited_ ? OwnTime::Now() : std::chrono::nanoseconds(0);
         stopped_ = hold_->Turn() && stoppable_;
+        if (limited_)
+            ownTurned_ += OwnTime::Now() - ownBefore;
         --g_turning;
         --db_.turning_;
         turned_ += Clock::now() - now;

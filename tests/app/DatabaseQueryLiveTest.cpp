@@ -357,6 +357,13 @@ protected:
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The window's event loop until the cycle has counted a second's ticks and more: a failure that
+    // a run told the window is shown by then (after the second's tick 0), however slow the ticks.
+    void ASecondOfTicks()
+    {
+        const int32_t from = rig.doc.GetValue(ticks);
+        EXPECT_TRUE(UiDrive::WaitFor([&] { return rig.doc.GetValue(ticks) >= from + 12; }));
+    }
 };
 
 // Each hostile tail an operator may type ends within the time limit with the database error the
@@ -417,7 +424,7 @@ TEST_F(DatabaseQueryLive, HostileTailsEndWithinTheLimitWhileTheWindowAnswers)
             EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.error))) << lines[0].toStdString();
             // Never a box inside the run: the line comes to the window after a tick, once.
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-            Ticks(1500);
+            ASecondOfTicks();
             if (c.stopped)
                 EXPECT_EQ(boxes, QStringList{lines[0]});
             else
@@ -498,7 +505,7 @@ TEST_F(DatabaseQueryLive, OperatorStopsALongQuery)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QStringLiteral("Skrypt \"zapytanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, lines);
 
     // The picker's query stopped: its box says why, the journal too, and no picker stays open.
@@ -542,9 +549,14 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
     const int rounds = rig.Point(-1, 0, "rundy");
     const int found = rig.Point(-1, 0, "znalezione");
     rig.doc.SetValue(rounds, 0);
+    // Should the box never come, the loop ends after two minutes all the same, unstopped.
+    const int on = rig.Point(-1, 0, "dalej");
+    rig.doc.SetValue(on, 1);
     TagProg& task = Task();
     task.AddStatement(DbStatement(10, {DbArg(ARG_PUNKT, kDb)}, {DbArg(ARG_PUNKT, found)}));
-    task.AddStatement(DbStatement(34, {}, {}));
+    TagProgFun* loop = DbStatement(34, {}, {});
+    loop->SetCondition(on, POR_WIEKSZY, 0, 0, 0, 0);
+    task.AddStatement(loop);
     task.AddStatement(DbStatement(30, {DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, kTable), DbArg(ARG_PUNKT, ADR_TEKST + slot)},
                                   {DbArg(ARG_PUNKT, found)}));
     task.AddStatement(DbStatement(1, {DbArg(ARG_PUNKT, rounds), DbArg(ARG_STALA, 1)}, {DbArg(ARG_PUNKT, rounds)}));
@@ -552,6 +564,10 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
     Type("WHERE (SELECT count(*) FROM Odczyty a, Odczyty b) > 0");
     int32_t atClick = -1;
     OperatorStop stop([&] { return rig.doc.GetValue(rounds) >= 20; }, [&] { atClick = rig.doc.GetValue(rounds); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(on, 0); });
+    guard.start(120000);
     ClickTask();
     EXPECT_EQ(stop.Clicks(), 1);
     EXPECT_FALSE(Task().IsRunning());
@@ -563,7 +579,7 @@ TEST_F(DatabaseQueryLive, LoopOverAShortQueryRunsUntilTheOperatorStopsIt)
         QStringLiteral("Skrypt \"zadanie\", instrukcja 3 (Wybierz SQL rekord): Błąd obsługi bazy: Zapytanie przerwane");
     EXPECT_TRUE(lines[0] == inQuery || lines[0] == QStringLiteral("Skrypt \"zadanie\" przerwany przez operatora"))
         << lines[0].toStdString();
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, lines[0] == inQuery ? lines : QStringList()) << boxes.join(u'|').toStdString();
 }
 
@@ -611,7 +627,7 @@ TEST_F(DatabaseQueryLive, QueryMakesNoOtherScriptFail)
     const QStringList told = {QStringLiteral("Skrypt \"zadanie\", instrukcja 2 (Wybierz SQL rekord): Błąd obsługi "
                                              "bazy: Zapytanie trwało dłużej niż 3 s i zostało przerwane")};
     EXPECT_EQ(ScriptLines(), told);
-    Ticks(1500);
+    ASecondOfTicks();
     EXPECT_EQ(boxes, told);
     EXPECT_EQ(rig.doc.GetValue(n), 1000 + rig.doc.GetValue(done));
 }
@@ -930,22 +946,40 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
                                        DbArg(ARG_TEKST, 0, QStringLiteral("Odczyty"))},
                                   {DbArg(ARG_PUNKT, picked)}));
     task.AddStatement(DbStatement(11, {DbArg(ARG_PUNKT, kDb)}, {}));
-    // Each loop ends once the stop box is up over it, the operator waiting.
+    // Each loop ends once the stop box is up over it, the operator waiting. Should a box never come,
+    // the loops end all the same after two minutes, and the count says so.
     OperatorWaits operatorWaits;
+    int endedByBox = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!OperatorStop::Shown())
             return;
+        if (rig.doc.GetValue(first) > 0 || rig.doc.GetValue(second) > 0)
+            ++endedByBox;
         rig.doc.SetValue(rig.doc.GetValue(first) > 0 ? first : second, 0);
     });
     watch.start(10);
-    // Each window is the program's own, in its own loop, looked at once it waits for the operator.
+    QTimer::singleShot(120000, &watch, [&] {
+        rig.doc.SetValue(first, 0);
+        rig.doc.SetValue(second, 0);
+    });
+    // Each window is the program's own, in its own loop, looked at for 300 ms once it is up (the
+    // picker fills its list first, the run turning meanwhile); the operator picks the first record.
     QStringList under;
-    const auto look = [&](QDialog& window, const char* what) {
-        QTimer::singleShot(300, &window, [&window, &under, what] {
-            under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
-            window.accept();
+    const auto look = [&](QDialog& window, const char* what, const std::function<void()>& choose = {}) {
+        auto* up = new QTimer(&window);
+        QObject::connect(up, &QTimer::timeout, &window, [&window, &under, what, choose, up] {
+            if (!window.isVisible())
+                return;
+            up->stop();
+            QTimer::singleShot(300, &window, [&window, &under, what, choose] {
+                under << QStringLiteral("%1: %2").arg(QString::fromUtf8(what), OperatorStop::Shown() ? "pole" : "brak");
+                if (choose)
+                    choose();
+                window.accept();
+            });
         });
+        up->start(10);
         return window.exec();
     };
     ui.OnPrompt([&](const Prompt::Request& r) {
@@ -953,14 +987,14 @@ TEST_F(DatabaseQueryLive, TheStopBoxIsNeverBehindAWindowTheRunWaitsOn)
         look(shown, "wiadomosc");
         return int(Prompt::AnswerOk);
     });
-    onPicker = [&](XSelBD& picker) {
-        QTimer::singleShot(0, &picker, [&picker] { picker.SelectRow(0); });
-        return look(picker, "wybor");
-    };
+    onPicker = [&](XSelBD& picker) { return look(picker, "wybor", [&picker] { picker.SelectRow(0); }); };
     ClickTask();
     EXPECT_FALSE(Task().IsRunning());
     EXPECT_EQ(under, (QStringList{QStringLiteral("wiadomosc: brak"), QStringLiteral("wybor: brak")}));
-    EXPECT_EQ(stopBoxes, 2);
+    // Each stretch ended by a box of its own (the picker's query, which fills its list, may bring
+    // one more on a slow machine).
+    EXPECT_EQ(endedByBox, 2);
+    EXPECT_GE(stopBoxes, 2);
     EXPECT_GT(rig.doc.GetValue(picked), 0);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
 }
@@ -1245,10 +1279,12 @@ TEST_F(DatabaseQueryLive, WhatIsTypedIntoAnEntryDialogWhileARunHoldsIsSetWhole)
             return true;
         });
         PacedOperator typist(300, std::move(steps));
-        // Should he never get through, the dialog goes without a value.
+        // Should he never get through, the run ends and the dialog goes without a value (and any box
+        // over it before).
         QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            guard.setInterval(1000);
+            rig.doc.SetValue(go, 0);
             if (QWidget* dialog = QApplication::activeModalWidget())
                 static_cast<QDialog*>(dialog)->reject();
         });
@@ -1344,9 +1380,13 @@ TEST_F(DatabaseQueryLive, KeysHeldWhenARunsBoxTookTheFocusAreNotGiven)
         },
     };
     PacedOperator typist(300, std::move(steps));
+    // Should he never get through, the runs end and the dialog goes without a value (and any box
+    // over it before).
     QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guard.setInterval(1000);
+        rig.doc.SetValue(go, 0);
+        rig.doc.SetValue(then, 0);
         if (QWidget* dialog = QApplication::activeModalWidget())
             static_cast<QDialog*>(dialog)->reject();
     });
@@ -1642,6 +1682,9 @@ TEST_F(DatabaseQueryLive, TheStopBoxStopsOnlyWhenAsked)
     EXPECT_EQ(stopBoxes, 1);
     EXPECT_TRUE(ScriptLines().isEmpty()) << ScriptLines().join(u'|').toStdString();
     EXPECT_FALSE(Task().IsSuspended());
+    // His keys have had their way (given or dropped, one a turn of the window's loop) before the
+    // next run: still held then, they would bring its box before he types into the box below.
+    ASSERT_TRUE(UiDrive::WaitFor([] { return !EventWaits::InputKept(); }, {}, std::chrono::seconds(60)));
 
     // A box the operator answers, a cyclic run of 2.5 s holding its loop: Return given to the box
     // while the run holds it stops nothing, and the stop box that comes does not take its focus.
@@ -1785,6 +1828,11 @@ TEST_F(DatabaseQueryLive, EachStopFreesEveryNestedRunAndTheCycleCountsOn)
             countedSince = false;
             sinceClick.start();
         });
+    // Should no box ever come, the scripts end after as long all the same, unstopped.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(on, 0); });
+    guard.start(300000);
     const bool all = UiDrive::WaitFor([&] { return count(&TagProg::IsSuspended) == kScripts; }, {},
                                       std::chrono::seconds(300));
     stop.Stop();
@@ -1841,6 +1889,11 @@ TEST_F(DatabaseQueryLive, ARunsBoxNeverStandsOverTheStopBox)
         return int(Prompt::AnswerOk);
     });
     OperatorWaits operatorWaits;
+    // Should the stop box never come, the loop ends after two minutes all the same.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { rig.doc.SetValue(busy, 0); });
+    guard.start(120000);
     ClickTask();
     operatorWaits.Stop();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Gotowe")});

@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
 namespace {
 
@@ -569,6 +575,92 @@ TEST(Dao, HostileTailsEndWithinTheirBounds)
                     (long long)meter.Longest());
         EXPECT_EQ(Ids(s.db, QStringLiteral("T"), QStringLiteral("WHERE s = 'wiersz 7'")), std::vector<int64_t>{7});
     }
+}
+
+namespace {
+
+// Threads that want the processor the calling thread runs on, as the other programs of a busy
+// machine do, while it lives; the calling thread keeps to that processor meanwhile.
+class BusyBeside {
+public:
+    explicit BusyBeside(int threads)
+    {
+        pthread_getaffinity_np(pthread_self(), sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+        for (int i = 0; i < threads; ++i)
+            busy_.emplace_back([this, one] {
+                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyBeside()
+    {
+        stop_ = true;
+        for (std::thread& t : busy_)
+            t.join();
+        pthread_setaffinity_np(pthread_self(), sizeof before_, &before_);
+    }
+    BusyBeside(const BusyBeside&) = delete;
+    BusyBeside& operator=(const BusyBeside&) = delete;
+
+private:
+    cpu_set_t before_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> busy_;
+};
+
+std::chrono::nanoseconds ThreadCpuTime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+}   // namespace
+
+// A query's time limit counts its own time, not the time other programs had its processor: a
+// query that needs a third of its limit completes while five threads share its processor, which
+// makes it last well past the limit.
+TEST(Dao, AQuerysLimitLeavesOutTheTimeOthersHadTheProcessor)
+{
+    if (!QFile::exists(QStringLiteral("/proc/thread-self/schedstat")))
+        GTEST_SKIP() << "the system does not tell a thread's wait for the processor";
+    Store s;
+    ASSERT_TRUE(s.db.Create(s.path));
+    s.db.CreateTable(QStringLiteral("T"), {{QStringLiteral("s"), Dao::Text, 40, 0}});
+    FillTextRows(s.db, "T", 2000);
+    const QString tail = QStringLiteral("WHERE (SELECT count(*) FROM T a, T b WHERE a.s < b.s) > 0");
+    const auto run = [&] {
+        std::optional<DaoError::Kind> kind;
+        try {
+            DaoDatabase::Query q(s.db, QStringLiteral("T"), tail);
+            while (q.Next())
+                q.Value(0);
+        } catch (const DaoError& e) {
+            kind = e.GetKind();
+        }
+        return kind;
+    };
+    // What it needs on this machine, in the processor's time.
+    const auto before = ThreadCpuTime();
+    ASSERT_EQ(run(), std::nullopt);
+    const auto need = std::chrono::duration_cast<std::chrono::milliseconds>(ThreadCpuTime() - before);
+    const DaoTimeLimit limit(std::max(std::chrono::milliseconds(30), 3 * need));
+    QElapsedTimer took;
+    std::optional<DaoError::Kind> kind;
+    {
+        const BusyBeside busy(5);
+        took.start();
+        kind = run();
+    }
+    EXPECT_EQ(kind, std::nullopt) << "needs " << need.count() << " ms, limit " << Dao::TimeLimit().count() << " ms, took "
+                                  << took.elapsed() << " ms";
+    // Shared so, it lasted past the limit: a limit of the plain clock would have cut it.
+    EXPECT_GT(took.elapsed(), Dao::TimeLimit().count());
 }
 
 // Once the operator's input has waited half a second the box is up; "Przerwij" stops the query.
