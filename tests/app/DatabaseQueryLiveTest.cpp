@@ -1087,6 +1087,37 @@ void GivePointer(QWidget* widget, const QPoint& at, bool wheel = false)
 // The entry dialog that is up, or null.
 XNewValue* EntryDialog() { return qobject_cast<XNewValue*>(QApplication::activeModalWidget()); }
 
+// His last step at the entry dialog: he reads what its field shows and presses Return; where that
+// set nothing, he leaves.
+std::function<bool()> ReadReturnAndLeave(QString& shown)
+{
+    return [&shown] {
+        if (XNewValue* dialog = EntryDialog())
+            shown = dialog->ValueEdit()->text();
+        GiveKey(u'\r');
+        if (EntryDialog())
+            GiveKey(u'\x1b');
+        return true;
+    };
+}
+
+// Should he never get through, the dialog that is up goes without a value after two minutes.
+class DialogGuard {
+public:
+    DialogGuard()
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        timer_.start(120000);
+    }
+
+private:
+    QTimer timer_;
+};
+
 // An operator at his own pace: at each beat he takes his next step, or, when it cannot be taken
 // yet (false), tries it at the next beat. His timer runs in the runs' turns and the dialogs' loops.
 class PacedOperator {
@@ -1537,24 +1568,9 @@ TEST_F(DatabaseQueryLive, WhatIsTypedIsSetWholeOrNotAtAllWhateverARunHeld)
         steps.push_back([&] { return !EventWaits::Holding() && !EventWaits::InputKept() && inDialog() && (GiveKey(u'6'), true); });
         for (QChar k : QStringLiteral("7890"))
             steps.push_back(key(k));
-        steps.push_back([&] {
-            if (XNewValue* dialog = EntryDialog())
-                shown = dialog->ValueEdit()->text();
-            GiveKey(u'\r');
-            // Where his Return set nothing, he leaves.
-            if (EntryDialog())
-                GiveKey(u'\x1b');
-            return true;
-        });
+        steps.push_back(ReadReturnAndLeave(shown));
         PacedOperator typist(150, std::move(steps));
-        // Should he never get through, the dialog goes without a value.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* dialog = QApplication::activeModalWidget())
-                static_cast<QDialog*>(dialog)->reject();
-        });
-        guard.start(120000);
+        DialogGuard guard;
         ClickInWindow(view, QPoint(200, 65));
         EXPECT_TRUE(typist.Done());
         EXPECT_EQ(rig.doc.GetValue(setPoint), c.whole ? 1234567890 : 5);
@@ -1614,23 +1630,9 @@ TEST_F(DatabaseQueryLive, AltRStopsARunWhileKeysToAFieldAreHeld)
     });
     for (QChar k : QStringLiteral("67890"))
         steps.push_back(key(k));
-    steps.push_back([&] {
-        if (XNewValue* dialog = EntryDialog())
-            shown = dialog->ValueEdit()->text();
-        GiveKey(u'\r');
-        // Where his Return set nothing, he leaves.
-        if (EntryDialog())
-            GiveKey(u'\x1b');
-        return true;
-    });
+    steps.push_back(ReadReturnAndLeave(shown));
     PacedOperator typist(150, std::move(steps));
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            static_cast<QDialog*>(dialog)->reject();
-    });
-    guard.start(120000);
+    DialogGuard guard;
     ClickInWindow(view, QPoint(200, 65));
     EXPECT_TRUE(typist.Done());
     EXPECT_FALSE(boxHadFocus);
